@@ -1,0 +1,86 @@
+# Helpers shared by every library, layer, executable and test of the project.
+
+set(RADODORA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+
+# Common settings of our own targets.
+function(radodora_target_defaults target)
+  target_compile_options(${target} PRIVATE ${RADODORA_WARNINGS})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
+endfunction()
+
+# radodora_library(<name> [REGISTER] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#
+# A static library. With REGISTER the library defines
+#   extern "C" void radodora_register_<name>();
+# an idempotent registration call (class tables, named operations) that every executable linking
+# the library makes from main; a library calls the registration of the libraries it needs itself.
+function(radodora_library name)
+  cmake_parse_arguments(ARG "REGISTER;NO_UNITY" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  radodora_target_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(RADODORA_UNITY_BUILD AND NOT ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+  if(ARG_REGISTER)
+    set_property(GLOBAL APPEND PROPERTY RADODORA_REGISTERED_LIBRARIES ${name})
+  endif()
+endfunction()
+
+# Writes a source file that calls the registration of each registering library in LIBS.
+function(radodora_registration_source out_var target)
+  get_property(registered GLOBAL PROPERTY RADODORA_REGISTERED_LIBRARIES)
+  set(decls "")
+  set(calls "")
+  foreach(lib IN LISTS ARGN)
+    if(lib IN_LIST registered)
+      string(APPEND decls "extern \"C\" void radodora_register_${lib}();\n")
+      string(APPEND calls "  radodora_register_${lib}();\n")
+    endif()
+  endforeach()
+  set(file "${PROJECT_BINARY_DIR}/generated/registration/${target}_registration.cpp")
+  file(GENERATE OUTPUT "${file}" CONTENT
+"// Generated: the registration calls of the libraries this executable links.\n${decls}\nextern \"C\" void radodora_register_linked_libraries() {\n${calls}}\n")
+  set(${out_var} "${file}" PARENT_SCOPE)
+endfunction()
+
+# radodora_test(<name> LABEL <label> [GUI] SOURCES ... LIBS ...)
+#
+# One GoogleTest executable; every test in it becomes a CTest test carrying the label. The shared
+# test main sets the "test" build mode and a temporary HOME and XDG folders per fixture.
+function(radodora_test name)
+  cmake_parse_arguments(ARG "GUI;WEB" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    message(FATAL_ERROR "radodora_test(${name}) needs a LABEL")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  radodora_registration_source(reg_src ${name} ${ARG_LIBS})
+  add_executable(${name} ${ARG_SOURCES} ${reg_src})
+  radodora_target_defaults(${name})
+  if(ARG_GUI)
+    set(main_lib radodora_test_main_gui)
+  else()
+    set(main_lib radodora_test_main_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main_lib} radodora_test_support GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} REUSE_FROM radodora_test_pch)
+  target_compile_definitions(${name} PRIVATE RADODORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "LC_ALL=C.UTF-8"
+          "QT_LOGGING_RULES=qt.qpa.*=false")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# radodora_benchmark(<name> SOURCES ... LIBS ...)
+function(radodora_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  radodora_registration_source(reg_src ${name} ${ARG_LIBS})
+  add_executable(${name} ${ARG_SOURCES} ${reg_src})
+  radodora_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} radodora_bench_main benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()

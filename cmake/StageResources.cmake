@@ -1,0 +1,4 @@
+# Copies the resources folder SRC to DST, skipping files that are already the same, and leaving
+# out the build description itself.
+file(MAKE_DIRECTORY "${DST}")
+file(COPY "${SRC}/" DESTINATION "${DST}" PATTERN "CMakeLists.txt" EXCLUDE)

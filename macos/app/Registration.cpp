@@ -1,0 +1,9 @@
+// The application's registration: every library it is built from.
+#include <mutex>
+
+extern "C" void radodora_register_kamuvet();
+
+extern "C" void radodora_register_radodora_app() {
+  static std::once_flag once;
+  std::call_once(once, [] { radodora_register_kamuvet(); });
+}

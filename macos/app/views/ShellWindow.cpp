@@ -1,0 +1,23 @@
+#include "macos/app/views/ShellWindow.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+ShellWindow::ShellWindow(const std::string& title) : window_(std::make_unique<QMainWindow>()) {
+  window_->setWindowTitle(QString::fromStdString(title));
+  window_->setCentralWidget(new QWidget(window_.get()));
+  window_->resize(1100, 720);
+  window_->setMinimumSize(600, 400);
+}
+
+ShellWindow::~ShellWindow() = default;
+
+void ShellWindow::show_window() {
+  window_->show();
+}
+std::string ShellWindow::title() const {
+  return window_->windowTitle().toStdString();
+}
+bool ShellWindow::is_visible() const {
+  return window_->isVisible();
+}

@@ -1,0 +1,44 @@
+#include "platform/foundation/Alerts.h"
+
+#include <mutex>
+
+#include "platform/foundation/Log.h"
+
+namespace platform::foundation {
+
+namespace {
+struct State {
+  std::mutex mutex;
+  Alerts::Handler interceptor;
+  Alerts::Handler presenter;
+};
+State& state() {
+  static State* s = new State;
+  return *s;
+}
+}  // namespace
+
+int Alerts::run(const AlertRequest& request) {
+  Handler handler;
+  {
+    std::lock_guard lock(state().mutex);
+    handler = state().interceptor ? state().interceptor : state().presenter;
+  }
+  if (handler) return handler(request);
+  Logger("alerts", "Alerts")
+      .info("Alert: " + request.message +
+            (request.informative.empty() ? "" : " - " + request.informative));
+  return 0;
+}
+
+void Alerts::set_interceptor(Handler handler) {
+  std::lock_guard lock(state().mutex);
+  state().interceptor = std::move(handler);
+}
+
+void Alerts::set_presenter(Handler handler) {
+  std::lock_guard lock(state().mutex);
+  state().presenter = std::move(handler);
+}
+
+}  // namespace platform::foundation

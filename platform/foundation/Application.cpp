@@ -1,0 +1,53 @@
+#include "platform/foundation/Application.h"
+
+#include <QCoreApplication>
+
+#include "platform/foundation/Alerts.h"
+#include "platform/foundation/Bundle.h"
+
+namespace platform::foundation {
+
+namespace {
+Application* g_shared = nullptr;
+}
+
+ApplicationDelegate::~ApplicationDelegate() = default;
+
+void ApplicationDelegate::show_alert(const std::string& message,
+                                     const std::optional<std::string>& informative) {
+  Alerts::run(AlertRequest{message, informative.value_or(""), AlertStyle::Informational, {"OK"}});
+}
+
+std::string ApplicationDelegate::version_string() const {
+  auto& b = Bundle::main();
+  return b.info_string("CFBundleShortVersionString").value_or("") + " (" +
+         b.info_string("CFBundleVersion").value_or("") + ")";
+}
+
+Application::Application() {
+  g_shared = this;
+}
+Application::~Application() {
+  if (g_shared == this) g_shared = nullptr;
+}
+
+Application* Application::shared() {
+  return g_shared;
+}
+
+void Application::terminate() {
+  if (should_terminate) {
+    auto answer = should_terminate();
+    if (!answer) return;  // the delegate replies later
+    if (!*answer) return;
+  }
+  if (auto* app = QCoreApplication::instance()) app->quit();
+}
+
+void Application::reply_to_application_should_terminate(bool should) {
+  if (should) {
+    if (auto* app = QCoreApplication::instance()) app->quit();
+  }
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,79 @@
+#pragma once
+// The application object and the interface of its delegate.
+//
+// `ApplicationDelegate` is what the rest of the system may ask of the application delegate (the
+// document package, alerts, the version text, the main window and controllers, modal state). The
+// application's own delegate implements it; tests install a recording one. Every operation has a
+// harmless default so that partial delegates (and the early launch) work.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Classes of the application that the delegate hands out; declared here, defined by their owners.
+class DocumentPackage;
+class MainController;
+class MainWindow;
+class WindowController;
+
+namespace platform::foundation {
+
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate();
+
+  // The single library package, made at launch and cleared at quit.
+  virtual DocumentPackage* document_package() const { return nullptr; }
+  // A modal informational alert; returns when the user dismisses it.
+  virtual void show_alert(const std::string& message,
+                          const std::optional<std::string>& informative = std::nullopt);
+  // "<short version> (<build number>)".
+  virtual std::string version_string() const;
+  virtual MainWindow* main_window() const { return nullptr; }
+  virtual MainController* main_controller() const { return nullptr; }
+  virtual WindowController* window_controller() const { return nullptr; }
+  // The anchor ("#" and a fragment) the next shown page should scroll to, if any.
+  virtual std::optional<std::string> request_anchor() const { return request_anchor_; }
+  virtual void set_request_anchor(std::optional<std::string> anchor) {
+    request_anchor_ = std::move(anchor);
+  }
+  // True while a save-changes sheet or an export panel runs.
+  virtual bool operate_modally() const { return operate_modally_; }
+  virtual void set_operate_modally(bool value) { operate_modally_ = value; }
+  // True when this build offers the software-update checker (never in this build).
+  virtual bool is_enable_update_checker() const { return false; }
+
+ private:
+  std::optional<std::string> request_anchor_;
+  bool operate_modally_ = false;
+};
+
+// The running application (one per process, made by main after the Qt application object).
+class Application {
+ public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The application object, or null before main made it.
+  static Application* shared();
+
+  ApplicationDelegate* delegate() const { return delegate_; }
+  // The delegate is not owned.
+  void set_delegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+
+  // Asks the event loop to end (the delegate may defer: see reply_to_application_should_terminate).
+  void terminate();
+  // The answer to a deferred termination: true quits, false stays.
+  void reply_to_application_should_terminate(bool should_terminate);
+  // Set by the delegate when it must ask the user before quitting; called by `terminate`.
+  // Answers true to quit now, false to cancel, or nothing to wait for the reply.
+  std::function<std::optional<bool>()> should_terminate;
+
+ private:
+  ApplicationDelegate* delegate_ = nullptr;
+};
+
+}  // namespace platform::foundation

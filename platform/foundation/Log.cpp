@@ -1,0 +1,109 @@
+#include "platform/foundation/Log.h"
+
+#include <syslog.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/foundation/BuildMode.h"
+
+namespace platform::foundation {
+
+namespace {
+struct Sink {
+  std::mutex mutex;
+  int next_handle = 1;
+  std::map<int, std::function<void(const LogRecord&)>> observers;
+  bool syslog_open = false;
+};
+Sink& sink() {
+  static Sink* s = new Sink;
+  return *s;
+}
+
+int syslog_priority(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug:
+      return LOG_DEBUG;
+    case LogLevel::Info:
+      return LOG_INFO;
+    case LogLevel::Default:
+      return LOG_NOTICE;
+    case LogLevel::Error:
+      return LOG_ERR;
+    case LogLevel::Fault:
+      return LOG_CRIT;
+  }
+  return LOG_NOTICE;
+}
+}  // namespace
+
+const char* Log::level_name(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Default:
+      return "default";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Fault:
+      return "fault";
+  }
+  return "default";
+}
+
+void Log::write(const LogRecord& record) {
+  const bool release = BuildMode::is("release");
+  std::string line;
+  if (!record.category.empty()) line += "[" + record.category + "] ";
+  line += record.message;
+  if (!record.private_part.empty())
+    line += release ? std::string(" <private>") : " " + record.private_part;
+
+  std::vector<std::function<void(const LogRecord&)>> observers;
+  {
+    std::lock_guard lock(sink().mutex);
+    if (release) {
+      if (!sink().syslog_open) {
+        ::openlog("radodora", LOG_PID, LOG_USER);
+        sink().syslog_open = true;
+      }
+      ::syslog(syslog_priority(record.level), "%s", line.c_str());
+    } else {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+    for (const auto& [h, o] : sink().observers)
+      observers.push_back(o);
+  }
+  for (const auto& o : observers)
+    o(record);
+}
+
+void Log::nslog(std::string_view text) {
+  write(LogRecord{"", "", LogLevel::Default, std::string(text), {}});
+}
+
+int Log::add_observer(std::function<void(const LogRecord&)> observer) {
+  std::lock_guard lock(sink().mutex);
+  int h = sink().next_handle++;
+  sink().observers.emplace(h, std::move(observer));
+  return h;
+}
+
+void Log::remove_observer(int handle) {
+  std::lock_guard lock(sink().mutex);
+  sink().observers.erase(handle);
+}
+
+void Logger::log(LogLevel level, std::string_view message, std::string_view private_part) const {
+  Log::write(
+      LogRecord{subsystem_, category_, level, std::string(message), std::string(private_part)});
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,59 @@
+#pragma once
+// The log sink. A message is always passed as data, never as a format. In the development and
+// test build modes lines go to standard output; in release to syslog(3), with private parts
+// redacted. Observers (the tests' log capture) see every record in every mode.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform::foundation {
+
+enum class LogLevel { Debug, Info, Default, Error, Fault };
+
+struct LogRecord {
+  std::string subsystem;
+  std::string category;
+  LogLevel level = LogLevel::Default;
+  std::string message;
+  std::string private_part;  // logged as private: redacted in release builds
+};
+
+class Log {
+ public:
+  static void write(const LogRecord& record);
+  // The plain process log (the platform's NSLog with a "%@" format).
+  static void nslog(std::string_view text);
+  // Observers are called on the logging thread, under no lock of the caller.
+  static int add_observer(std::function<void(const LogRecord&)> observer);
+  static void remove_observer(int handle);
+  static const char* level_name(LogLevel level);
+};
+
+// A logger bound to a subsystem and category.
+class Logger {
+ public:
+  Logger(std::string subsystem, std::string category)
+      : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
+  void debug(std::string_view message, std::string_view private_part = {}) const {
+    log(LogLevel::Debug, message, private_part);
+  }
+  void info(std::string_view message, std::string_view private_part = {}) const {
+    log(LogLevel::Info, message, private_part);
+  }
+  void error(std::string_view message, std::string_view private_part = {}) const {
+    log(LogLevel::Error, message, private_part);
+  }
+  void fault(std::string_view message, std::string_view private_part = {}) const {
+    log(LogLevel::Fault, message, private_part);
+  }
+  void log(LogLevel level, std::string_view message, std::string_view private_part = {}) const;
+  const std::string& subsystem() const { return subsystem_; }
+  const std::string& category() const { return category_; }
+
+ private:
+  std::string subsystem_;
+  std::string category_;
+};
+
+}  // namespace platform::foundation

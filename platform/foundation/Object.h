@@ -1,0 +1,107 @@
+#pragma once
+// The dynamic side of objects: a per-class table of named operations, filled by explicit
+// registration calls made from main. It stands in for operations added at run time, second names
+// for existing operations, forwarding of unknown calls and key-value access by name. Ordinary C++
+// calls do not go through it; only what a class registers can be reached by name.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace platform::foundation {
+
+class ClassInfo;
+class Object;
+
+using Args = std::vector<Value>;
+// A block handed to an operation (the trailing closure of a call). Empty when none was given.
+using Block = std::function<Value(const Args&)>;
+using InstanceOperation = std::function<Value(Object& self, const Args& args, const Block& block)>;
+using ClassOperation = std::function<Value(ClassInfo& cls, const Args& args, const Block& block)>;
+// Called for a name the class has no operation for; answers the result or throws NoMethodError.
+using MethodMissing =
+    std::function<Value(Object& self, std::string_view name, const Args& args, const Block& block)>;
+
+// Raised when an object or class is sent a name it has no operation for.
+class NoMethodError : public std::runtime_error {
+ public:
+  NoMethodError(std::string_view name, std::string_view receiver);
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// The base of objects that take part in the dynamic side or travel inside a `Value`.
+class Object : public std::enable_shared_from_this<Object> {
+ public:
+  virtual ~Object();
+  // The runtime class; a subclass that registers a table overrides this.
+  virtual ClassInfo& object_class() const;
+  virtual std::string description() const;
+
+  bool responds_to(std::string_view name) const;
+  // Runs the named operation; NoMethodError when there is none (after method-missing forwarding).
+  Value send(std::string_view name, const Args& args = {}, const Block& block = {});
+  bool is_kind_of(const ClassInfo& cls) const;
+};
+
+// One class: its name, superclass, class-level and instance-level operation tables.
+class ClassInfo {
+ public:
+  ClassInfo(std::string name, ClassInfo* superclass);
+  ClassInfo(const ClassInfo&) = delete;
+  ClassInfo& operator=(const ClassInfo&) = delete;
+
+  const std::string& name() const { return name_; }
+  ClassInfo* superclass() const { return superclass_; }
+  bool is_subclass_of(const ClassInfo& other) const;  // true for itself
+
+  // Instance level.
+  void define_method(std::string name, InstanceOperation op);
+  // Makes `new_name` lead to the current body of `old_name` (found through the superclasses);
+  // false when there is no such operation.
+  bool alias_method(std::string new_name, std::string_view old_name);
+  std::optional<InstanceOperation> instance_method(std::string_view name) const;
+  bool has_instance_method(std::string_view name) const;
+  std::vector<std::string> instance_methods() const;  // own and inherited, sorted
+  void set_method_missing(MethodMissing handler);
+  std::optional<MethodMissing> method_missing() const;
+
+  // Class level.
+  void define_singleton_method(std::string name, ClassOperation op);
+  bool alias_singleton_method(std::string new_name, std::string_view old_name);
+  std::optional<ClassOperation> singleton_method(std::string_view name) const;
+  bool responds_to(std::string_view name) const;  // class-level operations
+  std::vector<std::string> methods() const;       // class-level operations, sorted
+  Value send(std::string_view name, const Args& args = {}, const Block& block = {});
+
+ private:
+  std::string name_;
+  ClassInfo* superclass_;
+  mutable std::shared_mutex mutex_;
+  std::map<std::string, InstanceOperation, std::less<>> instance_ops_;
+  std::map<std::string, ClassOperation, std::less<>> class_ops_;
+  std::optional<MethodMissing> method_missing_;
+};
+
+// The process-wide table of classes by name.
+class ClassRegistry {
+ public:
+  // The class of that name, created on first call (a later call with another superclass keeps
+  // the first one: a class is reopened, never redefined).
+  static ClassInfo& define(const std::string& name, ClassInfo* superclass = nullptr);
+  static ClassInfo* find(std::string_view name);
+  // The root class "Object".
+  static ClassInfo& object_class();
+};
+
+}  // namespace platform::foundation

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs what the project needs on Debian 12, and nothing when it is all there: each need is
+# checked by a command or a header, and apt-get runs (with one update first) only for what is
+# missing. Node packages come from js/package-lock.json, installed again only when it changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+need_cmd() { have_cmd "$1" || missing+=("$2"); }
+need_file() { compgen -G "$1" >/dev/null || missing+=("$2"); }
+
+need_cmd cmake cmake
+need_cmd ninja ninja-build
+need_cmd g++ g++
+need_cmd ccache ccache
+need_cmd pkg-config pkg-config
+need_cmd xvfb-run xvfb
+need_cmd xauth xauth
+need_file "/usr/lib/*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" qt6-base-dev
+need_file "/usr/lib/qt6/libexec/moc" qt6-base-dev-tools
+need_file "/usr/lib/*/cmake/Qt6WebEngineWidgets/Qt6WebEngineWidgetsConfig.cmake" qt6-webengine-dev
+need_file "/usr/lib/*/cmake/Qt6WebChannel/Qt6WebChannelConfig.cmake" qt6-webchannel-dev
+need_file "/usr/lib/*/cmake/Qt6OpenGLWidgets/Qt6OpenGLWidgetsConfig.cmake" libqt6opengl6-dev
+need_file "/usr/lib/*/cmake/Qt6Svg/Qt6SvgConfig.cmake" qt6-svg-dev
+need_file "/usr/include/GL/gl.h" libgl-dev
+need_file "/usr/include/xkbcommon/xkbcommon.h" libxkbcommon-dev
+need_file "/usr/include/webkitgtk-4.1/JavaScriptCore/JavaScript.h" libjavascriptcoregtk-4.1-dev
+need_file "/usr/include/gumbo.h" libgumbo-dev
+need_file "/usr/include/yaml.h" libyaml-dev
+need_file "/usr/include/sqlite3.h" libsqlite3-dev
+need_file "/usr/include/unicode/regex.h" libicu-dev
+need_file "/usr/include/gtest/gtest.h" libgtest-dev
+need_file "/usr/include/gmock/gmock.h" libgmock-dev
+need_file "/usr/include/benchmark/benchmark.h" libbenchmark-dev
+need_file "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" fonts-dejavu-core
+
+# Node.js for the front-end packages. Debian's npm is installed only with Debian's nodejs: a
+# Node.js that is already there brings its own npm.
+if [ -f js/package.json ]; then
+  if ! have_cmd node; then
+    missing+=(nodejs)
+    have_cmd npm || missing+=(npm)
+  elif ! have_cmd npm && dpkg -s nodejs 2>/dev/null | grep -q '^Version: .*deb'; then
+    missing+=(npm)
+  fi
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  # Several checks may name one package.
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f js/package-lock.json ]; then
+  if ! have_cmd npm; then
+    echo "npm is missing: install Node.js with its npm" >&2
+    exit 1
+  fi
+  stamp=js/node_modules/.radodora-lock-sha256
+  want=$(sha256sum js/package-lock.json | cut -d' ' -f1)
+  if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
+    echo "Installing the front-end packages (npm ci)"
+    (cd js && npm ci --no-audit --no-fund --loglevel=error)
+    echo "$want" > "$stamp"
+  fi
+fi

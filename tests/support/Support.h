@@ -1,0 +1,56 @@
+#pragma once
+// What every test may use: spinning the event loop until something happens, capturing log lines,
+// the alerts that would have been shown, and the fixture's temporary home folder.
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Alerts.h"
+#include "platform/foundation/Log.h"
+
+namespace radodora::testing {
+
+// Processes events (and sleeps briefly) until the predicate holds or the time is up; answers
+// whether it held.
+bool run_until(const std::function<bool()>& predicate, double timeout_seconds = 5.0);
+// Processes events for the given time.
+void run_for(double seconds);
+
+// The fixture's temporary home folder (HOME; the XDG folders are inside it).
+std::string fixture_home();
+// The source tree, for fixtures that live next to the tests.
+std::string source_dir();
+
+// Captures every log record while it exists.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  std::vector<platform::foundation::LogRecord> records() const;
+  std::vector<std::string> messages() const;
+  bool contains(const std::string& fragment) const;
+  size_t count(const std::string& fragment) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<platform::foundation::LogRecord> records_;
+  int handle_;
+};
+
+// Alerts answered by the harness instead of a dialog (the first button, unless told otherwise).
+class AlertRecorder {
+ public:
+  static std::vector<platform::foundation::AlertRequest> alerts();
+  static void clear();
+  static void set_answer(int button_index);
+};
+
+// URLs that would have been opened in other programs.
+std::vector<std::string> opened_urls();
+
+}  // namespace radodora::testing

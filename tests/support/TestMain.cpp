@@ -1,0 +1,122 @@
+#include "tests/support/TestMain.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Alerts.h"
+#include "platform/foundation/Application.h"
+#include "platform/foundation/BuildMode.h"
+#include "platform/foundation/TestHooks.h"
+#include "platform/foundation/Workspace.h"
+#include "tests/support/Support.h"
+
+extern "C" void radodora_register_linked_libraries();
+
+namespace radodora::testing {
+
+namespace pf = platform::foundation;
+
+namespace {
+
+std::string g_root;
+std::mutex g_mutex;
+std::vector<pf::AlertRequest> g_alerts;
+int g_answer = 0;
+std::vector<std::string> g_urls;
+
+void set_home(const std::string& home) {
+  const std::string dirs[] = {home, home + "/.config", home + "/.local/share", home + "/.cache",
+                              home + "/runtime"};
+  for (const auto& d : dirs)
+    QDir().mkpath(QString::fromStdString(d));
+  ::chmod((home + "/runtime").c_str(), 0700);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+}
+
+std::string safe_name(std::string s) {
+  for (char& c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) c = '_';
+  return s;
+}
+
+// One home folder per fixture: two launches inside one fixture see the same folders.
+class FixtureHomes : public ::testing::EmptyTestEventListener {
+  void OnTestSuiteStart(const ::testing::TestSuite& suite) override {
+    set_home(g_root + "/" + safe_name(suite.name()));
+    pf::TestHooks::run_fixture_resets();
+    AlertRecorder::clear();
+  }
+};
+
+}  // namespace
+
+std::vector<pf::AlertRequest> AlertRecorder::alerts() {
+  std::lock_guard lock(g_mutex);
+  return g_alerts;
+}
+void AlertRecorder::clear() {
+  std::lock_guard lock(g_mutex);
+  g_alerts.clear();
+  g_answer = 0;
+}
+void AlertRecorder::set_answer(int index) {
+  std::lock_guard lock(g_mutex);
+  g_answer = index;
+}
+std::vector<std::string> opened_urls() {
+  std::lock_guard lock(g_mutex);
+  return g_urls;
+}
+
+int run_test_main(int argc, char** argv,
+                  const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& make_app) {
+  pf::BuildMode::set("test");
+  char tmpl[] = "/tmp/radodora-test-XXXXXX";
+  const char* root = ::mkdtemp(tmpl);
+  if (!root) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  g_root = root;
+  set_home(g_root + "/_process");
+
+  int qt_argc = 1;
+  auto app = make_app(qt_argc, argv);
+  pf::Application facade;
+  radodora_register_linked_libraries();
+
+  pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
+    std::lock_guard lock(g_mutex);
+    g_alerts.push_back(r);
+    return g_answer;
+  });
+  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
+    std::lock_guard lock(g_mutex);
+    g_urls.push_back(url.absolute_string());
+    return true;
+  });
+
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FixtureHomes);
+  int rc = RUN_ALL_TESTS();
+
+  pf::TestHooks::run_fixture_resets();
+  if (!std::getenv("RADODORA_KEEP_TEST_HOME"))
+    QDir(QString::fromStdString(g_root)).removeRecursively();
+  return rc;
+}
+
+}  // namespace radodora::testing
