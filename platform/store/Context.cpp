@@ -164,14 +164,10 @@ void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const Relatio
   if (r.inverse) {
     const RelationshipDescription& inv = *r.inverse;
     if (inv.to_many) {
-      if (auto old = registered_object(old_id); old && old->to_many_[inv.index]) {
-        auto& ids = *old->to_many_[inv.index];
-        ids.erase(std::remove(ids.begin(), ids.end(), object.id_), ids.end());
-      }
-      if (destination && destination->to_many_[inv.index]) {
-        auto& ids = *destination->to_many_[inv.index];
-        if (std::find(ids.begin(), ids.end(), object.id_) == ids.end()) ids.push_back(object.id_);
-      }
+      if (auto old = registered_object(old_id); old && old->to_many_[inv.index])
+        old->to_many_[inv.index]->remove(object.id_);
+      if (destination && destination->to_many_[inv.index])
+        destination->to_many_[inv.index]->add(object.id_);
     } else {
       if (auto old = object_for_id(old_id); old && old->to_one_[inv.index] == object.id_) {
         old->to_one_[inv.index] = ManagedObjectID();
@@ -202,12 +198,12 @@ const std::vector<ManagedObjectID>& ManagedObjectContext::Impl::load_to_many(
     request.entity_name = r.destination->name();
     request.predicate = Predicate::comparison(r.inverse->name, Predicate::Op::Equal,
                                               pf::Value(object.shared_from_this()));
-    std::vector<ManagedObjectID> ids;
+    ManagedObject::RelatedIds related;
     for (const auto& o : fetch(request))
-      ids.push_back(o->id_);
-    object.to_many_[r.index] = std::move(ids);
+      related.add(o->id_);
+    object.to_many_[r.index] = std::move(related);
   }
-  return *object.to_many_[r.index];
+  return object.to_many_[r.index]->ids;
 }
 
 void ManagedObjectContext::Impl::detach_from_inverses(ManagedObject& object) {
@@ -217,9 +213,7 @@ void ManagedObjectContext::Impl::detach_from_inverses(ManagedObject& object) {
     auto dest = registered_object(dest_id);
     if (!dest) continue;
     if (r.inverse->to_many) {
-      if (auto& ids = dest->to_many_[r.inverse->index]) {
-        ids->erase(std::remove(ids->begin(), ids->end(), object.id_), ids->end());
-      }
+      if (auto& related = dest->to_many_[r.inverse->index]) related->remove(object.id_);
     } else if (dest->to_one_[r.inverse->index] == object.id_) {
       dest->to_one_[r.inverse->index] = ManagedObjectID();
       track(dest);
@@ -328,7 +322,7 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
     copy->to_one_committed_ = copy->to_one_;
     copy->to_many_.assign(entity.relationships().size(), std::nullopt);
     for (const auto& r : entity.relationships())
-      if (r.to_many) copy->to_many_[r.index] = std::vector<ManagedObjectID>();
+      if (r.to_many) copy->to_many_[r.index].emplace();
     copy->inserted_ = true;
     p.registered.emplace(copy->id_.node(), copy);
     p.track(copy);
@@ -405,21 +399,25 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             }
             assigned[o->id_.node()] = it->second++;
           }
+          std::unordered_map<const EntityDescription*, std::string> insert_sql;
           for (const auto& o : dirty) {
             if (!o->inserted_ || o->deleted_) continue;
             const EntityDescription& e = o->entity();
-            std::string cols = "Z_PK", marks = "?";
-            for (const auto& a : e.attributes()) {
-              cols += ", " + sql::quote(a.name);
-              marks += ", ?";
-            }
-            for (const auto& r : e.relationships())
-              if (r.has_column()) {
-                cols += ", " + sql::quote(r.column_name());
+            std::string& text = insert_sql[&e];
+            if (text.empty()) {
+              std::string cols = "Z_PK", marks = "?";
+              for (const auto& a : e.attributes()) {
+                cols += ", " + sql::quote(a.name);
                 marks += ", ?";
               }
-            sql::Statement& ins = c->cached("INSERT INTO " + schema::table(e) + " (" + cols +
-                                            ") VALUES (" + marks + ")");
+              for (const auto& r : e.relationships())
+                if (r.has_column()) {
+                  cols += ", " + sql::quote(r.column_name());
+                  marks += ", ?";
+                }
+              text = "INSERT INTO " + schema::table(e) + " (" + cols + ") VALUES (" + marks + ")";
+            }
+            sql::Statement& ins = c->cached(text);
             int k = 1;
             ins.bind_int(k++, assigned[o->id_.node()]);
             for (const auto& v : o->values_)
@@ -531,7 +529,7 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchReque
     }
   }
 
-  std::vector<std::pair<ManagedObjectID, RowState>> rows;
+  std::vector<std::pair<ManagedObjectID, std::optional<RowState>>> rows;
   {
     sql::Connection& c = root_connection();
     std::lock_guard lock(c.mutex());
@@ -543,7 +541,11 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchReque
       while (st.step()) {
         ManagedObjectID id = coordinator.permanent_id(*entity, st.column_int(0));
         if (pending_set.count(id.node())) continue;
-        rows.emplace_back(std::move(id), decode_row(coordinator, *entity, st));
+        // A registered object is answered as it is: no need to read its columns.
+        if (registered_object(id))
+          rows.emplace_back(std::move(id), std::nullopt);
+        else
+          rows.emplace_back(std::move(id), decode_row(coordinator, *entity, st));
       }
     } catch (...) {
       st.reset();
@@ -561,7 +563,7 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchReque
       if (parent && !fast) {
         o = object_for_id(id);
       } else {
-        o = materialize(id, std::move(state));
+        o = materialize(id, std::move(*state));
       }
     }
     if (!o || o->deleted_) continue;
@@ -708,7 +710,7 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity
   object->to_one_committed_ = object->to_one_;
   object->to_many_.assign(entity->relationships().size(), std::nullopt);
   for (const auto& r : entity->relationships())
-    if (r.to_many) object->to_many_[r.index] = std::vector<ManagedObjectID>();
+    if (r.to_many) object->to_many_[r.index].emplace();
   object->inserted_ = true;
   d_->registered.emplace(object->id_.node(), object);
   d_->track(object);

@@ -4,11 +4,13 @@
 // track of what was changed since the last save, and keeps both sides of every relationship in
 // step. An object belongs to its context's queue; use it only there.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -82,7 +84,21 @@ class ManagedObject : public platform::foundation::Object {
   std::vector<platform::foundation::Value> committed_;  // attributes at the last save or fetch
   std::vector<ManagedObjectID> to_one_;                 // per relationship (unused for to-many)
   std::vector<ManagedObjectID> to_one_committed_;
-  std::vector<std::optional<std::vector<ManagedObjectID>>> to_many_;  // loaded on first use
+  // The objects of a to-many relationship, in the order they joined, with a set for quick
+  // membership tests (IDs are interned, so a node stands for its row).
+  struct RelatedIds {
+    std::vector<ManagedObjectID> ids;
+    std::unordered_set<const detail::IdNode*> members;
+    void add(const ManagedObjectID& id) {
+      if (members.insert(id.node()).second) ids.push_back(id);
+    }
+    void remove(const ManagedObjectID& id) {
+      if (members.erase(id.node()))
+        ids.erase(std::find_if(ids.begin(), ids.end(),
+                               [&](const ManagedObjectID& x) { return x.node() == id.node(); }));
+    }
+  };
+  std::vector<std::optional<RelatedIds>> to_many_;  // loaded on first use
   bool inserted_ = false;
   bool deleted_ = false;
   bool tracked_ = false;  // listed among the context's changed objects

@@ -295,7 +295,7 @@ std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::V
       const ManagedObjectID id = id_of(v);
       if (id.is_null() || id.is_temporary_id()) return "0";
       params.push_back(pf::Value(id.row_id()));
-      return "COALESCE(" + col + " = ?, 0)";
+      return "(" + col + " = ? AND " + col + " IS NOT NULL)";
     };
     if (op == Op::Equal) return equal(rhs);
     if (op == Op::NotEqual) return not_of(equal(rhs));
@@ -309,8 +309,8 @@ std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::V
     if (v.is_nil()) return col + " IS NULL";
     params.push_back(v);
     if (options && rank(v) == 2)
-      return "COALESCE(zq_text(0, " + std::to_string(options) + ", " + col + ", ?), 0)";
-    return "COALESCE(" + col + " = ?, 0)";
+      return "zq_text(0, " + std::to_string(options) + ", " + col + ", ?)";
+    return "(" + col + " = ? AND " + col + " IS NOT NULL)";
   };
   const bool ci = (options & Predicate::kCaseInsensitive) != 0;
   const std::string ordered_col = ci ? col + " COLLATE ZQ_NOCASE" : col;
@@ -329,7 +329,7 @@ std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::V
                         : op == Op::LessEqual ? "<="
                         : op == Op::Greater   ? ">"
                                               : ">=";
-      return "COALESCE(" + ordered_col + " " + sym + " ?, 0)";
+      return "(" + ordered_col + " " + sym + " ? AND " + col + " IS NOT NULL)";
     }
     case Op::In: {
       std::string any;
@@ -343,12 +343,12 @@ std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::V
       if (lo.is_nil() || hi.is_nil()) return "0";
       params.push_back(lo);
       params.push_back(hi);
-      return "COALESCE(" + ordered_col + " >= ? AND " + ordered_col + " <= ?, 0)";
+      return "(" + ordered_col + " >= ? AND " + ordered_col + " <= ? AND " + col + " IS NOT NULL)";
     }
     default:
       params.push_back(rhs);
-      return "COALESCE(zq_text(" + std::to_string(static_cast<int>(text_op(op))) + ", " +
-             std::to_string(options) + ", " + col + ", ?), 0)";
+      return "zq_text(" + std::to_string(static_cast<int>(text_op(op))) + ", " +
+             std::to_string(options) + ", " + col + ", ?)";
   }
 }
 
@@ -358,9 +358,11 @@ std::string comparison_sql(const Resolved& r, size_t depth, Op op, const pf::Val
   const RelationshipDescription& step = *r.steps[depth];
   const std::string col = alias(depth) + "." + sql::quote(step.column_name());
   const std::string inner = comparison_sql(r, depth + 1, op, rhs, options, params);
-  std::string out = "COALESCE(" + col + " IN (SELECT " + alias(depth + 1) + ".Z_PK FROM " +
-                    schema::table(*step.destination) + " " + alias(depth + 1) + " WHERE " + inner +
-                    "), 0)";
+  // Two-valued (never NULL) so that NOT keeps its meaning, and written so that the index on the
+  // column can serve it.
+  std::string out = "(" + col + " IS NOT NULL AND " + col + " IN (SELECT " + alias(depth + 1) +
+                    ".Z_PK FROM " + schema::table(*step.destination) + " " + alias(depth + 1) +
+                    " WHERE " + inner + "))";
   if (holds_for_missing(r, op, rhs, options)) out = "(" + col + " IS NULL OR " + out + ")";
   return out;
 }
