@@ -4,6 +4,14 @@
 
 namespace platform::foundation {
 
+std::optional<Url> Url::from_string(std::string_view text, const Url& base) {
+  if (!from_string(text)) return std::nullopt;
+  const QUrl b(QString::fromStdString(base.absolute_string()), QUrl::StrictMode);
+  const QUrl relative(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                      QUrl::StrictMode);
+  return from_string(b.resolved(relative).toString(QUrl::FullyEncoded).toStdString());
+}
+
 std::optional<Url> Url::from_string(std::string_view text) {
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (s.isEmpty()) return std::nullopt;

@@ -12,6 +12,9 @@ namespace platform::foundation {
 class Url {
  public:
   static std::optional<Url> from_string(std::string_view text);
+  // The text read relative to a base URL ("b.html" against "https://x.org/a/" is
+  // "https://x.org/a/b.html"); nothing when the text is not a valid URL string.
+  static std::optional<Url> from_string(std::string_view text, const Url& base);
   // A file URL for an absolute path (escaped as a URL needs).
   static Url file_url(const std::string& path);
 
