@@ -4,6 +4,14 @@
 
 namespace platform::foundation {
 
+std::optional<Url> Url::from_string(std::string_view text, const Url& base) {
+  if (!from_string(text)) return std::nullopt;
+  const QUrl b(QString::fromStdString(base.absolute_string()), QUrl::StrictMode);
+  const QUrl relative(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                      QUrl::StrictMode);
+  return from_string(b.resolved(relative).toString(QUrl::FullyEncoded).toStdString());
+}
+
 std::optional<Url> Url::from_string(std::string_view text) {
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (s.isEmpty()) return std::nullopt;
@@ -19,6 +27,7 @@ std::optional<Url> Url::from_string(std::string_view text) {
   out.host_ = u.host().toStdString();
   out.path_ = u.path(QUrl::FullyDecoded).toStdString();
   out.query_ = u.query(QUrl::FullyEncoded).toStdString();
+  out.has_query_ = u.hasQuery();
   out.has_fragment_ = u.hasFragment();
   out.fragment_ = u.fragment(QUrl::FullyEncoded).toStdString();
   return out;
@@ -31,6 +40,79 @@ Url Url::file_url(const std::string& path) {
   out.scheme_ = "file";
   out.path_ = path;
   return out;
+}
+
+namespace {
+QUrl qurl(const Url& url) {
+  return QUrl(QString::fromStdString(url.absolute_string()), QUrl::StrictMode);
+}
+Url from_qurl(const QUrl& u) {
+  return Url::from_string(u.toString(QUrl::FullyEncoded).toStdString()).value_or(Url());
+}
+QString decoded(const std::string& encoded) {
+  return QUrl::fromPercentEncoding(QByteArray::fromStdString(encoded));
+}
+}  // namespace
+
+Url Url::deleting_last_path_component() const {
+  QUrl u = qurl(*this);
+  QString path = u.path(QUrl::FullyDecoded);
+  while (path.size() > 1 && path.endsWith('/'))
+    path.chop(1);
+  const qsizetype slash = path.lastIndexOf('/');
+  path = slash < 0 ? QString() : path.left(slash + 1);
+  if (path.isEmpty() && !u.host().isEmpty()) path = "/";
+  u.setPath(path, QUrl::DecodedMode);
+  u.setQuery(QString());
+  u.setFragment(QString());
+  return from_qurl(u);
+}
+
+Url Url::appending_path_component(std::string_view component, bool is_directory) const {
+  QUrl u = qurl(*this);
+  QString path = u.path(QUrl::FullyDecoded);
+  if (!path.endsWith('/')) path += '/';
+  path += QString::fromUtf8(component.data(), static_cast<qsizetype>(component.size()));
+  if (is_directory && !path.endsWith('/')) path += '/';
+  u.setPath(path, QUrl::DecodedMode);
+  return from_qurl(u);
+}
+
+Url Url::appending_path_extension(std::string_view extension) const {
+  QUrl u = qurl(*this);
+  QString path = u.path(QUrl::FullyDecoded);
+  const bool folder = path.size() > 1 && path.endsWith('/');
+  if (folder) path.chop(1);
+  path += '.' + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+  if (folder) path += '/';
+  u.setPath(path, QUrl::DecodedMode);
+  return from_qurl(u);
+}
+
+std::vector<std::pair<std::string, std::optional<std::string>>> Url::query_items() const {
+  std::vector<std::pair<std::string, std::optional<std::string>>> items;
+  if (!has_query_ || query_.empty()) return items;
+  size_t start = 0;
+  for (;;) {
+    size_t amp = query_.find('&', start);
+    const std::string item =
+        query_.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) {
+      items.emplace_back(decoded(item).toStdString(), std::nullopt);
+    } else {
+      items.emplace_back(decoded(item.substr(0, eq)).toStdString(),
+                         decoded(item.substr(eq + 1)).toStdString());
+    }
+    if (amp == std::string::npos) break;
+    start = amp + 1;
+  }
+  return items;
+}
+
+std::optional<std::string> Url::decoded_fragment() const {
+  if (!has_fragment_) return std::nullopt;
+  return decoded(fragment_).toStdString();
 }
 
 }  // namespace platform::foundation
