@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "libs/yaml/Yaml.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/StandardPaths.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<ZOQConfig> g_default;
-ZOQConfig::YamlLoader g_yaml;
 
 bool is_regular_file(const std::string& path) {
   struct stat st {};
@@ -57,12 +57,7 @@ ZOQConfig::ZOQConfig(const pf::Value& source) {
         throw std::runtime_error("cannot open " + *config_file_ + ": " + std::strerror(errno));
       std::stringstream text;
       text << in.rdbuf();
-      YamlLoader loader;
-      {
-        std::lock_guard lock(g_mutex);
-        loader = g_yaml;
-      }
-      const pf::Value loaded = loader ? loader(text.str()) : pf::Value();
+      const pf::Value loaded = YAML::load(text.str());
       if (loaded.is_dictionary()) dict = loaded.as_dictionary();
     }
   } else if (source.is_dictionary()) {
@@ -119,11 +114,6 @@ std::shared_ptr<ZOQConfig> ZOQConfig::default_config() {
 void ZOQConfig::set_default_config(std::shared_ptr<ZOQConfig> config) {
   std::lock_guard lock(g_mutex);
   g_default = std::move(config);
-}
-
-void ZOQConfig::set_yaml_loader(YamlLoader loader) {
-  std::lock_guard lock(g_mutex);
-  g_yaml = std::move(loader);
 }
 
 std::string ZOQConfig::description() const {

@@ -3,7 +3,6 @@
 // that may carry folders in front) and which compiled model it loads. Made once from a dictionary
 // or a YAML file and never changed; one configuration at a time is the library's default.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +22,8 @@ inline constexpr int NSApplicationSupportDirectory = 14;
 class ZOQConfig : public pf::Object {
  public:
   // The source is a path to a YAML file (text), a dictionary, or anything else (all defaults).
-  // A regular file that cannot be read throws std::runtime_error with the reason.
+  // A file that does not load as one mapping gives all defaults; a regular file that cannot be
+  // read throws std::runtime_error with the reason.
   explicit ZOQConfig(const pf::Value& source);
   static std::shared_ptr<ZOQConfig> create(const pf::Value& source) {
     return std::make_shared<ZOQConfig>(source);
@@ -51,11 +51,6 @@ class ZOQConfig : public pf::Object {
   // without one); `set_default_config` installs one, or empties the slot with nothing.
   static std::shared_ptr<ZOQConfig> default_config();
   static void set_default_config(std::shared_ptr<ZOQConfig> config);
-
-  // YAML text to a value, installed by whoever links a YAML loader (the library itself reads no
-  // YAML). Without one a configuration file gives an all-default configuration.
-  using YamlLoader = std::function<pf::Value(const std::string& text)>;
-  static void set_yaml_loader(YamlLoader loader);
 
   std::string description() const override;
 

@@ -85,39 +85,23 @@ TEST(ZoqConfig, FilesGiveTheirMappingOrDefaults) {
     std::ofstream(dir + "/" + name) << text;
     return dir + "/" + name;
   };
-  // A stand-in loader: "key: value" lines make a mapping, "---" separates documents.
-  ZOQConfig::set_yaml_loader([](const std::string& text) -> pf::Value {
-    if (text.find("---") != std::string::npos)
-      return pf::Value(pf::Array{pf::Value(pf::Dictionary{}), pf::Value(pf::Dictionary{})});
-    if (text.rfind("- ", 0) == 0) return pf::Value(pf::Array{pf::Value("x")});
-    pf::Dictionary d;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      const std::string line = text.substr(start, end - start);
-      const size_t colon = line.find(": ");
-      if (colon != std::string::npos)
-        d.set(line.substr(0, colon), pf::Value(line.substr(colon + 2)));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    return pf::Value(d);
-  });
-  const std::string mapping = write("mapping.yml", "name: Library\nmodel_name: M\n");
+  const std::string mapping =
+      write("mapping.yml",
+            "name: Library\nmodel_name: M\ndatabase_dir: :NSApplicationSupportDirectory\n");
   ZOQConfig from_file{pf::Value(mapping)};
   EXPECT_EQ(from_file.config_file(), mapping);
   EXPECT_EQ(from_file.name(), "Library");
   EXPECT_EQ(from_file.database_name(), "Library");
   EXPECT_EQ(from_file.model_name(), "M");
+  EXPECT_EQ(from_file.database_dir(), ZOQ::NSApplicationSupportDirectory);
 
   for (const auto& path : {write("two.yml", "name: A\n---\nname: B\n"), write("list.yml", "- a\n"),
-                           dir + "/missing.yml", dir}) {
+                           write("scalar.yml", "just text\n"), write("empty.yml", ""),
+                           write("broken.yml", "name: [unclosed\n"), dir + "/missing.yml", dir}) {
     ZOQConfig c{pf::Value(path)};
     EXPECT_EQ(c.config_file(), path);
     EXPECT_EQ(c.name(), "radodora") << path;
   }
-  ZOQConfig::set_yaml_loader(nullptr);
-  EXPECT_EQ(ZOQConfig{pf::Value(mapping)}.name(), "radodora");
   EXPECT_EQ(ZOQConfig{pf::Value(42)}.name(), "radodora");
 }
 
@@ -132,6 +116,20 @@ TEST(ZoqConfig, DefaultIsMadeOnceUntilTheSlotIsEmptied) {
   auto fresh = ZOQConfig::default_config();
   EXPECT_NE(fresh, first);
   EXPECT_EQ(fresh->name(), "radodora");
+}
+
+TEST(ZoqConfig, DefaultReadsTheBundledConfigurationFile) {
+  const std::string resources = radodora::testing::fixture_home() + "/bundle";
+  QDir().mkpath(QString::fromStdString(resources));
+  std::ofstream(resources + "/zoq.yml") << "name: Bundled\ndatabase_name: index/store\n";
+  pf::Bundle::main().set_resource_path_for_testing(resources);
+  ZOQConfig::set_default_config(nullptr);
+  auto config = ZOQConfig::default_config();
+  pf::Bundle::main().reset_for_testing();
+  EXPECT_EQ(config->config_file(), resources + "/zoq.yml");
+  EXPECT_EQ(config->name(), "Bundled");
+  EXPECT_EQ(config->model_name(), "Bundled");
+  EXPECT_EQ(config->database_name(), "index/store");
 }
 
 TEST(ZoqConfig, ModelUrlAndAppGroups) {

@@ -4,8 +4,12 @@
 
 #include <QFile>
 
-#include <atomic>
+#include <QDir>
 
+#include <atomic>
+#include <fstream>
+
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/libs/zoq/ZoqTest.h"
 #include "tests/support/Support.h"
@@ -155,6 +159,39 @@ TEST(ZoqFacade, ObjectsAreFoundByTheirUriAcrossLaunches) {
         "x-coredata://" + uuid + "/Nope/p1", std::string("x-coredata://0000/Note/p1"),
         kept.substr(0, kept.size() - 1) + "x"})
     EXPECT_FALSE(base->find(text)) << text;
+}
+
+TEST(ZoqFacade, LibraryStoreOfAnOlderSchemaOpensWithItsRows) {
+  // The shipped schema less one attribute of Note, as an older version wrote it.
+  std::ifstream in(pf::Bundle::main().resource_path() + "/radodora.momd/model.json");
+  std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string attribute = R"({"name": "cursor_location", "type": "integer64"},)";
+  ASSERT_NE(json.find(attribute), std::string::npos);
+  json.erase(json.find(attribute), attribute.size());
+  std::string uri;
+  {
+    auto older = ps::ManagedObjectModel::from_json(json);
+    ASSERT_TRUE(older);
+    ASSERT_FALSE(older->entity("Note")->attribute("cursor_location"));
+    QDir().mkpath(QString::fromStdString(store_path().substr(0, store_path().rfind('/'))));
+    auto coordinator = ps::PersistentStoreCoordinator::create(older);
+    ASSERT_TRUE(coordinator->add_sqlite_store(store_path()));
+    auto ctx = ps::ManagedObjectContext::create(ps::ConcurrencyType::PrivateQueue);
+    ctx->set_persistent_store_coordinator(coordinator);
+    auto note = new_note(ctx, "written by the older version");
+    ASSERT_TRUE(ctx->save());
+    uri = note->object_id().uri_representation();
+  }
+  auto base = set_up();
+  auto note = base->find(uri);
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->value("name"), pf::Value("written by the older version"));
+  EXPECT_EQ(note->value("file_ext"), pf::Value(".md"));
+  EXPECT_TRUE(note->value("cursor_location").is_nil());
+  note->set_value("cursor_location", pf::Value(42));
+  EXPECT_TRUE(base->save());
+  base->close();
+  EXPECT_EQ(set_up()->find(uri)->value("cursor_location"), pf::Value(42));
 }
 
 TEST(ZoqFacade, CloseKeepsTheFilesAndResetDeletesThem) {
