@@ -11,7 +11,8 @@ const std::string& ManagedObjectID::entity_name() const {
 }
 
 std::string ManagedObjectID::store_uuid() const {
-  if (!node_ || !node_->store_uuid) return {};
+  // The UUID is set before the row id is published, so it is read only once the row id shows.
+  if (!node_ || node_->row_id.load() == 0 || !node_->store_uuid) return {};
   return *node_->store_uuid;
 }
 
