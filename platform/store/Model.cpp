@@ -36,7 +36,6 @@ std::optional<AttributeType> type_named(const std::string& s) {
 std::optional<DeleteRule> rule_named(const std::string& s) {
   if (s == "nullify") return DeleteRule::Nullify;
   if (s == "cascade") return DeleteRule::Cascade;
-  if (s == "deny") return DeleteRule::Deny;
   if (s == "no_action") return DeleteRule::NoAction;
   return std::nullopt;
 }

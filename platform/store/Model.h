@@ -12,7 +12,7 @@
 //      "relationships": [{"name": "note_collection", "destination": "NoteCollection",
 //                         "inverse": "notes", "to_many": false, "delete_rule": "nullify"}, ...]}]}
 // Types: string, integer (integer16/32/64), double (float), boolean, date, binary.
-// Delete rules: nullify (default), cascade, deny, no_action.
+// Delete rules: nullify (default), cascade, no_action.
 
 #include <memory>
 #include <optional>
@@ -27,7 +27,7 @@
 namespace platform::store {
 
 enum class AttributeType { String, Integer, Double, Boolean, Date, Binary };
-enum class DeleteRule { Nullify, Cascade, Deny, NoAction };
+enum class DeleteRule { Nullify, Cascade, NoAction };
 
 const char* attribute_type_name(AttributeType type);
 

@@ -307,9 +307,13 @@ std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::V
   const std::string col = a + "." + sql::quote(r.attribute->name);
   auto equal = [&](const pf::Value& v) -> std::string {
     if (v.is_nil()) return col + " IS NULL";
+    if (options && rank(v) == 2) {
+      params.push_back(pf::Value(static_cast<int>(text::Op::Equals)));
+      params.push_back(pf::Value(options));
+      params.push_back(v);
+      return "zq_text(?, ?, " + col + ", ?)";
+    }
     params.push_back(v);
-    if (options && rank(v) == 2)
-      return "zq_text(0, " + std::to_string(options) + ", " + col + ", ?)";
     return "(" + col + " = ? AND " + col + " IS NOT NULL)";
   };
   const bool ci = (options & Predicate::kCaseInsensitive) != 0;
@@ -346,9 +350,10 @@ std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::V
       return "(" + ordered_col + " >= ? AND " + ordered_col + " <= ? AND " + col + " IS NOT NULL)";
     }
     default:
+      params.push_back(pf::Value(static_cast<int>(text_op(op))));
+      params.push_back(pf::Value(options));
       params.push_back(rhs);
-      return "zq_text(" + std::to_string(static_cast<int>(text_op(op))) + ", " +
-             std::to_string(options) + ", " + col + ", ?)";
+      return "zq_text(?, ?, " + col + ", ?)";
   }
 }
 
