@@ -4,7 +4,9 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/libs/zoq/ZoqTest.h"
@@ -79,6 +81,33 @@ TEST(ZoqSave, SavesTheStackFromItsTopToTheStore) {
   EXPECT_EQ(stored_names(), std::vector<std::string>{"deep"});
   EXPECT_TRUE(base->save({top, middle, contexts->all().front()}));
   EXPECT_EQ(stored_names(), (std::vector<std::string>{"deep", "scratch note"}));
+}
+
+TEST(ZoqSave, MainContextSavedFromAnotherThreadGoesThroughTheMainQueue) {
+  auto base = set_up();
+  auto main = base->contexts()->current();
+  new_note(main, "from elsewhere");
+  std::atomic<bool> done{false}, answer{false};
+  std::thread saver([&] {
+    answer = base->save({main}, {true});
+    done = true;
+  });
+  // The save runs on the main queue, which this loop serves.
+  ASSERT_TRUE(radodora::testing::run_until([&] { return done.load(); }, 10));
+  saver.join();
+  EXPECT_TRUE(answer);
+  EXPECT_FALSE(main->has_changes());
+  EXPECT_EQ(stored_names(), std::vector<std::string>{"from elsewhere"});
+  // Without waiting it is made safe the same way.
+  new_note(main, "second");
+  done = false;
+  std::thread plain([&] {
+    answer = base->save({main});
+    done = true;
+  });
+  ASSERT_TRUE(radodora::testing::run_until([&] { return done.load(); }, 10));
+  plain.join();
+  EXPECT_EQ(stored_names(), (std::vector<std::string>{"from elsewhere", "second"}));
 }
 
 TEST(ZoqSave, FailedSaveReportsAndKeepsLaterContextsUnsaved) {
