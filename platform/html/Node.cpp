@@ -33,9 +33,7 @@ void check_name(std::string_view name, const char* what) {
 
 }  // namespace
 
-NodeRef Node::make(NodeType type) {
-  return NodeRef(new Node(type));
-}
+NodeRef Node::make(NodeType type) { return std::make_shared<Node>(Key(), type); }
 
 NodeRef Node::create_document() {
   return make(NodeType::Document);
@@ -71,9 +69,19 @@ NodeRef Node::create_comment(std::string text) {
 NodeRef Node::create_doctype(std::string name, std::string public_id, std::string system_id) {
   auto node = make(NodeType::Doctype);
   node->data_ = std::move(name);
-  node->public_id_ = std::move(public_id);
-  node->system_id_ = std::move(system_id);
+  node->doctype_ =
+      std::make_unique<DoctypeIds>(DoctypeIds{std::move(public_id), std::move(system_id)});
   return node;
+}
+
+const std::string& Node::doctype_public_id() const {
+  static const std::string none;
+  return doctype_ ? doctype_->public_id : none;
+}
+
+const std::string& Node::doctype_system_id() const {
+  static const std::string none;
+  return doctype_ ? doctype_->system_id : none;
 }
 
 Node::~Node() {
@@ -240,8 +248,7 @@ NodeRef Node::clone(bool deep) const {
     c->ns_ = n.ns_;
     c->attributes_ = n.attributes_;
     c->data_ = n.data_;
-    c->public_id_ = n.public_id_;
-    c->system_id_ = n.system_id_;
+    if (n.doctype_) c->doctype_ = std::make_unique<DoctypeIds>(*n.doctype_);
     return c;
   };
   NodeRef top = copy_one(*this);

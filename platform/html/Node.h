@@ -55,6 +55,13 @@ class Node : public std::enable_shared_from_this<Node> {
   static NodeRef create_doctype(std::string name, std::string public_id = {},
                                 std::string system_id = {});
 
+  // Only this class and its builder hold a key, so every node is made through the factories.
+  class Key {
+    explicit Key() = default;
+    friend class Node;
+    friend class TreeBuilder;
+  };
+  Node(Key, NodeType type) : type_(type) {}
   ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
@@ -124,8 +131,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // The character data of a text or comment node; a doctype's name.
   const std::string& data() const { return data_; }
   void set_data(std::string text);
-  const std::string& doctype_public_id() const { return public_id_; }
-  const std::string& doctype_system_id() const { return system_id_; }
+  const std::string& doctype_public_id() const;
+  const std::string& doctype_system_id() const;
 
   // --- documents ---
   // The first element child of the document, the first "head" and the first "body" element in
@@ -149,7 +156,9 @@ class Node : public std::enable_shared_from_this<Node> {
   std::string outer_html() const;
 
  private:
-  explicit Node(NodeType type) : type_(type) {}
+  struct DoctypeIds {
+    std::string public_id, system_id;
+  };
   static NodeRef make(NodeType type);
   bool can_have_children() const;
   size_t index_in_parent() const;
@@ -166,8 +175,7 @@ class Node : public std::enable_shared_from_this<Node> {
   Namespace ns_ = Namespace::Html;
   std::vector<Attribute> attributes_;
   std::string data_;
-  std::string public_id_;
-  std::string system_id_;
+  std::unique_ptr<DoctypeIds> doctype_;  // only doctypes have them
 
   friend class TreeBuilder;
 };
