@@ -28,6 +28,12 @@ Pipeline::FilterItem::FilterItem(const FilterClass* filter) : filter_(filter) {
   if (!filter) throw std::invalid_argument("a filter cannot be nil");
 }
 
+Pipeline::FilterItem::FilterItem(const std::vector<const FilterClass*>& list) {
+  list_.reserve(list.size());
+  for (const FilterClass* f : list)
+    list_.emplace_back(f);
+}
+
 void Pipeline::FilterItem::flatten_into(std::vector<const FilterClass*>& out) const {
   if (filter_) {
     out.push_back(filter_);

@@ -146,6 +146,8 @@ class Pipeline::FilterItem {
   FilterItem(const FilterClass& filter) : filter_(&filter) {}  // NOLINT: implicit by design
   FilterItem(const FilterClass* filter);                       // NOLINT
   FilterItem(std::vector<FilterItem> list) : list_(std::move(list)) {}  // NOLINT
+  // A plain list of filter classes, as an application keeps its chain.
+  FilterItem(const std::vector<const FilterClass*>& list);  // NOLINT
   FilterItem(std::initializer_list<FilterItem> list) : list_(list) {}
 
   void flatten_into(std::vector<const FilterClass*>& out) const;

@@ -97,6 +97,14 @@ TEST(Pipeline, RunsItsFiltersInOrderOverOneDocument) {
   EXPECT_EQ(pipeline.filters()[1], &B);
   EXPECT_EQ(pipeline.filters()[2], &C);
 
+  // A plain list of classes, as an application keeps its chain, is one entry among others.
+  std::vector<const Pipeline::FilterClass*> kept{&A, &B};
+  Pipeline from_list({kept, C});
+  EXPECT_EQ(from_list.filters(), pipeline.filters());
+  EXPECT_EQ(kept.size(), 2u);
+  EXPECT_THROW(Pipeline({static_cast<const Pipeline::FilterClass*>(nullptr)}),
+               std::invalid_argument);
+
   RecordRef result = pipeline.call(pf::Value("<style>s</style><p>x</p>"));
   EXPECT_EQ(strings(result->get("trace")),
             (std::vector<std::string>{"Test::A", "Test::B", "Test::C"}));
