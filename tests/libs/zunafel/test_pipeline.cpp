@@ -129,6 +129,11 @@ TEST(Pipeline, TextPassesBetweenFiltersUnconverted) {
   auto fragment = DocumentFragment::parse("<p>same</p>");
   EXPECT_EQ(DocumentFragment::from_value(empty.call(pf::Value(fragment))->get("output")), fragment);
   EXPECT_EQ(empty.to_html(pf::Value()), "");
+  auto service = std::make_shared<RecordingService>();
+  empty.set_instrumentation_service(service);
+  empty.call(pf::Value("x"));
+  ASSERT_EQ(service->events.size(), 1u);  // the run only: there is no filter step
+  EXPECT_TRUE(service->events[0].payload->get("filters").as_array().empty());
   EXPECT_EQ(empty.to_html(pf::Value(fragment)), "<p>same</p>");
 }
 

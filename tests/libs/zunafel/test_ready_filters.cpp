@@ -30,6 +30,8 @@ std::string run_html(const Pipeline::FilterClass& filter, const std::string& htm
 TEST(TextFilter, TakesTheTextFormOfItsInputButNoDocument) {
   EXPECT_EQ(Pipeline::TextFilter(pf::Value()).text(), "");
   EXPECT_EQ(Pipeline::TextFilter(pf::Value(42)).text(), "42");
+  EXPECT_EQ(Pipeline::TextFilter(pf::Value(1.5)).text(), "1.5");
+  EXPECT_EQ(Pipeline::TextFilter(pf::Value::symbol("sym")).text(), "sym");
   EXPECT_EQ(Pipeline::TextFilter(pf::Value("<b>markup</b>")).text(), "<b>markup</b>");
   try {
     Pipeline::TextFilter f{pf::Value(DocumentFragment::parse("x"))};
