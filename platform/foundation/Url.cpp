@@ -5,20 +5,26 @@
 namespace platform::foundation {
 
 std::optional<Url> Url::from_string(std::string_view text, const Url& base) {
+  // The text must itself be a URL string (an empty one is not); then it is read against the base.
   if (!from_string(text)) return std::nullopt;
-  const QUrl b(QString::fromStdString(base.absolute_string()), QUrl::StrictMode);
-  const QUrl relative(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                      QUrl::StrictMode);
-  return from_string(b.resolved(relative).toString(QUrl::FullyEncoded).toStdString());
+  return base.resolve(text);
 }
+
+namespace {
+
+// A URL string holds no spaces or controls; they must be escaped.
+bool has_unescaped_space_or_control(const QString& s) {
+  for (QChar c : s)
+    if (c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
 
 std::optional<Url> Url::from_string(std::string_view text) {
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (s.isEmpty()) return std::nullopt;
-  for (QChar c : s) {
-    // A URL string holds no spaces or controls; they must be escaped.
-    if (c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7F) return std::nullopt;
-  }
+  if (has_unescaped_space_or_control(s)) return std::nullopt;
   QUrl u(s, QUrl::StrictMode);
   if (!u.isValid()) return std::nullopt;
   Url out;
@@ -31,6 +37,22 @@ std::optional<Url> Url::from_string(std::string_view text) {
   out.has_fragment_ = u.hasFragment();
   out.fragment_ = u.fragment(QUrl::FullyEncoded).toStdString();
   return out;
+}
+
+std::optional<Url> Url::resolve(std::string_view reference) const {
+  const QString r = QString::fromUtf8(reference.data(), static_cast<qsizetype>(reference.size()));
+  if (has_unescaped_space_or_control(r)) return std::nullopt;
+  QUrl base(QString::fromStdString(absolute_), QUrl::StrictMode);
+  if (!base.isValid()) return std::nullopt;
+  if (r.isEmpty()) {
+    base.setFragment(QString());
+    return from_string(base.toString(QUrl::FullyEncoded).toStdString());
+  }
+  QUrl ref(r, QUrl::StrictMode);
+  if (!ref.isValid()) return std::nullopt;
+  if (!ref.scheme().isEmpty()) return from_string(reference);
+  QUrl resolved = base.resolved(ref);
+  return from_string(resolved.toString(QUrl::FullyEncoded).toStdString());
 }
 
 Url Url::file_url(const std::string& path) {

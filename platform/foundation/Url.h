@@ -18,6 +18,12 @@ class Url {
   // A file URL for an absolute path (escaped as a URL needs).
   static Url file_url(const std::string& path);
 
+  // The reference resolved against this URL as its base by the standard rules (RFC 3986: dot
+  // segments removed, the empty reference gives the base without its fragment). A reference with
+  // a scheme of its own stands for itself, as written. Nothing when the reference is not a valid
+  // URL reference (spaces, for one).
+  std::optional<Url> resolve(std::string_view reference) const;
+
   const std::string& absolute_string() const { return absolute_; }
   const std::string& scheme() const { return scheme_; }
   const std::string& host() const { return host_; }
