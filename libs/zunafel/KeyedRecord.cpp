@@ -6,31 +6,7 @@
 namespace Zunafel {
 
 std::string to_s(const pf::Value& value) {
-  using K = pf::Value::Kind;
-  switch (value.kind()) {
-    case K::Nil:
-      return {};
-    case K::String:
-      return value.as_string();
-    case K::Symbol:
-      return value.as_symbol().name;
-    case K::Boolean:
-      return value.as_bool() ? "true" : "false";
-    case K::Integer:
-      return std::to_string(value.as_integer());
-    case K::Float: {
-      double d = value.as_float();
-      char buf[64];
-      auto res = std::to_chars(buf, buf + sizeof buf, d);
-      std::string out(buf, res.ptr);
-      if (std::isfinite(d) && out.find_first_of(".e") == std::string::npos) out += ".0";
-      return out;
-    }
-    case K::Object:
-      return value.as_object() ? value.as_object()->description() : std::string();
-    default:
-      return value.inspect();
-  }
+  return value.to_s();
 }
 
 KeyedRecord::KeyedRecord(std::initializer_list<pf::Dictionary::Entry> entries)

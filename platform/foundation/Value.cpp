@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -344,6 +345,35 @@ void inspect_into(const Value& v, std::ostringstream& os) {
   }
 }
 }  // namespace
+
+std::string Value::to_s() const {
+  switch (kind()) {
+    case Kind::Nil:
+      return "";
+    case Kind::Boolean:
+      return as_bool() ? "true" : "false";
+    case Kind::Integer:
+      return std::to_string(as_integer());
+    case Kind::Float: {
+      const double d = as_float();
+      if (std::isnan(d)) return "NaN";
+      if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, d);
+      std::string s(buf, r.ptr);
+      if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+      return s;
+    }
+    case Kind::String:
+      return as_string();
+    case Kind::Symbol:
+      return as_symbol().name;
+    case Kind::Object:
+      return as_object()->description();
+    default:
+      return inspect();
+  }
+}
 
 std::string Value::inspect() const {
   std::ostringstream os;

@@ -202,6 +202,10 @@ class Value {
   // Deep equality; numbers compare numerically across integer and float, objects by identity.
   friend bool operator==(const Value& a, const Value& b);
 
+  // The text form used in messages, keys and comparisons: a string is itself, a symbol its name,
+  // nil the empty text, booleans "true"/"false", integers in decimal, floats in their shortest
+  // form with a fraction ("1.0", "NaN", "Infinity"), an object its description.
+  std::string to_s() const;
   // A readable form for logs and test output.
   std::string inspect() const;
 

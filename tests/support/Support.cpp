@@ -1,10 +1,14 @@
 #include "tests/support/Support.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QThread>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace radodora::testing {
 
@@ -32,6 +36,27 @@ std::string fixture_home() {
 
 std::string source_dir() {
   return RADODORA_SOURCE_DIR;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+unsigned long inode_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long>(st.st_ino) : 0;
+}
+
+std::string fixture_folder(const std::string& name) {
+  std::string f = fixture_home() + "/" + name;
+  QDir().mkpath(QString::fromStdString(f));
+  return f;
 }
 
 LogCapture::LogCapture() {

@@ -24,6 +24,13 @@ std::string fixture_home();
 // The source tree, for fixtures that live next to the tests.
 std::string source_dir();
 
+// Small file helpers for tests: the whole file (empty when unreadable), a file replaced by the
+// bytes, a file's inode (0 when missing), and a folder of that name in the fixture's home, made.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+unsigned long inode_of(const std::string& path);
+std::string fixture_folder(const std::string& name);
+
 // Captures every log record while it exists.
 class LogCapture {
  public:

@@ -47,33 +47,7 @@ std::string version() {
 }
 
 std::string to_s(const pf::Value& v) {
-  using K = pf::Value::Kind;
-  switch (v.kind()) {
-    case K::Nil:
-      return "";
-    case K::Boolean:
-      return v.as_bool() ? "true" : "false";
-    case K::Integer:
-      return std::to_string(v.as_integer());
-    case K::Float: {
-      double d = v.as_float();
-      if (std::isnan(d)) return "NaN";
-      if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-      char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, d);
-      std::string s(buf, r.ptr);
-      if (s.find_first_of(".eE") == std::string::npos) s += ".0";
-      return s;
-    }
-    case K::String:
-      return v.as_string();
-    case K::Symbol:
-      return v.as_symbol().name;
-    case K::Object:
-      return v.as_object()->description();
-    default:
-      return v.inspect();
-  }
+  return v.to_s();
 }
 
 }  // namespace Kamuvet

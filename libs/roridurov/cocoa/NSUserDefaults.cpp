@@ -31,33 +31,7 @@ pf::Value to_nsuserdefaults(const pf::Value& value) {
 }
 
 std::string key_string(const pf::Value& key) {
-  using K = pf::Value::Kind;
-  switch (key.kind()) {
-    case K::Nil:
-      return "";
-    case K::Boolean:
-      return key.as_bool() ? "true" : "false";
-    case K::Integer:
-      return std::to_string(key.as_integer());
-    case K::Float: {
-      const double d = key.as_float();
-      if (std::isnan(d)) return "NaN";
-      if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-      char buf[64];
-      auto r = std::to_chars(buf, buf + sizeof buf, d);
-      std::string s(buf, r.ptr);
-      if (s.find_first_of(".eE") == std::string::npos) s += ".0";
-      return s;
-    }
-    case K::String:
-      return key.as_string();
-    case K::Symbol:
-      return key.as_symbol().name;
-    case K::Object:
-      return key.as_object()->description();
-    default:
-      return key.inspect();
-  }
+  return key.to_s();
 }
 
 namespace NSUserDefaults {

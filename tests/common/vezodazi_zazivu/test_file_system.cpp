@@ -21,21 +21,16 @@ using Categories::Location;
 
 namespace {
 std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return radodora::testing::read_file(path);
 }
 void write(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
+  radodora::testing::write_file(path, text);
 }
 ino_t inode(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  return radodora::testing::inode_of(path);
 }
 std::string folder(const std::string& name = "Notes") {
-  std::string f = radodora::testing::fixture_home() + "/" + name;
-  QDir().mkpath(QString::fromStdString(f));
-  return f;
+  return radodora::testing::fixture_folder(name);
 }
 }  // namespace
 

@@ -22,21 +22,16 @@ using pf::FileWriter;
 
 namespace {
 std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return radodora::testing::read_file(path);
 }
 void write(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
+  radodora::testing::write_file(path, text);
 }
 ino_t inode(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  return radodora::testing::inode_of(path);
 }
 std::string folder() {
-  std::string f = radodora::testing::fixture_home() + "/notes";
-  QDir().mkpath(QString::fromStdString(f));
-  return f;
+  return radodora::testing::fixture_folder("notes");
 }
 std::vector<std::string> entries(const std::string& dir) {
   std::vector<std::string> out;
