@@ -615,6 +615,20 @@ pf::Value Value::to_dictionary() const {
   return v.is_dictionary() ? v : pf::Value();
 }
 
+std::optional<std::string> Value::to_json() const {
+  if (!context_ || !value_) return std::nullopt;
+  auto lock = context_->lock();
+  JSValueRef exc = nullptr;
+  JSStringRef json = JSValueCreateJSONString(ctx_of(context_), value_, 0, &exc);
+  if (exc || !json) {
+    report(context_, exc);
+    if (json) JSStringRelease(json);
+    return std::nullopt;
+  }
+  JsString owned(json);
+  return owned.utf8();
+}
+
 Value Value::property(std::string_view name) const {
   if (!context_ || !value_) return Value();
   auto lock = context_->lock();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -103,6 +104,10 @@ class Value {
   pf::Array to_array() const;
   // A dictionary for an object that is not an array, date or function; nil otherwise.
   pf::Value to_dictionary() const;
+
+  // The value's JSON text (JSON.stringify); nothing for a value without one (undefined, a
+  // function) or when stringifying throws (a cycle), which is reported like any exception.
+  std::optional<std::string> to_json() const;
 
   // Property access; a missing property is undefined.
   Value property(std::string_view name) const;

@@ -3,6 +3,7 @@
 #include "common/vezodazi_zazivu/helpers/ScriptResources.h"
 #include "libs/kamuvet/core/Json.h"
 #include "libs/kamuvet/core/Kamuvet.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 
 namespace pf = platform::foundation;
@@ -36,8 +37,19 @@ js::Value Parser::forward(std::string_view method, std::vector<js::Value> args) 
 
 pf::Value Parser::parse(std::string_view text, const pf::Dictionary& options) {
   auto lock = context_->lock();
-  return forward("parse", {context_->make(pf::Value(text)), context_->make(pf::Value(options))})
-      .to_dictionary();
+  const js::Value tree =
+      forward("parse", {context_->make(pf::Value(text)), context_->make(pf::Value(options))});
+  if (!tree.is_object() || tree.is_array()) return pf::Value();
+  // A syntax tree is plain data: its JSON text converts several times faster than a walk of the
+  // tree through the engine's interface. A tree JSON cannot carry takes the walk.
+  if (auto json = tree.to_json()) {
+    try {
+      pf::Value value = pf::Json::parse(*json);
+      if (value.is_dictionary()) return value;
+    } catch (const pf::JsonError&) {
+    }
+  }
+  return tree.to_dictionary();
 }
 
 std::string Parser::process(std::string_view text, const pf::Dictionary& options) {

@@ -137,6 +137,18 @@ TEST(JsEngine, ArraysAndDictionariesAsThePlatformConvertsThem) {
   EXPECT_EQ(ctx->evaluate_script("({x: [1]})").to_dictionary()["x"].at(0), pf::Value(1));
 }
 
+TEST(JsEngine, JsonTextOfValues) {
+  Recorded rec;
+  auto ctx = recording_context(rec);
+  EXPECT_EQ(ctx->evaluate_script("({a: [1, 'x\u00e9'], b: null, c: undefined})").to_json(),
+            std::optional<std::string>("{\"a\":[1,\"xé\"],\"b\":null}"));
+  EXPECT_EQ(ctx->undefined().to_json(), std::nullopt);
+  EXPECT_TRUE(rec.thrown.empty());
+  EXPECT_EQ(ctx->evaluate_script("var c = {}; c.c = c; c").to_json(), std::nullopt);
+  ASSERT_EQ(rec.thrown.size(), 1u);
+  EXPECT_NE(rec.thrown[0].find("TypeError"), std::string::npos);
+}
+
 TEST(JsEngine, ExceptionsGoToTheHandlerAndNeverIntoCxx) {
   Recorded rec;
   auto ctx = recording_context(rec);

@@ -56,6 +56,18 @@ TEST(RemarkBridge, ParsesIntoATreeWithUtf16Offsets) {
   EXPECT_EQ(offset(paragraph, "end"), 22);
 }
 
+TEST(RemarkBridge, DeeplyNestedTextStillGivesATree) {
+  // Deeper than JSON text may nest: the tree is converted the slow way, its deepest parts nil.
+  RemarkJS::Parser parser;
+  std::string text(300, '>');
+  text.append(" deep\n\nafter\n");
+  const pf::Value tree = parser.parse(text);
+  ASSERT_TRUE(tree.is_dictionary());
+  EXPECT_EQ(tree["type"], pf::Value("root"));
+  EXPECT_EQ(child(tree, 0)["type"], pf::Value("blockquote"));
+  EXPECT_EQ(child(tree, 1)["type"], pf::Value("paragraph"));
+}
+
 TEST(RemarkBridge, ConstructorOptionsAndSeparateStatement) {
   ScopedResources res;
   res.write(std::string(RemarkJS::REMARK_JS_FILE), kRecordingRemark);
