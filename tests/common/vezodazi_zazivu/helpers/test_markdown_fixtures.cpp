@@ -5,9 +5,7 @@
 #include <set>
 #include <thread>
 
-#if __has_include("libs/yaml/Yaml.h")
 #include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
-#endif
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
 #include "platform/foundation/Json.h"
 #include "tests/common/vezodazi_zazivu/helpers/RenderingTestSupport.h"
@@ -32,12 +30,8 @@ pf::Value load_json(const std::string& name) {
 std::string render_case(MarkdownRenderer& renderer, const pf::Value& c) {
   const pf::Value& text = c["text"];
   if (c["front_matter"].truthy()) {
-#if __has_include("libs/yaml/Yaml.h")
     auto split = MarkdownTransforms::FrontMatter::content_with_metadata(text.as_string());
     return renderer.to_html(split.content);
-#else
-    return renderer.to_html(c["engine_text"].as_string());
-#endif
   }
   if (text.is_nil()) return renderer.to_html(std::nullopt);
   return renderer.to_html(text.as_string());

@@ -1,0 +1,12 @@
+# Subsystem 4: value coercions, logging, path and URL conversions, text positions, string helpers
+# (categories/), the file-system helpers and the library file filter (helpers/), and the
+# accessors of Preferences they read (models/Preferences.h).
+set(dir "${PROJECT_SOURCE_DIR}/common/vezodazi_zazivu")
+radodora_library(common_extensions REGISTER
+  SOURCES
+    "${dir}/categories/Coercions.cpp" "${dir}/categories/Hyperlink.cpp"
+    "${dir}/categories/Logging.cpp" "${dir}/categories/PathConversions.cpp"
+    "${dir}/categories/StringHelpers.cpp" "${dir}/categories/TextPositions.cpp"
+    "${dir}/helpers/FileExtensions.cpp" "${dir}/helpers/FileSystem.cpp"
+    "${dir}/helpers/Registration.cpp"
+  DEPS kamuvet yaml_loader platform_foundation)
