@@ -8,4 +8,4 @@ radodora_library(common_rendering
     "${dir}/helpers/MarkdownRenderer.cpp"
     "${dir}/helpers/RemarkJS.cpp"
     "${dir}/helpers/ScriptResources.cpp"
-  DEPS common_extensions yaml_loader kamuvet platform_js platform_foundation)
+  DEPS common_preferences common_extensions yaml_loader kamuvet platform_js platform_foundation)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -91,7 +92,16 @@ std::optional<std::string> find_by_inode(const std::string& folder, const Record
   return found;
 }
 
+std::atomic<bool>& refuse_creation() {
+  static std::atomic<bool> refuse{false};
+  return refuse;
+}
+
 }  // namespace
+
+void Bookmark::refuse_creation_for_testing(bool refuse) {
+  refuse_creation().store(refuse);
+}
 
 std::optional<Data> Bookmark::create(const std::string& path, std::string* error, int* error_code) {
   auto fail = [&](int err) -> std::optional<Data> {
@@ -99,6 +109,7 @@ std::optional<Data> Bookmark::create(const std::string& path, std::string* error
     if (error_code) *error_code = err;
     return std::nullopt;
   };
+  if (refuse_creation().load()) return fail(EPERM);
   std::string absolute = path;
   if (absolute.empty()) return fail(ENOENT);
   if (absolute[0] != '/') absolute = FileOperations::current_folder() + "/" + absolute;

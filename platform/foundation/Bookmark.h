@@ -37,6 +37,10 @@ class Bookmark {
   static std::optional<std::string> recorded_path(const Data& data);
   // Whether the process can reach the item now.
   static bool start_access(const std::string& path);
+
+  // Tests may make every `create` fail (EPERM), as a system that refuses bookmarks would; the
+  // fixture reset allows them again.
+  static void refuse_creation_for_testing(bool refuse);
 };
 
 }  // namespace platform::foundation

@@ -1,14 +1,17 @@
 // The foundation layer's registration: its class tables and its fixture resets.
 #include <mutex>
 
+#include "platform/foundation/Bookmark.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Color.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileWriter.h"
+#include "platform/foundation/Font.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/PrintInfo.h"
+#include "platform/foundation/SoftwareUpdater.h"
 #include "platform/foundation/TestHooks.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -28,6 +31,9 @@ extern "C" void radodora_register_platform_foundation() {
       TimeZone::set_default(std::nullopt);
       PrintInfo::set_shared(nullptr);
       Color::set_current_control_tint(Color::ControlTint::Blue);
+      Font::reset_for_testing();
+      Bookmark::refuse_creation_for_testing(false);
+      SoftwareUpdater::reset_for_testing();
     });
   });
 }
