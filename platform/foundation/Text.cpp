@@ -61,7 +61,11 @@ RegularExpression::RegularExpression(std::string_view pattern, unsigned options)
     : impl_(std::make_unique<Impl>()) {
   UErrorCode status = U_ZERO_ERROR;
   UParseError perr;
-  uint32_t flags = (options & CaseInsensitive) ? UREGEX_CASE_INSENSITIVE : 0;
+  uint32_t flags = 0;
+  if (options & CaseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
+  if (options & AnchorsMatchLines) flags |= UREGEX_MULTILINE;
+  if (options & DotMatchesLineSeparators) flags |= UREGEX_DOTALL;
+  if (options & AllowCommentsAndWhitespace) flags |= UREGEX_COMMENTS;
   impl_->pattern.reset(icu::RegexPattern::compile(u16(pattern), flags, perr, status));
   if (U_FAILURE(status))
     throw std::invalid_argument("Invalid regular expression: " + std::string(pattern));

@@ -23,7 +23,16 @@ std::pair<std::string, std::string> split_first_character(std::string_view utf8)
 
 class RegularExpression {
  public:
-  enum Options : unsigned { None = 0, CaseInsensitive = 1 };
+  enum Options : unsigned {
+    None = 0,
+    CaseInsensitive = 1,
+    // `^` and `$` match at every line start and end (every Unicode line terminator ends a line).
+    AnchorsMatchLines = 2,
+    // `.` matches line terminators too.
+    DotMatchesLineSeparators = 4,
+    // White space and #-comments in the pattern are layout.
+    AllowCommentsAndWhitespace = 8,
+  };
   struct Match {
     std::string text;                                // the whole match
     std::vector<std::optional<std::string>> groups;  // groups[0] is group 1; nothing when unmatched

@@ -1,0 +1,160 @@
+// The renderer's Markdown conversion (grid commands, the math switch and markdown-it in the
+// embedded engine) beside markdown-it alone in node on the same generated notes, in the same run;
+// and remark's parse with its tree converted, as the highlighter uses it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/MarkdownCorpus.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownCommands.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
+#include "common/vezodazi_zazivu/helpers/RemarkJS.h"
+#include "platform/foundation/Json.h"
+
+namespace {
+
+const std::string& note(size_t bytes) {
+  static std::map<size_t, std::string> notes;
+  auto it = notes.find(bytes);
+  if (it == notes.end()) it = notes.emplace(bytes, bench_corpus::markdown_note(bytes)).first;
+  return it->second;
+}
+
+void BM_RendererToHtml(benchmark::State& state) {
+  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  auto renderer = MarkdownRenderer::instance();
+  renderer->to_html(text);  // the engine's first pass compiles its code
+  for (auto _ : state)
+    benchmark::DoNotOptimize(renderer->to_html(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RendererToHtml)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// The parts of a conversion: markdown-it's render call through the bridge, and the grid commands.
+void BM_EngineRenderOnly(benchmark::State& state) {
+  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  auto renderer = MarkdownRenderer::instance();
+  renderer->markdownit().render(text);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(renderer->markdownit().render(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_EngineRenderOnly)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GridCommands(benchmark::State& state) {
+  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::string copy = text;
+    MarkdownTransforms::Commands::replace_rows_now(copy);
+    MarkdownTransforms::Commands::replace_cols_now(copy);
+    benchmark::DoNotOptimize(copy);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_GridCommands)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// Runs node once per size and reports each of its timed renders as one iteration.
+void BM_NodeMarkdownItAlone(benchmark::State& state) {
+  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("radodora-bench-note-" + std::to_string(state.range(0)) + ".md");
+  std::ofstream(file, std::ios::binary) << text;
+  const int count = state.range(0) >= (1 << 20) ? 20 : 60;
+  const std::string command = "node '" RADODORA_SOURCE_DIR
+                              "/bench/node_markdown_it.js' '" RADODORA_SOURCE_DIR "/js' '" +
+                              file.string() + "' " + std::to_string(count);
+  std::vector<double> seconds;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char line[64];
+    while (std::fgets(line, sizeof line, p))
+      seconds.push_back(std::strtod(line, nullptr));
+    ::pclose(p);
+  }
+  std::filesystem::remove(file);
+  if (seconds.empty()) {
+    state.SkipWithError("node did not run (node and js/node_modules are needed)");
+    return;
+  }
+  size_t i = 0;
+  for (auto _ : state)
+    state.SetIterationTime(seconds[i++ % seconds.size()]);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_NodeMarkdownItAlone)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RemarkParseTree(benchmark::State& state) {
+  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  static auto parser = std::make_unique<RemarkJS::Parser>(
+      platform::foundation::Dictionary{{"commonmark", platform::foundation::Value(true)}});
+  parser->parse(text);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(parser->parse(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RemarkParseTree)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// The parse alone, its tree left in the engine: the difference to the above is the conversion.
+void BM_RemarkParseInEngine(benchmark::State& state) {
+  namespace js = platform::js;
+  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  static auto parser = std::make_unique<RemarkJS::Parser>(
+      platform::foundation::Dictionary{{"commonmark", platform::foundation::Value(true)}});
+  auto& ctx = *parser->context();
+  ctx.set_global("benchText", ctx.make(platform::foundation::Value(text)));
+  ctx.evaluate_script("md.parse(benchText)");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ctx.evaluate_script("md.parse(benchText)"));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RemarkParseInEngine)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RemarkParseViaJson(benchmark::State& state) {
+  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  static auto parser = std::make_unique<RemarkJS::Parser>(
+      platform::foundation::Dictionary{{"commonmark", platform::foundation::Value(true)}});
+  auto& ctx = *parser->context();
+  ctx.set_global("benchText", ctx.make(platform::foundation::Value(text)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        platform::foundation::Json::parse(*ctx.evaluate_script("md.parse(benchText)").to_json()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RemarkParseViaJson)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

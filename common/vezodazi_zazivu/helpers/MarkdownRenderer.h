@@ -1,0 +1,73 @@
+#pragma once
+// Markdown text to an HTML fragment, through the one markdown-it engine of the process loaded with
+// its eleven plugins in a fixed order and with fixed options. Before every conversion the math
+// rules are switched on or off from the user's MathJax setting and the grid commands of the text
+// are replaced by their markup, which the engine lets through as raw HTML.
+//
+// Pages are built on several threads at once (the preview's page-building queues, exports,
+// printing). The shared renderer is built once, by the first caller, while later callers wait; a
+// build that failed leaves no renderer behind and the next call builds again. The rule switch and
+// the render run under the engine's lock as one step, so a conversion always uses the setting it
+// read.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/vezodazi_zazivu/helpers/MarkdownItJS.h"
+#include "platform/foundation/Value.h"
+
+class MarkdownRenderer {
+ public:
+  // Script files, relative to the resources folder.
+  static constexpr std::string_view MARKDOWN_IT_FILE = "js/markdown-it/markdown-it.min.8.3.1.js";
+  static constexpr std::string_view MARKDOWN_IT_DEFLIST_FILE =
+      "js/markdown-it/markdown-it-deflist.min.2.0.1.js";
+  static constexpr std::string_view MARKDOWN_IT_FOOTNOTE_FILE =
+      "js/markdown-it/markdown-it-footnote.min.3.0.1.js";
+  static constexpr std::string_view MARKDOWN_IT_ABBR_FILE =
+      "js/markdown-it/markdown-it-abbr.min.1.0.4.js";
+  static constexpr std::string_view MARKDOWN_IT_SUB_FILE =
+      "js/markdown-it/markdown-it-sub.min.1.0.0.js";
+  static constexpr std::string_view MARKDOWN_IT_SUP_FILE =
+      "js/markdown-it/markdown-it-sup.min.1.0.0.js";
+  static constexpr std::string_view MARKDOWN_IT_INS_FILE =
+      "js/markdown-it/markdown-it-ins.min.2.0.0.js";
+  static constexpr std::string_view MARKDOWN_IT_MARK_FILE =
+      "js/markdown-it/markdown-it-mark.min.2.0.0.js";
+  static constexpr std::string_view MARKDOWN_IT_CHECKBOX_FILE =
+      "js/markdown-it/markdown-it-checkbox.min.1.1.1.js";
+  static constexpr std::string_view MARKDOWN_IT_MATHJAX_FILE =
+      "js/markdown-it/markdown-it-mathjax.2.0.0.js";
+  static constexpr std::string_view MARKDOWN_IT_LINENUMBERS_FILE =
+      "js/markdown-it/markdown-it-inject-linenumbers.min.js";
+  static constexpr std::string_view MARKDOWN_IT_ANCHOR_FILE =
+      "js/markdown-it/markdown-it-anchor.min.4.0.0.js";
+
+  // markdown-it's options, in the order they are handed over.
+  static platform::foundation::Dictionary markdown_it_options();
+  static platform::foundation::Dictionary checkbox_options();
+  static platform::foundation::Dictionary anchor_options();
+
+  // The shared renderer. Set-up options: `new_instance` (build a new one and share it from now on)
+  // and `disable_linenumbers` (leave the line-number plugin out); other keys are ignored, and so
+  // are the options of every call after the first that built one. Throws what the build throws.
+  static std::shared_ptr<MarkdownRenderer> instance(
+      const platform::foundation::Dictionary& options = {});
+
+  // A renderer with an engine of its own; throws platform::js::ScriptFileError when a script file
+  // cannot be read.
+  explicit MarkdownRenderer(const platform::foundation::Dictionary& options = {});
+
+  // The HTML fragment of the text (nothing reads as ""). Conversion options: `include_wrapper`
+  // wraps the fragment into "<html><head>" + `html_head` + "</head><body>" ... "</body></html>".
+  std::string to_html(std::optional<std::string_view> text,
+                      const platform::foundation::Dictionary& options = {});
+
+  // For tests and tools that inspect the engine.
+  MarkdownItJS::Parser& markdownit() { return *markdownit_; }
+
+ private:
+  std::unique_ptr<MarkdownItJS::Parser> markdownit_;
+};

@@ -1,0 +1,758 @@
+#include "platform/js/JavaScript.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "platform/foundation/Log.h"
+
+namespace platform::js {
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+std::u16string utf8_to_utf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    uint32_t cp = 0;
+    size_t len = 0;
+    uint32_t min = 0;
+    if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F, len = 2, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F, len = 3, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07, len = 4, min = 0x10000;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    size_t k = 1;
+    for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      // A broken sequence stands for one replacement character; resynchronise after it.
+      out.push_back(0xFFFD);
+      i += k;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string utf16_to_utf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 4);
+  const size_t n = s.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t cp = s[i];
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string read_script_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw ScriptFileError("The script file " + path +
+                          " couldn't be opened: " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw ScriptFileError("The script file " + path + " is not a readable file.");
+  }
+  std::string text;
+  text.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw ScriptFileError("The script file " + path + " couldn't be read: " + std::strerror(err));
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+namespace {
+
+// A JSStringRef owned for one scope.
+class JsString {
+ public:
+  explicit JsString(std::string_view utf8) {
+    auto u16 = utf8_to_utf16(utf8);
+    ref_ = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(u16.data()), u16.size());
+  }
+  explicit JsString(JSStringRef adopted) : ref_(adopted) {}
+  ~JsString() {
+    if (ref_) JSStringRelease(ref_);
+  }
+  JsString(const JsString&) = delete;
+  JsString& operator=(const JsString&) = delete;
+  JSStringRef get() const { return ref_; }
+  std::string utf8() const {
+    if (!ref_) return {};
+    const auto* chars = reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(ref_));
+    return utf16_to_utf8(std::u16string_view(chars, JSStringGetLength(ref_)));
+  }
+
+ private:
+  JSStringRef ref_ = nullptr;
+};
+
+constexpr int kMaxDepth = 512;
+// Integers beyond 2^53 are not exact in a double, so they stay floats.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+}  // namespace
+
+// ---- Virtual machine ----------------------------------------------------------------------------
+
+struct VirtualMachine::Impl {
+  JSContextGroupRef group = nullptr;
+};
+
+VirtualMachine::VirtualMachine() : impl_(std::make_unique<Impl>()) {
+  impl_->group = JSContextGroupCreate();
+}
+
+VirtualMachine::~VirtualMachine() {
+  if (impl_->group) JSContextGroupRelease(impl_->group);
+}
+
+std::shared_ptr<VirtualMachine> VirtualMachine::create() {
+  return std::shared_ptr<VirtualMachine>(new VirtualMachine());
+}
+
+// ---- Context ------------------------------------------------------------------------------------
+
+struct Context::Impl {
+  JSGlobalContextRef ctx = nullptr;
+  ExceptionHandler handler;
+};
+
+namespace {
+
+JSContextRef ctx_of(const std::shared_ptr<Context>& c) {
+  return c->impl().ctx;
+}
+
+// Hands an exception the engine reported to the context's handler; the handler never throws out.
+void report(const std::shared_ptr<Context>& context, JSValueRef exception) {
+  if (!exception) return;
+  Value thrown(context, exception);
+  auto& handler = context->impl().handler;
+  try {
+    if (handler) {
+      handler(*context, thrown);
+    } else {
+      platform::foundation::Log::nslog("JavaScript exception: " + thrown.to_string());
+    }
+  } catch (const std::exception& e) {
+    platform::foundation::Log::nslog(std::string("JavaScript exception handler failed: ") +
+                                     e.what());
+  } catch (...) {
+    platform::foundation::Log::nslog("JavaScript exception handler failed");
+  }
+}
+
+pf::Value number_value(double d) {
+  if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) <= kExactIntegerLimit)
+    return pf::Value(static_cast<int64_t>(d));
+  return pf::Value(d);
+}
+
+pf::Value string_value(JSContextRef ctx, JSValueRef v, JSValueRef* exception) {
+  JsString s(JSValueToStringCopy(ctx, v, exception));
+  return pf::Value(s.utf8());
+}
+
+struct Converter {
+  std::shared_ptr<Context> context;
+  JSContextRef ctx;
+  std::vector<JSObjectRef> path;  // objects being converted, to cut cycles
+
+  bool check(JSValueRef exception) {
+    if (!exception) return true;
+    report(context, exception);
+    return false;
+  }
+
+  pf::Value convert(JSValueRef v, int depth) {
+    switch (JSValueGetType(ctx, v)) {
+      case kJSTypeUndefined:
+      case kJSTypeNull:
+        return pf::Value();
+      case kJSTypeBoolean:
+        return pf::Value(JSValueToBoolean(ctx, v));
+      case kJSTypeNumber: {
+        JSValueRef exc = nullptr;
+        double d = JSValueToNumber(ctx, v, &exc);
+        return check(exc) ? number_value(d) : pf::Value();
+      }
+      case kJSTypeString: {
+        JSValueRef exc = nullptr;
+        auto s = string_value(ctx, v, &exc);
+        return check(exc) ? s : pf::Value();
+      }
+      case kJSTypeObject:
+        return convert_object(v, depth);
+      default:
+        return pf::Value();
+    }
+  }
+
+  pf::Value convert_object(JSValueRef v, int depth) {
+    if (depth >= kMaxDepth) return pf::Value();
+    JSValueRef exc = nullptr;
+    JSObjectRef obj = JSValueToObject(ctx, v, &exc);
+    if (!check(exc) || !obj) return pf::Value();
+    if (JSObjectIsFunction(ctx, obj)) return pf::Value();
+    for (JSObjectRef seen : path)
+      if (seen == obj) return pf::Value();
+    if (JSValueIsDate(ctx, v)) {
+      double ms = JSValueToNumber(ctx, v, &exc);
+      if (!check(exc) || !std::isfinite(ms)) return pf::Value();
+      return pf::Value(pf::Date(ms / 1000.0));
+    }
+    if (JSValueGetTypedArrayType(ctx, v, &exc) != kJSTypedArrayTypeNone && check(exc)) {
+      JSObjectRef buffer = JSObjectGetTypedArrayBuffer(ctx, obj, &exc);
+      if (!check(exc) || !buffer) return pf::Value();
+      const size_t offset = JSObjectGetTypedArrayByteOffset(ctx, obj, &exc);
+      const size_t length = JSObjectGetTypedArrayByteLength(ctx, obj, &exc);
+      const auto* bytes =
+          static_cast<const char*>(JSObjectGetArrayBufferBytesPtr(ctx, buffer, &exc));
+      if (!check(exc) || !bytes) return pf::Value(pf::Data());
+      return pf::Value(pf::Data(std::string(bytes + offset, length)));
+    }
+    path.push_back(obj);
+    pf::Value result =
+        JSValueIsArray(ctx, v) ? convert_array(obj, depth) : convert_record(obj, depth);
+    path.pop_back();
+    return result;
+  }
+
+  pf::Value convert_array(JSObjectRef obj, int depth) {
+    pf::Array out;
+    const size_t n = length_of(obj);
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      JSValueRef exc = nullptr;
+      JSValueRef item = JSObjectGetPropertyAtIndex(ctx, obj, static_cast<unsigned>(i), &exc);
+      out.push_back(check(exc) ? convert(item, depth + 1) : pf::Value());
+    }
+    return pf::Value(std::move(out));
+  }
+
+  pf::Value convert_record(JSObjectRef obj, int depth) {
+    pf::Dictionary out;
+    JSPropertyNameArrayRef names = JSObjectCopyPropertyNames(ctx, obj);
+    const size_t n = JSPropertyNameArrayGetCount(names);
+    for (size_t i = 0; i < n; ++i) {
+      JSStringRef name = JSPropertyNameArrayGetNameAtIndex(names, i);
+      JSValueRef exc = nullptr;
+      JSValueRef item = JSObjectGetProperty(ctx, obj, name, &exc);
+      if (!check(exc)) continue;
+      if (JSValueIsObject(ctx, item) &&
+          JSObjectIsFunction(ctx, JSValueToObject(ctx, item, nullptr)))
+        continue;
+      const auto* chars = reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(name));
+      out.set(utf16_to_utf8(std::u16string_view(chars, JSStringGetLength(name))),
+              convert(item, depth + 1));
+    }
+    JSPropertyNameArrayRelease(names);
+    return pf::Value(std::move(out));
+  }
+
+  size_t length_of(JSObjectRef obj) {
+    static JSStringRef length_name = JSStringCreateWithUTF8CString("length");
+    JSValueRef exc = nullptr;
+    JSValueRef len = JSObjectGetProperty(ctx, obj, length_name, &exc);
+    if (!check(exc)) return 0;
+    double d = JSValueToNumber(ctx, len, &exc);
+    if (!check(exc) || !std::isfinite(d) || d < 0) return 0;
+    return static_cast<size_t>(std::min(d, 4294967295.0));
+  }
+};
+
+// Builds engine values from values; containers are protected while they are filled, since the
+// collector only sees what the stack holds.
+struct Maker {
+  JSContextRef ctx;
+  const std::shared_ptr<Context>& context;
+  int depth = 0;
+
+  JSValueRef make(const pf::Value& v) {
+    using K = pf::Value::Kind;
+    switch (v.kind()) {
+      case K::Nil:
+        return JSValueMakeNull(ctx);
+      case K::Boolean:
+        return JSValueMakeBoolean(ctx, v.as_bool());
+      case K::Integer:
+        return JSValueMakeNumber(ctx, static_cast<double>(v.as_integer()));
+      case K::Float:
+        return JSValueMakeNumber(ctx, v.as_float());
+      case K::String:
+        return make_string(v.as_string());
+      case K::Symbol:
+        return make_string(v.as_symbol().name);
+      case K::Array:
+        return make_array(v.as_array());
+      case K::Dictionary:
+        return make_object(v.as_dictionary());
+      case K::Date: {
+        JSValueRef ms = JSValueMakeNumber(ctx, v.as_date().seconds_since_1970() * 1000.0);
+        JSValueRef exc = nullptr;
+        JSObjectRef date = JSObjectMakeDate(ctx, 1, &ms, &exc);
+        report(context, exc);
+        return date ? date : JSValueMakeUndefined(ctx);
+      }
+      case K::Data: {
+        const auto& bytes = v.as_data().bytes();
+        JSValueRef exc = nullptr;
+        JSObjectRef array =
+            JSObjectMakeTypedArray(ctx, kJSTypedArrayTypeUint8Array, bytes.size(), &exc);
+        if (exc || !array) {
+          report(context, exc);
+          return JSValueMakeUndefined(ctx);
+        }
+        if (!bytes.empty()) {
+          void* dst = JSObjectGetTypedArrayBytesPtr(ctx, array, &exc);
+          if (dst) std::memcpy(dst, bytes.data(), bytes.size());
+        }
+        return array;
+      }
+      case K::Object:
+        return JSValueMakeUndefined(ctx);
+    }
+    return JSValueMakeUndefined(ctx);
+  }
+
+  JSValueRef make_string(std::string_view s) {
+    JsString js(s);
+    return JSValueMakeString(ctx, js.get());
+  }
+
+  JSValueRef make_array(const pf::Array& items) {
+    if (depth >= kMaxDepth) return JSValueMakeNull(ctx);
+    JSValueRef exc = nullptr;
+    JSObjectRef array = JSObjectMakeArray(ctx, 0, nullptr, &exc);
+    if (exc || !array) {
+      report(context, exc);
+      return JSValueMakeUndefined(ctx);
+    }
+    JSValueProtect(ctx, array);
+    ++depth;
+    for (size_t i = 0; i < items.size(); ++i) {
+      JSValueRef item = make(items[i]);
+      JSObjectSetPropertyAtIndex(ctx, array, static_cast<unsigned>(i), item, &exc);
+      report(context, exc);
+      exc = nullptr;
+    }
+    --depth;
+    JSValueUnprotect(ctx, array);
+    return array;
+  }
+
+  JSValueRef make_object(const pf::Dictionary& dict) {
+    if (depth >= kMaxDepth) return JSValueMakeNull(ctx);
+    JSObjectRef object = JSObjectMake(ctx, nullptr, nullptr);
+    JSValueProtect(ctx, object);
+    ++depth;
+    for (const auto& [key, item] : dict) {
+      JSValueRef value = make(item);
+      JsString name(key);
+      JSValueRef exc = nullptr;
+      JSObjectSetProperty(ctx, object, name.get(), value, kJSPropertyAttributeNone, &exc);
+      report(context, exc);
+    }
+    --depth;
+    JSValueUnprotect(ctx, object);
+    return object;
+  }
+};
+
+}  // namespace
+
+Context::Context(std::shared_ptr<VirtualMachine> machine)
+    : machine_(std::move(machine)), impl_(std::make_unique<Impl>()) {
+  impl_->ctx = JSGlobalContextCreateInGroup(machine_->impl().group, nullptr);
+}
+
+Context::~Context() {
+  auto lock = machine_->lock();
+  if (impl_->ctx) JSGlobalContextRelease(impl_->ctx);
+}
+
+std::shared_ptr<Context> Context::create() {
+  return create(VirtualMachine::create());
+}
+
+std::shared_ptr<Context> Context::create(std::shared_ptr<VirtualMachine> machine) {
+  return std::shared_ptr<Context>(new Context(std::move(machine)));
+}
+
+void Context::set_exception_handler(ExceptionHandler handler) {
+  auto lock = this->lock();
+  impl_->handler = std::move(handler);
+}
+
+Value Context::evaluate_script(std::string_view script, std::string_view source_name) {
+  auto lock = this->lock();
+  auto self = shared_from_this();
+  JsString text(script);
+  std::unique_ptr<JsString> source;
+  if (!source_name.empty()) source = std::make_unique<JsString>(source_name);
+  JSValueRef exc = nullptr;
+  JSValueRef result =
+      JSEvaluateScript(impl_->ctx, text.get(), nullptr, source ? source->get() : nullptr, 1, &exc);
+  if (exc) {
+    report(self, exc);
+    return undefined();
+  }
+  return Value(self, result);
+}
+
+Value Context::global_object() {
+  auto lock = this->lock();
+  return Value(shared_from_this(), JSContextGetGlobalObject(impl_->ctx));
+}
+
+Value Context::global(std::string_view name) {
+  return global_object().property(name);
+}
+
+void Context::set_global(std::string_view name, const Value& value) {
+  global_object().set_property(name, value);
+}
+
+Value Context::undefined() {
+  auto lock = this->lock();
+  return Value(shared_from_this(), JSValueMakeUndefined(impl_->ctx));
+}
+
+Value Context::null() {
+  auto lock = this->lock();
+  return Value(shared_from_this(), JSValueMakeNull(impl_->ctx));
+}
+
+Value Context::make(const pf::Value& value) {
+  auto lock = this->lock();
+  auto self = shared_from_this();
+  Maker maker{impl_->ctx, self};
+  return Value(self, maker.make(value));
+}
+
+// ---- Value --------------------------------------------------------------------------------------
+
+Value::Value(std::shared_ptr<Context> context, const OpaqueJSValue* value)
+    : context_(std::move(context)), value_(value) {
+  if (context_ && value_) JSValueProtect(ctx_of(context_), value_);
+}
+
+Value::Value(const Value& other) : context_(other.context_), value_(other.value_) {
+  if (context_ && value_) JSValueProtect(ctx_of(context_), value_);
+}
+
+Value::Value(Value&& other) noexcept
+    : context_(std::move(other.context_)), value_(std::exchange(other.value_, nullptr)) {}
+
+Value& Value::operator=(const Value& other) {
+  if (this != &other) {
+    Value copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+  if (this != &other) {
+    if (context_ && value_) JSValueUnprotect(ctx_of(context_), value_);
+    context_ = std::move(other.context_);
+    value_ = std::exchange(other.value_, nullptr);
+  }
+  return *this;
+}
+
+Value::~Value() {
+  if (context_ && value_) JSValueUnprotect(ctx_of(context_), value_);
+}
+
+#define RADODORA_JS_TYPE_TEST(method, test) \
+  bool Value::method() const {              \
+    if (!context_ || !value_) return false; \
+    auto lock = context_->lock();           \
+    return test(ctx_of(context_), value_);  \
+  }
+RADODORA_JS_TYPE_TEST(is_null, JSValueIsNull)
+RADODORA_JS_TYPE_TEST(is_boolean, JSValueIsBoolean)
+RADODORA_JS_TYPE_TEST(is_number, JSValueIsNumber)
+RADODORA_JS_TYPE_TEST(is_string, JSValueIsString)
+RADODORA_JS_TYPE_TEST(is_object, JSValueIsObject)
+RADODORA_JS_TYPE_TEST(is_array, JSValueIsArray)
+RADODORA_JS_TYPE_TEST(is_date, JSValueIsDate)
+#undef RADODORA_JS_TYPE_TEST
+
+bool Value::is_undefined() const {
+  if (!context_ || !value_) return true;
+  auto lock = context_->lock();
+  return JSValueIsUndefined(ctx_of(context_), value_);
+}
+
+bool Value::is_function() const {
+  if (!context_ || !value_) return false;
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  return JSValueIsObject(ctx, value_) &&
+         JSObjectIsFunction(ctx, JSValueToObject(ctx, value_, nullptr));
+}
+
+std::string Value::to_string() const {
+  if (!context_ || !value_) return "undefined";
+  auto lock = context_->lock();
+  JSValueRef exc = nullptr;
+  auto s = string_value(ctx_of(context_), value_, &exc);
+  if (exc) {
+    report(context_, exc);
+    return {};
+  }
+  return s.as_string();
+}
+
+double Value::to_number() const {
+  if (!context_ || !value_) return std::nan("");
+  auto lock = context_->lock();
+  JSValueRef exc = nullptr;
+  double d = JSValueToNumber(ctx_of(context_), value_, &exc);
+  report(context_, exc);
+  return d;
+}
+
+bool Value::to_bool() const {
+  if (!context_ || !value_) return false;
+  auto lock = context_->lock();
+  return JSValueToBoolean(ctx_of(context_), value_);
+}
+
+pf::Value Value::to_value() const {
+  if (!context_ || !value_) return pf::Value();
+  auto lock = context_->lock();
+  Converter c{context_, ctx_of(context_), {}};
+  return c.convert(value_, 0);
+}
+
+pf::Array Value::to_array() const {
+  if (!context_ || !value_) return {};
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  if (!JSValueIsObject(ctx, value_)) return {};
+  Converter c{context_, ctx, {}};
+  JSObjectRef obj = JSValueToObject(ctx, value_, nullptr);
+  c.path.push_back(obj);
+  auto v = c.convert_array(obj, 0);
+  return v.as_array();
+}
+
+pf::Value Value::to_dictionary() const {
+  if (!context_ || !value_) return pf::Value();
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  if (!JSValueIsObject(ctx, value_) || JSValueIsArray(ctx, value_) || JSValueIsDate(ctx, value_))
+    return pf::Value();
+  auto v = to_value();
+  return v.is_dictionary() ? v : pf::Value();
+}
+
+std::optional<std::string> Value::to_json() const {
+  if (!context_ || !value_) return std::nullopt;
+  auto lock = context_->lock();
+  JSValueRef exc = nullptr;
+  JSStringRef json = JSValueCreateJSONString(ctx_of(context_), value_, 0, &exc);
+  if (exc || !json) {
+    report(context_, exc);
+    if (json) JSStringRelease(json);
+    return std::nullopt;
+  }
+  JsString owned(json);
+  return owned.utf8();
+}
+
+Value Value::property(std::string_view name) const {
+  if (!context_ || !value_) return Value();
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  JSValueRef exc = nullptr;
+  JSObjectRef obj = JSValueToObject(ctx, value_, &exc);
+  if (exc || !obj) {
+    report(context_, exc);
+    return context_->undefined();
+  }
+  JsString key(name);
+  JSValueRef result = JSObjectGetProperty(ctx, obj, key.get(), &exc);
+  if (exc) {
+    report(context_, exc);
+    return context_->undefined();
+  }
+  return Value(context_, result);
+}
+
+Value Value::property_at(unsigned index) const {
+  if (!context_ || !value_) return Value();
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  JSValueRef exc = nullptr;
+  JSObjectRef obj = JSValueToObject(ctx, value_, &exc);
+  if (exc || !obj) {
+    report(context_, exc);
+    return context_->undefined();
+  }
+  JSValueRef result = JSObjectGetPropertyAtIndex(ctx, obj, index, &exc);
+  if (exc) {
+    report(context_, exc);
+    return context_->undefined();
+  }
+  return Value(context_, result);
+}
+
+void Value::set_property(std::string_view name, const Value& value) const {
+  if (!context_ || !value_) return;
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  JSValueRef exc = nullptr;
+  JSObjectRef obj = JSValueToObject(ctx, value_, &exc);
+  if (exc || !obj) {
+    report(context_, exc);
+    return;
+  }
+  JsString key(name);
+  JSValueRef v = value.value_ ? value.value_ : JSValueMakeUndefined(ctx);
+  JSObjectSetProperty(ctx, obj, key.get(), v, kJSPropertyAttributeNone, &exc);
+  report(context_, exc);
+}
+
+namespace {
+
+Value call_function(const std::shared_ptr<Context>& context, JSObjectRef function, JSObjectRef self,
+                    const std::vector<Value>& arguments) {
+  JSContextRef ctx = ctx_of(context);
+  std::vector<JSValueRef> argv;
+  argv.reserve(arguments.size());
+  for (const auto& a : arguments)
+    argv.push_back(a.ref() && a.context() == context ? a.ref() : JSValueMakeUndefined(ctx));
+  JSValueRef exc = nullptr;
+  JSValueRef result = JSObjectCallAsFunction(ctx, function, self, argv.size(),
+                                             argv.empty() ? nullptr : argv.data(), &exc);
+  if (exc) {
+    report(context, exc);
+    return context->undefined();
+  }
+  return Value(context, result);
+}
+
+void throw_type_error(const std::shared_ptr<Context>& context, const std::string& message) {
+  JSContextRef ctx = ctx_of(context);
+  JsString text(message);
+  JSValueRef arg = JSValueMakeString(ctx, text.get());
+  JSValueRef exc = nullptr;
+  JSObjectRef error = JSObjectMakeError(ctx, 1, &arg, &exc);
+  if (error) {
+    // Give it the TypeError's name, as the engine's own failed call would.
+    JsString name("name");
+    JsString type("TypeError");
+    JSObjectSetProperty(ctx, error, name.get(), JSValueMakeString(ctx, type.get()),
+                        kJSPropertyAttributeDontEnum, nullptr);
+  }
+  report(context, error ? error : exc);
+}
+
+}  // namespace
+
+Value Value::call(const std::vector<Value>& arguments) const {
+  if (!context_ || !value_) return Value();
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  JSObjectRef fn = JSValueIsObject(ctx, value_) ? JSValueToObject(ctx, value_, nullptr) : nullptr;
+  if (!fn || !JSObjectIsFunction(ctx, fn)) {
+    throw_type_error(context_, to_string() + " is not a function");
+    return context_->undefined();
+  }
+  return call_function(context_, fn, nullptr, arguments);
+}
+
+Value Value::invoke_method(std::string_view name, const std::vector<Value>& arguments) const {
+  if (!context_ || !value_) return Value();
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  JSValueRef exc = nullptr;
+  JSObjectRef self = JSValueToObject(ctx, value_, &exc);
+  if (exc || !self) {
+    report(context_, exc);
+    return context_->undefined();
+  }
+  JsString key(name);
+  JSValueRef method = JSObjectGetProperty(ctx, self, key.get(), &exc);
+  if (exc) {
+    report(context_, exc);
+    return context_->undefined();
+  }
+  JSObjectRef fn = JSValueIsObject(ctx, method) ? JSValueToObject(ctx, method, nullptr) : nullptr;
+  if (!fn || !JSObjectIsFunction(ctx, fn)) {
+    throw_type_error(context_, std::string(name) + " is not a function");
+    return context_->undefined();
+  }
+  return call_function(context_, fn, self, arguments);
+}
+
+}  // namespace platform::js

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/common/vezodazi_zazivu/helpers/RenderingTestSupport.h"
+#include "tests/support/Support.h"
+
+namespace pf = platform::foundation;
+using namespace rendering_testing;
+
+namespace {
+
+const std::string_view kScriptFiles[] = {
+    MarkdownRenderer::MARKDOWN_IT_FILE,
+    MarkdownRenderer::MARKDOWN_IT_DEFLIST_FILE,
+    MarkdownRenderer::MARKDOWN_IT_FOOTNOTE_FILE,
+    MarkdownRenderer::MARKDOWN_IT_ABBR_FILE,
+    MarkdownRenderer::MARKDOWN_IT_SUB_FILE,
+    MarkdownRenderer::MARKDOWN_IT_SUP_FILE,
+    MarkdownRenderer::MARKDOWN_IT_INS_FILE,
+    MarkdownRenderer::MARKDOWN_IT_MARK_FILE,
+    MarkdownRenderer::MARKDOWN_IT_CHECKBOX_FILE,
+    MarkdownRenderer::MARKDOWN_IT_MATHJAX_FILE,
+    MarkdownRenderer::MARKDOWN_IT_LINENUMBERS_FILE,
+    MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE,
+};
+
+void copy_scripts(const ScopedResources& res, std::string_view except = {}) {
+  for (auto file : kScriptFiles)
+    if (file != except) res.copy_staged(std::string(file));
+}
+
+}  // namespace
+
+TEST(MarkdownRenderer, EveryScriptFileIsStagedAndDefinesItsGlobal) {
+  MarkdownRenderer renderer;
+  auto& ctx = *renderer.markdownit().context();
+  for (const char* global :
+       {"markdownit", "markdownitDeflist", "markdownitFootnote", "markdownitAbbr", "markdownitSub",
+        "markdownitSup", "markdownitIns", "markdownitMark", "markdownitCheckbox",
+        "markdownitMathjax", "markdownitInjectLinenumbers", "markdownitAnchor"}) {
+    SCOPED_TRACE(global);
+    EXPECT_TRUE(ctx.global(global).is_function());
+  }
+}
+
+TEST(MarkdownRenderer, NilAndEmptyTextGiveAnEmptyFragment) {
+  MarkdownRenderer renderer;
+  EXPECT_EQ(renderer.to_html(std::nullopt), "");
+  EXPECT_EQ(renderer.to_html(""), "");
+}
+
+TEST(MarkdownRenderer, MathSettingTakesEffectAtTheNextConversion) {
+  MarkdownRenderer renderer;
+  set_mathjax(false);
+  EXPECT_EQ(renderer.to_html("$x$"), "<p class=\"source-line\" data-source-line=\"0\">$x$</p>\n");
+  set_mathjax(true);
+  EXPECT_EQ(renderer.to_html("$x$"),
+            "<p class=\"source-line\" data-source-line=\"0\">\\(x\\)</p>\n");
+  // Any stored yes/no form counts, as the settings store reads it.
+  pf::UserDefaults::standard()->set_object(pf::Value("YES"), "mathjax");
+  EXPECT_NE(renderer.to_html("$x$").find("\\(x\\)"), std::string::npos);
+  pf::UserDefaults::standard()->set_object(pf::Value(0), "mathjax");
+  EXPECT_NE(renderer.to_html("$x$").find("$x$"), std::string::npos);
+}
+
+TEST(MarkdownRenderer, WrapperOnRequest) {
+  MarkdownRenderer renderer;
+  const std::string fragment = renderer.to_html("*a*");
+  EXPECT_EQ(renderer.to_html("*a*", pf::Dictionary{{"include_wrapper", pf::Value(true)}}),
+            "<html><head></head><body>" + fragment + "</body></html>");
+  EXPECT_EQ(renderer.to_html("*a*", pf::Dictionary{{"include_wrapper", pf::Value(true)},
+                                                   {"html_head", pf::Value("<title>t</title>")}}),
+            "<html><head><title>t</title></head><body>" + fragment + "</body></html>");
+  EXPECT_EQ(renderer.to_html("*a*", pf::Dictionary{{"include_wrapper", pf::Value(false)},
+                                                   {"html_head", pf::Value("<title>t</title>")}}),
+            fragment);
+}
+
+TEST(MarkdownRenderer, GridCommandsReachTheEngineAsMarkup) {
+  MarkdownRenderer renderer;
+  const std::string html = renderer.to_html("<!-- row 6 -->\nstill raw\n\n*rendered*\n");
+  EXPECT_EQ(html,
+            "</div></div><div class=\"row\"><div class=\"col-sm-6\">\nstill raw\n"
+            "<p class=\"source-line\" data-source-line=\"3\"><em>rendered</em></p>\n");
+  // Look-alikes stay comments.
+  EXPECT_EQ(renderer.to_html("<!-- ROW -->\n"), "<!-- ROW -->\n");
+}
+
+TEST(MarkdownRenderer, SharedInstanceIsBuiltOnceAndReplacedOnlyOnRequest) {
+  auto first = MarkdownRenderer::instance();
+  EXPECT_EQ(MarkdownRenderer::instance(), first);
+  // Options after the first build are ignored.
+  auto again = MarkdownRenderer::instance(pf::Dictionary{{"disable_linenumbers", pf::Value(true)}});
+  EXPECT_EQ(again, first);
+  EXPECT_NE(again->to_html("p").find("data-source-line"), std::string::npos);
+
+  auto fresh = MarkdownRenderer::instance(
+      pf::Dictionary{{"new_instance", pf::Value(true)}, {"disable_linenumbers", pf::Value(true)}});
+  EXPECT_NE(fresh, first);
+  EXPECT_EQ(MarkdownRenderer::instance(), fresh);
+  EXPECT_EQ(fresh->to_html("p"), "<p>p</p>\n");
+  // The renderer handed out before stays usable.
+  EXPECT_NE(first->to_html("p").find("data-source-line"), std::string::npos);
+}
+
+TEST(MarkdownRenderer, WithoutLineNumbersTheirFileIsNeverRead) {
+  ScopedResources res;
+  copy_scripts(res, MarkdownRenderer::MARKDOWN_IT_LINENUMBERS_FILE);
+  EXPECT_THROW(MarkdownRenderer(), platform::js::ScriptFileError);
+  MarkdownRenderer renderer(pf::Dictionary{{"disable_linenumbers", pf::Value(true)}});
+  EXPECT_EQ(renderer.to_html("# T"), "<h1 id=\"t\">T</h1>\n");
+}
+
+TEST(MarkdownRenderer, AFailedBuildIsTriedAgainByTheNextCaller) {
+  ScopedResources res;
+  copy_scripts(res, MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE);
+  EXPECT_THROW(MarkdownRenderer::instance(), platform::js::ScriptFileError);
+  EXPECT_THROW(MarkdownRenderer::instance(), platform::js::ScriptFileError);
+  res.copy_staged(std::string(MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE));
+  auto renderer = MarkdownRenderer::instance();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->to_html("# T"),
+            "<h1 id=\"t\" class=\"source-line\" data-source-line=\"0\">T</h1>\n");
+}
+
+TEST(MarkdownRenderer, ScriptErrorsAreLoggedAndConversionGoesOn) {
+  MarkdownRenderer renderer;
+  radodora::testing::LogCapture log;
+  // A rule name markdown-it does not know makes it throw.
+  renderer.markdownit().enable(pf::Value("noSuchRule"), false);
+  EXPECT_TRUE(
+      log.contains("MarkdownIt: Error: MarkdownIt. Failed to enable unknown rule(s): noSuchRule"));
+  EXPECT_EQ(renderer.to_html("ok"), "<p class=\"source-line\" data-source-line=\"0\">ok</p>\n");
+}

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "platform/js/JavaScript.h"
+#include "tests/support/Support.h"
+
+using namespace std::string_literals;
+namespace js = platform::js;
+namespace pf = platform::foundation;
+
+namespace {
+
+struct Recorded {
+  std::vector<std::string> thrown;
+};
+
+std::shared_ptr<js::Context> recording_context(Recorded& rec) {
+  auto ctx = js::Context::create();
+  ctx->set_exception_handler(
+      [&rec](js::Context&, const js::Value& e) { rec.thrown.push_back(e.to_string()); });
+  return ctx;
+}
+
+}  // namespace
+
+TEST(JsEngine, EvaluatesScriptsAndReadsGlobals) {
+  auto ctx = js::Context::create();
+  auto r = ctx->evaluate_script("var greeting = 'hé' + 'llo'; 6 * 7");
+  EXPECT_EQ(r.to_value(), pf::Value(42));
+  EXPECT_EQ(ctx->global("greeting").to_string(), "héllo");
+  EXPECT_TRUE(ctx->global("nothing_here").is_undefined());
+  ctx->set_global("answer", ctx->make(pf::Value(7)));
+  EXPECT_EQ(ctx->evaluate_script("answer + 1").to_value(), pf::Value(8));
+}
+
+TEST(JsEngine, ValuesSurviveTheRoundTrip) {
+  auto ctx = js::Context::create();
+  const pf::Value cases[] = {
+      pf::Value(),
+      pf::Value(true),
+      pf::Value(false),
+      pf::Value(0),
+      pf::Value(-12345678901LL),
+      pf::Value(2.5),
+      pf::Value(""),
+      pf::Value("emoji 😀, nul \0 inside"s),
+      pf::Value("line\u2028separator"),
+      pf::Value(pf::Array{pf::Value(1), pf::Value("two"), pf::Value(pf::Array{}), pf::Value()}),
+      pf::Value(pf::Dictionary{{"b", pf::Value(1)},
+                               {"a", pf::Value(pf::Dictionary{{"deep", pf::Value(true)}})},
+                               {"list", pf::Value(pf::Array{pf::Value(3.25)})}}),
+      pf::Value(pf::Date(1700000000.5)),
+      pf::Value(pf::Data(std::string("\x00\xff\x10", 3))),
+  };
+  for (const auto& v : cases) {
+    SCOPED_TRACE(v.inspect());
+    EXPECT_EQ(ctx->make(v).to_value(), v);
+  }
+  // Symbols have no engine form of their own: they arrive as their names.
+  EXPECT_EQ(ctx->make(pf::Value::symbol("name")).to_value(), pf::Value("name"));
+  // Key order of records is kept both ways.
+  auto keys = ctx->make(pf::Value(pf::Dictionary{{"z", pf::Value(1)}, {"a", pf::Value(2)}}))
+                  .to_value()
+                  .as_dictionary()
+                  .keys();
+  EXPECT_EQ(keys, (std::vector<std::string>{"z", "a"}));
+}
+
+TEST(JsEngine, ConvertsScriptValuesToValues) {
+  auto ctx = js::Context::create();
+  struct Case {
+    const char* script;
+    pf::Value expected;
+  } cases[] = {
+      {"undefined", pf::Value()},
+      {"null", pf::Value()},
+      {"3", pf::Value(3)},
+      {"-0", pf::Value(0)},
+      {"0.1 + 0.2", pf::Value(0.1 + 0.2)},
+      {"Math.pow(2, 60)", pf::Value(std::pow(2.0, 60))},
+      {"'\\ud83d\\ude00'", pf::Value("😀")},
+      {"'\\ud83d'", pf::Value("\xEF\xBF\xBD")},  // a lone surrogate cannot be UTF-8
+      {"[1, [2, [3]]]",
+       pf::Value(pf::Array{
+           pf::Value(1), pf::Value(pf::Array{pf::Value(2), pf::Value(pf::Array{pf::Value(3)})})})},
+      {"({a: 1, f: function () {}, u: undefined})",
+       pf::Value(pf::Dictionary{{"a", pf::Value(1)}, {"u", pf::Value()}})},
+      {"(function () {})", pf::Value()},
+      {"new Date(1500)", pf::Value(pf::Date(1.5))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto v = ctx->evaluate_script(std::string("(") + c.script + ")").to_value();
+    EXPECT_EQ(v, c.expected);
+    EXPECT_EQ(v.kind(), c.expected.kind());
+  }
+  auto nan = ctx->evaluate_script("NaN").to_value();
+  ASSERT_TRUE(nan.is_float());
+  EXPECT_TRUE(std::isnan(nan.as_float()));
+}
+
+TEST(JsEngine, CyclesAndDeepNestingEndInNil) {
+  auto ctx = js::Context::create();
+  auto v = ctx->evaluate_script("var o = {name: 'o', kids: []}; o.kids.push(o); o.self = o; o")
+               .to_value();
+  EXPECT_EQ(v["name"], pf::Value("o"));
+  EXPECT_TRUE(v["self"].is_nil());
+  EXPECT_TRUE(v["kids"].at(0).is_nil());
+  // The same object twice side by side is no cycle.
+  auto shared = ctx->evaluate_script("var s = {x: 1}; ({a: s, b: s})").to_value();
+  EXPECT_EQ(shared["b"]["x"], pf::Value(1));
+
+  auto deep =
+      ctx->evaluate_script("var d = []; for (var i = 0; i < 2000; ++i) d = [d]; d").to_value();
+  int depth = 0;
+  const pf::Value* p = &deep;
+  while (p->is_array() && !p->as_array().empty()) {
+    p = &p->as_array()[0];
+    ++depth;
+  }
+  EXPECT_EQ(depth, 512);  // 512 levels of arrays, then nil
+  EXPECT_TRUE(p->is_nil());
+}
+
+TEST(JsEngine, ArraysAndDictionariesAsThePlatformConvertsThem) {
+  auto ctx = js::Context::create();
+  auto arr = ctx->evaluate_script("[{k: 'v'}, 2]").to_array();
+  ASSERT_EQ(arr.size(), 2u);
+  EXPECT_EQ(arr[0]["k"], pf::Value("v"));
+  EXPECT_TRUE(ctx->evaluate_script("'text'").to_array().empty());
+  EXPECT_TRUE(ctx->evaluate_script("42").to_dictionary().is_nil());
+  EXPECT_TRUE(ctx->evaluate_script("[1]").to_dictionary().is_nil());
+  EXPECT_EQ(ctx->evaluate_script("({x: [1]})").to_dictionary()["x"].at(0), pf::Value(1));
+}
+
+TEST(JsEngine, JsonTextOfValues) {
+  Recorded rec;
+  auto ctx = recording_context(rec);
+  EXPECT_EQ(ctx->evaluate_script("({a: [1, 'x\u00e9'], b: null, c: undefined})").to_json(),
+            std::optional<std::string>("{\"a\":[1,\"xé\"],\"b\":null}"));
+  EXPECT_EQ(ctx->undefined().to_json(), std::nullopt);
+  EXPECT_TRUE(rec.thrown.empty());
+  EXPECT_EQ(ctx->evaluate_script("var c = {}; c.c = c; c").to_json(), std::nullopt);
+  ASSERT_EQ(rec.thrown.size(), 1u);
+  EXPECT_NE(rec.thrown[0].find("TypeError"), std::string::npos);
+}
+
+TEST(JsEngine, ExceptionsGoToTheHandlerAndNeverIntoCxx) {
+  Recorded rec;
+  auto ctx = recording_context(rec);
+  auto r = ctx->evaluate_script("throw new Error('boom')");
+  EXPECT_TRUE(r.is_undefined());
+  ASSERT_EQ(rec.thrown.size(), 1u);
+  EXPECT_EQ(rec.thrown[0], "Error: boom");
+
+  ctx->evaluate_script("syntax error here(");
+  ASSERT_EQ(rec.thrown.size(), 2u);
+  EXPECT_NE(rec.thrown[1].find("SyntaxError"), std::string::npos);
+
+  auto obj = ctx->evaluate_script("({f: function (a, b) { return a + b; }, g: 1})");
+  EXPECT_EQ(obj.invoke_method("f", {ctx->make(2), ctx->make(3)}).to_value(), pf::Value(5));
+  EXPECT_TRUE(obj.invoke_method("missing", {}).is_undefined());
+  EXPECT_TRUE(obj.invoke_method("g", {}).is_undefined());
+  ASSERT_EQ(rec.thrown.size(), 4u);
+  EXPECT_EQ(rec.thrown[2], "TypeError: missing is not a function");
+  EXPECT_EQ(rec.thrown[3], "TypeError: g is not a function");
+
+  // Calling a method of undefined is the engine's own TypeError.
+  ctx->global("nothing").invoke_method("render", {ctx->make("x")});
+  ASSERT_EQ(rec.thrown.size(), 5u);
+  EXPECT_NE(rec.thrown[4].find("TypeError"), std::string::npos);
+
+  // A getter that throws while a value is converted.
+  auto v = ctx->evaluate_script("({ok: 1, get bad() { throw 'nope'; }})").to_value();
+  EXPECT_EQ(v["ok"], pf::Value(1));
+  EXPECT_FALSE(v.as_dictionary().contains("bad"));
+  ASSERT_EQ(rec.thrown.size(), 6u);
+  EXPECT_EQ(rec.thrown[5], "nope");
+}
+
+TEST(JsEngine, DefaultHandlerLogsAndAThrowingHandlerIsContained) {
+  radodora::testing::LogCapture log;
+  auto ctx = js::Context::create();
+  ctx->evaluate_script("throw 'plain'");
+  EXPECT_TRUE(log.contains("JavaScript exception: plain"));
+
+  ctx->set_exception_handler(
+      [](js::Context&, const js::Value&) { throw std::runtime_error("handler broke"); });
+  EXPECT_NO_THROW(ctx->evaluate_script("throw 'again'"));
+  EXPECT_TRUE(log.contains("handler broke"));
+}
+
+TEST(JsEngine, ContextsDoNotShareGlobals) {
+  auto a = js::Context::create();
+  auto b = js::Context::create();
+  a->evaluate_script("var md = 'a'");
+  EXPECT_TRUE(b->global("md").is_undefined());
+  EXPECT_NE(a->virtual_machine(), b->virtual_machine());
+
+  auto vm = js::VirtualMachine::create();
+  auto c = js::Context::create(vm);
+  auto d = js::Context::create(vm);
+  c->evaluate_script("var md = 'c'");
+  EXPECT_TRUE(d->global("md").is_undefined());
+  EXPECT_EQ(c->virtual_machine(), d->virtual_machine());
+}
+
+TEST(JsEngine, ValuesKeepTheirContextAlive) {
+  js::Value kept;
+  {
+    auto ctx = js::Context::create();
+    kept = ctx->evaluate_script("({list: [1, 2, 3]})");
+  }
+  // Collection in between must not take the value away.
+  kept.context()->evaluate_script(
+      "var junk = []; for (var i = 0; i < 200000; ++i) junk.push({i: i}); junk = null;");
+  EXPECT_EQ(kept.property("list").to_value(),
+            pf::Value(pf::Array{pf::Value(1), pf::Value(2), pf::Value(3)}));
+}
+
+TEST(JsEngine, TheLockKeepsASequenceWhole) {
+  auto ctx = js::Context::create();
+  ctx->evaluate_script("var counter = 0;");
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 300;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        // Read, then write in a second call: only the lock keeps other threads out in between.
+        auto lock = ctx->lock();
+        auto n = ctx->global("counter").to_value().as_integer();
+        ctx->set_global("counter", ctx->make(pf::Value(n + 1)));
+      }
+    });
+  }
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(ctx->global("counter").to_value(), pf::Value(kThreads * kRounds));
+}
+
+TEST(JsEngine, ReadsScriptFilesOrSaysWhy) {
+  const std::string path = radodora::testing::fixture_home() + "/script.js";
+  { std::ofstream(path) << "var fromFile = 'ok';"; }
+  EXPECT_EQ(js::read_script_file(path), "var fromFile = 'ok';");
+  EXPECT_THROW(js::read_script_file(path + ".missing"), js::ScriptFileError);
+  EXPECT_THROW(js::read_script_file(radodora::testing::fixture_home()), js::ScriptFileError);
+}
+
+TEST(JsEngine, Utf8AndUtf16Conversions) {
+  struct Case {
+    std::string utf8;
+    std::u16string utf16;
+  } cases[] = {
+      {"", u""},
+      {"plain", u"plain"},
+      {"é€😀", u"é€😀"},
+      {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(js::utf8_to_utf16(c.utf8), c.utf16);
+    EXPECT_EQ(js::utf16_to_utf8(c.utf16), c.utf8);
+  }
+  // Ill-formed input becomes replacement characters, never lost text around it.
+  EXPECT_EQ(js::utf8_to_utf16("a\xff"
+                              "b"),
+            u"a\uFFFDb");
+  EXPECT_EQ(js::utf8_to_utf16("a\xe2\x82"
+                              "b"),
+            u"a\uFFFDb");
+  EXPECT_EQ(js::utf8_to_utf16("\xc0\xaf"), u"\uFFFD");      // overlong
+  EXPECT_EQ(js::utf8_to_utf16("\xed\xa0\x80"), u"\uFFFD");  // encoded surrogate
+  EXPECT_EQ(js::utf16_to_utf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
+}
