@@ -66,6 +66,10 @@ const bundleDefaults = {
 };
 
 async function main() {
+  // Our rewrite of linkify's fuzzy link patterns for the engine, loaded after markdown-it.
+  copyFile(path.join(__dirname, "engine", "linkify-patterns.js"),
+           path.join(engineDir, "linkify-patterns.js"));
+
   for (const [pkg, globalName, file, minify] of plugins) {
     await esbuild.build({
       ...bundleDefaults,
@@ -131,6 +135,16 @@ function stagePageFiles() {
   for (const css of ["all.min.css", "v4-shims.min.css"])
     copyFile(path.join(fa, "css", css), path.join(faOut, "css", css));
   copyTree(path.join(fa, "webfonts"), path.join(faOut, "webfonts"));
+
+  // The application's own page script, minified; its stylesheet and the folder icon are plain
+  // resources (resources/theme_base).
+  esbuild.buildSync({
+    entryPoints: [path.join(__dirname, "page", "zr_base.js")],
+    minify: true,
+    target: "es2017",
+    logLevel: "warning",
+    outfile: path.join(bs4, "vendor", "js", "zr_base.min.js"),
+  });
 
   // MathJax 2.7 with everything the TeX-MML-AM_CHTML configuration loads; the unpacked sources
   // and the tests stay out.

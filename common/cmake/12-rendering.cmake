@@ -8,4 +8,12 @@ radodora_library(common_rendering
     "${dir}/helpers/MarkdownRenderer.cpp"
     "${dir}/helpers/RemarkJS.cpp"
     "${dir}/helpers/ScriptResources.cpp"
-  DEPS common_preferences common_extensions yaml_loader kamuvet platform_js platform_foundation)
+    "${dir}/helpers/HtmlTemplate.cpp"
+    "${dir}/helpers/html_renderers/BootstrapContainer.cpp"
+    "${dir}/helpers/html_renderers/ItemBlocks.cpp"
+    "${dir}/tovari/filters/Filters.cpp"
+    "${dir}/tovari/filters/LocalReferenceFilters.cpp"
+    "${dir}/tovari/filters/kelbor/ColorFilter.cpp"
+    "${dir}/tovari/pipelines/Pipelines.cpp"
+  DEPS common_preferences common_extensions zunafel platform_html yaml_loader kamuvet platform_js
+       platform_foundation)

@@ -48,6 +48,8 @@ std::shared_ptr<MarkdownRenderer> MarkdownRenderer::instance(const pf::Dictionar
 MarkdownRenderer::MarkdownRenderer(const pf::Dictionary& options)
     : markdownit_(std::make_unique<MarkdownItJS::Parser>(markdown_it_options())) {
   auto& md = *markdownit_;
+  md.load(LINKIFY_PATTERNS_FILE);
+  md.run("radodoraLinkifyPatterns.install(md.linkify);");
   md.load(MARKDOWN_IT_DEFLIST_FILE);
   md.use("markdownitDeflist");
   md.load(MARKDOWN_IT_FOOTNOTE_FILE);

@@ -44,6 +44,9 @@ class MarkdownRenderer {
       "js/markdown-it/markdown-it-inject-linenumbers.min.js";
   static constexpr std::string_view MARKDOWN_IT_ANCHOR_FILE =
       "js/markdown-it/markdown-it-anchor.min.4.0.0.js";
+  // Our rewrite of linkify's fuzzy link search: the same links, found without the engine's slow
+  // path for linkify's largest patterns.
+  static constexpr std::string_view LINKIFY_PATTERNS_FILE = "js/markdown-it/linkify-patterns.js";
 
   // markdown-it's options, in the order they are handed over.
   static platform::foundation::Dictionary markdown_it_options();

@@ -23,6 +23,7 @@ const std::string_view kScriptFiles[] = {
     MarkdownRenderer::MARKDOWN_IT_MATHJAX_FILE,
     MarkdownRenderer::MARKDOWN_IT_LINENUMBERS_FILE,
     MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE,
+    MarkdownRenderer::LINKIFY_PATTERNS_FILE,
 };
 
 void copy_scripts(const ScopedResources& res, std::string_view except = {}) {

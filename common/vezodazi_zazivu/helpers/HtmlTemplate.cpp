@@ -1,0 +1,232 @@
+#include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
+
+#include <mutex>
+
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
+#include "common/vezodazi_zazivu/helpers/html_renderers/BootstrapContainer.h"
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "common/vezodazi_zazivu/tovari/pipelines/Pipelines.h"
+#include "libs/kamuvet/core/App.h"
+#include "libs/zunafel/DocumentFragment.h"
+#include "platform/html/Serializer.h"
+
+namespace pf = platform::foundation;
+using HtmlRenderers::NoteRecord;
+
+namespace {
+
+// Guards the settings the cache files were made under, the hook that drops them, and every write
+// of a fragment into a cache file (so none made under old settings lands after a drop).
+struct CacheState {
+  std::mutex mutex;
+  std::function<void()> drop_all;
+  std::optional<std::string> made_under;
+  Kamuvet::NotificationCenter::Token observer;
+};
+
+CacheState& cache_state() {
+  static CacheState state;
+  return state;
+}
+
+std::string object_url_for(const RenderableItem& item, const RenderOptions& options) {
+  return options.format == RenderFormat::Local ? item.object_id_string() : std::string();
+}
+
+std::string markdown_fragment(std::optional<std::string_view> text) {
+  return MarkdownRenderer::instance()->to_html(text);
+}
+
+NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
+  NoteRecord record;
+  record.object_url = object_url_for(note, options);
+  const HtmlTemplate::RenderType type = HtmlTemplate::render_type(note.file_ext());
+  if (note.rendered_cache_exists() && !note.is_rendered_cache_old()) {
+    record.content = note.rendered_cache_contents().value_or(std::string());
+  } else {
+    const std::string made_under = HtmlTemplate::rendering_settings();
+    record.content = HtmlTemplate::render_for_extension(type, note);
+    auto& state = cache_state();
+    std::lock_guard lock(state.mutex);
+    // Settings that changed while rendering, or that the cache files have not been dropped for
+    // yet, make this fragment stale already: it stays out of the cache.
+    const bool current = HtmlTemplate::rendering_settings() == made_under &&
+                         (!state.drop_all || state.made_under == made_under);
+    if (current) note.save_rendered_cache_contents(record.content);
+  }
+  record.name = note.name();
+  record.note_class = std::string(HtmlTemplate::render_type_name(type)) + "_note " +
+                      note.special_type().value_or(std::string());
+  return record;
+}
+
+}  // namespace
+
+std::string_view HtmlTemplate::render_type_name(RenderType type) {
+  switch (type) {
+    case RenderType::Markdown:
+      return "markdown";
+    case RenderType::Image:
+      return "image";
+    case RenderType::Code:
+      return "code";
+    case RenderType::None:
+      break;
+  }
+  return "none";
+}
+
+std::string HtmlTemplate::build_html(const Subject& item) {
+  RenderOptions options = RenderOptions::defaults();
+  return build_html(item, options);
+}
+
+std::string HtmlTemplate::build_html(const Subject& item, RenderOptions& options) {
+  std::string body;
+  const auto* list = std::get_if<ItemList>(&item);
+  if (list) {
+    for (size_t i = 0; i < list->size(); i += 2) {
+      const auto left = build_note_html((*list)[i], options);
+      const auto right = i + 1 < list->size() ? build_note_html((*list)[i + 1], options)
+                                              : std::optional<NoteRecord>();
+      body += HtmlRenderers::TwoNoteRow::render(left.value_or(NoteRecord{}), right);
+    }
+  } else if (const auto* text = std::get_if<std::string>(&item)) {
+    body += HtmlRenderers::OneNoteRow::render(build_note_html(*text, options));
+  } else {
+    const auto& single = std::get<ItemRef>(item);
+    body +=
+        HtmlRenderers::OneNoteRow::render(build_note_html(single, options).value_or(NoteRecord{}));
+  }
+
+  auto context = Zunafel::KeyedRecord::create();
+  std::optional<std::string> base;
+  if (list)
+    base = base_path(*list);
+  else if (const auto* single = std::get_if<ItemRef>(&item))
+    base = base_path(*single);
+  context->set("base_path", base ? pf::Value(*base) : pf::Value());
+  context->set("embed_local_images",
+               options.embed_local_images ? pf::Value(*options.embed_local_images) : pf::Value());
+  const auto result = Tovari::Pipeline::MarkdownPipeline::call(pf::Value(std::move(body)), context);
+  const pf::Value& output = result->get("output");
+  const auto fragment = Zunafel::DocumentFragment::from_value(output);
+  const std::string filtered = fragment ? fragment->to_html() : output.to_s();
+
+  std::string body_class;
+  if (list) body_class += "multi_note ";
+  if (Preferences::is_preview_noscroll()) body_class += "preview_noscroll ";
+  options.body_class = std::move(body_class);
+  return html_template(filtered, options);
+}
+
+std::optional<std::string> HtmlTemplate::base_path(const ItemRef& item) {
+  if (!item) return std::nullopt;
+  const auto path = item->absolute_path();
+  if (!path) return std::nullopt;
+  return Categories::parent_path(*path);
+}
+
+std::optional<std::string> HtmlTemplate::base_path(const ItemList& items) {
+  if (items.empty()) return std::nullopt;
+  return base_path(items.front());
+}
+
+std::optional<NoteRecord> HtmlTemplate::build_note_html(const ItemRef& item,
+                                                        const RenderOptions& options) {
+  if (!item) return std::nullopt;
+  if (auto* folder = dynamic_cast<RenderableFolder*>(item.get())) {
+    NoteRecord record;
+    record.object_url = object_url_for(*folder, options);
+    record.name = folder->name();
+    record.content = HtmlRenderers::FolderBlock::render(record.name, *record.object_url);
+    record.note_class = "folder_note";
+    return record;
+  }
+  if (auto* note = dynamic_cast<RenderableNote*>(item.get())) return note_record(*note, options);
+  return std::nullopt;
+}
+
+NoteRecord HtmlTemplate::build_note_html(std::string_view markdown, const RenderOptions&) {
+  NoteRecord record;
+  record.name = "Preview";
+  record.content = markdown_fragment(markdown);
+  record.note_class = std::string(render_type_name(render_type(".md"))) + "_note";
+  return record;
+}
+
+std::string HtmlTemplate::render_for_extension(RenderType type, RenderableNote& note) {
+  if ((note.is_alias() || note.is_open_file()) && !note.is_aliased_original_exists()) {
+    return HtmlRenderers::Error::render("The file <em>" + platform::html::escape_text(note.name()) +
+                                        "</em> no longer points to a valid file and is unreadable");
+  }
+  switch (type) {
+    case RenderType::Markdown: {
+      const auto text = note.content_no_metadata(true);
+      return markdown_fragment(text ? std::optional<std::string_view>(*text) : std::nullopt);
+    }
+    case RenderType::Code:
+      return HtmlRenderers::Code::render(note.file_ext(), note.content().value_or(std::string()));
+    case RenderType::Image:
+      return HtmlRenderers::Image::render(note.absolute_path().value_or(std::string()),
+                                          note.name());
+    case RenderType::None:
+      break;
+  }
+  return "Not Supported Yet";
+}
+
+HtmlTemplate::RenderType HtmlTemplate::render_type(std::string_view extension) {
+  if (extension == ".md" || extension == ".markdown" || extension == ".txt")
+    return RenderType::Markdown;
+  if (extension == ".jpg" || extension == ".png" || extension == ".gif") return RenderType::Image;
+  if (HtmlRenderers::Code::valid_code_extension(std::string(extension))) return RenderType::Code;
+  return RenderType::None;
+}
+
+std::string HtmlTemplate::html_template(std::string_view content) {
+  return HtmlRenderers::BootstrapContainer::render(content);
+}
+
+std::string HtmlTemplate::html_template(std::string_view content, const RenderOptions& options) {
+  return HtmlRenderers::BootstrapContainer::render(content, options);
+}
+
+// ---- cached fragments
+// ----------------------------------------------------------------------------
+
+std::string HtmlTemplate::rendering_settings() {
+  return Preferences::is_mathjax() ? "mathjax=1" : "mathjax=0";
+}
+
+void HtmlTemplate::set_rendered_cache_dropper(std::function<void()> drop_all) {
+  auto& state = cache_state();
+  std::lock_guard lock(state.mutex);
+  state.drop_all = std::move(drop_all);
+  // The cache folder starts empty at every launch, when the model registers this.
+  if (!state.made_under) state.made_under = rendering_settings();
+  if (state.drop_all && !state.observer) {
+    state.observer = App::notification_center().observe(
+        "RefreshHtmlViews", [](const pf::Notification&) { rendering_settings_may_have_changed(); });
+  }
+}
+
+bool HtmlTemplate::rendering_settings_may_have_changed() {
+  auto& state = cache_state();
+  std::lock_guard lock(state.mutex);
+  const std::string now = rendering_settings();
+  if (state.made_under == now) return false;
+  state.made_under = now;
+  if (state.drop_all) state.drop_all();
+  return true;
+}
+
+void HtmlTemplate::reset_for_testing() {
+  auto& state = cache_state();
+  std::lock_guard lock(state.mutex);
+  if (state.observer) App::notification_center().unobserve(state.observer);
+  state.observer = nullptr;
+  state.drop_all = nullptr;
+  state.made_under.reset();
+}

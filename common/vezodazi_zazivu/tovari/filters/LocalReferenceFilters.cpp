@@ -1,0 +1,153 @@
+#include "common/vezodazi_zazivu/tovari/filters/LocalReferenceFilters.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/foundation/FileTypes.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
+
+namespace pf = platform::foundation;
+
+namespace Tovari::Filters {
+
+namespace {
+
+// The prefix keeps the name the log has always shown for these filters.
+void log_failure(std::string_view class_name, std::string_view what) {
+  const std::string_view short_name = class_name.substr(class_name.rfind(':') + 1);
+  pf::Log::nslog("Exception in HtmlRenderers::" + std::string(short_name) + ": " +
+                 std::string(what));
+}
+
+// Handles every element that matches, each on its own: a failure leaves that one element as it
+// was and is logged.
+template <class Handle>
+void each_guarded(Zunafel::Pipeline::Filter& filter, std::string_view selector, Handle&& handle) {
+  for (const auto& element : filter.doc()->css(selector)) {
+    try {
+      handle(*element);
+    } catch (const std::exception& e) {
+      log_failure(filter.class_name(), e.what());
+    }
+  }
+}
+
+// RFC 3986 dot-segment removal on an absolute path; a ".." above the root stays at the root.
+std::string remove_dot_segments(std::string_view path) {
+  std::vector<std::string_view> segments;
+  size_t start = 1;  // after the leading "/"
+  bool trailing_slash = false;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    const std::string_view segment = path.substr(start, slash - start);
+    const bool last = slash == path.size();
+    if (segment == ".") {
+      trailing_slash = last;
+    } else if (segment == "..") {
+      if (!segments.empty()) segments.pop_back();
+      trailing_slash = last;
+    } else {
+      segments.push_back(segment);
+      trailing_slash = false;
+    }
+    start = slash + 1;
+  }
+  std::string out;
+  for (const auto& s : segments) {
+    out += '/';
+    out += s;
+  }
+  if (out.empty() || trailing_slash) out += '/';
+  return out;
+}
+
+pf::Value rewrite_references(Zunafel::Pipeline::Filter& filter, std::string_view selector,
+                             std::string_view attribute) {
+  const pf::Value& base = filter.context()->get("base_path");
+  if (!base.truthy()) return pf::Value(filter.doc());
+  const std::string base_path = base.to_s();
+  each_guarded(filter, selector, [&](platform::html::Node& element) {
+    const auto reference = element.attribute(attribute);
+    if (!reference) return;
+    if (auto url = local_file_url(*reference, base_path))
+      element.set_attribute(attribute, std::move(*url));
+  });
+  return pf::Value(filter.doc());
+}
+
+}  // namespace
+
+std::optional<std::string> local_file_url(std::string_view reference, std::string_view base_path) {
+  const auto parsed = pf::Url::from_string(reference);
+  if (!parsed || !parsed->scheme().empty()) return std::nullopt;
+  const std::string& path = parsed->path();
+  if (path.empty()) return std::nullopt;
+  std::string joined;
+  if (path.front() == '/') {
+    joined = path;
+  } else {
+    joined = std::string(base_path);
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    joined += path;
+  }
+  if (joined.front() != '/') return std::nullopt;  // the base folder was not absolute
+  std::string resolved = remove_dot_segments(joined);
+  // Two leading slashes would be read as a host by the URL maker.
+  while (resolved.size() > 1 && resolved[1] == '/')
+    resolved.erase(0, 1);
+  return pf::Url::file_url(resolved).absolute_string();
+}
+
+std::optional<std::string> image_data_uri(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // A folder, a device or a pipe is never read (a pipe would block the page build).
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > EmbeddedImageFilter::kMaxEmbeddedImageBytes) return std::nullopt;
+  const auto type = pf::FileTypes::mime_type_of_file(path);
+  if (!type || !type->starts_with("image/")) return std::nullopt;
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  // Read at most one byte past the limit: a file that grew meanwhile is still refused.
+  std::string bytes(static_cast<size_t>(size) + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.size() > EmbeddedImageFilter::kMaxEmbeddedImageBytes) return std::nullopt;
+
+  const std::string encoded = pf::Data(std::move(bytes)).base64();
+  std::string uri = "data:" + *type + ";base64,";
+  uri.reserve(uri.size() + encoded.size() + encoded.size() / 64 + 1);
+  for (size_t i = 0; i < encoded.size(); i += 64) {
+    if (i > 0) uri += '\n';
+    uri.append(encoded, i, 64);
+  }
+  return uri;
+}
+
+pf::Value RewriteLocalLinksFilter::call() {
+  return rewrite_references(*this, "a[href]", "href");
+}
+
+pf::Value RewriteLocalImagesFilter::call() {
+  return rewrite_references(*this, "img[src]", "src");
+}
+
+pf::Value EmbeddedImageFilter::call() {
+  if (!context()->get("embed_local_images").truthy()) return pf::Value(doc());
+  each_guarded(*this, "img[src]", [](platform::html::Node& element) {
+    const auto source = element.attribute("src");
+    if (!source) return;
+    const auto url = pf::Url::from_string(*source);
+    if (!url || url->scheme() != "file" || url->path().empty()) return;
+    if (auto uri = image_data_uri(url->path())) element.set_attribute("src", std::move(*uri));
+  });
+  return pf::Value(doc());
+}
+
+}  // namespace Tovari::Filters
