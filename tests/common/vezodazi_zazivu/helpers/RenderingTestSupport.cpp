@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/Support.h"
@@ -31,6 +34,58 @@ void ScopedResources::write(const std::string& relative, const std::string& text
 
 void ScopedResources::copy_staged(const std::string& relative) const {
   write(relative, read_file(staged_resources() + "/" + relative));
+}
+
+void stage_page_resources(const ScopedResources& res) {
+  for (const char* file : {
+           "theme_base/bootstrap4/css/bootstrap.min.css",
+           "theme_base/bootstrap4/vendor/css/awesome-bootstrap-checkbox.min.css",
+           "theme_base/bootstrap4/vendor/css/prism.min.css",
+           "theme_base/bootstrap4/vendor/css/zr_base.css",
+           "theme_base/bootstrap4/js/jquery.min.js",
+           "theme_base/bootstrap4/js/bootstrap.bundle.min.js",
+           "theme_base/bootstrap4/vendor/js/prism.min.js",
+           "theme_base/bootstrap4/vendor/js/zr_base.min.js",
+           "theme_base/bootstrap4/vendor/font-awesome/css/all.min.css",
+           "theme_base/bootstrap4/vendor/font-awesome/css/v4-shims.min.css",
+           "themes_display/Normal.css",
+           "themes_display/Dark.css",
+       }) {
+    const std::string name = fs::path(file).filename().string();
+    res.write(file, "/* " + name + " */");
+  }
+  for (std::string_view script :
+       {MarkdownRenderer::MARKDOWN_IT_FILE, MarkdownRenderer::MARKDOWN_IT_DEFLIST_FILE,
+        MarkdownRenderer::MARKDOWN_IT_FOOTNOTE_FILE, MarkdownRenderer::MARKDOWN_IT_ABBR_FILE,
+        MarkdownRenderer::MARKDOWN_IT_SUB_FILE, MarkdownRenderer::MARKDOWN_IT_SUP_FILE,
+        MarkdownRenderer::MARKDOWN_IT_INS_FILE, MarkdownRenderer::MARKDOWN_IT_MARK_FILE,
+        MarkdownRenderer::MARKDOWN_IT_CHECKBOX_FILE, MarkdownRenderer::MARKDOWN_IT_MATHJAX_FILE,
+        MarkdownRenderer::MARKDOWN_IT_LINENUMBERS_FILE, MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE,
+        MarkdownRenderer::LINKIFY_PATTERNS_FILE})
+    res.copy_staged(std::string(script));
+}
+
+std::string with_markers(std::string page, const std::string& resources,
+                         const std::vector<std::pair<std::string, std::string>>& more) {
+  auto replace_all = [&page](const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (size_t at = page.find(from); at != std::string::npos; at = page.find(from, at + to.size()))
+      page.replace(at, from.size(), to);
+  };
+  for (const auto& [from, to] : more)
+    replace_all(from, to);
+  replace_all(resources, "@RESOURCES@");
+  return page;
+}
+
+void expect_golden(const std::string& page, const std::string& golden_name) {
+  const std::string path = radodora::testing::source_dir() +
+                           "/tests/common/vezodazi_zazivu/helpers/fixtures/pages/" + golden_name;
+  if (const char* update = std::getenv("RADODORA_UPDATE_GOLDEN"); update && *update == '1') {
+    write_file(path, page);
+    return;
+  }
+  EXPECT_EQ(page, read_file(path)) << "golden page " << golden_name;
 }
 
 std::string staged_resources() {
