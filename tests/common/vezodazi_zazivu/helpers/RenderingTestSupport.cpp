@@ -54,6 +54,7 @@ void stage_page_resources(const ScopedResources& res) {
     const std::string name = fs::path(file).filename().string();
     res.write(file, "/* " + name + " */");
   }
+  res.copy_staged("theme_base/bootstrap4/vendor/images/folder.png");
   for (std::string_view script :
        {MarkdownRenderer::MARKDOWN_IT_FILE, MarkdownRenderer::MARKDOWN_IT_DEFLIST_FILE,
         MarkdownRenderer::MARKDOWN_IT_FOOTNOTE_FILE, MarkdownRenderer::MARKDOWN_IT_ABBR_FILE,
