@@ -5,9 +5,10 @@
 // live set that is also a query. They are small values over the shared, immutable query objects
 // of Query.h; copying one copies a pointer.
 //
-//   Query<Note> q = Note::where("special_type")->eq("open_file")... (see Entity.h)
+//   ZOQ::Query<Note> q = Note::where("special_type").eq("open_file");   (see Entity.h)
 
 #include <algorithm>
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,24 @@ std::vector<std::shared_ptr<T>> objects_cast(const std::vector<ps::ManagedObject
 
 template <class T>
 class Partial;
+
+// The objects sorted by the value the block gives each (compared with <), equal ones kept in
+// their order.
+template <class List, class F>
+List sorted_by_block(List list, F&& key) {
+  using K = std::decay_t<decltype(key(list.front()))>;
+  std::vector<std::pair<K, size_t>> keys;
+  keys.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i)
+    keys.emplace_back(key(list[i]), i);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  List out;
+  out.reserve(list.size());
+  for (const auto& k : keys)
+    out.push_back(list[k.second]);
+  return out;
+}
 
 template <class T = ps::ManagedObject>
 class Query {
@@ -144,6 +163,10 @@ class Query {
       if (test(o)) return o;
     return nullptr;
   }
+  // Given a block alone, sorting happens in memory over one fetch.
+  template <class F>
+  requires std::invocable<F&, const Object&> List sort_by(F&& key)
+  const { return sorted_by_block(array(), std::forward<F>(key)); }
 
   Object new_(const pf::Dictionary& attributes = {}) const {
     return object_cast<T>(q_->new_(attributes));
@@ -281,6 +304,10 @@ class RelationshipSet {
       if (test(o)) out.push_back(o);
     return out;
   }
+  // Given a block alone: the members sorted in memory by the block's value.
+  template <class F>
+  requires std::invocable<F&, const Object&> List sort_by(F&& key)
+  const { return sorted_by_block(array(), std::forward<F>(key)); }
 
   void add(const ps::ManagedObjectPtr& object) const { query_->add(object); }
   void operator<<(const ps::ManagedObjectPtr& object) const { add(object); }

@@ -84,6 +84,11 @@ TEST_F(Relationships, MembersInMemoryAndQueriesInTheStore) {
   EXPECT_EQ(titles(set.last(2)), (std::vector<std::string>{"p10", "p20"}));
   EXPECT_EQ(set.find([](const auto& b) { return b->title() == "p10"; })->title(), "p10");
   EXPECT_EQ(set.select([](const auto& b) { return b->title() != "p10"; }).size(), 2u);
+  // A block alone sorts in memory, by the block's value.
+  EXPECT_EQ(titles(set.sort_by([](const std::shared_ptr<Book>& b) { return b->integer("pages"); })),
+            (std::vector<std::string>{"p10", "p20", "p30"}));
+  EXPECT_EQ(titles(Book::zoq().sort_by([](const auto& b) { return -*b->integer("pages"); })),
+            (std::vector<std::string>{"p30", "p20", "other", "p10"}));
   for (const char* when : {"unsaved", "saved"}) {
     // Sorted and narrowed: store queries restricted to the members.
     EXPECT_EQ(titles(set.sort_by("pages").array()), (std::vector<std::string>{"p10", "p20", "p30"}))
