@@ -418,6 +418,10 @@ Constraint& BaseLayout::word(std::string_view name, const pf::Value& value,
   } else if (!value.is_nil()) {
     args = {value};
   }
+  return word_with(name, args);
+}
+
+Constraint& BaseLayout::word_with(std::string_view name, const pf::Args& args) {
   pf::Value made = send(name, args);
   auto record = made.object_as<Constraint>();
   if (!record)

@@ -148,10 +148,12 @@ class BaseLayout : public pf::Object {
   Constraint& center(const pf::Value& v = {}, const pf::Value& r = {}) {
     return word("center", v, r);
   }
-  Constraint& above(const pf::Value& other) { return word("above", other); }
-  Constraint& below(const pf::Value& other) { return word("below", other); }
-  Constraint& before(const pf::Value& other) { return word("before", other); }
-  Constraint& after(const pf::Value& other) { return word("after", other); }
+  Constraint& above(const pf::Value& other) { return word_with("above", {other}); }
+  Constraint& below(const pf::Value& other) { return word_with("below", {other}); }
+  Constraint& before(const pf::Value& other) { return word_with("before", {other}); }
+  Constraint& after(const pf::Value& other) { return word_with("after", {other}); }
+  // The same with the arguments as given.
+  Constraint& word_with(std::string_view name, const pf::Args& args);
 
  protected:
   const Element& preset_root() const { return preset_root_; }

@@ -242,10 +242,13 @@ void LayoutEngine::update_fixed(View& view, ViewVars& vars, bool is_root) {
   vars.fixed_mask = mask;
 
   using E = cw::Expression;
-  const std::string label = view.description();
+  const View* described = &view;
   auto add = [&](const E& lhs, const E& rhs, const char* what) {
+    // Labels are made only for log lines; the view outlives its constraints in the solver.
     cw::Constraint c(lhs, cw::Relation::Equal, rhs, cw::Strength::required(),
-                     std::string(what) + " of " + label);
+                     std::function<std::string()>([what, described] {
+                       return std::string(what) + " of " + described->description();
+                     }));
     if (solver_.add_constraint(c) == cw::Solver::AddResult::Added) vars.fixed.push_back(c);
   };
   if (is_root) {
@@ -294,13 +297,15 @@ void LayoutEngine::update_intrinsic(View& view, ViewVars& vars) {
     vars.hugging[axis] = hug[axis];
     vars.compression[axis] = comp[axis];
   }
-  const std::string label = view.description();
+  const View* described = &view;
   auto add = [&](const cw::Variable& var, cw::Relation rel, double length, LayoutPriority p,
                  const char* what) {
     auto strength = strength_for(p);
     if (!strength) return;
     cw::Constraint c(cw::Expression(var), rel, cw::Expression(length), *strength,
-                     std::string(what) + " of " + label);
+                     std::function<std::string()>([what, described] {
+                       return std::string(what) + " of " + described->description();
+                     }));
     if (solver_.add_constraint(c) == cw::Solver::AddResult::Added) vars.intrinsic.push_back(c);
   };
   if (size.width != kNoIntrinsicMetric && size.width >= 0) {
@@ -329,8 +334,12 @@ void LayoutEngine::install(LayoutConstraint& constraint, Installed& entry) {
     rhs = attribute_expression(*second, constraint.second_attribute()) * constraint.multiplier();
   entry.base_constant = lhs.constant() - rhs.constant();
   rhs += cw::Expression(constraint.constant());
+  std::weak_ptr<pf::Object> described = constraint.weak_from_this();
   cw::Constraint c(lhs, relation_for(constraint.relation()), rhs, *strength,
-                   constraint.description());
+                   std::function<std::string()>([described] {
+                     auto c = described.lock();
+                     return c ? c->description() : std::string("a layout constraint");
+                   }));
   entry.solver_constraint = c;
   entry.in_solver = solver_.add_constraint(c) == cw::Solver::AddResult::Added;
 }

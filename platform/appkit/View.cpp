@@ -104,10 +104,14 @@ void View::add_subview(const std::shared_ptr<View>& view, WindowOrderingMode pla
   } else if (place == WindowOrderingMode::Below) {
     pos = subviews_.begin();
   }
-  subviews_.insert(pos, view);
+  auto placed = subviews_.insert(pos, view);
   view->superview_ = this;
   view->attach_widget_to(*this);
-  restack_widgets();
+  // Qt stacks siblings in the same order: in front of everything, or just under the next one.
+  if (placed + 1 == subviews_.end())
+    view->widget_->raise();
+  else
+    view->widget_->stackUnder((*(placed + 1))->widget_);
   layout_inputs_changed();
 }
 
@@ -115,11 +119,6 @@ void View::attach_widget_to(View& superview) {
   widget_->setParent(superview.container_widget());
   apply_geometry();
   widget_->setVisible(!hidden_);
-}
-
-void View::restack_widgets() {
-  for (auto& sub : subviews_)
-    sub->widget_->raise();
 }
 
 void View::remove_from_superview() {

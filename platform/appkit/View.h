@@ -159,7 +159,6 @@ class View : public PlatformObject {
   void apply_geometry();
   void resize_subviews_with_old_size(const Size& old_size);
   void attach_widget_to(View& superview);
-  void restack_widgets();
   void remove_constraints_referring_into(const View& subtree);
   // Tells the tree's engine that something it solves from changed.
   void layout_inputs_changed();

@@ -78,6 +78,12 @@ Expression operator-(Expression a) {
 
 Constraint::Constraint(const Expression& lhs, Relation relation, const Expression& rhs,
                        Strength strength, std::string label)
+    : Constraint(
+          lhs, relation, rhs, strength,
+          label.empty() ? std::function<std::string()>() : [label] { return label; }) {}
+
+Constraint::Constraint(const Expression& lhs, Relation relation, const Expression& rhs,
+                       Strength strength, std::function<std::string()> label)
     : data_(std::make_shared<Data>(Data{lhs - rhs, relation, strength, std::move(label)})) {
   if (!strength.is_required() && !(strength.weight() > 0 && std::isfinite(strength.weight())))
     throw std::invalid_argument("an optional constraint needs a positive, finite weight");
@@ -89,7 +95,7 @@ Constraint::Constraint(const Expression& lhs, Relation relation, const Expressio
 }
 
 std::string Constraint::description() const {
-  if (!data_->label.empty()) return data_->label;
+  if (data_->label) return data_->label();
   std::ostringstream os;
   bool first = true;
   for (const Term& t : data_->expression.terms()) {
@@ -616,8 +622,11 @@ struct Solver::Impl {
     release_variables(info.constraint.expression());
   }
 
-  // Moves the constant of a placed constraint's expression by `delta`.
-  void shift_constant(const Tag& tag, double delta) {
+  // Moves the constant of a placed constraint's expression by `delta` in the rows, without
+  // restoring feasibility. The marker occurs in no other equation, so replacing it by
+  // `marker + delta / m0` turns the old equation into the new one: a basic marker's row moves
+  // by `-delta / m0`, every other row by its coefficient of the marker times `delta / m0`.
+  void shift_rows(const Tag& tag, double delta) {
     auto mark = [this](const BasicRow& br) {
       if (br.basic.type != SymbolType::External && br.row.constant < 0.0)
         infeasible.push_back(br.basic);
@@ -637,7 +646,39 @@ struct Solver::Impl {
         mark(br);
       }
     }
+  }
+
+  // A row whose basic symbol is a dummy stands for an implied equality: its constant must stay 0.
+  bool implied_equalities_hold() const {
+    for (const auto& [id, br] : rows)
+      if (br.basic.type == SymbolType::Dummy && !near_zero(br.row.constant)) return false;
+    return true;
+  }
+
+  void collect_infeasible() {
+    infeasible.clear();
+    for (const auto& [id, br] : rows)
+      if (br.basic.type != SymbolType::External && br.row.constant < 0.0)
+        infeasible.push_back(br.basic);
+  }
+
+  // Moves a placed constraint's constant and re-solves. A required constraint whose new
+  // constant conflicts with the others is put back as it was and answered false.
+  bool move_constant(ConstraintInfo& info, double constant) {
+    double delta = constant - info.constant;
+    bool required = info.constraint.strength().is_required();
+    if (required && info.tag.marker.type == SymbolType::Dummy && rows.count(info.tag.marker.id))
+      return false;  // an implied equality: only taking it out and back in can tell
+    shift_rows(info.tag, delta);
+    bool ok = (!required || implied_equalities_hold()) && dual_optimize();
+    if (ok) {
+      info.constant = constant;
+      return true;
+    }
+    shift_rows(info.tag, -delta);
+    collect_infeasible();
     dual_optimize();
+    return false;
   }
 };
 
@@ -669,13 +710,10 @@ bool Solver::update_constant(const Constraint& constraint, double constant) {
     throw std::invalid_argument("a constraint's constant must be a finite number");
   auto it = impl_->constraints.find(constraint.identity());
   if (it == impl_->constraints.end()) return false;
-  double delta = constant - it->second.constant;
-  if (delta == 0.0) return true;
-  if (!constraint.strength().is_required()) {
-    it->second.constant = constant;
-    impl_->shift_constant(it->second.tag, delta);
-    return true;
-  }
+  if (constant == it->second.constant) return true;
+  if (impl_->move_constant(it->second, constant)) return true;
+  // The constraint no longer fits: take it out and offer it again with the new constant, which
+  // drops it with a log line when it conflicts.
   ConstraintInfo info = std::move(it->second);
   impl_->constraints.erase(it);
   impl_->remove(info);

@@ -12,6 +12,7 @@
 // Not thread-safe: one solver is used from one thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -99,11 +100,14 @@ class Constraint {
  public:
   Constraint(const Expression& lhs, Relation relation, const Expression& rhs,
              Strength strength = Strength::required(), std::string label = {});
+  // The label made only when a log line needs it.
+  Constraint(const Expression& lhs, Relation relation, const Expression& rhs, Strength strength,
+             std::function<std::string()> label);
   const Expression& expression() const { return data_->expression; }
   Relation relation() const { return data_->relation; }
   Strength strength() const { return data_->strength; }
-  // Text used in log lines about the constraint.
-  const std::string& label() const { return data_->label; }
+  // Text used in log lines about the constraint (empty when none was given).
+  std::string label() const { return data_->label ? data_->label() : std::string(); }
   std::string description() const;
   const void* identity() const { return data_.get(); }
 
@@ -114,7 +118,7 @@ class Constraint {
     Expression expression;
     Relation relation;
     Strength strength;
-    std::string label;
+    std::function<std::string()> label;
   };
   std::shared_ptr<Data> data_;
 };
