@@ -33,6 +33,7 @@ need_file "/usr/include/gumbo.h" libgumbo-dev
 need_file "/usr/include/yaml.h" libyaml-dev
 need_file "/usr/include/sqlite3.h" libsqlite3-dev
 need_file "/usr/include/unicode/regex.h" libicu-dev
+need_file "/usr/include/fontconfig/fontconfig.h" libfontconfig-dev
 need_file "/usr/include/gtest/gtest.h" libgtest-dev
 need_file "/usr/include/gmock/gmock.h" libgmock-dev
 need_file "/usr/include/benchmark/benchmark.h" libbenchmark-dev

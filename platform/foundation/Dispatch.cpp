@@ -218,7 +218,8 @@ class TimerService {
     return service;
   }
 
-  void schedule(std::chrono::steady_clock::time_point when, std::shared_ptr<DispatchTimer> timer) {
+  // Deadlines are on the wall clock, so that a delay also counts the time the machine slept.
+  void schedule(std::chrono::system_clock::time_point when, std::shared_ptr<DispatchTimer> timer) {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     timer->id_ = next_id_++;
@@ -247,7 +248,7 @@ class TimerService {
 
  private:
   struct Key {
-    std::chrono::steady_clock::time_point when;
+    std::chrono::system_clock::time_point when;
     uint64_t id;
     bool operator<(const Key& o) const { return when != o.when ? when < o.when : id < o.id; }
   };
@@ -260,7 +261,7 @@ class TimerService {
         continue;
       }
       auto first = entries_.begin();
-      if (first->first.when > std::chrono::steady_clock::now()) {
+      if (first->first.when > std::chrono::system_clock::now()) {
         cv_.wait_until(lock, first->first.when);
         continue;
       }
@@ -291,9 +292,9 @@ std::shared_ptr<DispatchTimer> DispatchTimer::start(std::shared_ptr<DispatchQueu
   const double delay = delay_seconds.value_or(0.0);
   // 2^63 nanoseconds and beyond is "forever": the timer stays armed and never fires.
   if (delay >= 9223372036.854775807) return timer;
-  auto now = std::chrono::steady_clock::now();
+  auto now = std::chrono::system_clock::now();
   auto when = delay <= 0 ? now
-                         : now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         : now + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                      std::chrono::duration<double>(delay));
   TimerService::shared().schedule(when, timer);
   return timer;

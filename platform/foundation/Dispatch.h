@@ -50,7 +50,8 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   Kind kind_;
 };
 
-// A one-shot timer source: runs its handler once on its queue when the delay has passed, unless
+// A one-shot timer source: runs its handler once on its queue when the delay has passed on the wall
+// clock, unless
 // cancelled first. A cancel made on the timer's own (serial) queue before the firing block has
 // run withdraws the firing completely.
 class DispatchTimer : public std::enable_shared_from_this<DispatchTimer> {

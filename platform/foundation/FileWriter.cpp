@@ -356,6 +356,7 @@ namespace {
 struct OwnWriteTable {
   std::mutex mutex;
   std::unordered_map<std::string, std::chrono::steady_clock::time_point> entries;
+  std::unordered_map<std::string, double> wall_times;  // seconds since 1970, for event times
   size_t writes_since_prune = 0;
 };
 OwnWriteTable& own_writes() {
@@ -369,12 +370,14 @@ void OwnWrites::record(const std::string& path) {
   auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(t.mutex);
   t.entries[path] = now;
+  t.wall_times[path] = Date::now().seconds_since_1970();
   if (++t.writes_since_prune > 1024) {
     t.writes_since_prune = 0;
     for (auto it = t.entries.begin(); it != t.entries.end();) {
-      if (now - it->second > std::chrono::minutes(5))
+      if (now - it->second > std::chrono::minutes(5)) {
+        t.wall_times.erase(it->first);
         it = t.entries.erase(it);
-      else
+      } else
         ++it;
     }
   }
@@ -389,10 +392,19 @@ bool OwnWrites::is_own_write(const std::string& path, double within_seconds) {
          within_seconds;
 }
 
+std::optional<double> OwnWrites::last_write_time(const std::string& path) {
+  auto& t = own_writes();
+  std::lock_guard lock(t.mutex);
+  auto it = t.wall_times.find(path);
+  if (it == t.wall_times.end()) return std::nullopt;
+  return it->second;
+}
+
 void OwnWrites::forget_all() {
   auto& t = own_writes();
   std::lock_guard lock(t.mutex);
   t.entries.clear();
+  t.wall_times.clear();
 }
 
 }  // namespace platform::foundation

@@ -55,9 +55,14 @@ class FileWriter {
 // can be told from changes made by other programs.
 class OwnWrites {
  public:
+  // Every change the file layer makes is recorded: writes, created folders and links, both ends
+  // of a move, the target of a copy, removed and trashed items.
   static void record(const std::string& path);
   // True when the path was written by the application within the last `within_seconds`.
   static bool is_own_write(const std::string& path, double within_seconds);
+  // When the application last changed the path (wall-clock time), for comparing with the times
+  // of file-system events; nothing when it did not (or the record was pruned, after 5 minutes).
+  static std::optional<double> last_write_time(const std::string& path);
   static void forget_all();
 };
 

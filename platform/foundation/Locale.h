@@ -13,6 +13,8 @@ class Locale {
   const std::string& identifier() const { return identifier_; }
   // The locale of the user's formatting settings.
   static Locale current();
+  // Tests replace the current locale (nothing: the system's again).
+  static void set_current_for_testing(std::optional<std::string> identifier);
   static std::vector<std::string> preferred_languages();
   // Tests replace the list; nothing restores the system's list.
   static void set_preferred_languages_for_testing(std::optional<std::vector<std::string>> list);

@@ -1,9 +1,17 @@
 // The foundation layer's registration: its class tables and its fixture resets.
 #include <mutex>
 
+#include "platform/foundation/Bookmark.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Color.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileWriter.h"
+#include "platform/foundation/Font.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/PrintInfo.h"
+#include "platform/foundation/SoftwareUpdater.h"
 #include "platform/foundation/TestHooks.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -13,10 +21,19 @@ extern "C" void radodora_register_platform_foundation() {
     using namespace platform::foundation;
     ClassRegistry::object_class();
     ClassRegistry::define("UserDefaults");
+    PrintInfo::register_archive_class();
     TestHooks::add_fixture_reset([] {
       UserDefaults::reset_standard();
       Bundle::main().reset_for_testing();
       OwnWrites::forget_all();
+      LocalizedStrings::reset();
+      Locale::set_current_for_testing(std::nullopt);
+      TimeZone::set_default(std::nullopt);
+      PrintInfo::set_shared(nullptr);
+      Color::set_current_control_tint(Color::ControlTint::Blue);
+      Font::reset_for_testing();
+      Bookmark::refuse_creation_for_testing(false);
+      SoftwareUpdater::reset_for_testing();
     });
   });
 }

@@ -100,8 +100,26 @@ std::vector<RegularExpression::Match> RegularExpression::matches(std::string_vie
   return out;
 }
 
+std::optional<RegularExpression::Match> RegularExpression::first_match(std::string_view s) const {
+  auto text = u16(s);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(text, status));
+  if (U_FAILURE(status) || !m->find(status) || U_FAILURE(status)) return std::nullopt;
+  Match match;
+  const int32_t start = m->start(status);
+  match.text = u8(text.tempSubString(start, m->end(status) - start));
+  for (int32_t g = 1; g <= m->groupCount(); ++g) {
+    int32_t gs = m->start(g, status);
+    if (gs < 0)
+      match.groups.emplace_back(std::nullopt);
+    else
+      match.groups.emplace_back(u8(text.tempSubString(gs, m->end(g, status) - gs)));
+  }
+  return match;
+}
+
 bool RegularExpression::is_match(std::string_view s) const {
-  return !matches(s).empty();
+  return first_match(s).has_value();
 }
 
 std::string RegularExpression::replace(std::string_view s,

@@ -36,6 +36,8 @@ class RegularExpression {
   RegularExpression& operator=(const RegularExpression&) = delete;
 
   std::vector<Match> matches(std::string_view text) const;
+  // The leftmost match only (the search stops there).
+  std::optional<Match> first_match(std::string_view text) const;
   bool is_match(std::string_view text) const;
   // Replaces every match, left to right without overlap, by what the function answers.
   std::string replace(std::string_view text,

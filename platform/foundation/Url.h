@@ -4,14 +4,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform::foundation {
 
 class Url {
  public:
   static std::optional<Url> from_string(std::string_view text);
+  // The text read relative to a base URL ("b.html" against "https://x.org/a/" is
+  // "https://x.org/a/b.html"); nothing when the text is not a valid URL string.
+  static std::optional<Url> from_string(std::string_view text, const Url& base);
   // A file URL for an absolute path (escaped as a URL needs).
   static Url file_url(const std::string& path);
+
+  // The reference resolved against this URL as its base by the standard rules (RFC 3986: dot
+  // segments removed, the empty reference gives the base without its fragment). A reference with
+  // a scheme of its own stands for itself, as written. Nothing when the reference is not a valid
+  // URL reference (spaces, for one).
+  std::optional<Url> resolve(std::string_view reference) const;
 
   const std::string& absolute_string() const { return absolute_; }
   const std::string& scheme() const { return scheme_; }
@@ -23,11 +34,25 @@ class Url {
   bool has_fragment() const { return has_fragment_; }
   bool is_file_url() const { return scheme_ == "file"; }
 
+  // The URL less its last path component, ending in "/" (query and fragment dropped):
+  // file:///a/b/c.md and file:///a/b/sub/ both give file:///a/b/.
+  Url deleting_last_path_component() const;
+  // The URL with a path component added ("/" after it when `is_directory`).
+  Url appending_path_component(std::string_view component, bool is_directory = false) const;
+  // The URL with "." and the extension added to its last path component.
+  Url appending_path_extension(std::string_view extension) const;
+  // The query's items in order, escapes replaced ("+" kept); an item without "=" has no value.
+  std::vector<std::pair<std::string, std::optional<std::string>>> query_items() const;
+  bool has_query() const { return has_query_; }
+  // The fragment with escapes replaced.
+  std::optional<std::string> decoded_fragment() const;
+
   friend bool operator==(const Url& a, const Url& b) { return a.absolute_ == b.absolute_; }
 
  private:
   std::string absolute_, scheme_, host_, path_, query_, fragment_;
   bool has_fragment_ = false;
+  bool has_query_ = false;
 };
 
 }  // namespace platform::foundation

@@ -163,9 +163,16 @@ std::optional<Dictionary> UserDefaults::decode_file(std::string_view text) {
   if (!root.is_dictionary() || root["format"] != Value(std::string(kFormat)) ||
       !root["values"].is_dictionary())
     return std::nullopt;
-  auto values = decode(root["values"]);
-  if (!values || !values->is_dictionary()) return std::nullopt;
-  return values->as_dictionary();
+  // One unreadable setting (damaged data written by hand, say) costs that setting only, never
+  // the others.
+  Dictionary out;
+  for (const auto& [k, v] : root["values"].as_dictionary()) {
+    if (auto d = decode(v))
+      out.set(unescape_key(k), std::move(*d));
+    else
+      log().error("A setting in the settings file could not be read and was left out", k);
+  }
+  return out;
 }
 
 std::string UserDefaults::encode_file(const Dictionary& domain) {

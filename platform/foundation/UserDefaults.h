@@ -48,7 +48,8 @@ class UserDefaults : public Object {
 
   std::string description() const override;
 
-  // What the file holds, as typed values; nothing for a file that is not ours.
+  // What the file holds, as typed values; nothing for a file that is not ours. A value that
+  // cannot be read is left out (logged) and the others are kept.
   static std::optional<Dictionary> decode_file(std::string_view text);
   static std::string encode_file(const Dictionary& domain);
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "libs/kamuvet/core/Kamuvet.h"
 #include "platform/foundation/Text.h"
 
 namespace Kamuvet::String {
@@ -17,6 +18,14 @@ const pf::RegularExpression& camelize_pattern() {
 }
 const pf::RegularExpression& acronym_pattern() {
   static const pf::RegularExpression re("([A-Z\\d]+)([A-Z][a-z])");
+  return re;
+}
+const pf::RegularExpression& hex_digit_pattern() {
+  static const pf::RegularExpression re("[0-9A-Fa-f]");
+  return re;
+}
+const pf::RegularExpression& hex_pair_pattern() {
+  static const pf::RegularExpression re("[0-9A-Fa-f]{2}");
   return re;
 }
 const pf::RegularExpression& word_pattern() {
@@ -176,6 +185,28 @@ std::optional<pf::Data> to_encoded_data(std::string_view s, const pf::Value& enc
   auto bytes = enc::encode(s, *converter);
   if (!bytes) return std::nullopt;
   return pf::Data(std::move(*bytes));
+}
+
+pf::Color to_color(std::string_view s) {
+  if (auto named = pf::Color::system(camelize(s, pf::Value::symbol("lower")) + "Color"))
+    return *named;
+  const std::string digits = replace_all(std::string(s), "#", "");
+  size_t length = 0;
+  for (unsigned char c : digits)
+    if ((c & 0xC0) != 0x80) ++length;  // characters, not bytes
+  std::vector<int> values;
+  if (length == 3) {
+    for (const auto& m : hex_digit_pattern().matches(digits))
+      values.push_back(std::stoi(m.text + m.text, nullptr, 16));
+  } else if (length == 6 || length == 8) {
+    for (const auto& m : hex_pair_pattern().matches(digits))
+      values.push_back(std::stoi(m.text, nullptr, 16));
+  } else {
+    throw std::invalid_argument("ArgumentError");
+  }
+  if (values.size() == 3) return rgb_color(values[0], values[1], values[2]);
+  if (values.size() == 4) return rgba_color(values[1], values[2], values[3], values[0]);
+  throw std::invalid_argument("ArgumentError");
 }
 
 }  // namespace Kamuvet::String

@@ -1,10 +1,11 @@
 #pragma once
-// String inflections and conversions: naming styles, URL escapes and encoded bytes.
+// String inflections and conversions: naming styles, URL escapes, encoded bytes and colours.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Color.h"
 #include "platform/foundation/Value.h"
 
 namespace Kamuvet::String {
@@ -29,5 +30,12 @@ std::optional<std::string> to_url_decoded(std::string_view s, const pf::Value& e
 // encoding is nil or unknown.
 std::optional<pf::Data> to_encoded_data(std::string_view s,
                                         const pf::Value& encoding = pf::Value(4));
+
+// A colour from a colour name ("red", "light_gray": the system colour of that name) or from hex
+// digits with or without "#" (three digits, each doubled; six as red, green, blue; eight as
+// alpha, red, green, blue). Characters that are not hex digits are skipped. Throws
+// std::invalid_argument ("ArgumentError") when what is left after removing every "#" is not 3, 6
+// or 8 characters long, or does not give 3 or 4 values.
+pf::Color to_color(std::string_view s);
 
 }  // namespace Kamuvet::String

@@ -1,0 +1,135 @@
+// The index store: inserting 10,000 library nodes in one save, and fetching the children of a
+// folder of 1,000 nodes in sidebar order (row_order).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/store/Context.h"
+
+namespace pf = platform::foundation;
+namespace ps = platform::store;
+
+namespace {
+
+std::shared_ptr<const ps::ManagedObjectModel> library_model() {
+  static auto model = [] {
+    ps::StoreError error;
+    auto m =
+        ps::ManagedObjectModel::load(pf::Bundle::main().resource_path() + "/radodora.momd", &error);
+    if (!m) throw std::runtime_error(error.debug_description());
+    return m;
+  }();
+  return model;
+}
+
+ps::ManagedObjectContextPtr open_root(const std::string& path) {
+  auto coordinator = ps::PersistentStoreCoordinator::create(library_model());
+  ps::StoreError error;
+  if (!coordinator->add_sqlite_store(path, {}, &error))
+    throw std::runtime_error(error.debug_description());
+  auto ctx = ps::ManagedObjectContext::create(ps::ConcurrencyType::PrivateQueue);
+  ctx->set_persistent_store_coordinator(coordinator);
+  return ctx;
+}
+
+// 10 folders of 999 notes each, under one source: 10,000 nodes with the source's root folder.
+void insert_nodes(const ps::ManagedObjectContextPtr& ctx, int folders, int notes_per_folder) {
+  auto source = ctx->insert_new_object("CollectionSource");
+  source->set_value("name", pf::Value("On My Mac"));
+  auto root = ctx->insert_new_object("NoteCollection");
+  root->set_value("name", pf::Value("Library"));
+  root->set_to_one("collection_source", source);
+  source->set_to_one("root_collection", root);
+  for (int f = 0; f < folders; ++f) {
+    auto folder = ctx->insert_new_object("NoteCollection");
+    folder->set_value("name", pf::Value("Folder " + std::to_string(f)));
+    folder->set_value("row_order", pf::Value(f));
+    folder->set_to_one("note_collection", root);
+    folder->set_to_one("collection_source", source);
+    for (int n = 0; n < notes_per_folder; ++n) {
+      auto note = ctx->insert_new_object("Note");
+      note->set_value("name", pf::Value("Note " + std::to_string(n)));
+      // Inserted in reverse, so that the sort has work to do.
+      note->set_value("row_order", pf::Value(notes_per_folder - n));
+      note->set_to_one("note_collection", folder);
+      note->set_to_one("collection_source", source);
+    }
+  }
+}
+
+void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    auto ctx = open_root(dir.path().toStdString() + "/metadata.sqlite");
+    state.ResumeTiming();
+    insert_nodes(ctx, 10, 998);
+    ps::StoreError error;
+    if (!ctx->save(&error)) state.SkipWithError(error.debug_description().c_str());
+    state.PauseTiming();
+    ctx.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_InsertTenThousandNodesInOneSave)->Unit(benchmark::kMillisecond);
+
+struct FolderFixture {
+  QTemporaryDir dir;
+  std::string path = dir.path().toStdString() + "/metadata.sqlite";
+  std::string folder_uri;
+  FolderFixture() {
+    auto ctx = open_root(path);
+    insert_nodes(ctx, 10, 1000);
+    if (!ctx->save()) throw std::runtime_error("fixture save failed");
+    ps::FetchRequest request;
+    request.entity_name = "NoteCollection";
+    request.predicate =
+        ps::Predicate::comparison("name", ps::Predicate::Op::Equal, pf::Value("Folder 4"));
+    folder_uri = (*ctx->execute_fetch_request(request))[0]->object_id().uri_representation();
+  }
+};
+
+std::vector<ps::ManagedObjectPtr> children(const ps::ManagedObjectContextPtr& ctx,
+                                           const ps::ManagedObjectPtr& folder) {
+  std::vector<ps::ManagedObjectPtr> out;
+  for (const char* entity : {"NoteCollection", "Note"}) {
+    ps::FetchRequest request;
+    request.entity_name = entity;
+    request.predicate =
+        ps::Predicate::comparison("note_collection", ps::Predicate::Op::Equal, pf::Value(folder));
+    request.sort_descriptors = {{"row_order"}};
+    auto found = ctx->execute_fetch_request(request);
+    out.insert(out.end(), found->begin(), found->end());
+  }
+  return out;
+}
+
+void BM_FetchChildrenOfAThousandNodeFolder(benchmark::State& state) {
+  static FolderFixture fixture;
+  const bool fresh_context = state.range(0) != 0;
+  auto ctx = open_root(fixture.path);
+  auto store = ctx->persistent_store_coordinator();
+  auto folder = ctx->existing_object_with_id(store->managed_object_id_for_uri(fixture.folder_uri));
+  size_t count = 0;
+  for (auto _ : state) {
+    if (fresh_context) {
+      state.PauseTiming();
+      ctx->reset();
+      folder = ctx->existing_object_with_id(store->managed_object_id_for_uri(fixture.folder_uri));
+      state.ResumeTiming();
+    }
+    auto list = children(ctx, folder);
+    count = list.size();
+    benchmark::DoNotOptimize(list);
+  }
+  if (count != 1000) state.SkipWithError("the folder does not hold 1,000 children");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+  state.SetLabel(fresh_context ? "empty identity map" : "objects already registered");
+}
+BENCHMARK(BM_FetchChildrenOfAThousandNodeFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

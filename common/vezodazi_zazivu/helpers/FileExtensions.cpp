@@ -1,0 +1,75 @@
+#include "common/vezodazi_zazivu/helpers/FileExtensions.h"
+
+#include <fnmatch.h>
+
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
+#include "common/vezodazi_zazivu/models/Preferences.h"
+
+namespace {
+std::vector<std::string> components(std::string_view path) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (slash > start) out.emplace_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return out;
+}
+}  // namespace
+
+const std::vector<std::string>& FileExtensions::EXCLUDE_FILES() {
+  static const std::vector<std::string> list = {".DS_Store", "*.*~", "*.app", "*.dSYM",
+                                                "*.xcworkspace"};
+  return list;
+}
+
+const std::vector<std::string>& FileExtensions::PRIMARY_FILE_EXTENTIONS() {
+  static const std::vector<std::string> list = {".md", ".markdown", ".txt", ".text"};
+  return list;
+}
+
+const std::vector<std::string>& FileExtensions::ALL_FILE_EXTENTIONS() {
+  static const std::vector<std::string> list = {".md",    ".markdown", ".txt", ".text", ".rb",
+                                                ".swift", ".m",        ".jpg", ".png",  ".gif"};
+  return list;
+}
+
+bool FileExtensions::is_supported_extension(std::string_view extension) {
+  std::string e(extension);
+  if (e.empty() || e[0] != '.') e.insert(e.begin(), '.');
+  for (char& c : e)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const auto& known : supported_extensions(true))
+    if (known == e) return true;
+  return false;
+}
+
+std::vector<std::string> FileExtensions::supported_extensions(bool with_dot) {
+  const auto& list =
+      Preferences::is_extended_file_support() ? ALL_FILE_EXTENTIONS() : PRIMARY_FILE_EXTENTIONS();
+  if (with_dot) return list;
+  std::vector<std::string> out;
+  for (std::string e : list) {
+    std::erase(e, '.');
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+bool FileExtensions::is_allowed(std::string_view path,
+                                const std::optional<std::string>& source_folder) {
+  const auto parts = components(path);
+  if (parts.empty()) return true;  // the root
+  const std::string& name = parts.back();
+  for (const auto& pattern : EXCLUDE_FILES())
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return false;
+  // Which names count: those below the source's folder, else the entry's own alone.
+  size_t first = parts.size() - 1;
+  if (source_folder && Categories::is_path_inside(path, *source_folder))
+    first = components(*source_folder).size();
+  for (size_t i = first; i < parts.size(); ++i)
+    if (parts[i][0] == '.') return false;
+  return true;
+}

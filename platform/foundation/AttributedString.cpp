@@ -1,0 +1,32 @@
+#include "platform/foundation/AttributedString.h"
+
+#include <algorithm>
+
+namespace platform::foundation {
+
+Value color_value(double red, double green, double blue, double alpha) {
+  return Value(Dictionary{{"red", red}, {"green", green}, {"blue", blue}, {"alpha", alpha}});
+}
+
+AttributedString::AttributedString(std::string text)
+    : text_(std::move(text)), length_(static_cast<int64_t>(text::utf16(text_).size())) {}
+
+void AttributedString::add_attribute(const std::string& name, const Value& value,
+                                     text::Utf16Range range) {
+  const int64_t start = std::clamp<int64_t>(range.location, 0, length_);
+  const int64_t end = std::clamp<int64_t>(range.end(), start, length_);
+  if (end <= start) return;
+  runs_.push_back({{start, end - start}, Dictionary{{name, value}}});
+}
+
+Dictionary AttributedString::attributes_at(int64_t index) const {
+  Dictionary out;
+  for (const auto& run : runs_) {
+    if (index < run.range.location || index >= run.range.end()) continue;
+    for (const auto& [key, value] : run.attributes)
+      out.set(key, value);
+  }
+  return out;
+}
+
+}  // namespace platform::foundation

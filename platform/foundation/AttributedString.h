@@ -1,0 +1,52 @@
+#pragma once
+// Text with attributes over ranges (UTF-16 units, as the text views count them): what labels and
+// text fields show. The view layer turns the attributes into character formats.
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/TextRanges.h"
+#include "platform/foundation/Value.h"
+
+namespace platform::foundation {
+
+// Attribute names.
+inline constexpr const char* kLinkAttribute = "link";                   // the address, as text
+inline constexpr const char* kForegroundColorAttribute = "foreground";  // a colour dictionary
+inline constexpr const char* kUnderlineStyleAttribute = "underline";    // 1: a single line
+
+// A colour as an attribute value: {"red", "green", "blue", "alpha"}, each from 0 to 1.
+Value color_value(double red, double green, double blue, double alpha = 1.0);
+
+class AttributedString {
+ public:
+  struct Run {
+    text::Utf16Range range;
+    Dictionary attributes;
+  };
+
+  AttributedString() = default;
+  explicit AttributedString(std::string text);
+
+  const std::string& string() const { return text_; }
+  int64_t length() const { return length_; }  // in UTF-16 units
+
+  // Grouping of changes; nothing waits for the end here.
+  void begin_editing() { ++editing_; }
+  void end_editing() {
+    if (editing_ > 0) --editing_;
+  }
+  // Adds the attribute over the range (clamped into the text); an empty range adds nothing.
+  void add_attribute(const std::string& name, const Value& value, text::Utf16Range range);
+  // The attributes at a UTF-16 position (empty outside the text).
+  Dictionary attributes_at(int64_t index) const;
+  const std::vector<Run>& runs() const { return runs_; }
+
+ private:
+  std::string text_;
+  int64_t length_ = 0;
+  int editing_ = 0;
+  std::vector<Run> runs_;
+};
+
+}  // namespace platform::foundation

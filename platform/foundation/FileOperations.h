@@ -1,0 +1,80 @@
+#pragma once
+// File and folder operations on POSIX (and Qt for the Trash). Nothing here throws: every
+// operation answers what happened, with a description for the log.
+//
+// Moves and copies never replace an existing item: a rename is made with RENAME_NOREPLACE, a copy
+// creates its target exclusively, and a move across devices copies and then deletes. Writing
+// files belongs to FileWriter (atomic replace, guarded in-place note saves). Every change made
+// here is recorded in OwnWrites, so that the file-system events it causes can be told apart.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/FileWriter.h"
+
+namespace platform::foundation {
+
+// What a read found.
+struct FileRead {
+  enum class Status {
+    Ok,            // `bytes` holds the whole file
+    Missing,       // nothing exists at the path (a link to nothing counts as missing)
+    NotReadable,   // the process may not read it (access check with the effective ids)
+    NotPermitted,  // the read itself failed with EPERM
+    Failed,        // any other failure (a folder, an I/O error); `error_number` says which
+  };
+  Status status = Status::Failed;
+  std::string bytes;
+  int error_number = 0;
+  std::string error;  // a description for the log
+};
+
+class FileOperations {
+ public:
+  // Creates the folder and every missing folder above it. An existing folder is success; a file
+  // in the way is a failure.
+  static WriteResult make_folders(const std::string& path);
+
+  static FileRead read(const std::string& path);
+
+  // Moves (renames) an item. Never replaces an existing item at `to` (EEXIST); moving an item
+  // onto its own path changes nothing and succeeds. Across devices the item is copied (a folder
+  // with everything in it) and then the original is removed.
+  static WriteResult move(const std::string& from, const std::string& to);
+
+  // Copies a file, a folder with everything in it, or a link (as a link). Never replaces an
+  // existing item at `to`; a failed copy leaves nothing behind. Permissions and times are kept.
+  static WriteResult copy(const std::string& from, const std::string& to);
+
+  // Removes an item; a folder with everything in it. Links are removed, never followed.
+  static WriteResult remove(const std::string& path);
+
+  // Moves the item to the freedesktop Trash; `trashed_path` tells where it went.
+  static WriteResult move_to_trash(const std::string& path, std::string* trashed_path = nullptr);
+
+  // Creates a symbolic link at `link` whose content is `target`; never replaces an item.
+  static WriteResult make_symbolic_link(const std::string& target, const std::string& link);
+  // The content of a symbolic link, or nothing when the path is not one.
+  static std::optional<std::string> link_target(const std::string& path);
+  // The absolute path with every link resolved, or nothing when it leads nowhere.
+  static std::optional<std::string> resolved_path(const std::string& path);
+
+  // stat(2): the item (following links) exists / is a folder / is a regular file.
+  static bool exists(const std::string& path);
+  static bool is_folder(const std::string& path);
+  static bool is_regular_file(const std::string& path);
+  // lstat(2): the item itself is a symbolic link.
+  static bool is_symbolic_link(const std::string& path);
+  // The item (not following a last link) exists.
+  static bool item_exists(const std::string& path);
+  // access(2) with the effective ids (eaccess).
+  static bool is_readable(const std::string& path);
+
+  // The process's current folder, for making relative paths absolute.
+  static std::string current_folder();
+};
+
+}  // namespace platform::foundation

@@ -1,0 +1,164 @@
+#include "platform/foundation/TextRanges.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace platform::foundation::text {
+
+namespace {
+
+// One character break iterator per thread: creating one is costly, and the operations run on the
+// main thread and on background queues alike.
+icu::BreakIterator* character_breaks(std::u16string_view s, icu::UnicodeString& holder) {
+  thread_local std::unique_ptr<icu::BreakIterator> it;
+  if (!it) {
+    UErrorCode status = U_ZERO_ERROR;
+    it.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) it.reset();
+  }
+  if (!it) return nullptr;
+  holder.setTo(false, s.data(), static_cast<int32_t>(s.size()));  // read-only alias, no copy
+  it->setText(holder);
+  return it.get();
+}
+
+bool is_line_terminator(char16_t c) {
+  return c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+}  // namespace
+
+std::u16string utf16(std::string_view s) {
+  auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+  return std::u16string(u.getBuffer(), static_cast<size_t>(u.length()));
+}
+
+std::string utf8(std::u16string_view s) {
+  std::string out;
+  icu::UnicodeString(false, s.data(), static_cast<int32_t>(s.size())).toUTF8String(out);
+  return out;
+}
+
+bool is_valid_utf8(std::string_view b) {
+  size_t i = 0;
+  const size_t n = b.size();
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(b[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + static_cast<size_t>(extra) >= n) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(b[i + static_cast<size_t>(k)]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+Utf16Range composed_character_range_at(std::u16string_view s, int64_t index) {
+  const int64_t n = static_cast<int64_t>(s.size());
+  if (index < 0 || index >= n) return {index, 0};
+  icu::UnicodeString holder;
+  icu::BreakIterator* it = character_breaks(s, holder);
+  if (!it) {
+    // Without ICU's rules, at least never split a surrogate pair.
+    int64_t start = index;
+    if (start > 0 && U16_IS_TRAIL(s[start]) && U16_IS_LEAD(s[start - 1])) --start;
+    int64_t end = start + 1;
+    if (end < n && U16_IS_LEAD(s[start]) && U16_IS_TRAIL(s[end])) ++end;
+    return {start, end - start};
+  }
+  // The boundary after the index, then the one before that: ICU moves an index inside a
+  // surrogate pair to the pair's start before it looks for a boundary.
+  int32_t end = it->following(static_cast<int32_t>(index));
+  if (end == icu::BreakIterator::DONE) end = static_cast<int32_t>(n);
+  int32_t start = it->previous();
+  if (start == icu::BreakIterator::DONE) start = 0;
+  return {start, end - start};
+}
+
+Utf16Range composed_character_ranges_for(std::u16string_view s, Utf16Range r) {
+  const int64_t n = static_cast<int64_t>(s.size());
+  int64_t start = std::clamp<int64_t>(r.location, 0, n);
+  int64_t end = std::clamp<int64_t>(r.end(), start, n);
+  const bool empty = end == start;
+  if (start < n) start = composed_character_range_at(s, start).location;
+  if (empty) return {start, 0};
+  end = composed_character_range_at(s, end - 1).end();
+  return {start, end - start};
+}
+
+Utf16Range line_range_for(std::u16string_view s, Utf16Range r) {
+  const int64_t n = static_cast<int64_t>(s.size());
+  int64_t from = std::clamp<int64_t>(r.location, 0, n);
+  int64_t last = std::clamp<int64_t>(r.length > 0 ? r.end() - 1 : from, from, n);
+  // A position on the line feed of CR LF belongs to the line that the pair ends.
+  if (from > 0 && from < n && s[from] == u'\n' && s[from - 1] == u'\r') --from;
+  int64_t start = from;
+  while (start > 0 && !is_line_terminator(s[start - 1]))
+    --start;
+  int64_t end = last;
+  while (end < n && !is_line_terminator(s[end]))
+    ++end;
+  if (end < n) {
+    if (s[end] == u'\r' && end + 1 < n && s[end + 1] == u'\n')
+      end += 2;
+    else
+      end += 1;
+  }
+  return {start, end - start};
+}
+
+int64_t first_non_white_space(std::u16string_view s, int64_t from) {
+  const int32_t n = static_cast<int32_t>(s.size());
+  int32_t i = static_cast<int32_t>(std::clamp<int64_t>(from, 0, n));
+  while (i < n) {
+    const int32_t at = i;
+    UChar32 c;
+    U16_NEXT(s.data(), i, n, c);
+    const bool space =
+        c == '\t' || c == '\n' || c == '\f' || c == '\r' || (U_GET_GC_MASK(c) & U_GC_Z_MASK) != 0;
+    if (!space) return at;
+  }
+  return n;
+}
+
+bool is_alphanumeric(std::u16string_view s) {
+  if (s.empty()) return false;
+  const int32_t n = static_cast<int32_t>(s.size());
+  int32_t i = 0;
+  while (i < n) {
+    UChar32 c;
+    U16_NEXT(s.data(), i, n, c);
+    if (!u_hasBinaryProperty(c, UCHAR_POSIX_ALNUM)) return false;
+  }
+  return true;
+}
+
+}  // namespace platform::foundation::text

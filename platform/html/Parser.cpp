@@ -1,0 +1,137 @@
+#include "platform/html/Parser.h"
+
+#include <gumbo.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform::html {
+
+namespace {
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+Namespace namespace_of(GumboNamespaceEnum ns) {
+  switch (ns) {
+    case GUMBO_NAMESPACE_SVG:
+      return Namespace::Svg;
+    case GUMBO_NAMESPACE_MATHML:
+      return Namespace::MathMl;
+    default:
+      return Namespace::Html;
+  }
+}
+
+// The tag name as the standard's tree has it: lower case, with the SVG names that keep capitals
+// (foreignObject, linearGradient, ...) restored.
+std::string tag_name_of(const GumboElement& e) {
+  GumboStringPiece original = e.original_tag;
+  if (original.data && original.length > 0) gumbo_tag_from_original_text(&original);
+  if (e.tag_namespace == GUMBO_NAMESPACE_SVG && original.data && original.length > 0) {
+    if (const char* fixed = gumbo_normalize_svg_tagname(&original)) return fixed;
+  }
+  if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
+  return ascii_lower(std::string_view(original.data ? original.data : "", original.length));
+}
+
+std::string attribute_name_of(const GumboAttribute& a) {
+  switch (a.attr_namespace) {
+    case GUMBO_ATTR_NAMESPACE_XLINK:
+      return std::string("xlink:") + a.name;
+    case GUMBO_ATTR_NAMESPACE_XML:
+      return std::string("xml:") + a.name;
+    case GUMBO_ATTR_NAMESPACE_XMLNS:
+      return std::string(a.name) == "xmlns" ? "xmlns" : std::string("xmlns:") + a.name;
+    default:
+      return a.name;
+  }
+}
+
+struct OutputDeleter {
+  void operator()(GumboOutput* out) const { gumbo_destroy_output(&kGumboDefaultOptions, out); }
+};
+
+}  // namespace
+
+// Copies the parser's tree into ours; a friend of Node, since parsed names are kept as parsed.
+class TreeBuilder {
+ public:
+  static NodeRef build(const GumboNode* gumbo_document) {
+    NodeRef document = Node::create_document();
+    if (!gumbo_document) return document;
+    const GumboDocument& d = gumbo_document->v.document;
+    if (d.has_doctype) {
+      append(*document, Node::create_doctype(d.name ? d.name : "",
+                                             d.public_identifier ? d.public_identifier : "",
+                                             d.system_identifier ? d.system_identifier : ""));
+    }
+    std::vector<std::pair<const GumboVector*, Node*>> stack{{&d.children, document.get()}};
+    while (!stack.empty()) {
+      auto [kids, parent] = stack.back();
+      stack.pop_back();
+      parent->children_.reserve(kids->length);
+      for (unsigned i = 0; i < kids->length; ++i) {
+        const auto* g = static_cast<const GumboNode*>(kids->data[i]);
+        switch (g->type) {
+          case GUMBO_NODE_ELEMENT:
+          case GUMBO_NODE_TEMPLATE: {
+            const GumboElement& e = g->v.element;
+            NodeRef el = Node::make(NodeType::Element);
+            el->ns_ = namespace_of(e.tag_namespace);
+            el->tag_ = tag_name_of(e);
+            el->attributes_.reserve(e.attributes.length);
+            for (unsigned k = 0; k < e.attributes.length; ++k) {
+              const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[k]);
+              el->attributes_.push_back({attribute_name_of(*a), a->value ? a->value : ""});
+            }
+            Node* raw = el.get();
+            append(*parent, std::move(el));
+            if (e.children.length > 0) stack.emplace_back(&e.children, raw);
+            break;
+          }
+          case GUMBO_NODE_TEXT:
+          case GUMBO_NODE_WHITESPACE:
+          case GUMBO_NODE_CDATA: {
+            // Adjacent text (a CDATA section beside text) is one text node, as in the DOM.
+            std::string text = g->v.text.text ? g->v.text.text : "";
+            if (!parent->children_.empty() && parent->children_.back()->is_text()) {
+              parent->children_.back()->data_ += text;
+            } else {
+              append(*parent, Node::create_text(std::move(text)));
+            }
+            break;
+          }
+          case GUMBO_NODE_COMMENT:
+            append(*parent, Node::create_comment(g->v.text.text ? g->v.text.text : ""));
+            break;
+          case GUMBO_NODE_DOCUMENT:
+            break;
+        }
+      }
+    }
+    return document;
+  }
+
+ private:
+  static void append(Node& parent, NodeRef child) {
+    child->parent_ = &parent;
+    parent.children_.push_back(std::move(child));
+  }
+};
+
+NodeRef parse_document(std::string_view html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;  // errors are never reported, so none are kept
+  const char* text = html.empty() ? "" : html.data();
+  std::unique_ptr<GumboOutput, OutputDeleter> output(
+      gumbo_parse_with_options(&options, text, html.size()));
+  // The parser gives nothing only when it could not allocate; an empty document stands then.
+  return TreeBuilder::build(output ? output->document : nullptr);
+}
+
+}  // namespace platform::html

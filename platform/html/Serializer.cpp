@@ -1,0 +1,170 @@
+#include "platform/html/Serializer.h"
+
+#include <array>
+#include <vector>
+
+namespace platform::html {
+
+namespace {
+
+bool is_one_of(std::string_view tag, std::initializer_list<std::string_view> names) {
+  for (auto n : names)
+    if (tag == n) return true;
+  return false;
+}
+
+bool is_void(const Node& e) {
+  return e.element_namespace() == Namespace::Html &&
+         is_one_of(e.tag_name(), {"area", "base", "basefont", "bgsound", "br", "col", "embed",
+                                  "frame", "hr", "img", "input", "keygen", "link", "menuitem",
+                                  "meta", "param", "source", "track", "wbr"});
+}
+
+bool holds_raw_text(const Node* parent) {
+  return parent && parent->is_element() && parent->element_namespace() == Namespace::Html &&
+         is_one_of(parent->tag_name(),
+                   {"style", "script", "xmp", "iframe", "noembed", "noframes", "plaintext"});
+}
+
+bool drops_leading_newline(const Node& e) {
+  return e.element_namespace() == Namespace::Html &&
+         is_one_of(e.tag_name(), {"pre", "textarea", "listing"});
+}
+
+// Appends text with the escapes of the given set: attribute values escape the double quote,
+// text escapes the angle brackets.
+void append_escaped(std::string& out, std::string_view s, bool attribute) {
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const char* rep = nullptr;
+    size_t len = 1;
+    if (c == '&') {
+      rep = "&amp;";
+    } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
+      rep = "&nbsp;";
+      len = 2;
+    } else if (attribute && c == '"') {
+      rep = "&quot;";
+    } else if (!attribute && c == '<') {
+      rep = "&lt;";
+    } else if (!attribute && c == '>') {
+      rep = "&gt;";
+    }
+    if (!rep) continue;
+    out.append(s.substr(start, i - start));
+    out.append(rep);
+    i += len - 1;
+    start = i + 1;
+  }
+  out.append(s.substr(start));
+}
+
+void write_start_tag(std::string& out, const Node& e) {
+  out += '<';
+  out += e.tag_name();
+  for (const auto& a : e.attributes()) {
+    out += ' ';
+    out += a.name;
+    out += "=\"";
+    append_escaped(out, a.value, true);
+    out += '"';
+  }
+  out += '>';
+}
+
+void write_end_tag(std::string& out, const Node& e) {
+  out += "</";
+  out += e.tag_name();
+  out += '>';
+}
+
+// Writes one node without its children; answers whether its children and end tag follow.
+bool write_open(std::string& out, const Node& n) {
+  switch (n.type()) {
+    case NodeType::Element:
+      write_start_tag(out, n);
+      if (is_void(n)) return false;
+      if (drops_leading_newline(n)) {
+        const auto& kids = n.children();
+        if (!kids.empty() && kids.front()->is_text() && !kids.front()->data().empty() &&
+            kids.front()->data().front() == '\n')
+          out += '\n';
+      }
+      return true;
+    case NodeType::Text:
+      if (holds_raw_text(n.parent_node())) {
+        out += n.data();
+      } else {
+        append_escaped(out, n.data(), false);
+      }
+      return false;
+    case NodeType::Comment:
+      out += "<!--";
+      out += n.data();
+      out += "-->";
+      return false;
+    case NodeType::Doctype:
+      out += "<!DOCTYPE ";
+      out += n.data();
+      out += '>';
+      return false;
+    case NodeType::Document:
+      return true;
+  }
+  return false;
+}
+
+void write_children(std::string& out, const Node& root) {
+  // Frames of open elements: the element and the index of its next child.
+  std::vector<std::pair<const Node*, size_t>> stack;
+  stack.emplace_back(&root, 0);
+  while (!stack.empty()) {
+    auto& [node, index] = stack.back();
+    if (index >= node->children().size()) {
+      const Node* done = node;
+      stack.pop_back();
+      if (!stack.empty() && done->is_element()) write_end_tag(out, *done);
+      continue;
+    }
+    const Node& child = *node->children()[index++];
+    if (write_open(out, child)) {
+      if (child.children().empty()) {
+        if (child.is_element()) write_end_tag(out, child);
+      } else {
+        stack.emplace_back(&child, 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string serialize_inner(const Node& node) {
+  std::string out;
+  if (node.is_element() && is_void(node)) return out;
+  write_children(out, node);
+  return out;
+}
+
+std::string serialize_outer(const Node& node) {
+  std::string out;
+  if (!write_open(out, node)) return out;
+  write_children(out, node);
+  if (node.is_element()) write_end_tag(out, node);
+  return out;
+}
+
+std::string escape_text(std::string_view text) {
+  std::string out;
+  append_escaped(out, text, false);
+  return out;
+}
+
+std::string escape_attribute_value(std::string_view value) {
+  std::string out;
+  append_escaped(out, value, true);
+  return out;
+}
+
+}  // namespace platform::html

@@ -1,0 +1,914 @@
+#include "platform/store/Context.h"
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "platform/store/ContextImpl.h"
+
+namespace platform::store {
+
+namespace pf = platform::foundation;
+
+namespace {
+
+std::atomic<uint64_t> g_queue_counter{0};
+
+pf::Value decode_column(const sql::Statement& st, int col, AttributeType type) {
+  if (st.column_is_null(col)) return {};
+  switch (type) {
+    case AttributeType::String:
+      return pf::Value(st.column_text(col));
+    case AttributeType::Integer:
+      return pf::Value(st.column_int(col));
+    case AttributeType::Double:
+      return pf::Value(st.column_double(col));
+    case AttributeType::Boolean:
+      return pf::Value(st.column_int(col) != 0);
+    case AttributeType::Date:
+      return pf::Value(pf::Date(st.column_double(col)));
+    case AttributeType::Binary:
+      return pf::Value(pf::Data(st.column_blob(col)));
+  }
+  return {};
+}
+
+// Runs `body` with the connection's mutex held, turning SQLite failures into store errors.
+template <class F>
+bool with_sql(sql::Connection& c, StoreErrorCode code, const char* what, StoreError* error,
+              F&& body) {
+  std::lock_guard lock(c.mutex());
+  try {
+    body();
+    return true;
+  } catch (const sql::SqliteFailure& f) {
+    report(error, StoreError::make(code, what, f.message, c.path()));
+    return false;
+  }
+}
+
+}  // namespace
+
+RowState decode_row(const PersistentStoreCoordinator& store, const EntityDescription& entity,
+                    const sql::Statement& st) {
+  RowState state;
+  int col = 1;
+  state.attributes.reserve(entity.attributes().size());
+  for (const auto& a : entity.attributes())
+    state.attributes.push_back(decode_column(st, col++, a.type));
+  state.to_one.resize(entity.relationships().size());
+  for (const auto& r : entity.relationships()) {
+    if (!r.has_column()) continue;
+    if (!st.column_is_null(col))
+      state.to_one[r.index] = store.permanent_id(*r.destination, st.column_int(col));
+    ++col;
+  }
+  return state;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Impl
+
+PersistentStoreCoordinator& ManagedObjectContext::Impl::store() const {
+  if (coordinator) return *coordinator;
+  if (parent) return parent->d_->store();
+  throw std::logic_error("the context has neither a store coordinator nor a parent context");
+}
+
+sql::Connection& ManagedObjectContext::Impl::root_connection() {
+  if (parent) {
+    std::lock_guard lock(parent->d_->mutex);
+    return parent->d_->root_connection();
+  }
+  if (!connection) {
+    StoreError error;
+    connection = store().open_connection(&error);
+    if (!connection) throw sql::SqliteFailure{SQLITE_CANTOPEN, error.reason};
+  }
+  return *connection;
+}
+
+ManagedObjectPtr ManagedObjectContext::Impl::registered_object(const ManagedObjectID& id) const {
+  if (id.is_null()) return nullptr;
+  auto it = registered.find(id.node());
+  return it == registered.end() ? nullptr : it->second;
+}
+
+void ManagedObjectContext::Impl::track(const ManagedObjectPtr& object) {
+  if (object->tracked_) return;
+  object->tracked_ = true;
+  dirty.push_back(object);
+}
+
+std::optional<RowState> ManagedObjectContext::Impl::load_row(const EntityDescription& entity,
+                                                             int64_t row_id) {
+  sql::Connection& c = root_connection();
+  std::lock_guard lock(c.mutex());
+  sql::Statement& st = c.cached("SELECT " + schema::select_list(entity, "t0") + " FROM " +
+                                schema::table(entity) + " t0 WHERE t0.Z_PK = ?");
+  st.bind_int(1, row_id);
+  if (!st.step()) return std::nullopt;
+  RowState state = decode_row(store(), entity, st);
+  st.reset();
+  return state;
+}
+
+std::optional<RowState> ManagedObjectContext::Impl::row_state(const ManagedObjectID& id) {
+  if (parent) {
+    Impl& p = *parent->d_;
+    std::lock_guard lock(p.mutex);
+    if (auto object = p.registered_object(id)) {
+      if (object->deleted_) return std::nullopt;
+      return RowState{object->values_, object->to_one_};
+    }
+    return p.row_state(id);
+  }
+  if (id.is_temporary_id()) return std::nullopt;
+  return load_row(id.entity(), id.row_id());
+}
+
+ManagedObjectPtr ManagedObjectContext::Impl::materialize(const ManagedObjectID& id,
+                                                         RowState state) {
+  if (auto existing = registered_object(id)) return existing;
+  const EntityDescription& entity = id.entity();
+  ManagedObjectPtr object = ManagedObject::make_for(entity);
+  object->entity_ = &entity;
+  object->id_ = id;
+  object->context_ = self;
+  object->committed_ = state.attributes;
+  object->values_ = std::move(state.attributes);
+  object->to_one_committed_ = state.to_one;
+  object->to_one_ = std::move(state.to_one);
+  object->to_many_.assign(entity.relationships().size(), std::nullopt);
+  registered.emplace(id.node(), object);
+  object->awake_from_fetch();
+  return object;
+}
+
+ManagedObjectPtr ManagedObjectContext::Impl::object_for_id(const ManagedObjectID& id) {
+  if (id.is_null()) return nullptr;
+  if (auto existing = registered_object(id)) return existing;
+  auto state = row_state(id);
+  if (!state) return nullptr;
+  return materialize(id, std::move(*state));
+}
+
+void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const RelationshipDescription& r,
+                                            const ManagedObjectPtr& destination) {
+  const ManagedObjectID new_id = destination ? destination->id_ : ManagedObjectID();
+  const ManagedObjectID old_id = object.to_one_[r.index];
+  if (old_id == new_id && old_id.is_null() == new_id.is_null()) return;
+  auto self_ptr = std::static_pointer_cast<ManagedObject>(object.shared_from_this());
+  if (r.inverse) {
+    const RelationshipDescription& inv = *r.inverse;
+    if (inv.to_many) {
+      if (auto old = registered_object(old_id); old && old->to_many_[inv.index])
+        old->to_many_[inv.index]->remove(object.id_);
+      if (destination && destination->to_many_[inv.index])
+        destination->to_many_[inv.index]->add(object.id_);
+    } else {
+      if (auto old = object_for_id(old_id); old && old->to_one_[inv.index] == object.id_) {
+        old->to_one_[inv.index] = ManagedObjectID();
+        track(old);
+      }
+      if (destination) {
+        const ManagedObjectID partner_id = destination->to_one_[inv.index];
+        if (!partner_id.is_null() && !(partner_id == object.id_)) {
+          if (auto partner = object_for_id(partner_id)) {
+            partner->to_one_[r.index] = ManagedObjectID();
+            track(partner);
+          }
+        }
+        destination->to_one_[inv.index] = object.id_;
+        track(destination);
+      }
+    }
+  }
+  object.to_one_[r.index] = new_id;
+  track(self_ptr);
+}
+
+const std::vector<ManagedObjectID>& ManagedObjectContext::Impl::load_to_many(
+    ManagedObject& object, const RelationshipDescription& r) {
+  auto& slot = object.to_many_[r.index];
+  if (!slot) {
+    FetchRequest request;
+    request.entity_name = r.destination->name();
+    request.predicate = Predicate::comparison(r.inverse->name, Predicate::Op::Equal,
+                                              pf::Value(object.shared_from_this()));
+    ManagedObject::RelatedIds related;
+    for (const auto& o : fetch(request))
+      related.add(o->id_);
+    object.to_many_[r.index] = std::move(related);
+  }
+  return object.to_many_[r.index]->ids;
+}
+
+void ManagedObjectContext::Impl::detach_from_inverses(ManagedObject& object) {
+  for (const auto& r : object.entity().relationships()) {
+    if (r.to_many || !r.inverse) continue;
+    const ManagedObjectID dest_id = object.to_one_[r.index];
+    auto dest = registered_object(dest_id);
+    if (!dest) continue;
+    if (r.inverse->to_many) {
+      if (auto& related = dest->to_many_[r.inverse->index]) related->remove(object.id_);
+    } else if (dest->to_one_[r.inverse->index] == object.id_) {
+      dest->to_one_[r.inverse->index] = ManagedObjectID();
+      track(dest);
+    }
+  }
+}
+
+void ManagedObjectContext::Impl::unregister(const ManagedObjectPtr& object) {
+  registered.erase(object->id_.node());
+  object->context_.reset();
+}
+
+void ManagedObjectContext::Impl::delete_object(const ManagedObjectPtr& object, bool apply_rules) {
+  if (object->deleted_) return;
+  if (apply_rules) {
+    // Mark first, so that a cascade that comes back to this object stops here.
+    object->deleted_ = true;
+    for (const auto& r : object->entity().relationships()) {
+      if (r.to_many) {
+        const std::vector<ManagedObjectID> ids = load_to_many(*object, r);
+        for (const auto& id : ids) {
+          auto related = object_for_id(id);
+          if (!related || related->deleted_) continue;
+          if (r.delete_rule == DeleteRule::Cascade)
+            delete_object(related, true);
+          else if (r.delete_rule != DeleteRule::NoAction)
+            set_to_one(*related, *r.inverse, nullptr);
+        }
+      } else if (r.delete_rule == DeleteRule::Cascade) {
+        if (auto related = object_for_id(object->to_one_[r.index]); related && !related->deleted_)
+          delete_object(related, true);
+      }
+    }
+    object->deleted_ = false;
+  }
+  detach_from_inverses(*object);
+  if (object->inserted_) {
+    // Never saved anywhere: it simply goes away.
+    dirty.erase(std::remove(dirty.begin(), dirty.end(), object), dirty.end());
+    object->tracked_ = false;
+    object->deleted_ = true;
+    unregister(object);
+    return;
+  }
+  object->deleted_ = true;
+  track(object);
+}
+
+bool ManagedObjectContext::Impl::validate(StoreError* error) const {
+  std::vector<StoreError> problems;
+  for (const auto& o : dirty) {
+    if (o->deleted_) continue;
+    for (const auto& a : o->entity().attributes()) {
+      if (a.optional || !o->values_[a.index].is_nil()) continue;
+      StoreError e = StoreError::make(
+          StoreErrorCode::ValidationFailed,
+          "The operation couldn't be completed. (" + a.name + " is a required value.)",
+          a.name + " is a required value.");
+      e.metadata.set("object", pf::Value(o->id_.uri_representation()));
+      e.metadata.set("entity", pf::Value(o->entity().name()));
+      e.metadata.set("key", pf::Value(a.name));
+      problems.push_back(std::move(e));
+    }
+  }
+  if (problems.empty()) return true;
+  if (problems.size() == 1) {
+    report(error, std::move(problems.front()));
+  } else {
+    StoreError e =
+        StoreError::make(StoreErrorCode::ValidationFailed, "Multiple validation errors occurred.",
+                         std::to_string(problems.size()) + " objects are not valid.");
+    e.detailed_errors = std::move(problems);
+    report(error, std::move(e));
+  }
+  return false;
+}
+
+void ManagedObjectContext::Impl::commit_locally() {
+  for (const auto& o : dirty) {
+    o->tracked_ = false;
+    if (o->deleted_) {
+      unregister(o);
+      continue;
+    }
+    o->inserted_ = false;
+    o->committed_ = o->values_;
+    o->to_one_committed_ = o->to_one_;
+  }
+  dirty.clear();
+}
+
+bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
+  Impl& p = *parent->d_;
+  std::lock_guard lock(p.mutex);
+  // New objects first, so that relationships between them can be set in the parent.
+  for (const auto& o : dirty) {
+    if (!o->inserted_ || o->deleted_ || p.registered_object(o->id_)) continue;
+    const EntityDescription& entity = o->entity();
+    ManagedObjectPtr copy = ManagedObject::make_for(entity);
+    copy->entity_ = &entity;
+    copy->id_ = o->id_;
+    copy->context_ = p.self;
+    copy->values_ = o->values_;
+    copy->committed_.assign(entity.attributes().size(), pf::Value());
+    copy->to_one_.assign(entity.relationships().size(), ManagedObjectID());
+    copy->to_one_committed_ = copy->to_one_;
+    copy->to_many_.assign(entity.relationships().size(), std::nullopt);
+    for (const auto& r : entity.relationships())
+      if (r.to_many) copy->to_many_[r.index].emplace();
+    copy->inserted_ = true;
+    p.registered.emplace(copy->id_.node(), copy);
+    p.track(copy);
+    copy->awake_from_insert();
+  }
+  for (const auto& o : dirty) {
+    if (o->deleted_) continue;
+    ManagedObjectPtr target = p.object_for_id(o->id_);
+    if (!target || target->deleted_) continue;
+    bool changed = false;
+    for (size_t i = 0; i < o->values_.size(); ++i) {
+      if (!o->inserted_ && o->values_[i].kind() == o->committed_[i].kind() &&
+          o->values_[i] == o->committed_[i])
+        continue;
+      target->values_[i] = o->values_[i];
+      changed = true;
+    }
+    if (changed) p.track(target);
+    for (const auto& r : o->entity().relationships()) {
+      if (r.to_many) continue;
+      const ManagedObjectID& id = o->to_one_[r.index];
+      if (!o->inserted_ && id == o->to_one_committed_[r.index] &&
+          id.is_null() == o->to_one_committed_[r.index].is_null())
+        continue;
+      p.set_to_one(*target, r, p.object_for_id(id));
+    }
+  }
+  for (const auto& o : dirty) {
+    if (!o->deleted_) continue;
+    if (ManagedObjectPtr target = p.object_for_id(o->id_)) p.delete_object(target, false);
+  }
+  commit_locally();
+  return true;
+}
+
+bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
+  PersistentStoreCoordinator& coordinator = store();
+  sql::Connection* c = nullptr;
+  try {
+    c = &root_connection();
+  } catch (const sql::SqliteFailure& f) {
+    report(error, StoreError::make(StoreErrorCode::SaveFailed, "The store could not be saved.",
+                                   f.message, coordinator.store_path()));
+    return false;
+  }
+  std::unordered_map<const detail::IdNode*, int64_t> assigned;
+  auto row_of = [&](const ManagedObjectID& id) -> pf::Value {
+    if (id.is_null()) return {};
+    if (!id.is_temporary_id()) return pf::Value(id.row_id());
+    auto it = assigned.find(id.node());
+    // An object that was inserted and deleted again before this save has no row.
+    return it == assigned.end() ? pf::Value() : pf::Value(it->second);
+  };
+  const bool ok =
+      with_sql(*c, StoreErrorCode::SaveFailed, "The store could not be saved.", error, [&] {
+        c->exec("BEGIN IMMEDIATE");
+        try {
+          // Row ids for the new objects: above every id the table ever used, so that a deleted
+          // object's ID never names a new row.
+          std::unordered_map<const EntityDescription*, int64_t> next;
+          for (const auto& o : dirty) {
+            if (!o->inserted_ || o->deleted_) continue;
+            const EntityDescription* e = &o->entity();
+            auto it = next.find(e);
+            if (it == next.end()) {
+              sql::Statement& seq = c->cached(
+                  "SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                  "ifnull((SELECT max(Z_PK) FROM " +
+                  schema::table(*e) + "), 0))");
+              seq.bind(1, pf::Value(e->name()));
+              seq.step();
+              it = next.emplace(e, seq.column_int(0) + 1).first;
+              seq.reset();
+            }
+            assigned[o->id_.node()] = it->second++;
+          }
+          std::unordered_map<const EntityDescription*, std::string> insert_sql;
+          for (const auto& o : dirty) {
+            if (!o->inserted_ || o->deleted_) continue;
+            const EntityDescription& e = o->entity();
+            std::string& text = insert_sql[&e];
+            if (text.empty()) {
+              std::string cols = "Z_PK", marks = "?";
+              for (const auto& a : e.attributes()) {
+                cols += ", " + sql::quote(a.name);
+                marks += ", ?";
+              }
+              for (const auto& r : e.relationships())
+                if (r.has_column()) {
+                  cols += ", " + sql::quote(r.column_name());
+                  marks += ", ?";
+                }
+              text = "INSERT INTO " + schema::table(e) + " (" + cols + ") VALUES (" + marks + ")";
+            }
+            sql::Statement& ins = c->cached(text);
+            int k = 1;
+            ins.bind_int(k++, assigned[o->id_.node()]);
+            for (const auto& v : o->values_)
+              ins.bind(k++, v);
+            for (const auto& r : e.relationships())
+              if (r.has_column()) ins.bind(k++, row_of(o->to_one_[r.index]));
+            ins.step();
+          }
+          for (const auto& o : dirty) {
+            if (o->inserted_ || o->deleted_) continue;
+            const EntityDescription& e = o->entity();
+            std::string sets;
+            std::vector<pf::Value> params;
+            for (const auto& a : e.attributes()) {
+              const auto& v = o->values_[a.index];
+              const auto& was = o->committed_[a.index];
+              if (v.kind() == was.kind() && v == was) continue;
+              sets += (sets.empty() ? "" : ", ") + sql::quote(a.name) + " = ?";
+              params.push_back(v);
+            }
+            for (const auto& r : e.relationships()) {
+              if (!r.has_column()) continue;
+              const auto& id = o->to_one_[r.index];
+              const auto& was = o->to_one_committed_[r.index];
+              if (id == was && id.is_null() == was.is_null()) continue;
+              sets += (sets.empty() ? "" : ", ") + sql::quote(r.column_name()) + " = ?";
+              params.push_back(row_of(id));
+            }
+            if (sets.empty()) continue;
+            sql::Statement& upd =
+                c->cached("UPDATE " + schema::table(e) + " SET " + sets + " WHERE Z_PK = ?");
+            int k = 1;
+            for (const auto& v : params)
+              upd.bind(k++, v);
+            upd.bind_int(k, o->id_.row_id());
+            upd.step();
+          }
+          for (const auto& o : dirty) {
+            if (!o->deleted_ || o->id_.is_temporary_id()) continue;
+            sql::Statement& del =
+                c->cached("DELETE FROM " + schema::table(o->entity()) + " WHERE Z_PK = ?");
+            del.bind_int(1, o->id_.row_id());
+            del.step();
+          }
+          c->exec("COMMIT");
+        } catch (...) {
+          try {
+            c->exec("ROLLBACK");
+          } catch (const sql::SqliteFailure&) {
+          }
+          throw;
+        }
+      });
+  if (!ok) {
+    if (error) error->path = coordinator.store_path();
+    return false;
+  }
+  for (const auto& o : dirty)
+    if (o->inserted_ && !o->deleted_) coordinator.make_permanent(o->id_, assigned[o->id_.node()]);
+  commit_locally();
+  return true;
+}
+
+std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchRequest& request) {
+  const ManagedObjectModel& model = *store().managed_object_model();
+  const EntityDescription* entity = model.entity(request.entity_name);
+  if (!entity) throw std::invalid_argument("no entity named '" + request.entity_name + "'");
+
+  // The entities that the key paths reach through relationships: a change to one of their
+  // objects can change which rows match, so SQL cannot be trusted with the condition then.
+  std::vector<const EntityDescription*> reached;
+  request.predicate.collect_entities(*entity, reached);
+  for (const auto& s : request.sort_descriptors)
+    Predicate::comparison(s.key, Predicate::Op::Equal, pf::Value())
+        .collect_entities(*entity, reached);
+
+  // Unsaved changes anywhere up the chain, for the entities the request reads.
+  std::vector<ManagedObjectID> pending;
+  std::unordered_set<const detail::IdNode*> pending_set;
+  bool related_pending = false;
+  if (request.includes_pending_changes) {
+    for (Impl* ctx = this; ctx; ctx = ctx->parent ? ctx->parent->d_.get() : nullptr) {
+      std::unique_lock<std::recursive_mutex> lock(ctx->mutex, std::defer_lock);
+      if (ctx != this) lock.lock();
+      for (const auto& o : ctx->dirty) {
+        const EntityDescription* e = &o->entity();
+        if (std::find(reached.begin(), reached.end(), e) != reached.end()) related_pending = true;
+        if (e == entity && pending_set.insert(o->id_.node()).second) pending.push_back(o->id_);
+      }
+    }
+  }
+  const bool fast = pending.empty() && !related_pending;
+
+  std::vector<pf::Value> params;
+  std::string where;
+  if (!related_pending && !request.predicate.is_true_constant())
+    where = " WHERE " + request.predicate.to_sql(*entity, params);
+  std::string sql_text = "SELECT " + schema::select_list(*entity, "t0") + " FROM " +
+                         schema::table(*entity) + " t0" + where;
+  if (fast) {
+    std::string order;
+    for (const auto& s : request.sort_descriptors)
+      order += sort_sql(*entity, s) + ", ";
+    sql_text += " ORDER BY " + order + "t0.Z_PK";
+    if (request.fetch_limit > 0 || request.fetch_offset > 0) {
+      sql_text += " LIMIT ? OFFSET ?";
+      params.push_back(pf::Value(request.fetch_limit > 0 ? request.fetch_limit : int64_t(-1)));
+      params.push_back(pf::Value(request.fetch_offset));
+    }
+  }
+
+  std::vector<std::pair<ManagedObjectID, std::optional<RowState>>> rows;
+  {
+    sql::Connection& c = root_connection();
+    std::lock_guard lock(c.mutex());
+    sql::Statement& st = c.cached(sql_text);
+    for (size_t i = 0; i < params.size(); ++i)
+      st.bind(static_cast<int>(i + 1), params[i]);
+    PersistentStoreCoordinator& coordinator = store();
+    try {
+      while (st.step()) {
+        ManagedObjectID id = coordinator.permanent_id(*entity, st.column_int(0));
+        if (pending_set.count(id.node())) continue;
+        // A registered object is answered as it is: no need to read its columns.
+        if (registered_object(id))
+          rows.emplace_back(std::move(id), std::nullopt);
+        else
+          rows.emplace_back(std::move(id), decode_row(coordinator, *entity, st));
+      }
+    } catch (...) {
+      st.reset();
+      throw;
+    }
+    st.reset();
+  }
+
+  std::vector<ManagedObjectPtr> result;
+  result.reserve(rows.size() + pending.size());
+  for (auto& [id, state] : rows) {
+    ManagedObjectPtr o = registered_object(id);
+    if (!o) {
+      // A row that a parent changed (or deleted) must be seen as the parent has it.
+      if (parent && !fast) {
+        o = object_for_id(id);
+      } else {
+        o = materialize(id, std::move(*state));
+      }
+    }
+    if (!o || o->deleted_) continue;
+    if (related_pending && !request.predicate.evaluate(*o)) continue;
+    result.push_back(std::move(o));
+  }
+  if (fast) return result;
+
+  for (const auto& id : pending) {
+    ManagedObjectPtr o = object_for_id(id);
+    if (!o || o->deleted_) continue;
+    if (!request.predicate.evaluate(*o)) continue;
+    result.push_back(std::move(o));
+  }
+  // The same order as the SQL one: the sort keys, then the row id (unsaved objects last).
+  std::vector<std::vector<pf::Value>> keys(result.size());
+  std::vector<size_t> order(result.size());
+  for (size_t i = 0; i < result.size(); ++i) {
+    order[i] = i;
+    for (const auto& s : request.sort_descriptors)
+      keys[i].push_back(sort_value(*result[i], s.key));
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    for (size_t k = 0; k < request.sort_descriptors.size(); ++k) {
+      const auto& s = request.sort_descriptors[k];
+      int c = compare_values(keys[a][k], keys[b][k], s.case_insensitive);
+      if (c != 0) return s.ascending ? c < 0 : c > 0;
+    }
+    const auto& ia = result[a]->id_;
+    const auto& ib = result[b]->id_;
+    if (ia.is_temporary_id() != ib.is_temporary_id()) return !ia.is_temporary_id();
+    if (!ia.is_temporary_id()) return ia.row_id() < ib.row_id();
+    return ia.node()->provisional_tag < ib.node()->provisional_tag;
+  });
+  std::vector<ManagedObjectPtr> sorted;
+  const size_t from = static_cast<size_t>(std::max<int64_t>(0, request.fetch_offset));
+  for (size_t i = from; i < order.size(); ++i) {
+    if (request.fetch_limit > 0 && sorted.size() >= static_cast<size_t>(request.fetch_limit)) break;
+    sorted.push_back(result[order[i]]);
+  }
+  return sorted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ManagedObjectContext
+
+ManagedObjectContext::ManagedObjectContext() : d_(std::make_unique<Impl>()) {}
+
+ManagedObjectContext::~ManagedObjectContext() {
+  std::lock_guard lock(d_->mutex);
+  for (auto& [node, object] : d_->registered)
+    object->context_.reset();
+}
+
+std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyType type) {
+  std::shared_ptr<ManagedObjectContext> c(new ManagedObjectContext);
+  c->d_->type = type;
+  c->d_->self = c;
+  c->d_->queue = type == ConcurrencyType::MainQueue
+                     ? pf::DispatchQueue::main()
+                     : pf::DispatchQueue::create("platform.store.context." +
+                                                 std::to_string(++g_queue_counter));
+  return c;
+}
+
+ConcurrencyType ManagedObjectContext::concurrency_type() const {
+  return d_->type;
+}
+
+const std::shared_ptr<pf::DispatchQueue>& ManagedObjectContext::queue() const {
+  return d_->queue;
+}
+
+void ManagedObjectContext::set_persistent_store_coordinator(
+    std::shared_ptr<PersistentStoreCoordinator> coordinator) {
+  std::lock_guard lock(d_->mutex);
+  if (d_->parent) throw std::logic_error("a child context takes its parent's coordinator");
+  if (coordinator != d_->coordinator) d_->connection.reset();
+  d_->coordinator = std::move(coordinator);
+}
+
+std::shared_ptr<PersistentStoreCoordinator> ManagedObjectContext::persistent_store_coordinator()
+    const {
+  std::lock_guard lock(d_->mutex);
+  if (d_->coordinator) return d_->coordinator;
+  if (d_->parent) return d_->parent->persistent_store_coordinator();
+  return nullptr;
+}
+
+void ManagedObjectContext::set_parent_context(std::shared_ptr<ManagedObjectContext> parent) {
+  std::lock_guard lock(d_->mutex);
+  if (d_->coordinator) throw std::logic_error("a root context has no parent");
+  for (auto p = parent; p; p = p->parent_context())
+    if (p.get() == this) throw std::invalid_argument("a context cannot be its own ancestor");
+  d_->parent = std::move(parent);
+}
+
+std::shared_ptr<ManagedObjectContext> ManagedObjectContext::parent_context() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->parent;
+}
+
+MergePolicy ManagedObjectContext::merge_policy() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->merge_policy;
+}
+
+void ManagedObjectContext::set_merge_policy(MergePolicy policy) {
+  std::lock_guard lock(d_->mutex);
+  d_->merge_policy = policy;
+}
+
+std::string ManagedObjectContext::name() const {
+  std::lock_guard lock(d_->mutex);
+  return d_->name;
+}
+
+void ManagedObjectContext::set_name(std::string name) {
+  std::lock_guard lock(d_->mutex);
+  d_->name = std::move(name);
+}
+
+void ManagedObjectContext::perform(std::function<void()> block) {
+  d_->queue->async(std::move(block));
+}
+
+void ManagedObjectContext::perform_and_wait(const std::function<void()>& block) {
+  d_->queue->sync(block);
+}
+
+ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity_name) {
+  std::lock_guard lock(d_->mutex);
+  PersistentStoreCoordinator& coordinator = d_->store();
+  const EntityDescription* entity = coordinator.managed_object_model()->entity(entity_name);
+  if (!entity) throw std::invalid_argument("no entity named '" + std::string(entity_name) + "'");
+  ManagedObjectPtr object = ManagedObject::make_for(*entity);
+  object->entity_ = entity;
+  object->id_ = coordinator.temporary_id(*entity);
+  object->context_ = d_->self;
+  for (const auto& a : entity->attributes())
+    object->values_.push_back(a.default_value);
+  object->committed_.assign(entity->attributes().size(), pf::Value());
+  object->to_one_.assign(entity->relationships().size(), ManagedObjectID());
+  object->to_one_committed_ = object->to_one_;
+  object->to_many_.assign(entity->relationships().size(), std::nullopt);
+  for (const auto& r : entity->relationships())
+    if (r.to_many) object->to_many_[r.index].emplace();
+  object->inserted_ = true;
+  d_->registered.emplace(object->id_.node(), object);
+  d_->track(object);
+  object->awake_from_insert();
+  return object;
+}
+
+void ManagedObjectContext::delete_object(const ManagedObjectPtr& object) {
+  if (!object) return;
+  std::lock_guard lock(d_->mutex);
+  if (object->context_.lock().get() != this)
+    throw std::invalid_argument("the object does not belong to this context");
+  d_->delete_object(object, true);
+}
+
+ManagedObjectPtr ManagedObjectContext::object_registered_for_id(const ManagedObjectID& id) const {
+  std::lock_guard lock(d_->mutex);
+  auto o = d_->registered_object(id);
+  if (o) return o;
+  if (id.is_null() || !persistent_store_coordinator()) return nullptr;
+  return d_->registered_object(d_->store().canonical(id));
+}
+
+ManagedObjectPtr ManagedObjectContext::existing_object_with_id(const ManagedObjectID& id,
+                                                               StoreError* error) {
+  std::lock_guard lock(d_->mutex);
+  auto not_found = [&](std::string reason) -> ManagedObjectPtr {
+    report(error, StoreError::make(StoreErrorCode::ObjectNotFound,
+                                   "The object does not exist in the store.", std::move(reason)));
+    return nullptr;
+  };
+  if (!persistent_store_coordinator()) return not_found("the context has no store coordinator");
+  const ManagedObjectID canonical = d_->store().canonical(id);
+  if (canonical.is_null()) return not_found("the ID is not one of this store");
+  try {
+    ManagedObjectPtr o = d_->object_for_id(canonical);
+    if (!o || o->deleted_) return not_found("no object for " + canonical.uri_representation());
+    return o;
+  } catch (const sql::SqliteFailure& f) {
+    report(error, StoreError::make(StoreErrorCode::FetchFailed, "The object could not be read.",
+                                   f.message, d_->store().store_path()));
+    return nullptr;
+  }
+}
+
+std::optional<std::vector<ManagedObjectPtr>> ManagedObjectContext::execute_fetch_request(
+    const FetchRequest& request, StoreError* error) {
+  std::lock_guard lock(d_->mutex);
+  try {
+    return d_->fetch(request);
+  } catch (const sql::SqliteFailure& f) {
+    report(error, StoreError::make(StoreErrorCode::FetchFailed, "The fetch failed.", f.message,
+                                   d_->store().store_path()));
+    return std::nullopt;
+  }
+}
+
+std::optional<int64_t> ManagedObjectContext::count_for_fetch_request(const FetchRequest& request,
+                                                                     StoreError* error) {
+  auto objects = execute_fetch_request(request, error);
+  if (!objects) return std::nullopt;
+  return static_cast<int64_t>(objects->size());
+}
+
+bool ManagedObjectContext::save(StoreError* error) {
+  std::lock_guard lock(d_->mutex);
+  if (d_->dirty.empty()) return true;
+  if (!d_->validate(error)) return false;
+  if (d_->parent) return d_->save_to_parent(error);
+  if (!d_->coordinator) {
+    report(error, StoreError::make(StoreErrorCode::NoStore, "The context has no store."));
+    return false;
+  }
+  return d_->save_to_store(error);
+}
+
+bool ManagedObjectContext::has_changes() const {
+  std::lock_guard lock(d_->mutex);
+  for (const auto& o : d_->dirty)
+    if (o->inserted_ || o->deleted_ || o->is_updated()) return true;
+  return false;
+}
+
+std::vector<ManagedObjectPtr> ManagedObjectContext::inserted_objects() const {
+  std::lock_guard lock(d_->mutex);
+  std::vector<ManagedObjectPtr> out;
+  for (const auto& o : d_->dirty)
+    if (o->inserted_ && !o->deleted_) out.push_back(o);
+  return out;
+}
+
+std::vector<ManagedObjectPtr> ManagedObjectContext::updated_objects() const {
+  std::lock_guard lock(d_->mutex);
+  std::vector<ManagedObjectPtr> out;
+  for (const auto& o : d_->dirty)
+    if (!o->inserted_ && !o->deleted_ && o->is_updated()) out.push_back(o);
+  return out;
+}
+
+std::vector<ManagedObjectPtr> ManagedObjectContext::deleted_objects() const {
+  std::lock_guard lock(d_->mutex);
+  std::vector<ManagedObjectPtr> out;
+  for (const auto& o : d_->dirty)
+    if (o->deleted_) out.push_back(o);
+  return out;
+}
+
+std::vector<ManagedObjectPtr> ManagedObjectContext::registered_objects() const {
+  std::lock_guard lock(d_->mutex);
+  std::vector<ManagedObjectPtr> out;
+  for (const auto& [node, o] : d_->registered)
+    out.push_back(o);
+  return out;
+}
+
+void ManagedObjectContext::refresh_object(const ManagedObjectPtr& object, bool merge_changes) {
+  if (!object) return;
+  std::lock_guard lock(d_->mutex);
+  if (object->context_.lock().get() != this || object->inserted_) return;
+  auto state = d_->row_state(object->id_);
+  if (!state) return;
+  for (size_t i = 0; i < object->values_.size(); ++i) {
+    const bool changed = !(object->values_[i].kind() == object->committed_[i].kind() &&
+                           object->values_[i] == object->committed_[i]);
+    if (!merge_changes || !changed) object->values_[i] = state->attributes[i];
+    object->committed_[i] = state->attributes[i];
+  }
+  for (size_t i = 0; i < object->to_one_.size(); ++i) {
+    const bool changed = !(object->to_one_[i] == object->to_one_committed_[i] &&
+                           object->to_one_[i].is_null() == object->to_one_committed_[i].is_null());
+    if (!merge_changes || !changed) object->to_one_[i] = state->to_one[i];
+    object->to_one_committed_[i] = state->to_one[i];
+  }
+  for (auto& cache : object->to_many_)
+    cache.reset();
+  if (!merge_changes && !object->deleted_) {
+    d_->dirty.erase(std::remove(d_->dirty.begin(), d_->dirty.end(), object), d_->dirty.end());
+    object->tracked_ = false;
+  }
+}
+
+void ManagedObjectContext::reset() {
+  std::lock_guard lock(d_->mutex);
+  for (auto& [node, o] : d_->registered) {
+    o->context_.reset();
+    o->tracked_ = false;
+  }
+  d_->registered.clear();
+  d_->dirty.clear();
+}
+
+void ManagedObjectContext::rollback() {
+  std::lock_guard lock(d_->mutex);
+  for (const auto& o : d_->dirty) {
+    o->tracked_ = false;
+    if (o->inserted_) {
+      d_->unregister(o);
+      continue;
+    }
+    o->deleted_ = false;
+    o->values_ = o->committed_;
+    o->to_one_ = o->to_one_committed_;
+  }
+  d_->dirty.clear();
+  for (auto& [node, o] : d_->registered)
+    for (auto& cache : o->to_many_)
+      cache.reset();
+}
+
+void ManagedObjectContext::merge_changes(const ChangeSet& changes) {
+  std::lock_guard lock(d_->mutex);
+  if (!persistent_store_coordinator()) return;
+  PersistentStoreCoordinator& store = d_->store();
+  for (const auto& id : changes.deleted) {
+    if (auto o = d_->registered_object(store.canonical(id))) {
+      d_->dirty.erase(std::remove(d_->dirty.begin(), d_->dirty.end(), o), d_->dirty.end());
+      o->tracked_ = false;
+      o->deleted_ = true;
+      d_->detach_from_inverses(*o);
+      d_->unregister(o);
+    }
+  }
+  for (const auto& id : changes.updated)
+    if (auto o = d_->registered_object(store.canonical(id))) refresh_object(o, true);
+  // Inserted rows may belong to loaded to-many relationships: read those again when asked.
+  if (!changes.inserted.empty() || !changes.deleted.empty())
+    for (auto& [node, o] : d_->registered)
+      if (!o->inserted_)
+        for (size_t i = 0; i < o->to_many_.size(); ++i)
+          if (o->entity().relationships()[i].to_many) o->to_many_[i].reset();
+}
+
+std::string ManagedObjectContext::description() const {
+  std::lock_guard lock(d_->mutex);
+  return std::string("<ManagedObjectContext ") +
+         (d_->type == ConcurrencyType::MainQueue ? "main" : "private") +
+         (d_->name.empty() ? "" : " " + d_->name) + ", " + std::to_string(d_->registered.size()) +
+         " objects>";
+}
+
+}  // namespace platform::store

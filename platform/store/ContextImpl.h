@@ -1,0 +1,67 @@
+#pragma once
+// The inside of a context, shared by Context.cpp, ManagedObject.cpp and Predicate.cpp.
+// Every function here expects the context's mutex to be held by the caller.
+
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/store/Context.h"
+#include "platform/store/Sqlite.h"
+
+namespace platform::store {
+
+// What a new instance of an object should hold, as the parent chain or the store has it.
+struct RowState {
+  std::vector<platform::foundation::Value> attributes;
+  std::vector<ManagedObjectID> to_one;
+};
+
+struct ManagedObjectContext::Impl {
+  ConcurrencyType type = ConcurrencyType::MainQueue;
+  std::shared_ptr<platform::foundation::DispatchQueue> queue;
+  std::weak_ptr<ManagedObjectContext> self;
+  std::shared_ptr<PersistentStoreCoordinator> coordinator;  // root contexts
+  std::shared_ptr<ManagedObjectContext> parent;             // child contexts
+  MergePolicy merge_policy = MergePolicy::Error;
+  std::string name;
+
+  mutable std::recursive_mutex mutex;
+  std::unordered_map<const detail::IdNode*, ManagedObjectPtr> registered;
+  std::vector<ManagedObjectPtr> dirty;          // objects changed since the last save, in order
+  std::shared_ptr<sql::Connection> connection;  // root contexts, opened on first use
+
+  // The root's coordinator; throws std::logic_error when the chain has none.
+  PersistentStoreCoordinator& store() const;
+  // The root's connection (opened on first use); the caller locks its mutex.
+  sql::Connection& root_connection();
+
+  ManagedObjectPtr registered_object(const ManagedObjectID& id) const;
+  void track(const ManagedObjectPtr& object);
+  // The state of a row as a new instance here would see it; nothing when it does not exist
+  // (deleted in a parent, or no row).
+  std::optional<RowState> row_state(const ManagedObjectID& id);
+  std::optional<RowState> load_row(const EntityDescription& entity, int64_t row_id);
+  ManagedObjectPtr materialize(const ManagedObjectID& id, RowState state);
+  // Registered, or read from the parent chain or the store; nothing when there is no such object.
+  ManagedObjectPtr object_for_id(const ManagedObjectID& id);
+
+  void set_to_one(ManagedObject& object, const RelationshipDescription& r,
+                  const ManagedObjectPtr& destination);
+  const std::vector<ManagedObjectID>& load_to_many(ManagedObject& object,
+                                                   const RelationshipDescription& r);
+  void delete_object(const ManagedObjectPtr& object, bool apply_rules);
+  void detach_from_inverses(ManagedObject& object);
+  void unregister(const ManagedObjectPtr& object);
+
+  std::vector<ManagedObjectPtr> fetch(const FetchRequest& request);
+  bool validate(StoreError* error) const;
+  bool save_to_parent(StoreError* error);
+  bool save_to_store(StoreError* error);
+  void commit_locally();
+};
+
+// Decodes a row read with schema::select_list (column 0 is Z_PK).
+RowState decode_row(const PersistentStoreCoordinator& store, const EntityDescription& entity,
+                    const sql::Statement& st);
+
+}  // namespace platform::store

@@ -1,0 +1,107 @@
+#pragma once
+// A managed object: one row of an entity as seen by one context. Its context hands out exactly
+// one managed object per row (so objects may be compared by address within a context), keeps
+// track of what was changed since the last save, and keeps both sides of every relationship in
+// step. An object belongs to its context's queue; use it only there.
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "platform/store/Model.h"
+#include "platform/store/ObjectID.h"
+
+namespace platform::store {
+
+class ManagedObjectContext;
+using ManagedObjectPtr = std::shared_ptr<class ManagedObject>;
+
+class ManagedObject : public platform::foundation::Object {
+ public:
+  ManagedObject();
+  ~ManagedObject() override;
+
+  // Classes that stand for entities register a factory under the entity's class name; objects of
+  // entities whose class has none are plain ManagedObjects.
+  using Factory = std::function<ManagedObjectPtr()>;
+  static void register_class(const std::string& class_name, Factory factory);
+  static ManagedObjectPtr make_for(const EntityDescription& entity);
+
+  const EntityDescription& entity() const { return *entity_; }
+  ManagedObjectID object_id() const;
+  // The context, or nothing once the object was deleted and saved or its context is gone.
+  std::shared_ptr<ManagedObjectContext> managed_object_context() const;
+
+  bool is_inserted() const;
+  bool is_updated() const;
+  bool is_deleted() const;
+  bool has_changes() const;
+
+  // Attributes by name; a to-one relationship answers its object (or nil) and a to-many one the
+  // list of its objects. Unknown names throw std::invalid_argument.
+  platform::foundation::Value value(std::string_view key) const;
+  // Sets an attribute (converted to its type; a wrong kind throws std::invalid_argument) or a
+  // to-one relationship (an object of this context, or nil).
+  void set_value(std::string_view key, const platform::foundation::Value& value);
+  bool has_attribute(std::string_view key) const { return entity_->attribute(key) != nullptr; }
+
+  ManagedObjectPtr to_one(std::string_view relationship) const;
+  // The ID a to-one relationship holds (null for nil), without reading the object.
+  ManagedObjectID to_one_id(std::string_view relationship) const;
+  void set_to_one(std::string_view relationship, const ManagedObjectPtr& object);
+  // The objects of a to-many relationship, in row order (unsaved ones last).
+  std::vector<ManagedObjectPtr> to_many(std::string_view relationship) const;
+  void add_to_many(std::string_view relationship, const ManagedObjectPtr& object);
+  void remove_from_many(std::string_view relationship, const ManagedObjectPtr& object);
+
+  // The attributes and to-one relationships changed since the last save, with their new values.
+  platform::foundation::Dictionary changed_values() const;
+  // The value an attribute had at the last fetch or save.
+  platform::foundation::Value committed_value(std::string_view key) const;
+
+  std::string description() const override;
+
+ protected:
+  // Called after the object was filled from the store, and after it was inserted.
+  virtual void awake_from_fetch() {}
+  virtual void awake_from_insert() {}
+
+ private:
+  friend class ManagedObjectContext;
+  friend struct ContextAccess;
+
+  const EntityDescription* entity_ = nullptr;
+  ManagedObjectID id_;
+  std::weak_ptr<ManagedObjectContext> context_;
+  std::vector<platform::foundation::Value> values_;     // attributes
+  std::vector<platform::foundation::Value> committed_;  // attributes at the last save or fetch
+  std::vector<ManagedObjectID> to_one_;                 // per relationship (unused for to-many)
+  std::vector<ManagedObjectID> to_one_committed_;
+  // The objects of a to-many relationship, in the order they joined, with a set for quick
+  // membership tests (IDs are interned, so a node stands for its row).
+  struct RelatedIds {
+    std::vector<ManagedObjectID> ids;
+    std::unordered_set<const detail::IdNode*> members;
+    void add(const ManagedObjectID& id) {
+      if (members.insert(id.node()).second) ids.push_back(id);
+    }
+    void remove(const ManagedObjectID& id) {
+      if (members.erase(id.node()))
+        ids.erase(std::find_if(ids.begin(), ids.end(),
+                               [&](const ManagedObjectID& x) { return x.node() == id.node(); }));
+    }
+  };
+  std::vector<std::optional<RelatedIds>> to_many_;  // loaded on first use
+  bool inserted_ = false;
+  bool deleted_ = false;
+  bool tracked_ = false;  // listed among the context's changed objects
+};
+
+}  // namespace platform::store

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+
+#include <fstream>
+
+#include "platform/foundation/Bookmark.h"
+#include "platform/foundation/FileOperations.h"
+#include "platform/foundation/FileWriter.h"
+#include "tests/support/Support.h"
+
+namespace pf = platform::foundation;
+using pf::FileOperations;
+
+namespace {
+std::string read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void write(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+ino_t inode(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+std::string folder(const std::string& name = "files") {
+  std::string f = radodora::testing::fixture_home() + "/" + name;
+  QDir().mkpath(QString::fromStdString(f));
+  return f;
+}
+}  // namespace
+
+TEST(FileOperations, MoveNeverReplacesAndLeavesBothFilesIntact) {
+  const std::string a = folder() + "/a.md", b = folder() + "/b.md";
+  write(a, "first");
+  write(b, "second");
+  auto r = FileOperations::move(a, b);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("File exists"), std::string::npos) << r.error;
+  EXPECT_EQ(read(a), "first");
+  EXPECT_EQ(read(b), "second");
+
+  // Folders alike, and a rename onto its own path changes nothing.
+  const std::string d1 = folder("d1"), d2 = folder("d2");
+  EXPECT_FALSE(FileOperations::move(d1, d2).ok);
+  EXPECT_TRUE(FileOperations::move(a, a).ok);
+  EXPECT_EQ(read(a), "first");
+
+  // A free name is taken, the inode travels with the file, and both ends are own changes.
+  const ino_t ino = inode(a);
+  const std::string c = folder() + "/c.md";
+  pf::OwnWrites::forget_all();
+  ASSERT_TRUE(FileOperations::move(a, c).ok);
+  EXPECT_EQ(inode(c), ino);
+  EXPECT_FALSE(FileOperations::item_exists(a));
+  EXPECT_TRUE(pf::OwnWrites::is_own_write(a, 60));
+  EXPECT_TRUE(pf::OwnWrites::is_own_write(c, 60));
+  EXPECT_TRUE(pf::OwnWrites::last_write_time(c).has_value());
+}
+
+TEST(FileOperations, MoveAcrossDevicesCopiesThenRemovesWithoutReplacing) {
+  char tmpl[] = "/dev/shm/radodora-move-XXXXXX";
+  if (::access("/dev/shm", W_OK) != 0 || !::mkdtemp(tmpl)) GTEST_SKIP() << "no /dev/shm";
+  const std::string other(tmpl);
+  const std::string src = folder("tree");
+  write(src + "/n.md", "note");
+  ASSERT_EQ(::symlink("n.md", (src + "/link.md").c_str()), 0);
+  ASSERT_TRUE(FileOperations::move(src, other + "/tree").ok);
+  EXPECT_EQ(read(other + "/tree/n.md"), "note");
+  EXPECT_EQ(FileOperations::link_target(other + "/tree/link.md"), "n.md");
+  EXPECT_FALSE(FileOperations::item_exists(src));
+
+  write(folder("back") + "/n.md", "keep me");
+  EXPECT_FALSE(FileOperations::move(other + "/tree/n.md", folder("back") + "/n.md").ok);
+  EXPECT_EQ(read(folder("back") + "/n.md"), "keep me");
+  EXPECT_EQ(read(other + "/tree/n.md"), "note");
+  FileOperations::remove(other);
+}
+
+TEST(FileOperations, CopyNeverReplacesAndLeavesNothingHalfDone) {
+  const std::string src = folder("src");
+  write(src + "/a.md", "alpha");
+  QDir().mkpath(QString::fromStdString(src + "/sub"));
+  write(src + "/sub/b.md", "beta");
+  ::chmod((src + "/a.md").c_str(), 0640);
+
+  const std::string dst = folder() + "/copy";
+  ASSERT_TRUE(FileOperations::copy(src, dst).ok);
+  EXPECT_EQ(read(dst + "/sub/b.md"), "beta");
+  struct stat st;
+  ASSERT_EQ(::stat((dst + "/a.md").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_NE(inode(dst + "/a.md"), inode(src + "/a.md"));
+
+  write(folder() + "/taken.md", "taken");
+  EXPECT_FALSE(FileOperations::copy(src + "/a.md", folder() + "/taken.md").ok);
+  EXPECT_EQ(read(folder() + "/taken.md"), "taken");
+
+  // A folder holding something that cannot be copied (a fifo): the partial copy is removed.
+  ASSERT_EQ(::mkfifo((src + "/sub/pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(FileOperations::copy(src, folder() + "/copy2").ok);
+  EXPECT_FALSE(FileOperations::item_exists(folder() + "/copy2"));
+}
+
+TEST(FileOperations, MakeFoldersAndRemove) {
+  const std::string deep = folder() + "/x/y/z";
+  EXPECT_TRUE(FileOperations::make_folders(deep).ok);
+  EXPECT_TRUE(FileOperations::make_folders(deep).ok);
+  EXPECT_TRUE(FileOperations::is_folder(deep));
+  write(folder() + "/plain", "");
+  EXPECT_FALSE(FileOperations::make_folders(folder() + "/plain").ok);
+  EXPECT_FALSE(FileOperations::make_folders(folder() + "/plain/below").ok);
+
+  // Removing a folder removes links inside it, never what they point to.
+  write(folder("outside") + "/keep.md", "keep");
+  ASSERT_EQ(::symlink(folder("outside").c_str(), (deep + "/link").c_str()), 0);
+  EXPECT_TRUE(FileOperations::remove(folder() + "/x").ok);
+  EXPECT_FALSE(FileOperations::item_exists(folder() + "/x"));
+  EXPECT_EQ(read(folder("outside") + "/keep.md"), "keep");
+  EXPECT_FALSE(FileOperations::remove(folder() + "/x").ok);
+}
+
+TEST(FileOperations, ReadTellsMissingFromFailed) {
+  write(folder() + "/n.md", "text");
+  const struct {
+    std::string path;
+    pf::FileRead::Status status;
+  } cases[] = {
+      {folder() + "/n.md", pf::FileRead::Status::Ok},
+      {folder() + "/none.md", pf::FileRead::Status::Missing},
+      {folder(), pf::FileRead::Status::Failed},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileOperations::read(c.path).status, c.status) << c.path;
+  EXPECT_EQ(FileOperations::read(folder() + "/n.md").bytes, "text");
+}
+
+TEST(FileOperations, TrashKeepsTheOldPathInItsInfo) {
+  const std::string note = folder() + "/Old Note.md";
+  write(note, "bye");
+  std::string in_trash;
+  ASSERT_TRUE(FileOperations::move_to_trash(note, &in_trash).ok);
+  EXPECT_FALSE(FileOperations::item_exists(note));
+  EXPECT_EQ(read(in_trash), "bye");
+  const std::string trash = radodora::testing::fixture_home() + "/.local/share/Trash";
+  const std::string name = in_trash.substr(in_trash.rfind('/') + 1);
+  const std::string info = read(trash + "/info/" + name + ".trashinfo");
+  // The old path, percent-escaped or as it stands.
+  EXPECT_TRUE(info.find("Path=" + folder() + "/Old%20Note.md\n") != std::string::npos ||
+              info.find("Path=" + folder() + "/Old Note.md\n") != std::string::npos)
+      << info;
+  EXPECT_FALSE(FileOperations::move_to_trash(note).ok);
+}
+
+TEST(Bookmarks, ResolveAfterARenameInTheSameParentAndReportTheOldPathWhenGone) {
+  const std::string source = folder("library") + "/Projects";
+  QDir().mkpath(QString::fromStdString(source));
+  std::string error;
+  auto data = pf::Bookmark::create(source, &error);
+  ASSERT_TRUE(data.has_value()) << error;
+
+  auto r = pf::Bookmark::resolve(*data);
+  EXPECT_EQ(r.path, source);
+  EXPECT_FALSE(r.is_stale);
+
+  const std::string renamed = folder("library") + "/Projects 2021";
+  ASSERT_TRUE(FileOperations::move(source, renamed).ok);
+  r = pf::Bookmark::resolve(*data);
+  EXPECT_EQ(r.path, renamed);
+  EXPECT_TRUE(r.is_stale);
+  EXPECT_EQ(r.recorded_path, source);
+
+  ASSERT_TRUE(FileOperations::remove(renamed).ok);
+  r = pf::Bookmark::resolve(*data);
+  EXPECT_FALSE(r.path.has_value());
+  EXPECT_EQ(r.recorded_path, source);
+  EXPECT_FALSE(r.error.empty());
+
+  // A folder made anew under the old name is answered, but stale.
+  QDir().mkpath(QString::fromStdString(source));
+  r = pf::Bookmark::resolve(*data);
+  EXPECT_EQ(r.path, source);
+  EXPECT_TRUE(r.is_stale);
+}
+
+TEST(Bookmarks, DataThatIsNotOursAndItemsThatDoNotExist) {
+  EXPECT_FALSE(pf::Bookmark::create(folder() + "/missing").has_value());
+  for (const std::string& bytes :
+       {std::string(), std::string("book"), std::string("RADODORA-BOOKMARK 1\n{")}) {
+    auto r = pf::Bookmark::resolve(pf::Data(bytes));
+    EXPECT_FALSE(r.path.has_value());
+    EXPECT_FALSE(r.recorded_path.has_value());
+  }
+  EXPECT_TRUE(pf::Bookmark::start_access(folder()));
+  EXPECT_FALSE(pf::Bookmark::start_access(folder() + "/missing"));
+}

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/TextRanges.h"
+
+namespace text = platform::foundation::text;
+using text::Utf16Range;
+
+TEST(TextRanges, ComposedCharactersNeverSplit) {
+  // a, a surrogate pair (U+1F600), e with a combining acute, a family emoji sequence, b.
+  const std::u16string s = u"a\U0001F600e\u0301\U0001F468\u200D\U0001F469\u200D\U0001F467b";
+  const struct {
+    int64_t index;
+    Utf16Range expected;
+  } cases[] = {
+      {0, {0, 1}}, {1, {1, 2}}, {2, {1, 2}},   {3, {3, 2}},   {4, {3, 2}},
+      {5, {5, 8}}, {9, {5, 8}}, {13, {13, 1}}, {14, {14, 0}}, {-1, {-1, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text::composed_character_range_at(s, c.index), c.expected) << c.index;
+  EXPECT_EQ(text::composed_character_ranges_for(s, {2, 2}), (Utf16Range{1, 4}));
+  EXPECT_EQ(text::composed_character_ranges_for(s, {2, 0}), (Utf16Range{1, 0}));
+}
+
+TEST(TextRanges, LineRangesKnowEveryTerminator) {
+  const std::u16string s = u"ab\ncd\r\nef\rgh\u2028ij";
+  const struct {
+    int64_t index;
+    Utf16Range expected;
+  } cases[] = {
+      {0, {0, 3}}, {2, {0, 3}},   {3, {3, 4}},   {5, {3, 4}},   {6, {3, 4}},
+      {7, {7, 3}}, {10, {10, 3}}, {13, {13, 2}}, {15, {13, 2}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text::line_range_for(s, {c.index, 0}), c.expected) << c.index;
+  EXPECT_EQ(text::line_range_for(u"ab\n", {3, 0}), (Utf16Range{3, 0}));
+  EXPECT_EQ(text::line_range_for(u"", {0, 0}), (Utf16Range{0, 0}));
+}
+
+TEST(TextRanges, Utf8Validity) {
+  const struct {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"plain", true},     {"caf\xC3\xA9", true},   {"\xF0\x9F\x98\x80", true},
+      {"", true},          {"\xFF", false},         {"caf\xE9", false},
+      {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+      {"\xE2\x82", false}, {"\xC3", false},         {"a\x80", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text::is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(TextRanges, WhiteSpaceAndAlphanumerics) {
+  EXPECT_EQ(text::first_non_white_space(u"  \n\u3000\tx", 0), 5);
+  EXPECT_EQ(text::first_non_white_space(u"   ", 1), 3);
+  EXPECT_TRUE(text::is_alphanumeric(u"\u00C4rger42"));
+  EXPECT_FALSE(text::is_alphanumeric(u"x_y"));
+  EXPECT_FALSE(text::is_alphanumeric(u""));
+}

@@ -1,0 +1,216 @@
+// Fetches: every condition gives the same objects whether SQL answers it over saved rows or it is
+// evaluated in memory over unsaved objects, and sort orders, limits and offsets agree likewise.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/store/Context.h"
+#include "tests/platform/store/StoreTestSupport.h"
+
+namespace {
+
+using namespace store_test;
+using Op = ps::Predicate::Op;
+using P = ps::Predicate;
+
+struct Row {
+  const char* name;
+  pf::Value position;
+  pf::Value score;
+  bool open;
+  const char* parent;  // or nullptr
+};
+
+// Folders with mixed case, marks, missing values and a small tree.
+const Row kRows[] = {
+    {"Alpha", pf::Value(3), pf::Value(1.5), true, nullptr},
+    {"beta", pf::Value(1), pf::Value(), false, nullptr},
+    {"Gamma ray", pf::Value(2), pf::Value(-2.0), true, "Alpha"},
+    {"gamma", pf::Value(), pf::Value(10.0), false, "Alpha"},
+    {"Épée", pf::Value(5), pf::Value(0.0), false, "beta"},
+    {"epee", pf::Value(4), pf::Value(7.25), true, "Gamma ray"},
+    {"100%_sure?", pf::Value(-1), pf::Value(), false, nullptr},
+};
+
+void fill(const ps::ManagedObjectContextPtr& ctx) {
+  std::map<std::string, ps::ManagedObjectPtr> by_name;
+  for (const auto& r : kRows) {
+    auto f = ctx->insert_new_object("Folder");
+    f->set_value("name", pf::Value(r.name));
+    f->set_value("position", r.position);
+    f->set_value("score", r.score);
+    f->set_value("open", pf::Value(r.open));
+    by_name[r.name] = f;
+  }
+  for (const auto& r : kRows)
+    if (r.parent) by_name[r.name]->set_to_one("parent", by_name[r.parent]);
+}
+
+std::set<std::string> names(const std::vector<ps::ManagedObjectPtr>& objects) {
+  std::set<std::string> out;
+  for (const auto& o : objects)
+    out.insert(o->value("name").as_string());
+  return out;
+}
+
+std::vector<P> conditions(const ps::ManagedObjectPtr& alpha) {
+  return {
+      P::comparison("name", Op::Equal, pf::Value("gamma")),
+      P::comparison("name", Op::Equal, pf::Value("GAMMA"), P::kCaseInsensitive),
+      P::comparison("name", Op::Equal, pf::Value("EPEE"),
+                    P::kCaseInsensitive | P::kDiacriticInsensitive),
+      P::comparison("name", Op::NotEqual, pf::Value("beta")),
+      P::comparison("position", Op::Equal, pf::Value()),
+      P::comparison("position", Op::NotEqual, pf::Value()),
+      P::comparison("position", Op::NotEqual, pf::Value(3)),
+      P::comparison("position", Op::Less, pf::Value(3)),
+      P::comparison("position", Op::GreaterEqual, pf::Value(2.5)),
+      P::comparison("score", Op::Greater, pf::Value(0)),
+      P::comparison("score", Op::LessEqual, pf::Value()),
+      P::comparison("open", Op::Equal, pf::Value(true)),
+      P::comparison("name", Op::Contains, pf::Value("amm")),
+      P::comparison("name", Op::Contains, pf::Value("AMM"), P::kCaseInsensitive),
+      P::comparison("name", Op::BeginsWith, pf::Value("g")),
+      P::comparison("name", Op::BeginsWith, pf::Value("g"), P::kCaseInsensitive),
+      P::comparison("name", Op::EndsWith, pf::Value("ée")),
+      P::comparison("name", Op::Like, pf::Value("?amma*")),
+      P::comparison("name", Op::Like, pf::Value("100%_*")),
+      P::comparison("name", Op::Like, pf::Value("*%*")),
+      P::comparison("name", Op::Matches, pf::Value("[a-z]+")),
+      P::comparison("name", Op::Matches, pf::Value("(unclosed")),
+      P::comparison("name", Op::Contains, pf::Value("' OR 1=1 --")),
+      P::comparison("position", Op::In,
+                    pf::Value(pf::Array{pf::Value(1), pf::Value(5), pf::Value()})),
+      P::comparison("name", Op::In, pf::Value(pf::Array{pf::Value("ALPHA"), pf::Value("Beta")}),
+                    P::kCaseInsensitive),
+      P::comparison("position", Op::In, pf::Value(pf::Array{})),
+      P::comparison("score", Op::Between, pf::Value(pf::Array{pf::Value(0), pf::Value(7.25)})),
+      P::comparison("parent", Op::Equal, pf::Value()),
+      P::comparison("parent", Op::Equal, pf::Value(alpha)),
+      P::comparison("parent", Op::NotEqual, pf::Value(alpha)),
+      P::comparison("parent.name", Op::Equal, pf::Value("Alpha")),
+      P::comparison("parent.name", Op::NotEqual, pf::Value("Alpha")),
+      P::comparison("parent.name", Op::Equal, pf::Value()),
+      P::comparison("parent.parent.name", Op::BeginsWith, pf::Value("A")),
+      P::comparison("self", Op::In, pf::Value(pf::Array{pf::Value(alpha)})),
+      P::all_of({P::comparison("open", Op::Equal, pf::Value(false)),
+                 P::negation(P::comparison("position", Op::Greater, pf::Value(4)))}),
+      P::any_of({P::comparison("score", Op::Less, pf::Value(0)),
+                 P::comparison("name", Op::EndsWith, pf::Value("?"))}),
+      P::any_of({}),
+      P::constant(false),
+  };
+}
+
+// Each condition, answered by SQL over saved rows, names exactly the objects that the same
+// condition accepts when evaluated in memory; and a context whose objects are all unsaved gives
+// the same answer again.
+TEST(StoreFetch, SqlAndMemoryAgreeOnEveryCondition) {
+  auto store = open(temp_dir() + "/index.sqlite");
+  auto saved = root(store);
+  fill(saved);
+  ASSERT_TRUE(saved->save());
+  auto all = fetch(saved, "Folder");
+  ASSERT_EQ(all.size(), std::size(kRows));
+  ps::ManagedObjectPtr alpha;
+  for (const auto& o : all)
+    if (o->value("name") == pf::Value("Alpha")) alpha = o;
+
+  auto pending_store = open(temp_dir() + "/other.sqlite");
+  auto pending = root(pending_store);
+  fill(pending);
+  ps::ManagedObjectPtr pending_alpha =
+      fetch(pending, "Folder", P::comparison("name", Op::Equal, pf::Value("Alpha")))[0];
+  const auto saved_conditions = conditions(alpha);
+  const auto pending_conditions = conditions(pending_alpha);
+  for (size_t k = 0; k < saved_conditions.size(); ++k) {
+    const P& condition = saved_conditions[k];
+    std::set<std::string> expected;
+    for (const auto& o : all)
+      if (condition.evaluate(*o)) expected.insert(o->value("name").as_string());
+    EXPECT_EQ(names(fetch(saved, "Folder", condition)), expected) << condition.format();
+    EXPECT_EQ(names(fetch(pending, "Folder", pending_conditions[k])), expected)
+        << "unsaved: " << condition.format();
+  }
+}
+
+TEST(StoreFetch, SortLimitAndOffsetAgreeWithUnsavedChanges) {
+  auto store = open(temp_dir() + "/index.sqlite");
+  auto ctx = root(store);
+  fill(ctx);
+  ASSERT_TRUE(ctx->save());
+  const std::vector<std::vector<ps::SortDescriptor>> orders = {
+      {{"position"}},
+      {{"position", false}},
+      {{"name"}},
+      {{"name", true, true}},
+      {{"open", false}, {"score", true}},
+      {{"parent.name"}, {"name", false}},
+  };
+  auto other = root(store);
+  // A change that does not alter the result puts `other` on the in-memory road.
+  auto touched = fetch(other, "Folder", P::comparison("name", Op::Equal, pf::Value("beta")))[0];
+  touched->set_value("score", pf::Value(99.0));
+  touched->set_value("score", pf::Value());
+  other->insert_new_object("Badge");  // pending, of another entity
+  for (const auto& order : orders) {
+    for (const auto& [limit, offset] :
+         std::vector<std::pair<int, int>>{{0, 0}, {3, 0}, {2, 2}, {0, 5}}) {
+      ps::FetchRequest request;
+      request.entity_name = "Folder";
+      request.sort_descriptors = order;
+      request.fetch_limit = limit;
+      request.fetch_offset = offset;
+      auto sql = *ctx->execute_fetch_request(request);
+      auto mem = *other->execute_fetch_request(request);
+      EXPECT_EQ(texts(sql, "name"), texts(mem, "name"))
+          << order.front().key << " limit " << limit << " offset " << offset;
+    }
+  }
+  EXPECT_EQ(texts(fetch(ctx, "Folder", {}, {{"name", true, true}}), "name"),
+            (std::vector<std::string>{"100%_sure?", "Alpha", "beta", "epee", "gamma", "Gamma ray",
+                                      "Épée"}));
+}
+
+TEST(StoreFetch, UnsavedInsertionsChangesAndDeletionsAreIncluded) {
+  auto store = open(temp_dir() + "/index.sqlite");
+  auto ctx = root(store);
+  fill(ctx);
+  ASSERT_TRUE(ctx->save());
+  const P open_ones = P::comparison("open", Op::Equal, pf::Value(true));
+  ASSERT_EQ(names(fetch(ctx, "Folder", open_ones)),
+            (std::set<std::string>{"Alpha", "Gamma ray", "epee"}));
+  auto n = ctx->insert_new_object("Folder");
+  n->set_value("name", pf::Value("new"));
+  n->set_value("open", pf::Value(true));
+  auto beta = fetch(ctx, "Folder", P::comparison("name", Op::Equal, pf::Value("beta")))[0];
+  beta->set_value("open", pf::Value(true));
+  auto alpha = fetch(ctx, "Folder", P::comparison("name", Op::Equal, pf::Value("Alpha")))[0];
+  alpha->set_value("open", pf::Value(false));
+  auto epee = fetch(ctx, "Folder", P::comparison("name", Op::Equal, pf::Value("epee")))[0];
+  ctx->delete_object(epee);
+  EXPECT_EQ(names(fetch(ctx, "Folder", open_ones)),
+            (std::set<std::string>{"Gamma ray", "beta", "new"}));
+  EXPECT_EQ(*ctx->count_for_fetch_request({"Folder", open_ones}), 3);
+  // Through a relationship whose destination changed: Gamma ray's parent is now called "A".
+  alpha->set_value("name", pf::Value("A"));
+  EXPECT_EQ(names(fetch(ctx, "Folder", P::comparison("parent.name", Op::Equal, pf::Value("A")))),
+            (std::set<std::string>{"Gamma ray", "gamma"}));
+}
+
+TEST(StoreFetch, RequestsNamingWhatTheModelLacksAreRefused) {
+  auto store = open(temp_dir() + "/index.sqlite");
+  auto ctx = root(store);
+  EXPECT_THROW(fetch(ctx, "Nothing"), std::invalid_argument);
+  EXPECT_THROW(fetch(ctx, "Folder", P::comparison("nope", Op::Equal, pf::Value(1))),
+               std::invalid_argument);
+  EXPECT_THROW(fetch(ctx, "Folder", P::comparison("items.title", Op::Equal, pf::Value("x"))),
+               std::invalid_argument);
+  EXPECT_THROW(fetch(ctx, "Folder", P::comparison("position", Op::Equal, pf::Value("1"))),
+               std::invalid_argument);
+  EXPECT_THROW(fetch(ctx, "Folder", P::comparison("position", Op::Contains, pf::Value("1"))),
+               std::invalid_argument);
+  EXPECT_THROW(fetch(ctx, "Folder", {}, {{"name; DROP TABLE Folder"}}), std::invalid_argument);
+}
+
+}  // namespace
