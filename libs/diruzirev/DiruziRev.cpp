@@ -1,5 +1,7 @@
 #include "libs/diruzirev/DiruziRev.h"
 
+#include "platform/foundation/Color.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -77,6 +79,10 @@ pf::ClassInfo& base_view_class() {
 
 pf::ClassInfo& default_view_class() {
   return ak::View::klass();
+}
+
+pf::ClassInfo& color_class() {
+  return pf::ColorObject::klass();
 }
 
 double no_intrinsic_metric() {

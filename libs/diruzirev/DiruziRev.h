@@ -52,6 +52,8 @@ pf::ClassInfo& appearance_class();
 // The platform's view class, as the constraint lookups and the default root use it.
 pf::ClassInfo& base_view_class();
 pf::ClassInfo& default_view_class();
+// The platform's colour class: colour objects are its instances.
+pf::ClassInfo& color_class();
 // The marker of a side without a natural size.
 double no_intrinsic_metric();
 

@@ -1,7 +1,9 @@
 #include "platform/appkit/Controls.h"
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -105,6 +107,14 @@ void TextField::set_font_size(double points) {
   f.setPointSizeF(points);
   edit_->setFont(f);
   invalidate_intrinsic_content_size();
+}
+
+void TextField::set_text_color(std::optional<pf::Color> color) {
+  text_color_ = std::move(color);
+  QPalette palette = edit_->palette();
+  palette.setColor(QPalette::Text,
+                   text_color_ ? qcolor(*text_color_) : QPalette().color(QPalette::Text));
+  edit_->setPalette(palette);
 }
 
 Size TextField::intrinsic_content_size() const {

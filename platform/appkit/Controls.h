@@ -38,6 +38,9 @@ class TextField : public View {
   void set_alignment(TextAlignment alignment);
   double font_size() const;
   void set_font_size(double points);
+  // The colour of the text; none: the default text colour.
+  const std::optional<pf::Color>& text_color() const { return text_color_; }
+  void set_text_color(std::optional<pf::Color> color);
 
   Size intrinsic_content_size() const override;
   double baseline_offset_from_bottom() const override;
@@ -45,6 +48,7 @@ class TextField : public View {
 
  private:
   QLineEdit* edit_;
+  std::optional<pf::Color> text_color_;
   bool editable_ = true;
   bool bordered_ = true;
   TextAlignment alignment_ = TextAlignment::Natural;

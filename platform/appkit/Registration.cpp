@@ -31,6 +31,17 @@ Value array_of(const std::vector<std::shared_ptr<T>>& items) {
   return Value(std::move(a));
 }
 
+// A colour argument: a colour object, or nil for none.
+std::optional<pf::Color> color_arg(const Value& v, std::string_view op) {
+  if (v.is_nil()) return std::nullopt;
+  if (auto c = v.object_as<pf::ColorObject>()) return c->color();
+  throw std::invalid_argument(std::string(op) + ": expected a colour, got " + v.inspect());
+}
+
+Value color_value(const std::optional<pf::Color>& c) {
+  return c ? Value(std::make_shared<pf::ColorObject>(*c)) : Value();
+}
+
 LayoutConstraintOrientation orientation(const Value& v, std::string_view op) {
   int64_t o = b::integer(v, op);
   if (o != 0 && o != 1) throw std::invalid_argument(std::string(op) + ": unknown orientation");
@@ -111,6 +122,9 @@ void register_view() {
       [](View& v, const Value& x) {
         v.set_identifier(x.is_nil() ? "" : b::text(x, "setIdentifier:"));
       });
+  b::property<View>(
+      c, "backgroundColor", [](View& v) { return color_value(v.background_color()); },
+      [](View& v, const Value& x) { v.set_background_color(color_arg(x, "setBackgroundColor:")); });
   b::property<View>(
       c, "translatesAutoresizingMaskIntoConstraints",
       [](View& v) { return v.translates_autoresizing_mask_into_constraints(); },
@@ -203,6 +217,9 @@ void register_controls() {
       [](TextField& f, const Value& x) { f.set_bordered(x.truthy()); });
   b::method<TextField>(t, "isBordered", 0,
                        [](TextField& f, const Args&) { return Value(f.is_bordered()); });
+  b::property<TextField>(
+      t, "textColor", [](TextField& f) { return color_value(f.text_color()); },
+      [](TextField& f, const Value& x) { f.set_text_color(color_arg(x, "setTextColor:")); });
   b::property<TextField>(
       t, "alignment", [](TextField& f) { return static_cast<int64_t>(f.alignment()); },
       [](TextField& f, const Value& x) {

@@ -1,5 +1,7 @@
 #include "platform/appkit/View.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QWidget>
 
 #include <algorithm>
@@ -239,6 +241,27 @@ void View::set_hidden(bool hidden) {
 void View::set_alpha_value(double alpha) {
   alpha_ = std::clamp(alpha, 0.0, 1.0);
   widget_->setWindowOpacity(alpha_);
+}
+
+QColor qcolor(const pf::Color& color) {
+  pf::Color::Rgba c = color.rgba_for_drawing();
+  auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  return QColor::fromRgbF(static_cast<float>(unit(c.red)), static_cast<float>(unit(c.green)),
+                          static_cast<float>(unit(c.blue)), static_cast<float>(unit(c.alpha)));
+}
+
+void View::set_background_color(std::optional<pf::Color> color) {
+  background_ = std::move(color);
+  QPalette palette = widget_->palette();
+  if (background_) {
+    palette.setColor(QPalette::Window, qcolor(*background_));
+    palette.setColor(QPalette::Base, qcolor(*background_));
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+  } else {
+    widget_->setAutoFillBackground(false);
+    widget_->setPalette(QPalette());
+  }
 }
 
 void View::set_tool_tip(const std::string& text) {

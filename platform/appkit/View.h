@@ -22,13 +22,18 @@
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/Messaging.h"
+#include "platform/foundation/Color.h"
 
+class QColor;
 class QWidget;
 
 namespace platform::appkit {
 
 class LayoutEngine;
 class Window;
+
+// The colour as the widgets draw it (components clamped to 0...1).
+QColor qcolor(const pf::Color& color);
 
 // The value of a side that has no natural size.
 inline constexpr double kNoIntrinsicMetric = -1.0;
@@ -104,6 +109,9 @@ class View : public PlatformObject {
   void set_tool_tip(const std::string& text);
   const std::string& identifier() const { return identifier_; }
   void set_identifier(std::string identifier) { identifier_ = std::move(identifier); }
+  // The colour the view fills its area with; none: it draws no background of its own.
+  const std::optional<pf::Color>& background_color() const { return background_; }
+  void set_background_color(std::optional<pf::Color> color);
 
   // ---- Layout ----
   bool translates_autoresizing_mask_into_constraints() const { return translates_; }
@@ -174,6 +182,7 @@ class View : public PlatformObject {
   double alpha_ = 1;
   std::string tool_tip_;
   std::string identifier_;
+  std::optional<pf::Color> background_;
   bool translates_ = true;
   unsigned autoresizing_mask_ = kViewNotSizable;
   LayoutPriority hugging_[2] = {layout_priority::default_low, layout_priority::default_low};

@@ -156,6 +156,9 @@ TEST(Forwarding, HelperFirstThenTheTargetUnderItsNameForms) {
     EXPECT_TRUE(f.gadget->is_hidden());
     l.send("tool_tip", {"tip"});  // retried in camel case
     EXPECT_EQ(f.gadget->tool_tip(), "tip");
+    auto colour = pf::Color::rgba(0, 0, 1, 1);
+    l.send("background_color", {pf::Value(std::make_shared<pf::ColorObject>(colour))});
+    EXPECT_EQ(f.gadget->background_color(), colour);
     EXPECT_EQ(ak::rect_from(l.send("frame")), f.gadget->frame());
     try {
       l.send("no_such_thing", {1});

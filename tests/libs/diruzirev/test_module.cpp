@@ -49,6 +49,8 @@ TEST(NameConversions, Table) {
   EXPECT_EQ(&appearance_class(), &appearance_class());
   EXPECT_FALSE(ak::View::make()->is_kind_of(appearance_class()));
   EXPECT_EQ(&base_view_class(), &ak::View::klass());
+  EXPECT_TRUE(std::make_shared<pf::ColorObject>(pf::Color())->is_kind_of(color_class()));
+  EXPECT_FALSE(ak::View::make()->is_kind_of(color_class()));
   EXPECT_EQ(no_intrinsic_metric(), ak::kNoIntrinsicMetric);
   EXPECT_STREQ(VERSION, "1.1.1");
 }

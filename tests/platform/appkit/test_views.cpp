@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPalette>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -183,6 +185,33 @@ TEST(Controls, TextFieldsButtonsAndScrollViewsByName) {
   scroll.reset();  // the document view keeps its widget
   EXPECT_NE(document->widget(), nullptr);
   EXPECT_EQ(document->widget()->parentWidget(), nullptr);
+}
+
+TEST(Views, ColoursByName) {
+  auto v = View::make();
+  auto red = pf::Color::rgba(1, 0, 0, 1);
+  perform(*v, "backgroundColor=", {pf::Value(std::make_shared<pf::ColorObject>(red))});
+  EXPECT_EQ(v->background_color(), red);
+  EXPECT_TRUE(v->widget()->autoFillBackground());
+  EXPECT_EQ(v->widget()->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(perform(*v, "backgroundColor").object_as<pf::ColorObject>()->color(), red);
+  perform(*v, "setBackgroundColor:", {pf::Value()});
+  EXPECT_FALSE(v->background_color());
+  EXPECT_FALSE(v->widget()->autoFillBackground());
+  EXPECT_THROW(perform(*v, "setBackgroundColor:", {"red"}), std::invalid_argument);
+  // Components beyond the unit range are kept in the value and clamped where drawn.
+  auto bright = pf::Color::rgba(1.5, -0.5, 0.5, 1);
+  v->set_background_color(bright);
+  EXPECT_EQ(v->background_color(), bright);
+  EXPECT_EQ(qcolor(bright), QColor::fromRgbF(1, 0, 0.5f, 1));
+
+  auto label = TextField::label("Note");
+  perform(*label,
+          "textColor=", {pf::Value(std::make_shared<pf::ColorObject>(pf::Color::white(0.5, 1)))});
+  EXPECT_EQ(label->line_edit()->palette().color(QPalette::Text), qcolor(pf::Color::white(0.5, 1)));
+  EXPECT_TRUE(pf::Value(std::make_shared<pf::ColorObject>(red))
+                  .as_object()
+                  ->is_kind_of(pf::ColorObject::klass()));
 }
 
 TEST(Tables, ColumnsIdentifiersAndHeaders) {
