@@ -42,10 +42,6 @@ Element TreeLayout::view() {
   if (!is_parent_layout()) return parent_layout()->view();
   Element root = root_of(view_strong_, view_weak_, view_is_weak_);
   if (!root.is_nil()) return root;
-  if (building_)
-    throw InvalidRootError(
-        "The root view was asked for while the layout builds it, before a root exists (use "
-        "`target` inside 'layout')");
   return build_view();
 }
 
@@ -59,6 +55,12 @@ bool TreeLayout::is_built() const {
 }
 
 Element TreeLayout::build_view() {
+  // Asking for the root (or a declared element) inside `layout` before the root exists would
+  // start the same build again.
+  if (building_)
+    throw InvalidRootError(
+        "The root view was asked for while the layout builds it, before a root exists (use "
+        "`target` inside 'layout')");
   // Whatever `layout` does, the build flags come back afterwards, so that a failed build can be
   // retried and later contexts run their deferred blocks.
   struct Flags {

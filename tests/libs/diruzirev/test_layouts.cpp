@@ -485,6 +485,11 @@ TEST(Lookup, DeclaredViewReaders) {
   layout->script = [](ScriptLayout& l) {
     l.root(sym("root"), {}, [&] { l.add(ak::TextField::klass(), sym("title")); });
   };
+  // Inside `layout`, before the root exists, asking would start a second build: refused.
+  auto early = std::make_shared<ReaderLayout>();
+  early->script = [](ScriptLayout& l) { l.send("title"); };
+  EXPECT_THROW(early->view(), InvalidRootError);
+
   pf::Value title = layout->send("title");  // builds on first use
   ASSERT_TRUE(as<ak::TextField>(title));
   EXPECT_EQ(layout->layout_runs, 1);
