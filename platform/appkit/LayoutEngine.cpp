@@ -126,7 +126,9 @@ void LayoutEngine::constant_changed(const LayoutConstraint& constraint) {
 }
 
 void LayoutEngine::schedule() {
-  if (scheduled_ || applying_) return;
+  // Also while frames are being applied: a change made then (a new natural size, say) gets a
+  // pass of its own on the next turn of the event loop.
+  if (scheduled_) return;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
   scheduled_ = true;

@@ -143,6 +143,37 @@ TEST(Layout, ConstantChangesResolveOncePerEventLoopPass) {
   EXPECT_EQ(v->frame_changes, 1);  // three changes, one solve
 }
 
+TEST(Layout, ChangesMadeWhileFramesAreAppliedGetAPassOfTheirOwn) {
+  // `a` hands half its width to `b` as b's natural width whenever a's frame changes.
+  class Leader : public Sized {
+   public:
+    using Sized::Sized;
+    std::shared_ptr<Sized> follower;
+
+   protected:
+    void frame_did_change() override {
+      Sized::frame_did_change();
+      if (follower) follower->set_natural(Size{frame().size.width / 2, 10});
+    }
+  };
+  auto root = View::make(Rect(0, 0, 300, 100));
+  auto a = std::make_shared<Leader>(Size{kNoIntrinsicMetric, kNoIntrinsicMetric});
+  a->set_translates_autoresizing_mask_into_constraints(false);
+  auto b = Sized::make(Size{10, 10});
+  a->follower = b;
+  root->add_subview(a);
+  root->add_subview(b);
+  auto width = fix(a, A::Width, 100);
+  root->add_constraints({pin(a, A::Left, R::Equal, root, A::Left, 0), width,
+                         pin(a, A::Top, R::Equal, root, A::Top, 0), fix(a, A::Height, 10),
+                         pin(b, A::Left, R::Equal, a, A::Right, 0),
+                         pin(b, A::Top, R::Equal, root, A::Top, 0)});
+  ASSERT_TRUE(run_until([&] { return b->frame().size.width == 50 && !root->needs_layout(); }))
+      << b->frame();
+  width->set_constant(160);
+  ASSERT_TRUE(run_until([&] { return b->frame() == Rect(160, 0, 80, 10); })) << b->frame();
+}
+
 TEST(Layout, UnsatisfiableRequiredConstraintIsLoggedAndDropped) {
   auto root = View::make(Rect(0, 0, 300, 100));
   auto v = constrained();
