@@ -42,6 +42,8 @@ Element TreeLayout::view() {
   if (!is_parent_layout()) return parent_layout()->view();
   Element root = root_of(view_strong_, view_weak_, view_is_weak_);
   if (!root.is_nil()) return root;
+  // A preset root that its owner has let go of is gone with its tree: nothing is built again.
+  if (view_is_weak_) return pf::Value();
   return build_view();
 }
 

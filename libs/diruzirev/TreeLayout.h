@@ -19,7 +19,8 @@ class TreeLayout : public BaseLayout {
   static pf::ClassInfo& klass();
   pf::ClassInfo& object_class() const override { return klass(); }
 
-  // The root element, building the tree on first use.
+  // The root element, building the tree on first use. A preset root is held weakly once built:
+  // when its owner has let it go, this answers nil (the tree is not built again).
   Element view() override;
   std::shared_ptr<TreeLayout> build();
   bool is_built() const;

@@ -291,6 +291,8 @@ TEST(TreeBuilding, PresetRoots) {
   std::weak_ptr<ak::View> weak = kept;
   kept.reset();
   EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(plain->view().is_nil());  // gone, and not built again
+  EXPECT_EQ(plain->layout_runs, 1);
 
   auto other = ak::View::make();
   auto conflicting = ScriptLayout::make(pf::Dictionary{{"root", pf::Value(ak::View::make())}});
