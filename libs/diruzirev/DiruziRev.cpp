@@ -14,8 +14,8 @@ namespace DiruziRev {
 
 namespace {
 
-// Cut at every "_"; empty pieces at the end are dropped, others kept.
-std::vector<std::string> pieces(std::string_view name) {
+// Cut at every "_"; empty segments at the end are dropped, others kept.
+std::vector<std::string> segments(std::string_view name) {
   std::vector<std::string> out;
   std::string current;
   for (char c : name) {
@@ -32,8 +32,8 @@ std::vector<std::string> pieces(std::string_view name) {
   return out;
 }
 
-std::string capitalise(const std::string& piece) {
-  std::string out = piece;
+std::string capitalise(const std::string& segment) {
+  std::string out = segment;
   for (size_t i = 0; i < out.size(); ++i)
     out[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(out[i]))
                                       : std::tolower(static_cast<unsigned char>(out[i])));
@@ -45,7 +45,7 @@ std::string capitalise(const std::string& piece) {
 std::string platform_method_name(std::string_view name) {
   std::string out;
   bool collected = false;
-  for (const std::string& p : pieces(name)) {
+  for (const std::string& p : segments(name)) {
     out += collected ? capitalise(p) : p;
     collected = true;
   }
@@ -54,7 +54,7 @@ std::string platform_method_name(std::string_view name) {
 
 std::string camel_case(std::string_view name) {
   std::string out;
-  for (const std::string& p : pieces(name))
+  for (const std::string& p : segments(name))
     out += capitalise(p);
   return out;
 }

@@ -41,7 +41,7 @@ DIRUZIREV_ERROR(InvalidAttributeError);
 DIRUZIREV_ERROR(InvalidPriorityError);
 #undef DIRUZIREV_ERROR
 
-// "background_color" -> "backgroundColor": later pieces capitalised, the first kept.
+// "background_color" -> "backgroundColor": later segments capitalised, the first kept.
 std::string platform_method_name(std::string_view name);
 // "background_color" -> "BackgroundColor".
 std::string camel_case(std::string_view name);

@@ -30,7 +30,7 @@ TEST(NameConversions, Table) {
       {"_title", "Title", "Title"},
       {"a__b", "aB", "AB"},
       {"frame_", "frame", "Frame"},
-      {"open_URL", "openUrl", "OpenUrl"},  // a later piece in capitals loses them
+      {"open_URL", "openUrl", "OpenUrl"},  // a later segment in capitals loses them
       {"fooBar_baz", "fooBarBaz", "FoobarBaz"},
   };
   for (const Case& c : cases) {
