@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#ifdef RADODORA_BENCH_GUI
+#include <QApplication>
+#include <cstdlib>
+#endif
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
@@ -12,7 +16,12 @@ extern "C" void radodora_register_linked_libraries();
 int main(int argc, char** argv) {
   platform::foundation::BuildMode::set("test");
   int qt_argc = 1;
+#ifdef RADODORA_BENCH_GUI
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(qt_argc, argv);
+#else
   QCoreApplication app(qt_argc, argv);
+#endif
   platform::foundation::Application facade;
   radodora_register_linked_libraries();
   benchmark::Initialize(&argc, argv);

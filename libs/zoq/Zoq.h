@@ -10,10 +10,14 @@
 #include "libs/zoq/zoq/Config.h"
 #include "libs/zoq/zoq/Context.h"
 #include "libs/zoq/zoq/Deprecation.h"
+#include "libs/zoq/zoq/Entity.h"
+#include "libs/zoq/zoq/ManagedObject.h"
 #include "libs/zoq/zoq/Model.h"
 #include "libs/zoq/zoq/Object.h"
 #include "libs/zoq/zoq/Query.h"
+#include "libs/zoq/zoq/Relationship.h"
 #include "libs/zoq/zoq/Store.h"
+#include "libs/zoq/zoq/TypedQuery.h"
 
 namespace ZOQ {
 

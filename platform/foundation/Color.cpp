@@ -200,4 +200,9 @@ void PrintTo(const Color& color, std::ostream* os) {
   *os << color.debug_description();
 }
 
+ClassInfo& ColorObject::klass() {
+  static ClassInfo& c = ClassRegistry::define("NSColor");
+  return c;
+}
+
 }  // namespace platform::foundation

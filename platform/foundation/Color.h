@@ -113,6 +113,9 @@ class Color {
 class ColorObject : public Object {
  public:
   explicit ColorObject(Color color) : color_(std::move(color)) {}
+  // The platform's colour class ("NSColor"): code working by name recognises colours by it.
+  static ClassInfo& klass();
+  ClassInfo& object_class() const override { return klass(); }
   const Color& color() const { return color_; }
   std::string description() const override { return color_.debug_description(); }
 

@@ -11,9 +11,41 @@ NoMethodError::NoMethodError(std::string_view name, std::string_view receiver)
                          std::string(receiver)),
       name_(name) {}
 
+NoMethodError NoMethodError::with_message(std::string_view name, std::string message) {
+  return NoMethodError(Custom{}, name, std::move(message));
+}
+
+NoMethodError::NoMethodError(Custom, std::string_view name, std::string message)
+    : std::runtime_error(std::move(message)), name_(name) {}
+
 // ---- Object -----------------------------------------------------------------------------------
 
+struct Object::Associations {
+  std::mutex mutex;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> entries;
+};
+
 Object::~Object() = default;
+
+std::shared_ptr<void> Object::associated(const void* key) const {
+  if (!associations_) return nullptr;
+  std::lock_guard lock(associations_->mutex);
+  for (const auto& [k, v] : associations_->entries)
+    if (k == key) return v;
+  return nullptr;
+}
+
+void Object::set_associated(const void* key, std::shared_ptr<void> value) {
+  if (!associations_) associations_ = std::make_shared<Associations>();
+  std::lock_guard lock(associations_->mutex);
+  for (auto& [k, v] : associations_->entries) {
+    if (k == key) {
+      v = std::move(value);
+      return;
+    }
+  }
+  associations_->entries.emplace_back(key, std::move(value));
+}
 
 ClassInfo& Object::object_class() const {
   return ClassRegistry::object_class();

@@ -34,15 +34,24 @@ using MethodMissing =
 class NoMethodError : public std::runtime_error {
  public:
   NoMethodError(std::string_view name, std::string_view receiver);
+  // The same error with a message of the caller's making (a library that reports a missing
+  // operation in its own words).
+  static NoMethodError with_message(std::string_view name, std::string message);
   const std::string& name() const { return name_; }
 
  private:
+  struct Custom {};
+  NoMethodError(Custom, std::string_view name, std::string message);
   std::string name_;
 };
 
 // The base of objects that take part in the dynamic side or travel inside a `Value`.
 class Object : public std::enable_shared_from_this<Object> {
  public:
+  Object() = default;
+  // A copy is a new object: associated data stays with the original.
+  Object(const Object& other) : std::enable_shared_from_this<Object>(other) {}
+  Object& operator=(const Object&) { return *this; }
   virtual ~Object();
   // The runtime class; a subclass that registers a table overrides this.
   virtual ClassInfo& object_class() const;
@@ -52,6 +61,16 @@ class Object : public std::enable_shared_from_this<Object> {
   // Runs the named operation; NoMethodError when there is none (after method-missing forwarding).
   Value send(std::string_view name, const Args& args = {}, const Block& block = {});
   bool is_kind_of(const ClassInfo& cls) const;
+
+  // Associated data: what another layer attaches to an object it does not own, under a key of
+  // its own (the address of something it owns). It lives and dies with the object. The first
+  // attachment to an object must not race with another one on the same object.
+  std::shared_ptr<void> associated(const void* key) const;
+  void set_associated(const void* key, std::shared_ptr<void> value);
+
+ private:
+  struct Associations;
+  std::shared_ptr<Associations> associations_;
 };
 
 // One class: its name, superclass, class-level and instance-level operation tables.

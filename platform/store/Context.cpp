@@ -481,35 +481,77 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
   return true;
 }
 
-std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchRequest& request) {
+ManagedObjectContext::Impl::Plan ManagedObjectContext::Impl::plan(const FetchRequest& request) {
   const ManagedObjectModel& model = *store().managed_object_model();
-  const EntityDescription* entity = model.entity(request.entity_name);
-  if (!entity) throw std::invalid_argument("no entity named '" + request.entity_name + "'");
+  Plan plan;
+  plan.entity = model.entity(request.entity_name);
+  if (!plan.entity) throw std::invalid_argument("no entity named '" + request.entity_name + "'");
+  const EntityDescription* entity = plan.entity;
 
   // The entities that the key paths reach through relationships: a change to one of their
   // objects can change which rows match, so SQL cannot be trusted with the condition then.
+  // Resolving them also refuses every key the model lacks, before anything runs.
   std::vector<const EntityDescription*> reached;
   request.predicate.collect_entities(*entity, reached);
-  for (const auto& s : request.sort_descriptors)
+  for (const auto& s : request.sort_descriptors) {
+    sort_sql(*entity, s);
     Predicate::comparison(s.key, Predicate::Op::Equal, pf::Value())
         .collect_entities(*entity, reached);
+  }
 
   // Unsaved changes anywhere up the chain, for the entities the request reads.
-  std::vector<ManagedObjectID> pending;
-  std::unordered_set<const detail::IdNode*> pending_set;
-  bool related_pending = false;
   if (request.includes_pending_changes) {
     for (Impl* ctx = this; ctx; ctx = ctx->parent ? ctx->parent->d_.get() : nullptr) {
       std::unique_lock<std::recursive_mutex> lock(ctx->mutex, std::defer_lock);
       if (ctx != this) lock.lock();
       for (const auto& o : ctx->dirty) {
         const EntityDescription* e = &o->entity();
-        if (std::find(reached.begin(), reached.end(), e) != reached.end()) related_pending = true;
-        if (e == entity && pending_set.insert(o->id_.node()).second) pending.push_back(o->id_);
+        if (std::find(reached.begin(), reached.end(), e) != reached.end())
+          plan.related_pending = true;
+        if (e == entity && plan.pending_set.insert(o->id_.node()).second)
+          plan.pending.push_back(o->id_);
       }
     }
   }
-  const bool fast = pending.empty() && !related_pending;
+  return plan;
+}
+
+int64_t ManagedObjectContext::Impl::count(const FetchRequest& request) {
+  const Plan p = plan(request);
+  if (!p.fast()) return static_cast<int64_t>(fetch(request).size());
+  // Nothing unsaved bears on the answer: the store counts without reading any object.
+  std::vector<pf::Value> params;
+  std::string inner = "SELECT t0.Z_PK FROM " + schema::table(*p.entity) + " t0";
+  if (!request.predicate.is_true_constant())
+    inner += " WHERE " + request.predicate.to_sql(*p.entity, params);
+  if (request.fetch_limit > 0 || request.fetch_offset > 0) {
+    inner += " LIMIT ? OFFSET ?";
+    params.push_back(pf::Value(request.fetch_limit > 0 ? request.fetch_limit : int64_t(-1)));
+    params.push_back(pf::Value(std::max<int64_t>(0, request.fetch_offset)));
+  }
+  sql::Connection& c = root_connection();
+  std::lock_guard lock(c.mutex());
+  sql::Statement& st = c.cached("SELECT count(*) FROM (" + inner + ")");
+  for (size_t i = 0; i < params.size(); ++i)
+    st.bind(static_cast<int>(i + 1), params[i]);
+  int64_t n = 0;
+  try {
+    if (st.step()) n = st.column_int(0);
+  } catch (...) {
+    st.reset();
+    throw;
+  }
+  st.reset();
+  return n;
+}
+
+std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchRequest& request) {
+  Plan p = plan(request);
+  const EntityDescription* entity = p.entity;
+  std::vector<ManagedObjectID>& pending = p.pending;
+  std::unordered_set<const detail::IdNode*>& pending_set = p.pending_set;
+  const bool related_pending = p.related_pending;
+  const bool fast = p.fast();
 
   std::vector<pf::Value> params;
   std::string where;
@@ -770,9 +812,14 @@ std::optional<std::vector<ManagedObjectPtr>> ManagedObjectContext::execute_fetch
 
 std::optional<int64_t> ManagedObjectContext::count_for_fetch_request(const FetchRequest& request,
                                                                      StoreError* error) {
-  auto objects = execute_fetch_request(request, error);
-  if (!objects) return std::nullopt;
-  return static_cast<int64_t>(objects->size());
+  std::lock_guard lock(d_->mutex);
+  try {
+    return d_->count(request);
+  } catch (const sql::SqliteFailure& f) {
+    report(error, StoreError::make(StoreErrorCode::FetchFailed, "The count failed.", f.message,
+                                   d_->store().store_path()));
+    return std::nullopt;
+  }
 }
 
 bool ManagedObjectContext::save(StoreError* error) {

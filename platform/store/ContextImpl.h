@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/store/Context.h"
 #include "platform/store/Sqlite.h"
@@ -53,7 +54,18 @@ struct ManagedObjectContext::Impl {
   void detach_from_inverses(ManagedObject& object);
   void unregister(const ManagedObjectPtr& object);
 
+  // What a request reads and which unsaved objects bear on it; throws std::invalid_argument for
+  // an entity or key the model lacks.
+  struct Plan {
+    const EntityDescription* entity = nullptr;
+    std::vector<ManagedObjectID> pending;  // unsaved objects of the entity, up the chain
+    std::unordered_set<const detail::IdNode*> pending_set;
+    bool related_pending = false;  // unsaved objects of entities the key paths reach
+    bool fast() const { return pending.empty() && !related_pending; }
+  };
+  Plan plan(const FetchRequest& request);
   std::vector<ManagedObjectPtr> fetch(const FetchRequest& request);
+  int64_t count(const FetchRequest& request);
   bool validate(StoreError* error) const;
   bool save_to_parent(StoreError* error);
   bool save_to_store(StoreError* error);

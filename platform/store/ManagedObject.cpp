@@ -49,6 +49,18 @@ class Guard {
 ManagedObject::ManagedObject() = default;
 ManagedObject::~ManagedObject() = default;
 
+namespace {
+ManagedObject::Factory& default_factory() {
+  static auto* f = new ManagedObject::Factory;
+  return *f;
+}
+}  // namespace
+
+void ManagedObject::set_default_factory(Factory factory) {
+  std::lock_guard lock(g_factories_mutex);
+  default_factory() = std::move(factory);
+}
+
 void ManagedObject::register_class(const std::string& class_name, Factory factory) {
   std::lock_guard lock(g_factories_mutex);
   factories()[class_name] = std::move(factory);
@@ -60,6 +72,7 @@ ManagedObjectPtr ManagedObject::make_for(const EntityDescription& entity) {
     std::lock_guard lock(g_factories_mutex);
     auto it = factories().find(entity.managed_object_class_name());
     if (it != factories().end()) factory = it->second;
+    if (!factory) factory = default_factory();
   }
   ManagedObjectPtr object = factory ? factory() : nullptr;
   return object ? object : std::make_shared<ManagedObject>();

@@ -32,6 +32,8 @@ class ManagedObject : public platform::foundation::Object {
   // entities whose class has none are plain ManagedObjects.
   using Factory = std::function<ManagedObjectPtr()>;
   static void register_class(const std::string& class_name, Factory factory);
+  // The factory for entities whose class has none registered (plain ManagedObjects without one).
+  static void set_default_factory(Factory factory);
   static ManagedObjectPtr make_for(const EntityDescription& entity);
 
   const EntityDescription& entity() const { return *entity_; }

@@ -55,13 +55,13 @@ Resolved resolve(const EntityDescription& root, const std::string& path) {
     if (!r)
       throw std::invalid_argument("entity " + out.entity->name() + " has no property '" + part +
                                   "' (key path '" + path + "')");
-    if (r->to_many)
-      throw std::invalid_argument("the key path '" + path + "' crosses the to-many relationship '" +
-                                  part + "'");
     if (last) {
       out.relationship = r;
       return out;
     }
+    if (r->to_many)
+      throw std::invalid_argument("the key path '" + path + "' crosses the to-many relationship '" +
+                                  part + "'");
     out.steps.push_back(r);
     out.entity = r->destination;
     start = dot + 1;
@@ -146,7 +146,18 @@ std::string text_of(const pf::Value& v) {
 }
 
 // The comparison's value made to fit what the key path ends on; invalid_argument when it cannot.
+bool ends_to_many(const Resolved& r) {
+  return r.relationship && r.relationship->to_many;
+}
+
 pf::Value normalized(const Resolved& r, Op op, const pf::Value& value, const std::string& path) {
+  if (ends_to_many(r)) {
+    // A to-many relationship is a set of objects: the one question it answers is membership.
+    if (op != Op::Contains || !(value.is_nil() || value.object_as<ManagedObject>()))
+      throw std::invalid_argument("the to-many relationship '" + path +
+                                  "' takes only CONTAINS with an object or nil");
+    return value;
+  }
   auto fit_one = [&](const pf::Value& v) -> pf::Value {
     if (r.attribute) {
       if (is_text_op(op)) {
@@ -277,6 +288,13 @@ bool evaluate_node(const Node& n, const ManagedObject& object) {
   }
   if (r.attribute) return compare_attribute(cur->value(r.attribute->name), n.op, rhs, n.options);
   if (r.self) return compare_ids(cur->object_id(), n.op, rhs);
+  if (ends_to_many(r)) {
+    const ManagedObjectID wanted = id_of(rhs);
+    if (wanted.is_null()) return false;
+    for (const auto& member : cur->to_many(r.relationship->name))
+      if (member->object_id() == wanted) return true;
+    return false;
+  }
   return compare_ids(cur->to_one_id(r.relationship->name), n.op, rhs);
 }
 
@@ -287,6 +305,17 @@ std::string alias(size_t depth) {
 std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::Value& rhs,
                      int options, std::vector<pf::Value>& params) {
   auto not_of = [](const std::string& s) { return "NOT (" + s + ")"; };
+  if (ends_to_many(r)) {
+    // Membership through the inverse to-one column of the destination's table.
+    const ManagedObjectID id = id_of(rhs);
+    if (id.is_null() || id.is_temporary_id()) return "0";
+    const RelationshipDescription& inverse = *r.relationship->inverse;
+    const std::string m = a + "m";
+    params.push_back(pf::Value(id.row_id()));
+    return "EXISTS (SELECT 1 FROM " + schema::table(*r.relationship->destination) + " " + m +
+           " WHERE " + m + ".Z_PK = ? AND " + m + "." + sql::quote(inverse.column_name()) + " = " +
+           a + ".Z_PK)";
+  }
   if (!r.attribute) {
     const std::string col =
         r.self ? a + ".Z_PK" : a + "." + sql::quote(r.relationship->column_name());
@@ -439,9 +468,13 @@ void collect(const Node& n, const EntityDescription& entity,
     return;
   }
   const Resolved r = resolve(entity, n.key_path);
+  auto add = [&](const EntityDescription* e) {
+    if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  };
   for (const auto* step : r.steps)
-    if (std::find(out.begin(), out.end(), step->destination) == out.end())
-      out.push_back(step->destination);
+    add(step->destination);
+  // Membership of a to-many relationship changes with the destination's objects.
+  if (ends_to_many(r)) add(r.relationship->destination);
 }
 
 }  // namespace
@@ -553,8 +586,20 @@ pf::Value value_at_key_path(const ManagedObject& object, const std::string& key_
   return cur->value(r.attribute ? r.attribute->name : r.relationship->name);
 }
 
+namespace {
+
+// A sort key must end on one value per object.
+Resolved resolve_sort_key(const EntityDescription& entity, const std::string& key) {
+  Resolved r = resolve(entity, key);
+  if (ends_to_many(r))
+    throw std::invalid_argument("cannot sort by the to-many relationship '" + key + "'");
+  return r;
+}
+
+}  // namespace
+
 std::string sort_sql(const EntityDescription& entity, const SortDescriptor& sort) {
-  const Resolved r = resolve(entity, sort.key);
+  const Resolved r = resolve_sort_key(entity, sort.key);
   std::string expr;
   const size_t depth = r.steps.size();
   if (r.attribute)
@@ -574,7 +619,7 @@ std::string sort_sql(const EntityDescription& entity, const SortDescriptor& sort
 }
 
 pf::Value sort_value(const ManagedObject& object, const std::string& key_path) {
-  const Resolved r = resolve(object.entity(), key_path);
+  const Resolved r = resolve_sort_key(object.entity(), key_path);
   std::shared_ptr<const ManagedObject> cur =
       std::static_pointer_cast<const ManagedObject>(object.shared_from_this());
   for (const auto* step : r.steps) {

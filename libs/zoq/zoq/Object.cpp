@@ -50,10 +50,24 @@ pf::ClassInfo& managed_object_class() {
   return pf::ClassRegistry::define("ManagedObject", &pf::ClassRegistry::object_class());
 }
 
+namespace {
+// The current model when it holds the entity, so that the query keeps it alive.
+std::shared_ptr<const ps::ManagedObjectModel> model_holding(const ps::EntityDescription& entity) {
+  std::shared_ptr<const ps::ManagedObjectModel> model;
+  try {
+    model = zoq()->models()->current();
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+  return model && model->entity(entity.name()) == &entity ? model : nullptr;
+}
+}  // namespace
+
 std::shared_ptr<ZOQObject> zoq(const ps::EntityDescription& entity) {
   zoq();
   return std::make_shared<ZOQTargetedQuery>(
-      entity, pf::ClassRegistry::find(entity.managed_object_class_name()));
+      entity, pf::ClassRegistry::find(entity.managed_object_class_name()), nullptr, QueryOptions{},
+      model_holding(entity));
 }
 
 std::shared_ptr<ZOQObject> zoq(const pf::ClassInfo& cls) {
@@ -64,7 +78,7 @@ std::shared_ptr<ZOQObject> zoq(const pf::ClassInfo& cls) {
   const ps::EntityDescription* entity = model->entity(short_name(cls.name()));
   if (!entity && cls.superclass()) entity = model->entity(cls.superclass()->name());
   if (!entity) not_found(cls.name());
-  return std::make_shared<ZOQTargetedQuery>(*entity, &cls);
+  return std::make_shared<ZOQTargetedQuery>(*entity, &cls, nullptr, QueryOptions{}, model);
 }
 
 std::shared_ptr<ZOQObject> zoq(const std::vector<ps::ManagedObjectPtr>& objects) {
@@ -84,7 +98,7 @@ std::shared_ptr<ZOQObject> zoq(const pf::Value& value) {
     }
     case pf::Value::Kind::Symbol:
       return std::make_shared<ZOQPartialPredicate>(value.as_symbol().name,
-                                                   std::make_shared<ZOQQuery>());
+                                                   std::make_shared<ZOQQuery>(), Joiner::And);
     case pf::Value::Kind::Object:
       if (auto own = value.object_as<ZOQObject>()) return own;
       if (auto object = value.object_as<ps::ManagedObject>())
@@ -189,6 +203,7 @@ void ZOQObject::forget_all_for_testing() {
   g_models.reset();
   g_base.reset();
   ZOQConfig::set_default_config(nullptr);
+  forget_class_queries();
 }
 
 pf::ClassInfo& ZOQObject::constantize(std::string_view name) {

@@ -55,8 +55,8 @@ TEST(ZoqEntry, LiftsEachKindOfValue) {
       std::dynamic_pointer_cast<ZOQ::ZOQPartialPredicate>(ZOQ::zoq(pf::Value::symbol("name")));
   ASSERT_TRUE(partial);
   EXPECT_EQ(partial->key(), "name");
-  EXPECT_TRUE(partial->query()->options().predicate.is_true_constant());
-  EXPECT_EQ(partial->eq(pf::Value("x"))->options().predicate.format(), "name == \"x\"");
+  EXPECT_FALSE(partial->scope()->predicate());
+  EXPECT_EQ(partial->eq(pf::Value("x"))->predicate()->format(), "name == \"x\"");
 }
 
 TEST(ZoqEntry, LiftsClassesByTheirEntity) {

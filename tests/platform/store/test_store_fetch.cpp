@@ -214,3 +214,101 @@ TEST(StoreFetch, RequestsNamingWhatTheModelLacksAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+ps::ManagedObjectPtr named(const std::vector<ps::ManagedObjectPtr>& all, const std::string& name) {
+  for (const auto& o : all)
+    if (o->value("name") == pf::Value(name)) return o;
+  return nullptr;
+}
+
+// Membership of a to-many relationship, at the end of a key path or alone, negated, and tested
+// against nothing: SQL over saved rows, evaluation in memory and a store whose objects are all
+// unsaved agree.
+TEST(StoreFetch, ToManyMembershipAgreesInSqlAndMemory) {
+  auto store = open(temp_dir() + "/index.sqlite");
+  auto saved = root(store);
+  fill(saved);
+  ASSERT_TRUE(saved->save());
+  auto pending = root(open(temp_dir() + "/other.sqlite"));
+  fill(pending);
+  auto make = [](const std::vector<ps::ManagedObjectPtr>& all) {
+    const auto gamma = named(all, "Gamma ray");
+    return std::vector<std::pair<P, std::set<std::string>>>{
+        {P::comparison("children", Op::Contains, pf::Value(gamma)), {"Alpha"}},
+        {P::comparison("parent.children", Op::Contains, pf::Value(gamma)), {"Gamma ray", "gamma"}},
+        {P::negation(P::comparison("children", Op::Contains, pf::Value(gamma))),
+         {"beta", "Gamma ray", "gamma", "Épée", "epee", "100%_sure?"}},
+        {P::comparison("children", Op::Contains, pf::Value()), {}},
+        {P::any_of({P::comparison("children", Op::Contains, pf::Value(named(all, "epee"))),
+                    P::comparison("children", Op::Contains, pf::Value(named(all, "Épée")))}),
+         {"Gamma ray", "beta"}},
+    };
+  };
+  const auto saved_all = fetch(saved, "Folder");
+  const auto pending_all = fetch(pending, "Folder");
+  const auto saved_cases = make(saved_all);
+  const auto pending_cases = make(pending_all);
+  for (size_t k = 0; k < saved_cases.size(); ++k) {
+    const auto& [condition, expected] = saved_cases[k];
+    std::set<std::string> evaluated;
+    for (const auto& o : saved_all)
+      if (condition.evaluate(*o)) evaluated.insert(o->value("name").as_string());
+    EXPECT_EQ(evaluated, expected) << condition.format();
+    EXPECT_EQ(names(fetch(saved, "Folder", condition)), expected) << condition.format();
+    EXPECT_EQ(*saved->count_for_fetch_request({"Folder", condition}),
+              static_cast<int64_t>(expected.size()))
+        << condition.format();
+    EXPECT_EQ(names(fetch(pending, "Folder", pending_cases[k].first)), expected)
+        << "unsaved: " << condition.format();
+  }
+  // A to-many relationship answers membership only, and orders nothing.
+  const auto alpha = named(saved_all, "Alpha");
+  EXPECT_THROW(fetch(saved, "Folder", P::comparison("children", Op::Equal, pf::Value(alpha))),
+               std::invalid_argument);
+  EXPECT_THROW(fetch(saved, "Folder", P::comparison("children", Op::Contains, pf::Value("x"))),
+               std::invalid_argument);
+  EXPECT_THROW(fetch(saved, "Folder", {}, {{"children"}}), std::invalid_argument);
+  EXPECT_THROW(fetch(pending, "Folder", {}, {{"items"}}), std::invalid_argument);
+}
+
+// Counts agree with the fetched lists, with and without a window, whether the store counts rows
+// or unsaved changes make the context count objects.
+TEST(StoreFetch, CountsAgreeWithFetches) {
+  auto store = open(temp_dir() + "/index.sqlite");
+  auto ctx = root(store);
+  fill(ctx);
+  ASSERT_TRUE(ctx->save());
+  const std::vector<P> conditions = {P(), P::comparison("open", Op::Equal, pf::Value(true)),
+                                     P::comparison("parent.name", Op::Equal, pf::Value("Alpha"))};
+  for (bool with_changes : {false, true}) {
+    if (with_changes) ctx->insert_new_object("Folder")->set_value("name", pf::Value("new"));
+    for (const auto& condition : conditions)
+      for (const auto& [limit, offset] :
+           std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {2, 1}, {0, 6}, {0, 20}}) {
+        ps::FetchRequest request{"Folder", condition};
+        request.fetch_limit = limit;
+        request.fetch_offset = offset;
+        EXPECT_EQ(*ctx->count_for_fetch_request(request),
+                  static_cast<int64_t>(ctx->execute_fetch_request(request)->size()))
+            << condition.format() << " limit " << limit << " offset " << offset << " changes "
+            << with_changes;
+      }
+  }
+}
+
+class Special : public ps::ManagedObject {};
+
+TEST(StoreFetch, TheDefaultClassMakesObjectsOfUnregisteredClasses) {
+  auto store = open(temp_dir() + "/index.sqlite");
+  auto ctx = root(store);
+  ps::ManagedObject::set_default_factory([] { return std::make_shared<Special>(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<Special>(ctx->insert_new_object("Badge")));
+  ps::ManagedObject::set_default_factory(nullptr);
+  auto plain = ctx->insert_new_object("Badge");
+  EXPECT_FALSE(std::dynamic_pointer_cast<Special>(plain));
+  EXPECT_TRUE(plain);
+}
+
+}  // namespace

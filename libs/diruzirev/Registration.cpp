@@ -1,0 +1,381 @@
+// The layout library's registration: the helper classes and their target classes, the
+// operation tables through which layouts, helpers, records and proxies answer by name, and the
+// forwarding methods of the names that must always reach the current target.
+#include <mutex>
+
+#include "libs/diruzirev/BaseLayout.h"
+#include "libs/diruzirev/Calculator.h"
+#include "libs/diruzirev/Constraint.h"
+#include "libs/diruzirev/ConstraintsTarget.h"
+#include "libs/diruzirev/Layout.h"
+#include "libs/diruzirev/Parent.h"
+#include "libs/diruzirev/TableHelpers.h"
+#include "libs/diruzirev/TreeLayout.h"
+#include "platform/appkit/Bindings.h"
+#include "platform/appkit/TableView.h"
+
+extern "C" void radodora_register_platform_appkit();
+
+namespace DiruziRev {
+
+namespace {
+
+using pf::Args;
+using pf::Value;
+
+Value arg(const Args& args, size_t i) {
+  return i < args.size() ? args[i] : Value();
+}
+
+void arity(const Args& args, size_t least, size_t most, const std::string& name) {
+  if (args.size() < least || args.size() > most)
+    throw std::invalid_argument("wrong number of arguments for " + name + " (given " +
+                                std::to_string(args.size()) + ")");
+}
+
+Value object(const std::shared_ptr<pf::Object>& o) {
+  return o ? Value(o) : Value();
+}
+
+template <class T, class F>
+void op(pf::ClassInfo& cls, const std::string& name, size_t least, size_t most, F fn) {
+  cls.define_method(
+      name,
+      [name, least, most, fn](pf::Object& self, const Args& args, const pf::Block& block) -> Value {
+        arity(args, least, most, name);
+        return fn(dynamic_cast<T&>(self), args, block);
+      });
+}
+
+pf::Dictionary options_of(const Value& v) {
+  return v.is_dictionary() ? v.as_dictionary() : pf::Dictionary{};
+}
+
+const char* const kConsoleNames[] = {"adjust", "frame",   "left",  "right",   "up",      "down",
+                                     "origin", "thinner", "wider", "shorter", "taller",  "size",
+                                     "center", "shadow",  "tree",  "root",    "restore", "blink"};
+const char* const kAccessibilityNames[] = {"accessibilityActivationPoint",
+                                           "accessibilityElementsHidden",
+                                           "accessibilityFrame",
+                                           "accessibilityHint",
+                                           "accessibilityLabel",
+                                           "accessibilityLanguage",
+                                           "accessibilityPath",
+                                           "accessibilityTraits",
+                                           "accessibilityValue",
+                                           "accessibilityViewIsModal",
+                                           "isAccessibilityElement",
+                                           "shouldGroupAccessibilityChildren"};
+
+void register_base_layout() {
+  pf::ClassInfo& c = BaseLayout::klass();
+  c.set_method_missing(
+      [](pf::Object& self, std::string_view name, const Args& args, const pf::Block& block) {
+        return dynamic_cast<BaseLayout&>(self).apply(name, args, block);
+      });
+  op<BaseLayout>(c, "target", 0, 0,
+                 [](BaseLayout& l, const Args&, const pf::Block&) { return l.target(); });
+  op<BaseLayout>(c, "v", 0, 0, [](BaseLayout& l, const Args&, const pf::Block&) { return l.v(); });
+  op<BaseLayout>(c, "context", 1, 1, [](BaseLayout& l, const Args& a, const pf::Block& b) {
+    return l.context(a[0], to_body(b));
+  });
+  op<BaseLayout>(c, "parent", 0, 0,
+                 [](BaseLayout& l, const Args&, const pf::Block&) { return object(l.parent()); });
+  op<BaseLayout>(c, "parent_layout", 0, 0, [](BaseLayout& l, const Args&, const pf::Block&) {
+    return object(l.parent_layout());
+  });
+  op<BaseLayout>(c, "is_parent_layout", 0, 0, [](BaseLayout& l, const Args&, const pf::Block&) {
+    return Value(l.is_parent_layout());
+  });
+  op<BaseLayout>(c, "has_context", 0, 0, [](BaseLayout& l, const Args&, const pf::Block&) {
+    return Value(l.has_context());
+  });
+  op<BaseLayout>(c, "deferred", 0, 1, [](BaseLayout& l, const Args& a, const pf::Block& b) {
+    return object(l.deferred(arg(a, 0), to_body(b)).shared_from_this());
+  });
+  op<BaseLayout>(c, "apply", 1, 64, [](BaseLayout& l, const Args& a, const pf::Block& b) {
+    return l.apply(to_s(a[0]), Args(a.begin() + 1, a.end()), b);
+  });
+  op<BaseLayout>(c, "view", 0, 0,
+                 [](BaseLayout& l, const Args&, const pf::Block&) { return l.view(); });
+  op<BaseLayout>(c, "get_view", 1, 1,
+                 [](BaseLayout& l, const Args& a, const pf::Block&) { return l.get_view(a[0]); });
+  for (const char* name : kConsoleNames)
+    BaseLayout::delegate_method_fix(c, name);
+  for (const char* name : kAccessibilityNames)
+    BaseLayout::delegate_method_fix(c, name);
+}
+
+void register_tree_layout() {
+  pf::ClassInfo& c = TreeLayout::klass();
+  using T = TreeLayout;
+  op<T>(c, "build", 0, 0, [](T& l, const Args&, const pf::Block&) { return object(l.build()); });
+  op<T>(c, "is_built", 0, 0,
+        [](T& l, const Args&, const pf::Block&) { return Value(l.is_built()); });
+  c.alias_method("is_build", "is_built");
+  op<T>(c, "root", 1, 2, [](T& l, const Args& a, const pf::Block& b) {
+    return l.root(a[0], arg(a, 1), to_body(b));
+  });
+  op<T>(c, "create", 1, 2, [](T& l, const Args& a, const pf::Block& b) {
+    return l.create(a[0], arg(a, 1), to_body(b));
+  });
+  op<T>(c, "add", 1, 3, [](T& l, const Args& a, const pf::Block& b) {
+    return l.add(a[0], arg(a, 1), options_of(arg(a, 2)), to_body(b));
+  });
+  op<T>(c, "name_element", 2, 2,
+        [](T& l, const Args& a, const pf::Block&) { return Value(*l.name_element(a[0], a[1])); });
+  op<T>(c, "child_layouts", 0, 0, [](T& l, const Args&, const pf::Block&) {
+    pf::Array out;
+    for (const auto& child : l.child_layouts())
+      out.push_back(Value(std::static_pointer_cast<pf::Object>(child)));
+    return Value(std::move(out));
+  });
+  op<T>(c, "create_default_root_context", 0, 0,
+        [](T& l, const Args&, const pf::Block&) { return l.create_default_root_context(); });
+  op<T>(c, "get", 1, 1, [](T& l, const Args& a, const pf::Block&) { return l.get(a[0]); });
+  op<T>(c, "first", 1, 1, [](T& l, const Args& a, const pf::Block&) { return l.first(a[0]); });
+  op<T>(c, "last", 1, 1, [](T& l, const Args& a, const pf::Block&) { return l.last(a[0]); });
+  op<T>(c, "all", 1, 1, [](T& l, const Args& a, const pf::Block&) { return Value(*l.all(a[0])); });
+  op<T>(c, "nth", 2, 2, [](T& l, const Args& a, const pf::Block&) {
+    return l.nth(a[0], ak::bind::integer(a[1], "nth"));
+  });
+  op<T>(c, "last_view", 1, 1,
+        [](T& l, const Args& a, const pf::Block&) { return l.last_view(a[0]); });
+  op<T>(c, "all_views", 1, 1,
+        [](T& l, const Args& a, const pf::Block&) { return Value(l.all_views(a[0])); });
+  op<T>(c, "nth_view", 2, 2, [](T& l, const Args& a, const pf::Block&) {
+    return l.nth_view(a[0], ak::bind::integer(a[1], "nth_view"));
+  });
+}
+
+void register_layouts() {
+  op<Layout>(Layout::klass(), "constraints", 0, 1,
+             [](Layout& l, const Args& a, const pf::Block& b) {
+               return l.constraints(arg(a, 0), to_body(b));
+             });
+  pf::ClassInfo& h = NSViewHelpers::klass();
+  BaseLayout::targets(h, &ak::View::klass());
+  op<NSViewHelpers>(h, "add_child", 1, 2, [](NSViewHelpers& l, const Args& a, const pf::Block&) {
+    return l.add_child(a[0], options_of(arg(a, 1)));
+  });
+  op<NSViewHelpers>(h, "remove_child", 1, 1, [](NSViewHelpers& l, const Args& a, const pf::Block&) {
+    return l.remove_child(a[0]);
+  });
+  op<NSViewHelpers>(h, "constraints", 0, 1,
+                    [](NSViewHelpers& l, const Args& a, const pf::Block& b) {
+                      return l.constraints(arg(a, 0), to_body(b));
+                    });
+
+  pf::ClassInfo& t = NSTableViewHelpers::klass();
+  BaseLayout::targets(t, &ak::TableView::klass());
+  using TH = NSTableViewHelpers;
+  op<TH>(t, "add_column", 1, 1,
+         [](TH& l, const Args& a, const pf::Block& b) { return l.add_column(a[0], to_body(b)); });
+  t.alias_method("add_table_column", "add_column");
+  op<TH>(t, "column", 1, 1,
+         [](TH& l, const Args& a, const pf::Block& b) { return l.column(a[0], to_body(b)); });
+  t.alias_method("table_column", "column");
+
+  pf::ClassInfo& col = NSTableColumnHelpers::klass();
+  BaseLayout::targets(col, &ak::TableColumn::klass());
+  op<NSTableColumnHelpers>(
+      col, "title", 1, 1,
+      [](NSTableColumnHelpers& l, const Args& a, const pf::Block&) { return l.title(a[0]); });
+
+  pf::ClassInfo& words = ConstraintsHelpers::klass();
+  BaseLayout::targets(words, &ConstraintsTarget::klass());
+  ConstraintsHelpers::register_words(words);
+}
+
+void register_records() {
+  pf::ClassInfo& c = Constraint::klass();
+  using C = Constraint;
+  auto self = [](C& r) { return Value(r.shared_from_this()); };
+  auto reader = [&c](const std::string& name, const Value& (C::*get)() const) {
+    op<C>(c, name, 0, 0, [get](C& r, const Args&, const pf::Block&) { return (r.*get)(); });
+  };
+  reader("target", &C::target);
+  reader("attribute", &C::attribute);
+  reader("attribute2", &C::attribute2);
+  reader("relative_to", &C::relative_to);
+  reader("relationship", &C::relationship);
+  reader("multiplier", &C::multiplier);
+  reader("constant", &C::constant);
+  op<C>(c, "target=", 1, 1, [](C& r, const Args& a, const pf::Block&) {
+    r.set_target(a[0]);
+    return a[0];
+  });
+  op<C>(c, "attribute=", 1, 1, [](C& r, const Args& a, const pf::Block&) {
+    r.set_attribute(a[0]);
+    return a[0];
+  });
+  op<C>(c, "attribute2=", 1, 1, [](C& r, const Args& a, const pf::Block&) {
+    r.set_attribute2(a[0]);
+    return a[0];
+  });
+  op<C>(c, "relative_to=", 1, 1, [](C& r, const Args& a, const pf::Block&) {
+    r.set_relative_to(a[0]);
+    return a[0];
+  });
+  op<C>(c, "relationship=", 1, 1, [](C& r, const Args& a, const pf::Block&) {
+    r.set_relationship(a[0]);
+    return a[0];
+  });
+  op<C>(c, "priority=", 1, 1, [](C& r, const Args& a, const pf::Block&) {
+    r.set_priority(a[0]);
+    return a[0];
+  });
+  op<C>(c, "identifier=", 1, 1, [](C& r, const Args& a, const pf::Block&) {
+    r.set_identifier(a[0]);
+    return a[0];
+  });
+  op<C>(c, "constant=", 1, 1,
+        [](C& r, const Args& a, const pf::Block&) { return r.set_constant(a[0]); });
+  op<C>(c, "multiplier=", 1, 1,
+        [](C& r, const Args& a, const pf::Block&) { return r.set_multiplier(a[0]); });
+  auto relation = [&c, self](std::initializer_list<const char*> names,
+                             C& (C::*word)(const Value&, const Value&)) {
+    for (const char* name : names)
+      op<C>(c, name, 1, 2, [word, self](C& r, const Args& a, const pf::Block&) {
+        return self((r.*word)(a[0], arg(a, 1)));
+      });
+  };
+  relation({"equals", "is_equal_to", "equal_to"}, &C::equals);
+  relation({"lte", "is_at_most", "at_most"}, &C::lte);
+  relation({"gte", "is_at_least", "at_least"}, &C::gte);
+  relation({"of"}, &C::of);
+  op<C>(c, "is", 0, 1,
+        [self](C& r, const Args& a, const pf::Block&) { return self(r.is(arg(a, 0))); });
+  op<C>(c, "==", 1, 1, [](C& r, const Args& a, const pf::Block&) { return r.compare_equal(a[0]); });
+  op<C>(c, ">=", 1, 1,
+        [](C& r, const Args& a, const pf::Block&) { return r.compare_at_least(a[0]); });
+  op<C>(c, "<=", 1, 1,
+        [](C& r, const Args& a, const pf::Block&) { return r.compare_at_most(a[0]); });
+  auto modifier = [&c, self](const char* name, C& (C::*word)(const Value&)) {
+    op<C>(c, name, 1, 1,
+          [word, self](C& r, const Args& a, const pf::Block&) { return self((r.*word)(a[0])); });
+  };
+  modifier("times", &C::times);
+  modifier("divided_by", &C::divided_by);
+  modifier("plus", &C::plus);
+  modifier("minus", &C::minus);
+  // With no value (or nil) these read the field; with one they store it.
+  op<C>(c, "priority", 0, 1, [self](C& r, const Args& a, const pf::Block&) {
+    if (arg(a, 0).is_nil()) return r.priority();
+    return self(r.priority(a[0]));
+  });
+  op<C>(c, "identifier", 0, 1, [self](C& r, const Args& a, const pf::Block&) {
+    if (arg(a, 0).is_nil()) return r.identifier();
+    return self(r.identifier(a[0]));
+  });
+  c.alias_method("identified_by", "identifier");
+  op<C>(c, "update_constraint", 0, 0,
+        [](C& r, const Args&, const pf::Block&) { return r.update_constraint(); });
+  op<C>(c, "resolve_all", 2, 2, [](C& r, const Args& a, const pf::Block&) {
+    auto layout = a[0].object_as<BaseLayout>();
+    if (!layout) throw std::invalid_argument("resolve_all: the first argument is not a layout");
+    pf::Array out;
+    for (const auto& p : r.resolve_all(*layout, a[1].object_as<ak::View>()))
+      out.push_back(Value(std::static_pointer_cast<pf::Object>(p)));
+    return Value(std::move(out));
+  });
+  op<C>(c, "active", 0, 0, [](C& r, const Args&, const pf::Block&) { return r.active(); });
+  op<C>(c, "active=", 1, 1, [](C& r, const Args& a, const pf::Block&) {
+    r.set_active(a[0]);
+    return Value();
+  });
+  op<C>(c, "activate", 0, 0,
+        [self](C& r, const Args&, const pf::Block&) { return self(r.activate()); });
+  op<C>(c, "deactivate", 0, 0,
+        [self](C& r, const Args&, const pf::Block&) { return self(r.deactivate()); });
+  op<C>(c, "common_ancestor", 0, 0,
+        [](C& r, const Args&, const pf::Block&) { return object(r.common_ancestor()); });
+  // Class level: the lookups.
+  auto lookup = [&c](const char* name, Value (*fn)(const Value&)) {
+    c.define_singleton_method(name, [fn, name](pf::ClassInfo&, const Args& a, const pf::Block&) {
+      arity(a, 1, 1, name);
+      return fn(a[0]);
+    });
+  };
+  lookup("attribute_lookup", [](const Value& v) { return Value(C::attribute_lookup(v)); });
+  lookup("priority_lookup", [](const Value& v) { return Value(C::priority_lookup(v)); });
+  lookup("relationship_lookup", [](const Value& v) { return Value(C::relationship_lookup(v)); });
+  lookup("orientation_lookup", [](const Value& v) { return C::orientation_lookup(v); });
+  lookup("axis_lookup", [](const Value& v) { return C::axis_lookup(v); });
+  lookup("attribute_reverse", [](const Value& v) {
+    return C::attribute_reverse(ak::bind::integer(v, "attribute_reverse"));
+  });
+  lookup("relationship_reverse", [](const Value& v) {
+    return C::relationship_reverse(ak::bind::integer(v, "relationship_reverse"));
+  });
+  lookup("calculate?", [](const Value& v) { return Value(C::is_calculate(v)); });
+  lookup("constant?", [](const Value& v) { return Value(C::is_constant(v)); });
+
+  pf::ClassInfo& t = ConstraintsTarget::klass();
+  using CT = ConstraintsTarget;
+  op<CT>(t, "view", 0, 0, [](CT& x, const Args&, const pf::Block&) { return object(x.view()); });
+  op<CT>(t, "add_constraints", 1, 1, [](CT& x, const Args& a, const pf::Block&) {
+    std::vector<std::shared_ptr<Constraint>> records;
+    if (a[0].is_array())
+      for (const Value& v : a[0].as_array())
+        if (auto r = v.object_as<Constraint>()) records.push_back(r);
+    pf::Array out;
+    for (const auto& r : x.add_constraints(records))
+      out.push_back(Value(std::static_pointer_cast<pf::Object>(r)));
+    return Value(std::move(out));
+  });
+  op<CT>(t, "==", 1, 1,
+         [](CT& x, const Args& a, const pf::Block&) { return Value(x.equals(a[0])); });
+  op<CT>(t, "apply_all_constraints", 2, 2, [](CT& x, const Args& a, const pf::Block&) {
+    auto layout = a[0].object_as<BaseLayout>();
+    if (!layout)
+      throw std::invalid_argument("apply_all_constraints: the first argument is not a layout");
+    pf::Array out;
+    for (const auto& p : x.apply_all_constraints(*layout, a[1].object_as<ak::View>()))
+      out.push_back(Value(std::static_pointer_cast<pf::Object>(p)));
+    return Value(std::move(out));
+  });
+}
+
+void register_parent_and_calculator() {
+  pf::ClassInfo& p = Parent::klass();
+  auto geometry = [&p](const char* name, Value (Parent::*get)() const) {
+    op<Parent>(p, name, 0, 0,
+               [get](Parent& x, const Args&, const pf::Block&) { return (x.*get)(); });
+  };
+  geometry("frame", &Parent::frame);
+  geometry("origin", &Parent::origin);
+  geometry("size", &Parent::size);
+  geometry("x", &Parent::x);
+  geometry("y", &Parent::y);
+  geometry("width", &Parent::width);
+  geometry("height", &Parent::height);
+  geometry("center_x", &Parent::center_x);
+  geometry("center_y", &Parent::center_y);
+  geometry("center", &Parent::center);
+  op<Parent>(p, "element", 0, 0,
+             [](Parent& x, const Args&, const pf::Block&) { return x.element(); });
+
+  pf::ClassInfo& c = Calculator::klass();
+  op<Calculator>(c, "factor", 0, 0,
+                 [](Calculator& x, const Args&, const pf::Block&) { return x.factor(); });
+  op<Calculator>(c, "constant", 0, 0,
+                 [](Calculator& x, const Args&, const pf::Block&) { return Value(x.constant()); });
+}
+
+}  // namespace
+
+}  // namespace DiruziRev
+
+extern "C" void radodora_register_diruzirev() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    radodora_register_platform_appkit();
+    using namespace DiruziRev;
+    register_base_layout();
+    register_tree_layout();
+    register_layouts();
+    register_records();
+    register_parent_and_calculator();
+  });
+}

@@ -1,0 +1,232 @@
+#include "libs/zoq/zoq/ManagedObject.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "libs/zoq/Zoq.h"
+#include "libs/zoq/zoq/Entity.h"
+
+namespace ZOQ {
+
+namespace {
+
+std::string writer_name(std::string_view key) {
+  return std::string(key) + "=";
+}
+
+std::vector<ps::ManagedObjectPtr> objects_in(const pf::Value& value, const std::string& name) {
+  std::vector<ps::ManagedObjectPtr> out;
+  if (value.is_nil()) return out;
+  if (!value.is_array())
+    throw std::invalid_argument("the to-many relationship '" + name + "' takes a list of objects");
+  for (const auto& v : value.as_array()) {
+    auto o = v.object_as<ps::ManagedObject>();
+    if (!o)
+      throw std::invalid_argument("the to-many relationship '" + name + "' takes only objects");
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool has_writer(const ps::ManagedObject& object, std::string_view key) {
+  if (object.object_class().has_instance_method(writer_name(key))) return true;
+  return object.entity().attribute(key) || object.entity().relationship(key);
+}
+
+void assign_attribute(ps::ManagedObject& object, std::string_view key, const pf::Value& value) {
+  const std::string writer = writer_name(key);
+  pf::ClassInfo& cls = object.object_class();
+  if (auto op = cls.instance_method(writer)) {
+    (*op)(object, {value}, {});
+    return;
+  }
+  const auto& entity = object.entity();
+  if (entity.attribute(key)) {
+    object.set_value(key, value);
+    return;
+  }
+  if (const auto* r = entity.relationship(key)) {
+    if (!r->to_many) {
+      object.set_value(key, value);
+      return;
+    }
+    const auto wanted = objects_in(value, r->name);
+    for (const auto& member : object.to_many(key))
+      if (std::find(wanted.begin(), wanted.end(), member) == wanted.end())
+        object.remove_from_many(key, member);
+    for (const auto& w : wanted)
+      object.add_to_many(key, w);
+    return;
+  }
+  throw pf::NoMethodError(writer, "an instance of " + cls.name());
+}
+
+std::string boolean_reader_name(std::string_view attribute) {
+  static const char* const kWords[] = {"is",       "has",      "can",     "should", "needs",
+                                       "was",      "did",      "does",    "will",   "exists",
+                                       "includes", "contains", "responds"};
+  for (const char* w : kWords) {
+    const std::string_view word(w);
+    if (attribute == word ||
+        (attribute.size() > word.size() && attribute.substr(0, word.size()) == word &&
+         attribute[word.size()] == '_'))
+      return std::string(attribute);
+  }
+  return "is_" + std::string(attribute);
+}
+
+// --- the base class
+
+pf::ClassInfo& ZOQManagedObject::class_info() {
+  static pf::ClassInfo& info =
+      pf::ClassRegistry::define("ZOQManagedObject", &managed_object_class());
+  return info;
+}
+
+const pf::Dictionary& ZOQManagedObject::update(const pf::Dictionary& values) {
+  for (const auto& [key, value] : values) {
+    if (!has_writer(*this, key))
+      throw UnknownAttributeError(object_class().name() + " does not respond to `" + key + "=`");
+    assign_attribute(*this, key, value);
+  }
+  return values;
+}
+
+pf::Value ZOQManagedObject::update(const pf::Value& values) {
+  if (!values.is_dictionary()) return {};
+  update(values.as_dictionary());
+  return values;
+}
+
+void ZOQManagedObject::destroy() {
+  auto ctx = managed_object_context();
+  if (!ctx) throw pf::NoMethodError("deleteObject", "nil");
+  ctx->delete_object(self());
+}
+
+pf::Dictionary ZOQManagedObject::attributes() const {
+  pf::Dictionary out;
+  for (const auto& a : entity().attributes())
+    out.set(a.name, value(a.name));
+  return out;
+}
+
+std::vector<std::string> ZOQManagedObject::attribute_names() const {
+  std::vector<std::string> out;
+  for (const auto& a : entity().attributes())
+    out.push_back(a.name);
+  return out;
+}
+
+bool ZOQManagedObject::boolean(std::string_view attribute) const {
+  const auto* a = entity().attribute(attribute);
+  if (!a || a->type != ps::AttributeType::Boolean)
+    throw pf::NoMethodError(boolean_reader_name(attribute),
+                            "an instance of " + object_class().name());
+  const pf::Value v = value(attribute);
+  if (v.is_bool()) return v.as_bool();
+  return v.is_number() && v.as_number() == 1;
+}
+
+bool ZOQManagedObject::is_ordered_set(std::string_view relationship) const {
+  if (!entity().relationship(relationship)) throw pf::NoMethodError("isOrdered", "nil");
+  return false;
+}
+
+RelationshipSet<> ZOQManagedObject::set_to_extend(std::string_view relationship) {
+  is_ordered_set(relationship);
+  return RelationshipSet<>(self(), std::string(relationship));
+}
+
+std::shared_ptr<ZOQObject> ZOQManagedObject::instance_zoq(const pf::Value& value) {
+  if (!value.truthy()) return std::make_shared<ZOQObjectProxy>(self());
+  return ZOQ::zoq(value);
+}
+
+std::optional<std::string> ZOQManagedObject::text(std::string_view key) const {
+  const pf::Value v = value(key);
+  if (v.is_string()) return v.as_string();
+  return std::nullopt;
+}
+
+std::optional<int64_t> ZOQManagedObject::integer(std::string_view key) const {
+  const pf::Value v = value(key);
+  if (v.is_integer()) return v.as_integer();
+  return std::nullopt;
+}
+
+std::optional<double> ZOQManagedObject::number(std::string_view key) const {
+  const pf::Value v = value(key);
+  if (v.is_number()) return v.as_number();
+  return std::nullopt;
+}
+
+std::optional<pf::Date> ZOQManagedObject::date(std::string_view key) const {
+  const pf::Value v = value(key);
+  if (v.is_date()) return v.as_date();
+  return std::nullopt;
+}
+
+std::optional<pf::Data> ZOQManagedObject::data(std::string_view key) const {
+  const pf::Value v = value(key);
+  if (v.is_data()) return v.as_data();
+  return std::nullopt;
+}
+
+ps::ManagedObjectPtr ZOQManagedObject::to_one_object(std::string_view name) const {
+  return to_one(name);
+}
+
+// --- class-level queries and scopes
+
+namespace {
+std::mutex g_class_queries_mutex;
+std::map<const pf::ClassInfo*, std::shared_ptr<ZOQTargetedQuery>>& class_queries() {
+  static auto* m = new std::map<const pf::ClassInfo*, std::shared_ptr<ZOQTargetedQuery>>;
+  return *m;
+}
+}  // namespace
+
+std::shared_ptr<ZOQTargetedQuery> class_query(const pf::ClassInfo& cls) {
+  {
+    std::lock_guard lock(g_class_queries_mutex);
+    auto it = class_queries().find(&cls);
+    if (it != class_queries().end()) return it->second;
+  }
+  // Made without the lock: it may load the model, which takes the library's own lock.
+  auto made = std::dynamic_pointer_cast<ZOQTargetedQuery>(ZOQ::zoq(cls));
+  if (!made) throw std::runtime_error("Cannot find an entity named " + cls.name());
+  std::lock_guard lock(g_class_queries_mutex);
+  return class_queries().emplace(&cls, std::move(made)).first->second;
+}
+
+bool has_class_query(const pf::ClassInfo& cls) {
+  std::lock_guard lock(g_class_queries_mutex);
+  return class_queries().count(&cls) != 0;
+}
+
+void forget_class_queries() {
+  std::lock_guard lock(g_class_queries_mutex);
+  class_queries().clear();
+}
+
+void declare_scope(pf::ClassInfo& cls, const std::string& name,
+                   std::shared_ptr<const ZOQQuery> query, ScopeBlock block) {
+  StoredScope stored;
+  if (query)
+    stored.query = std::move(query);
+  else if (block)
+    stored.block = std::move(block);
+  else
+    throw std::invalid_argument("You must supply a query OR a block that returns a query to scope");
+  scopes::store_for_class(cls, name, std::move(stored));
+  cls.define_singleton_method(
+      name, [name](pf::ClassInfo& c, const pf::Args& args, const pf::Block&) -> pf::Value {
+        return pf::Value(class_query(c)->named(name, args));
+      });
+}
+
+}  // namespace ZOQ

@@ -1,0 +1,106 @@
+#pragma once
+// The base class of every persisted entity class. Every object the store makes is at least a
+// ZOQManagedObject (the library installs it as the store's default class), so bulk assignment,
+// deletion, the attribute record, yes/no readers and relationship sets work on every object;
+// entity classes (Entity.h) add their class-level query operations and typed readers.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "libs/zoq/zoq/TypedQuery.h"
+#include "platform/store/ManagedObject.h"
+
+namespace ZOQ {
+
+// Raised by `update` for a key that has no writer.
+class UnknownAttributeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Whether the object has a writer for `key`: an attribute or relationship of its entity, or an
+// operation "<key>=" in its class table (an entity class's own writer, which then takes
+// precedence over the stored property).
+bool has_writer(const ps::ManagedObject& object, std::string_view key);
+// Calls that writer with the value (a to-many relationship takes a list of objects, or nil for
+// none). pf::NoMethodError naming "<key>=" when there is none.
+void assign_attribute(ps::ManagedObject& object, std::string_view key, const pf::Value& value);
+
+// The name of the yes/no reader of an attribute, by the naming convention of the whole system:
+// the attribute's name when its stem begins with one of the words is, has, can, should, needs,
+// was, did, does, will, exists, includes, contains, responds ("is_alias" is read by
+// `is_alias()`), otherwise "is_" followed by it ("hidden" is read by `is_hidden()`).
+std::string boolean_reader_name(std::string_view attribute);
+
+class ZOQManagedObject : public ps::ManagedObject {
+ public:
+  ZOQManagedObject() = default;
+
+  // The class table entry "ZOQManagedObject" (below "ManagedObject").
+  static pf::ClassInfo& class_info();
+  pf::ClassInfo& object_class() const override { return class_info(); }
+
+  // Assigns every entry through its writer, in the record's order, and answers the record.
+  // A key without a writer raises UnknownAttributeError "<Class> does not respond to `<key>=`";
+  // the keys before it stay assigned. Nothing is saved.
+  const pf::Dictionary& update(const pf::Dictionary& values);
+  // The same for a dynamic value; anything but a dictionary answers nil and changes nothing.
+  pf::Value update(const pf::Value& values);
+  // Deletes the object from its own context; nothing is saved.
+  void destroy();
+  // Every attribute of the entity with its current value, in the entity's order.
+  pf::Dictionary attributes() const;
+  // The entity's attribute names, in its order.
+  std::vector<std::string> attribute_names() const;
+
+  // The yes/no reader of a Boolean attribute: true exactly when the value is 1 (nothing and 0
+  // read false). For any other name pf::NoMethodError, as for a reader the object lacks.
+  bool boolean(std::string_view attribute) const;
+
+  // Relationships are never ordered in this store; pf::NoMethodError for a name the entity
+  // lacks.
+  bool is_ordered_set(std::string_view relationship) const;
+  // The named to-many relationship as a live set.
+  RelationshipSet<> set_to_extend(std::string_view relationship);
+
+  // The library's entry operation at object level (by name "zoq"): a proxy for this object
+  // without an argument. (Entity classes answer `zoq()` at class level, hence the C++ name.)
+  std::shared_ptr<ZOQObject> instance_zoq(const pf::Value& value = {});
+
+  // Typed readers of stored properties, for entity classes' own accessors. A missing value (or
+  // one of another kind) is nothing; an unknown name throws std::invalid_argument.
+  std::optional<std::string> text(std::string_view key) const;
+  std::optional<int64_t> integer(std::string_view key) const;
+  std::optional<double> number(std::string_view key) const;
+  std::optional<pf::Date> date(std::string_view key) const;
+  std::optional<pf::Data> data(std::string_view key) const;
+  template <class U = ps::ManagedObject>
+  std::shared_ptr<U> related(std::string_view to_one) const {
+    return object_cast<U>(to_one_object(to_one));
+  }
+
+ protected:
+  // What the relationship accessors of entity classes answer: the named to-many relationship as
+  // a live set of U objects (pf::NoMethodError for a name that is no to-many relationship).
+  template <class U = ps::ManagedObject>
+  RelationshipSet<U> relationship_set(const std::string& name) {
+    return RelationshipSet<U>(self(), name);
+  }
+  ps::ManagedObjectPtr self() {
+    return std::static_pointer_cast<ps::ManagedObject>(shared_from_this());
+  }
+
+ private:
+  ps::ManagedObjectPtr to_one_object(std::string_view name) const;
+};
+
+// The class-level query of a class in the class table: made on first use by the entry operation
+// (`zoq(cls)`) and kept until the library forgets its state.
+std::shared_ptr<ZOQTargetedQuery> class_query(const pf::ClassInfo& cls);
+bool has_class_query(const pf::ClassInfo& cls);
+void forget_class_queries();
+
+}  // namespace ZOQ

@@ -1,0 +1,373 @@
+#include "platform/appkit/View.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/appkit/LayoutEngine.h"
+#include "platform/appkit/Window.h"
+
+namespace platform::appkit {
+
+namespace {
+
+int round_to_int(double v) {
+  return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+namespace detail {
+uint64_t next_serial() {
+  static std::atomic<uint64_t> serials{1};
+  return serials.fetch_add(1);
+}
+}  // namespace detail
+
+View::View() : View(new QWidget) {}
+
+View::View(QWidget* widget) : widget_(widget) {
+  init();
+}
+
+void View::init() {
+  serial_ = detail::next_serial();
+  widget_->setAttribute(Qt::WA_DontShowOnScreen, false);
+  apply_geometry();
+}
+
+View::~View() {
+  // Subviews that outlive this view keep their widgets: take them out before the widget goes.
+  for (auto& sub : subviews_) {
+    sub->superview_ = nullptr;
+    if (sub->widget_) sub->widget_->setParent(nullptr);
+  }
+  subviews_.clear();
+  for (auto& c : constraints_)
+    c->installed_on_.reset();
+  delete widget_;
+}
+
+std::shared_ptr<View> View::make(const Rect& frame) {
+  auto v = std::make_shared<View>();
+  v->set_frame(frame);
+  return v;
+}
+
+pf::ClassInfo& View::klass() {
+  static pf::ClassInfo& c = pf::ClassRegistry::define("NSView", &PlatformObject::klass());
+  return c;
+}
+
+std::string View::description() const {
+  std::ostringstream os;
+  os << '<' << object_class().name() << ": " << static_cast<const void*>(this)
+     << "; frame = " << to_string(frame_);
+  if (superview_)
+    os << "; superview = <" << superview_->object_class().name() << ": "
+       << static_cast<const void*>(superview_) << '>';
+  if (!identifier_.empty()) os << "; identifier = " << identifier_;
+  os << '>';
+  return os.str();
+}
+
+std::shared_ptr<View> View::superview_ref() const {
+  if (!superview_) return nullptr;
+  return std::static_pointer_cast<View>(superview_->shared_from_this());
+}
+
+// ---- Tree -------------------------------------------------------------------------------------
+
+void View::add_subview(const std::shared_ptr<View>& view) {
+  add_subview(view, WindowOrderingMode::Above, nullptr);
+}
+
+void View::add_subview(const std::shared_ptr<View>& view, WindowOrderingMode place,
+                       const View* relative_to) {
+  if (!view) throw std::invalid_argument("addSubview: the view is nil");
+  if (is_descendant_of(*view))
+    throw std::invalid_argument("addSubview: " + view->description() +
+                                " cannot be added inside itself");
+  std::shared_ptr<View> keep = view;  // the old superview may hold the last reference
+  if (view->superview_) view->remove_from_superview();
+  view->engine_.reset();  // the tree it heads now belongs to this one's
+
+  auto pos = subviews_.end();
+  if (relative_to) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [&](const auto& s) { return s.get() == relative_to; });
+    if (it != subviews_.end()) pos = place == WindowOrderingMode::Below ? it : it + 1;
+  } else if (place == WindowOrderingMode::Below) {
+    pos = subviews_.begin();
+  }
+  auto placed = subviews_.insert(pos, view);
+  view->superview_ = this;
+  view->attach_widget_to(*this);
+  // Qt stacks siblings in the same order: in front of everything, or just under the next one.
+  if (placed + 1 == subviews_.end())
+    view->widget_->raise();
+  else
+    view->widget_->stackUnder((*(placed + 1))->widget_);
+  layout_inputs_changed();
+}
+
+void View::attach_widget_to(View& superview) {
+  widget_->setParent(superview.container_widget());
+  apply_geometry();
+  widget_->setVisible(!hidden_);
+}
+
+void View::remove_from_superview() {
+  View* old = superview_;
+  if (!old) return;
+  std::shared_ptr<View> keep = std::static_pointer_cast<View>(shared_from_this());
+  for (View* a = old; a; a = a->superview_)
+    a->remove_constraints_referring_into(*this);
+  auto it = std::find_if(old->subviews_.begin(), old->subviews_.end(),
+                         [&](const auto& s) { return s.get() == this; });
+  if (it != old->subviews_.end()) old->subviews_.erase(it);
+  superview_ = nullptr;
+  widget_->setParent(nullptr);
+  old->layout_inputs_changed();
+}
+
+void View::remove_constraints_referring_into(const View& subtree) {
+  std::vector<std::shared_ptr<LayoutConstraint>> doomed;
+  for (auto& c : constraints_) {
+    auto first = c->first_item();
+    auto second = c->second_item();
+    if ((first && first->is_descendant_of(subtree)) ||
+        (second && second->is_descendant_of(subtree)))
+      doomed.push_back(c);
+  }
+  for (auto& c : doomed)
+    remove_constraint(c);
+}
+
+bool View::is_descendant_of(const View& other) const {
+  for (const View* v = this; v; v = v->superview_)
+    if (v == &other) return true;
+  return false;
+}
+
+View& View::root() {
+  View* v = this;
+  while (v->superview_)
+    v = v->superview_;
+  return *v;
+}
+
+Window* View::window() const {
+  const View* v = this;
+  while (v->superview_)
+    v = v->superview_;
+  return v->window_;
+}
+
+View* View::nearest_common_ancestor(View* a, View* b) {
+  if (!a) return b;
+  if (!b) return a;
+  for (View* candidate = b; candidate; candidate = candidate->superview_)
+    if (a->is_descendant_of(*candidate)) return candidate;
+  return nullptr;
+}
+
+// ---- Geometry ---------------------------------------------------------------------------------
+
+void View::set_frame(const Rect& frame) {
+  Size old = frame_.size;
+  if (frame == frame_) return;
+  frame_ = frame;
+  apply_geometry();
+  frame_did_change();
+  if (old != frame_.size) resize_subviews_with_old_size(old);
+  // A view that keeps its mask is held at its frame by the layout: a new frame is a new input.
+  if (translates_) {
+    View& r = root();
+    if (r.engine_ && !r.engine_->is_applying()) r.engine_->inputs_changed();
+  }
+}
+
+void View::set_frame_origin(const Point& origin) {
+  set_frame(Rect(origin, frame_.size));
+}
+
+void View::set_frame_size(const Size& size) {
+  set_frame(Rect(frame_.origin, size));
+}
+
+void View::apply_geometry() {
+  int x0 = round_to_int(frame_.origin.x);
+  int y0 = round_to_int(frame_.origin.y);
+  int x1 = round_to_int(frame_.origin.x + frame_.size.width);
+  int y1 = round_to_int(frame_.origin.y + frame_.size.height);
+  widget_->setGeometry(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void View::resize_subviews_with_old_size(const Size& old_size) {
+  for (auto& sub : subviews_) {
+    if (!sub->translates_ || sub->autoresizing_mask_ == kViewNotSizable) continue;
+    sub->set_frame(autoresized_frame(sub->frame_, old_size, frame_.size, sub->autoresizing_mask_));
+  }
+}
+
+Point View::convert_point_to_view(const Point& p, const View* other) const {
+  Point abs = p;
+  for (const View* v = this; v; v = v->superview_) {
+    if (!v->superview_) break;
+    abs.x += v->frame_.origin.x;
+    abs.y += v->frame_.origin.y;
+  }
+  if (!other) return abs;
+  Point origin;
+  for (const View* v = other; v && v->superview_; v = v->superview_) {
+    origin.x += v->frame_.origin.x;
+    origin.y += v->frame_.origin.y;
+  }
+  return Point{abs.x - origin.x, abs.y - origin.y};
+}
+
+void View::set_hidden(bool hidden) {
+  hidden_ = hidden;
+  if (superview_ || window_) widget_->setVisible(!hidden);
+}
+
+void View::set_alpha_value(double alpha) {
+  alpha_ = std::clamp(alpha, 0.0, 1.0);
+  widget_->setWindowOpacity(alpha_);
+}
+
+QColor qcolor(const pf::Color& color) {
+  pf::Color::Rgba c = color.rgba_for_drawing();
+  auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  return QColor::fromRgbF(static_cast<float>(unit(c.red)), static_cast<float>(unit(c.green)),
+                          static_cast<float>(unit(c.blue)), static_cast<float>(unit(c.alpha)));
+}
+
+void View::set_background_color(std::optional<pf::Color> color) {
+  background_ = std::move(color);
+  QPalette palette = widget_->palette();
+  if (background_) {
+    palette.setColor(QPalette::Window, qcolor(*background_));
+    palette.setColor(QPalette::Base, qcolor(*background_));
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+  } else {
+    widget_->setAutoFillBackground(false);
+    widget_->setPalette(QPalette());
+  }
+}
+
+void View::set_tool_tip(const std::string& text) {
+  tool_tip_ = text;
+  widget_->setToolTip(QString::fromStdString(text));
+}
+
+// ---- Layout -----------------------------------------------------------------------------------
+
+void View::set_translates_autoresizing_mask_into_constraints(bool translates) {
+  if (translates_ == translates) return;
+  translates_ = translates;
+  layout_inputs_changed();
+}
+
+void View::set_autoresizing_mask(unsigned mask) {
+  autoresizing_mask_ = mask & 63u;
+  View& r = root();
+  if (r.engine_) r.engine_->inputs_changed();
+}
+
+Size View::intrinsic_content_size() const {
+  return Size{kNoIntrinsicMetric, kNoIntrinsicMetric};
+}
+
+void View::invalidate_intrinsic_content_size() {
+  if (!translates_) layout_inputs_changed();
+}
+
+LayoutPriority View::content_hugging_priority(LayoutConstraintOrientation o) const {
+  return hugging_[static_cast<int>(o) & 1];
+}
+
+void View::set_content_hugging_priority(LayoutPriority p, LayoutConstraintOrientation o) {
+  hugging_[static_cast<int>(o) & 1] = std::clamp(p, 0.0, layout_priority::required);
+  if (!translates_) layout_inputs_changed();
+}
+
+LayoutPriority View::content_compression_resistance_priority(LayoutConstraintOrientation o) const {
+  return compression_[static_cast<int>(o) & 1];
+}
+
+void View::set_content_compression_resistance_priority(LayoutPriority p,
+                                                       LayoutConstraintOrientation o) {
+  compression_[static_cast<int>(o) & 1] = std::clamp(p, 0.0, layout_priority::required);
+  if (!translates_) layout_inputs_changed();
+}
+
+Size View::fitting_size() const {
+  return LayoutEngine::fitting_size(*this);
+}
+
+void View::add_constraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+  if (!constraint) throw std::invalid_argument("addConstraint: the constraint is nil");
+  auto first = constraint->first_item();
+  auto second = constraint->second_item();
+  if (!first || !first->is_descendant_of(*this) || (second && !second->is_descendant_of(*this)))
+    throw std::invalid_argument(
+        "addConstraint: the view hierarchy is not prepared for the constraint " +
+        constraint->description() + ": " + description() + " does not contain its items");
+  auto holder = constraint->installed_on();
+  if (holder.get() == this) return;  // installed once, however often it is added
+  if (holder) holder->remove_constraint(constraint);
+  constraints_.push_back(constraint);
+  constraint->installed_on_ = std::static_pointer_cast<View>(shared_from_this());
+  layout_inputs_changed();
+}
+
+void View::add_constraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+  for (const auto& c : constraints)
+    add_constraint(c);
+}
+
+void View::remove_constraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+  auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
+  if (it == constraints_.end()) return;
+  constraints_.erase(it);
+  constraint->installed_on_.reset();
+  layout_inputs_changed();
+}
+
+bool View::needs_layout() const {
+  const View* r = this;
+  while (r->superview_)
+    r = r->superview_;
+  return r->engine_ && r->engine_->needs_layout();
+}
+
+void View::set_needs_layout(bool needs) {
+  if (!needs) return;
+  layout_inputs_changed();
+}
+
+void View::layout_subtree_if_needed() {
+  engine().layout_if_needed();
+}
+
+LayoutEngine& View::engine() {
+  View& r = root();
+  if (!r.engine_) r.engine_ = std::make_unique<LayoutEngine>(r);
+  return *r.engine_;
+}
+
+void View::layout_inputs_changed() {
+  LayoutEngine& e = engine();
+  e.inputs_changed();
+}
+
+}  // namespace platform::appkit

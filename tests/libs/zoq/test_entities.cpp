@@ -1,0 +1,179 @@
+// Entity classes: their class-level queries, named scopes declared by the class, bulk assignment
+// with its exact refusal, yes/no readers, deletion, and the operations reachable by name.
+#include <gtest/gtest.h>
+
+#include "tests/libs/zoq/QueryTest.h"
+
+namespace {
+
+using namespace query_test;
+
+class Entities : public ::testing::Test {
+ protected:
+  void SetUp() override { set_up(); }
+};
+
+TEST_F(Entities, ClassLevelQueriesRunThroughOneQueryPerClass) {
+  EXPECT_FALSE(Book::is_zoq_initialized());
+  // The entry operation with an argument builds a new query and fills no cache.
+  auto by_name = std::dynamic_pointer_cast<ZOQ::ZOQTargetedQuery>(Book::zoq(pf::Value("Shelf")));
+  ASSERT_TRUE(by_name);
+  EXPECT_EQ(by_name->entity_description().name(), "Shelf");
+  EXPECT_FALSE(Book::is_zoq_initialized());
+
+  Book::create({{"title", "b"}});
+  EXPECT_TRUE(Book::is_zoq_initialized());
+  EXPECT_FALSE(Shelf::is_zoq_initialized()) << "each class keeps its own";
+  EXPECT_EQ(Book::zoq().get(), Book::zoq().get());
+  EXPECT_EQ(Book::zoq()->target_class(), &Book::class_info());
+  EXPECT_EQ(Book::entity_description().name(), "Book");
+  EXPECT_EQ(Book::count(), 1);
+  std::shared_ptr<Book> first = Book::first();  // typed results
+  EXPECT_EQ(first->title(), "b");
+  EXPECT_EQ(Book::all().array().size(), 1u);
+  EXPECT_EQ(Book::attribute_names(),
+            (std::vector<std::string>{"title", "pages", "price", "is_read", "code", "created_at",
+                                      "updated_at"}));
+  EXPECT_EQ(Stamp::attribute_names(), (std::vector<std::string>{"word"}));
+
+  // The class table knows the chain: Book below ZOQManagedObject below ManagedObject.
+  EXPECT_TRUE(Book::class_info().is_subclass_of(ZOQ::ZOQManagedObject::class_info()));
+  EXPECT_TRUE(Book::class_info().is_subclass_of(ZOQ::managed_object_class()));
+  EXPECT_EQ(first->object_class().name(), "Book");
+}
+
+TEST_F(Entities, ScopesDeclaredByTheClass) {
+  // Declared before any model is loaded, as a registration function does.
+  Book::scope("unread", ZOQ::query()->where("is_read")->eq(false)->sort_by("title"));
+  Book::scope("longer_than", [](const pf::Args& args) -> ZOQ::Condition {
+    return ZOQ::query()->where("pages")->gt(args.at(0));
+  });
+  EXPECT_THROW(Book::scope("broken", std::shared_ptr<const ZOQ::ZOQQuery>()),
+               std::invalid_argument);
+  EXPECT_FALSE(Book::class_info().responds_to("broken"));
+
+  auto shelf = Shelf::create({{"name", "s"}});
+  for (const auto& [title, pages, read] : std::vector<std::tuple<const char*, int, bool>>{
+           {"c", 300, false}, {"a", 100, false}, {"b", 200, true}})
+    shelf->books().create({{"title", title}, {"pages", pages}, {"is_read", read}});
+  EXPECT_EQ(titles(Book::named("unread").array()), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(Book::named("longer_than", {150}).count(), 2);
+  EXPECT_EQ(Book::named("unread").named("longer_than", {150}).count(), 1);
+  // Any query of the entity answers them: a query by entity name, a set's query.
+  auto by_entity = std::static_pointer_cast<ZOQ::ZOQTargetedQuery>(ZOQ::zoq(pf::Value("Book")));
+  EXPECT_EQ(by_entity->named("unread")->count(), 2);
+  EXPECT_EQ(shelf->books().where(pf::Dictionary{}).named("unread").count(), 2);
+  EXPECT_THROW(Shelf::named("unread"), pf::NoMethodError);
+  // And each is a class-level operation of that name.
+  EXPECT_TRUE(Book::class_info().responds_to("unread"));
+  auto sent = Book::class_info().send("longer_than", {250});
+  EXPECT_EQ(sent.object_as<ZOQ::ZOQTargetedQuery>()->count(), 1);
+}
+
+TEST_F(Entities, UpdateAssignsByWriterAndRefusesUnknownKeys) {
+  auto shelf = Shelf::create();
+  auto book = Book::create();
+  const pf::Dictionary values = {{"title", "t"}, {"pages", 12}, {"shelf", shelf}};
+  EXPECT_EQ(book->update(values), values);
+  EXPECT_EQ(book->title(), "t");
+  EXPECT_EQ(book->shelf(), shelf);
+  EXPECT_TRUE(shelf->books().contains(book));
+
+  try {
+    book->update(pf::Dictionary{{"pages", 13}, {"colour", "red"}, {"title", "never"}});
+    ADD_FAILURE() << "no error";
+  } catch (const ZOQ::UnknownAttributeError& e) {
+    EXPECT_STREQ(e.what(), "Book does not respond to `colour=`");
+  }
+  EXPECT_EQ(book->integer("pages"), 13) << "keys before the bad one stay assigned";
+  EXPECT_EQ(book->title(), "t");
+
+  // Objects without a class of their own name the base class.
+  auto loose =
+      std::static_pointer_cast<ZOQ::ZOQTargetedQuery>(ZOQ::zoq(pf::Value("Loose")))->create();
+  try {
+    std::static_pointer_cast<ZOQ::ZOQManagedObject>(loose)->update(pf::Dictionary{{"x", 1}});
+    ADD_FAILURE() << "no error";
+  } catch (const ZOQ::UnknownAttributeError& e) {
+    EXPECT_STREQ(e.what(), "ZOQManagedObject does not respond to `x=`");
+  }
+
+  // Anything but a record changes nothing and answers nil.
+  EXPECT_EQ(book->update(pf::Value(pf::Array{"title", "x"})), pf::Value());
+  EXPECT_EQ(book->title(), "t");
+
+  // A writer the class defines itself takes precedence over the stored property.
+  Stamp::class_info().define_method(
+      "word=", [](pf::Object& self, const pf::Args& args, const pf::Block&) {
+        auto& stamp = dynamic_cast<Stamp&>(self);
+        stamp.set_value("word", pf::Value("<" + args.at(0).as_string() + ">"));
+        return pf::Value();
+      });
+  auto stamp = Stamp::create({{"word", "w"}});
+  EXPECT_EQ(stamp->text("word"), "<w>");
+  stamp->update(pf::Dictionary{{"word", "u"}});
+  EXPECT_EQ(stamp->text("word"), "<u>");
+}
+
+TEST_F(Entities, YesNoReaders) {
+  auto shelf = Shelf::create();
+  EXPECT_FALSE(shelf->is_hidden()) << "never set";
+  EXPECT_FALSE(shelf->is_open()) << "default false";
+  shelf->set_value("hidden", 1);
+  EXPECT_TRUE(shelf->is_hidden());
+  shelf->set_value("is_open", true);
+  EXPECT_TRUE(shelf->is_open());
+  shelf->set_value("hidden", 0);
+  EXPECT_FALSE(shelf->is_hidden());
+  // Readers exist only for Boolean attributes.
+  EXPECT_THROW(shelf->boolean("name"), pf::NoMethodError);
+  EXPECT_THROW(shelf->boolean("books"), pf::NoMethodError);
+  EXPECT_THROW(shelf->boolean("nothing"), pf::NoMethodError);
+
+  // By name, under the names of the convention: a stem beginning with "is" keeps it.
+  EXPECT_EQ(ZOQ::boolean_reader_name("is_alias"), "is_alias");
+  EXPECT_EQ(ZOQ::boolean_reader_name("has_children"), "has_children");
+  EXPECT_EQ(ZOQ::boolean_reader_name("exists"), "exists");
+  EXPECT_EQ(ZOQ::boolean_reader_name("hidden"), "is_hidden");
+  EXPECT_EQ(ZOQ::boolean_reader_name("island"), "is_island");
+  EXPECT_EQ(shelf->send("is_open"), pf::Value(true));
+  EXPECT_EQ(shelf->send("is_hidden"), pf::Value(false));
+  EXPECT_THROW(shelf->send("is_name"), pf::NoMethodError);
+  EXPECT_THROW(shelf->send("hidden?"), pf::NoMethodError);
+  // Plain readers and writers by name, and a to-many relationship's query.
+  shelf->send("name=", {"by name"});
+  EXPECT_EQ(shelf->send("name"), pf::Value("by name"));
+  shelf->books().create({{"title", "x"}});
+  auto books = shelf->send("books").object_as<ZOQ::ZOQRelationshipQuery>();
+  ASSERT_TRUE(books);
+  EXPECT_EQ(books->count(), 1);
+  EXPECT_THROW(Stamp::create()->send("books"), pf::NoMethodError)
+      << "no accessor for a relationship the entity lacks";
+}
+
+TEST_F(Entities, DestroyingAndTheAttributeRecord) {
+  EXPECT_TRUE(Book::destroy_all().empty());
+  EXPECT_FALSE(context()->has_changes());
+  EXPECT_TRUE(Book::destroy_all_now());
+
+  auto kept = Book::create({{"title", "kept"}, {"pages", 2}});
+  Book::create({{"title", "gone"}});
+  ASSERT_TRUE(ZOQ::zoq()->save());
+  pf::Dictionary record = kept->attributes();
+  EXPECT_EQ(record.keys(), Book::attribute_names());
+  EXPECT_EQ(record.get("title"), pf::Value("kept"));
+  EXPECT_EQ(record.get("pages"), pf::Value(2));
+  EXPECT_TRUE(record.get("created_at").is_date()) << "saving stamps the time";
+
+  Book::where({{"title", "gone"}}).first()->destroy();
+  EXPECT_EQ(Book::count(), 1);
+  EXPECT_EQ(context()->deleted_objects().size(), 1u) << "nothing saved yet";
+  const auto deleted = Book::destroy_all();
+  EXPECT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0], kept);
+  EXPECT_TRUE(Book::destroy_all_now());
+  EXPECT_FALSE(context()->has_changes());
+  EXPECT_EQ(Book::count(), 0);
+}
+
+}  // namespace
