@@ -3,15 +3,13 @@
 // and remark's parse with its tree converted, as the highlighter uses it.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/MarkdownCorpus.h"
+#include "bench/NodeMarkdownIt.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownCommands.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
 #include "common/vezodazi_zazivu/helpers/RemarkJS.h"
@@ -74,21 +72,8 @@ BENCHMARK(BM_GridCommands)
 // Runs node once per size and reports each of its timed renders as one iteration.
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("radodora-bench-note-" + std::to_string(state.range(0)) + ".md");
-  std::ofstream(file, std::ios::binary) << text;
-  const int count = state.range(0) >= (1 << 20) ? 20 : 60;
-  const std::string command = "node '" RADODORA_SOURCE_DIR
-                              "/bench/node_markdown_it.js' '" RADODORA_SOURCE_DIR "/js' '" +
-                              file.string() + "' " + std::to_string(count);
-  std::vector<double> seconds;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char line[64];
-    while (std::fgets(line, sizeof line, p))
-      seconds.push_back(std::strtod(line, nullptr));
-    ::pclose(p);
-  }
-  std::filesystem::remove(file);
+  const std::vector<double> seconds =
+      bench_node::markdown_it_render_seconds(text, state.range(0) >= (1 << 20) ? 20 : 60);
   if (seconds.empty()) {
     state.SkipWithError("node did not run (node and js/node_modules are needed)");
     return;

@@ -401,6 +401,26 @@ std::string hex(const pf::Color& color) {
   return std::string("#") + (n < 0 ? "-" : "") + body;
 }
 
+std::optional<std::string> css_name(const pf::Color& color) {
+  if (color.is_named() || color.is_pattern()) return std::nullopt;
+  const int64_t n = to_i(color);
+  for (const auto& [name, value] : Symbol::css_colors().entries())
+    if (value == n) return name;
+  return std::nullopt;
+}
+
+std::optional<std::string> system_name(const pf::Color& color) {
+  const std::optional<pf::Color> unnamed =
+      color.is_pattern() ? std::nullopt : std::optional<pf::Color>(nscolor(color));
+  for (const auto& [row, operation] : Symbol::nscolors().entries()) {
+    const pf::Color system = system_color(operation);
+    if (system == color) return operation;
+    if (unnamed && system == unnamed->with_alpha_component(system.alpha_component()))
+      return operation;
+  }
+  return std::nullopt;
+}
+
 std::optional<pf::Color> nscolor(std::string_view text, Alpha alpha) {
   if (!text.empty() && text[0] == '#') {
     const auto chars = characters(text);

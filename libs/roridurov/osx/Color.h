@@ -82,6 +82,16 @@ pf::Color nscolor(const NSImage& image, Alpha alpha = {});
 // `Symbol::css_colors()`. Raises RoridUrovNotFoundException for any other name.
 pf::Color nscolor(const pf::Symbol& name, Alpha alpha = {});
 
+// Reverse names. The first row of the web colour table whose 0xRRGGBB value is the colour's
+// integer form (the alpha plays no part); nothing when none is, or when the colour has no
+// readable components.
+std::optional<std::string> css_name(const pf::Color& color);
+// The operation name ("blackColor", "controlTextColor") of the first row of the system colour
+// table whose colour equals the colour, either as it is or taken out of the named space with that
+// row colour's opacity (so a system colour at another opacity still answers its name); nothing
+// when no row does.
+std::optional<std::string> system_name(const pf::Color& color);
+
 // Any of the above held in a value: a text, an integer, an array, a symbol or a colour object.
 // Nothing for a text that names no image; std::invalid_argument for a value of another kind.
 std::optional<pf::Color> nscolor_of(const pf::Value& value, Alpha alpha = {});

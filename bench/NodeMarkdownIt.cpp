@@ -1,0 +1,31 @@
+#include "bench/NodeMarkdownIt.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace bench_node {
+
+std::vector<double> markdown_it_render_seconds(const std::string& text, int count) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("radodora-bench-note-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(text.size()) + ".md");
+  std::ofstream(file, std::ios::binary) << text;
+  const std::string command = "node '" RADODORA_SOURCE_DIR
+                              "/bench/node_markdown_it.js' '" RADODORA_SOURCE_DIR "/js' '" +
+                              file.string() + "' " + std::to_string(count);
+  std::vector<double> seconds;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char line[64];
+    while (std::fgets(line, sizeof line, p))
+      seconds.push_back(std::strtod(line, nullptr));
+    ::pclose(p);
+  }
+  std::filesystem::remove(file);
+  return seconds;
+}
+
+}  // namespace bench_node

@@ -1,0 +1,141 @@
+// The whole page build of a note (read afresh, front matter split off, grid commands, markdown-it
+// in the engine, item block, filter chain, page container), beside markdown-it alone in node on
+// the same texts in the same run; and the page of a note whose rendered cache is current.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/MarkdownCorpus.h"
+#include "bench/NodeMarkdownIt.h"
+#include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
+
+namespace {
+
+// A note over a file, as the note library model keeps one: its text read from disk on request,
+// its rendered cache in memory (kept or not, as the benchmark needs).
+class BenchNote : public RenderableNote {
+ public:
+  BenchNote(std::string path, bool caching) : path_(std::move(path)), caching_(caching) {}
+  std::string name() const override { return "Bench"; }
+  std::string object_id_string() const override {
+    return "x-coredata://5C8A0F1E-7B6D-4C1A-9E2F-0A1B2C3D4E5F/Note/p1";
+  }
+  std::optional<std::string> absolute_path() const override { return path_; }
+  std::string file_ext() const override { return ".md"; }
+  std::optional<std::string> special_type() const override { return std::nullopt; }
+  bool is_alias() const override { return false; }
+  bool is_open_file() const override { return false; }
+  bool is_aliased_original_exists() const override { return false; }
+  std::optional<std::string> content(bool) override {
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::optional<std::string> content_no_metadata(bool refresh) override {
+    auto text = content(refresh);
+    return MarkdownTransforms::FrontMatter::content_with_metadata(*text).content;
+  }
+  bool rendered_cache_exists() const override { return cache_.has_value(); }
+  bool is_rendered_cache_old() const override { return !cache_; }
+  std::optional<std::string> rendered_cache_contents() const override { return cache_; }
+  bool save_rendered_cache_contents(std::string_view html) override {
+    if (caching_) cache_ = std::string(html);
+    return caching_;
+  }
+
+ private:
+  std::string path_;
+  bool caching_;
+  std::optional<std::string> cache_;
+};
+
+const std::string& note_text(size_t bytes) {
+  static std::map<size_t, std::string> notes;
+  auto it = notes.find(bytes);
+  if (it == notes.end()) it = notes.emplace(bytes, bench_corpus::markdown_note(bytes)).first;
+  return it->second;
+}
+
+std::shared_ptr<BenchNote> note_file(size_t bytes, bool caching) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("radodora-bench-pages-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto path = folder / ("note-" + std::to_string(bytes) + ".md");
+  std::ofstream(path, std::ios::binary) << note_text(bytes);
+  return std::make_shared<BenchNote>(path.string(), caching);
+}
+
+void BM_PageBuild(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  auto note = note_file(bytes, false);
+  const HtmlTemplate::ItemRef item(note);
+  HtmlTemplate::build_html(item);  // the engine's first pass compiles its code
+  for (auto _ : state)
+    benchmark::DoNotOptimize(HtmlTemplate::build_html(item));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_PageBuild)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_CachedPage(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  auto note = note_file(bytes, true);
+  const HtmlTemplate::ItemRef item(note);
+  HtmlTemplate::build_html(item);  // renders once and keeps the fragment
+  for (auto _ : state)
+    benchmark::DoNotOptimize(HtmlTemplate::build_html(item));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_CachedPage)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// The renderer's conversion alone (engine and grid commands), for the share of the page build
+// that the rest takes.
+void BM_RendererOnly(benchmark::State& state) {
+  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
+  auto renderer = MarkdownRenderer::instance();
+  renderer->to_html(text);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(renderer->to_html(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RendererOnly)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_NodeMarkdownItAlone(benchmark::State& state) {
+  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
+  const auto seconds =
+      bench_node::markdown_it_render_seconds(text, state.range(0) >= (1 << 20) ? 20 : 60);
+  if (seconds.empty()) {
+    state.SkipWithError("node did not run (node and js/node_modules are needed)");
+    return;
+  }
+  size_t i = 0;
+  for (auto _ : state)
+    state.SetIterationTime(seconds[i++ % seconds.size()]);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_NodeMarkdownItAlone)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
