@@ -17,6 +17,8 @@
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
+#include "common/vezodazi_zazivu/tovari/pipelines/Pipelines.h"
+#include "libs/zunafel/DocumentFragment.h"
 
 namespace {
 
@@ -116,6 +118,34 @@ BENCHMARK(BM_RendererOnly)
     ->Arg(100 << 10)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
+
+// The other parts of a page build: the front-matter split of the note's text and one run of the
+// filter chain over the body.
+void BM_FrontMatterSplit(benchmark::State& state) {
+  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(MarkdownTransforms::FrontMatter::content_with_metadata(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FrontMatterSplit)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FilterChain(benchmark::State& state) {
+  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
+  const std::string body = HtmlRenderers::OneNoteRow::render(
+      {"Bench", MarkdownRenderer::instance()->to_html(text), "", "markdown_note "});
+  auto context = Zunafel::KeyedRecord::create();
+  context->set("base_path", platform::foundation::Value("/tmp"));
+  for (auto _ : state) {
+    auto result = Tovari::Pipeline::MarkdownPipeline::call(platform::foundation::Value(body), context);
+    benchmark::DoNotOptimize(Zunafel::DocumentFragment::from_value(result->get("output"))->to_html());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_FilterChain)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   const std::string& text = note_text(static_cast<size_t>(state.range(0)));

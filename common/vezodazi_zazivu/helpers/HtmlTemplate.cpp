@@ -1,5 +1,6 @@
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 
+#include <list>
 #include <mutex>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
@@ -28,6 +29,80 @@ struct CacheState {
 CacheState& cache_state() {
   static CacheState state;
   return state;
+}
+
+// The filter chain's runs over bodies it has seen, for pages that embed nothing: those runs depend
+// only on the body, the base folder and the Kelbor setting, so the same inputs give the same
+// output, and a page shown again (the preview switching back to a note) need not parse its body
+// again. Pages that embed local images read files and always run the chain. The newest runs are
+// kept, within bounds on their number and size.
+class FilteredBodies {
+ public:
+  std::optional<std::string> find(const std::string& body, const std::optional<std::string>& base,
+                                  bool kelbor) {
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->kelbor == kelbor && it->base == base && it->body == body) {
+        entries_.splice(entries_.begin(), entries_, it);
+        return entries_.front().output;
+      }
+    }
+    return std::nullopt;
+  }
+  void store(std::string body, std::optional<std::string> base, bool kelbor, std::string output) {
+    const size_t size = body.size() + output.size();
+    if (size > kMaxBytes / 4) return;
+    std::lock_guard lock(mutex_);
+    bytes_ += size;
+    entries_.push_front(Entry{std::move(body), std::move(base), kelbor, std::move(output)});
+    while (bytes_ > kMaxBytes || entries_.size() > kMaxEntries) {
+      bytes_ -= entries_.back().body.size() + entries_.back().output.size();
+      entries_.pop_back();
+    }
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  static constexpr size_t kMaxBytes = 32u << 20;
+  static constexpr size_t kMaxEntries = 16;
+  struct Entry {
+    std::string body;
+    std::optional<std::string> base;
+    bool kelbor;
+    std::string output;
+  };
+  std::mutex mutex_;
+  std::list<Entry> entries_;
+  size_t bytes_ = 0;
+};
+
+FilteredBodies& filtered_bodies() {
+  static FilteredBodies memo;
+  return memo;
+}
+
+std::string run_filter_chain(std::string body, const std::optional<std::string>& base,
+                             std::optional<bool> embed_local_images) {
+  const bool embeds = embed_local_images.value_or(false);
+  const bool kelbor = Preferences::is_markdown_kelbor();
+  if (!embeds)
+    if (auto known = filtered_bodies().find(body, base, kelbor)) return *known;
+  auto context = Zunafel::KeyedRecord::create();
+  context->set("base_path", base ? pf::Value(*base) : pf::Value());
+  context->set("embed_local_images",
+               embed_local_images ? pf::Value(*embed_local_images) : pf::Value());
+  const auto result = Tovari::Pipeline::MarkdownPipeline::call(pf::Value(body), context);
+  const pf::Value& output = result->get("output");
+  const auto fragment = Zunafel::DocumentFragment::from_value(output);
+  std::string filtered = fragment ? fragment->to_html() : output.to_s();
+  // The chain read the setting itself: keep the run only when that read cannot have differed.
+  if (!embeds && Preferences::is_markdown_kelbor() == kelbor)
+    filtered_bodies().store(std::move(body), base, kelbor, filtered);
+  return filtered;
 }
 
 std::string object_url_for(const RenderableItem& item, const RenderOptions& options) {
@@ -100,19 +175,12 @@ std::string HtmlTemplate::build_html(const Subject& item, RenderOptions& options
         HtmlRenderers::OneNoteRow::render(build_note_html(single, options).value_or(NoteRecord{}));
   }
 
-  auto context = Zunafel::KeyedRecord::create();
   std::optional<std::string> base;
   if (list)
     base = base_path(*list);
   else if (const auto* single = std::get_if<ItemRef>(&item))
     base = base_path(*single);
-  context->set("base_path", base ? pf::Value(*base) : pf::Value());
-  context->set("embed_local_images",
-               options.embed_local_images ? pf::Value(*options.embed_local_images) : pf::Value());
-  const auto result = Tovari::Pipeline::MarkdownPipeline::call(pf::Value(std::move(body)), context);
-  const pf::Value& output = result->get("output");
-  const auto fragment = Zunafel::DocumentFragment::from_value(output);
-  const std::string filtered = fragment ? fragment->to_html() : output.to_s();
+  const std::string filtered = run_filter_chain(std::move(body), base, options.embed_local_images);
 
   std::string body_class;
   if (list) body_class += "multi_note ";
@@ -229,4 +297,5 @@ void HtmlTemplate::reset_for_testing() {
   state.observer = nullptr;
   state.drop_all = nullptr;
   state.made_under.reset();
+  filtered_bodies().clear();
 }

@@ -10,8 +10,10 @@
 // list is laid out two to a row. The joined body runs once through the filter chain, with the
 // item's folder as the base of relative references, and the page container wraps it.
 //
-// Everything runs on the calling thread without a lock of its own; nothing here catches what the
-// renderer, the filters or the note model throw.
+// Everything runs on the calling thread; nothing here catches what the renderer, the filters or
+// the note model throw. The filter chain's output for a body is remembered (a few recent bodies,
+// bounded in size) for pages that embed nothing, since it depends only on the body, the base
+// folder and the Kelbor setting: a page shown again is not parsed again.
 //
 // A cached fragment holds what the renderer made under the settings of that moment (the math
 // rules). When "RefreshHtmlViews" announces that those settings changed, every cache file is

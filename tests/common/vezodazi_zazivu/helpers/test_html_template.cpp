@@ -380,6 +380,30 @@ TEST_F(PageAssembly, AFragmentMadeWhileTheSettingChangedIsNotCached) {
   EXPECT_EQ(n->cache, fragment("$x$"));
 }
 
+TEST_F(PageAssembly, RepeatedPagesFollowTheSettingsAndTheFilesTheyEmbed) {
+  auto n = note("C.md", "`#fff` ![p](p.png)\n", 1);
+  const HtmlTemplate::ItemRef item(n);
+  const std::string chip = "<span class=\"gfm-color_chip\">";
+  EXPECT_EQ(HtmlTemplate::build_html(item).find(chip), std::string::npos);
+  pf::UserDefaults::standard()->set_object(pf::Value(true), "markdown_kelbor");
+  EXPECT_NE(HtmlTemplate::build_html(item).find(chip), std::string::npos);
+  pf::UserDefaults::standard()->set_object(pf::Value(false), "markdown_kelbor");
+  EXPECT_EQ(HtmlTemplate::build_html(item).find(chip), std::string::npos);
+  // The same body under another folder is read against that folder.
+  auto elsewhere = std::make_shared<FakeNote>(notes_ + "/Sub/C.md", kUuid + "/Note/p1");
+  elsewhere->cache = n->cache;
+  EXPECT_NE(HtmlTemplate::build_html(HtmlTemplate::ItemRef(elsewhere)).find(notes_ + "/Sub/p.png"),
+            std::string::npos);
+  // An exported page reads the images it embeds every time.
+  write_file(notes_ + "/p.png", "\x89PNG\r\n\x1a\nfirst");
+  auto options = format(RenderFormat::Embedded, true);
+  const std::string first = HtmlTemplate::build_html(item, options);
+  write_file(notes_ + "/p.png", "\x89PNG\r\n\x1a\nsecond");
+  const std::string second = HtmlTemplate::build_html(item, options);
+  EXPECT_NE(first.find("data:image/png;base64,"), std::string::npos);
+  EXPECT_NE(first, second);
+}
+
 TEST_F(PageAssembly, GoldenPagesOfTheThreeFormats) {
   ScopedResources res;
   stage_page_resources(res);
