@@ -140,12 +140,18 @@ void BM_FilterChain(benchmark::State& state) {
   auto context = Zunafel::KeyedRecord::create();
   context->set("base_path", platform::foundation::Value("/tmp"));
   for (auto _ : state) {
-    auto result = Tovari::Pipeline::MarkdownPipeline::call(platform::foundation::Value(body), context);
-    benchmark::DoNotOptimize(Zunafel::DocumentFragment::from_value(result->get("output"))->to_html());
+    auto result =
+        Tovari::Pipeline::MarkdownPipeline::call(platform::foundation::Value(body), context);
+    benchmark::DoNotOptimize(
+        Zunafel::DocumentFragment::from_value(result->get("output"))->to_html());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
-BENCHMARK(BM_FilterChain)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChain)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   const std::string& text = note_text(static_cast<size_t>(state.range(0)));

@@ -134,3 +134,24 @@ TEST(MarkdownRenderer, ScriptErrorsAreLoggedAndConversionGoesOn) {
       log.contains("MarkdownIt: Error: MarkdownIt. Failed to enable unknown rule(s): noSuchRule"));
   EXPECT_EQ(renderer.to_html("ok"), "<p class=\"source-line\" data-source-line=\"0\">ok</p>\n");
 }
+
+// linkify's fuzzy link patterns, as the renderer rewrites them, find exactly what the originals
+// find: on hand-written texts and random ones, in the engine itself.
+TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
+  MarkdownRenderer renderer;
+  auto& ctx = *renderer.markdownit().context();
+  ctx.evaluate_script(read_file(radodora::testing::source_dir() +
+                                "/tests/common/vezodazi_zazivu/helpers/fixtures/linkify/"
+                                "compare_patterns.js"));
+  const pf::Value report = ctx.evaluate_script("compareLinkifyPatterns(4000, 11)").to_value();
+  EXPECT_GT(report["checked"].as_integer(), 8000);
+  EXPECT_GT(report["matched"].as_integer(), 500);
+  EXPECT_EQ(report["differences"], pf::Value(pf::Array{})) << report["differences"].inspect();
+  // The renderer's own instance uses the rewritten search, also after its domains change.
+  EXPECT_TRUE(ctx.evaluate_script("!!md.linkify.re.link_no_ip_fuzzy.original").to_bool());
+  EXPECT_TRUE(
+      ctx.evaluate_script("md.linkify.tlds('onion', true); !!md.linkify.re.link_fuzzy.original")
+          .to_bool());
+  EXPECT_NE(renderer.to_html("see www.example.onion/x").find("href=\"http://www.example.onion/x\""),
+            std::string::npos);
+}
