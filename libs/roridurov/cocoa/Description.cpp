@@ -170,7 +170,11 @@ void inspect_into(const pf::Value& v, std::string& out) {
       return;
     }
     default:
-      // Dates, data and objects read as their own descriptions.
+      // Dates, data and objects read as their own descriptions; a colour as the one above.
+      if (auto color = v.object_as<pf::ColorObject>()) {
+        out += to_s(color->color());
+        return;
+      }
       out += v.to_s();
       return;
   }

@@ -83,6 +83,10 @@ TEST(Description, Colours) {
   EXPECT_EQ(to_s(nscolor(0x123456)), "'#123456'.nscolor");
   EXPECT_EQ(to_s(nscolor(0x123456, 0.25)), "'#123456'.nscolor(0.25)");
   EXPECT_EQ(to_s(nscolor(0x123456, 0.0)), "'#123456'.nscolor(0.0)");
+  // Inside another description a colour reads as its own description.
+  EXPECT_EQ(inspect_text(pf::Value(
+                pf::Array{pf::Value(std::make_shared<pf::ColorObject>(nscolor(0x123456)))})),
+            "['#123456'.nscolor]");
   const pf::Color pattern = pf::Color::pattern("/x.png");
   EXPECT_EQ(to_s(pattern), "#<NSColor:0x" + identity_text(&pattern) + ">");
 }
