@@ -22,6 +22,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/foundation/FileWriter.h"
@@ -71,10 +72,22 @@ bool is_same_or_below(const std::string& inner, const std::string& outer) {
           inner[outer.size()] == '/');
 }
 
-std::string normalised(std::string path) {
-  while (path.size() > 1 && path.back() == '/')
-    path.pop_back();
-  return path;
+// Without empty and "." components and without a trailing "/"; ".." is left alone, since it
+// means something else after a link.
+std::string normalised(const std::string& path) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < path.size()) {
+    size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string_view part(path.data() + pos, slash - pos);
+    if (!part.empty() && part != ".") {
+      out += '/';
+      out += part;
+    }
+    pos = slash + 1;
+  }
+  return out.empty() ? "/" : out;
 }
 
 std::string real_path_of(const std::string& path) {
@@ -639,10 +652,13 @@ struct EventStream::Impl {
     log().error("File-system events were lost; watching the folders again");
     reopen_tree_queue();
     for (size_t i = 0; i < roots.size(); ++i) {
+      const Identity before = roots[i].identity;
       roots[i].identity = {};
       roots[i].wd = -1;
       watch_ancestors(i);
       const Identity now = folder_identity(roots[i].path);
+      if (now != before && (cflags & create_flags::kWatchRoot))
+        enqueue(roots[i].path, flags::kRootChanged, i, true);
       if (!now.present) continue;
       watch_root_tree(i, now);
       enqueue(roots[i].path, flags::kMustScanSubDirs | flags::kKernelDropped, i, true);
@@ -720,7 +736,7 @@ std::shared_ptr<EventStream> EventStream::create(std::vector<std::string> paths,
   for (auto& p : paths) {
     if (p.empty() || p[0] != '/')
       throw StreamError("An event stream watches absolute paths only: \"" + p + "\"");
-    p = normalised(std::move(p));
+    p = normalised(p);
   }
   std::shared_ptr<EventStream> stream(new EventStream());
   auto& impl = *stream->impl_;

@@ -137,8 +137,8 @@ TEST(EventStreamCreate, RefusesWhatCannotBeWatched) {
     EXPECT_THROW(EventStream::create(c.paths, 0, kUsual, c.with_callback ? callback : nullptr),
                  fs::StreamError);
 
-  auto s = EventStream::create({"/tmp/x/"}, -3, kUsual, callback);
-  EXPECT_EQ(s->paths(), std::vector<std::string>{"/tmp/x"});
+  auto s = EventStream::create({"/tmp/x/", "//tmp/./y//z", "/"}, -3, kUsual, callback);
+  EXPECT_EQ(s->paths(), (std::vector<std::string>{"/tmp/x", "/tmp/y/z", "/"}));
   EXPECT_EQ(s->latency(), 0.0);  // a negative latency counts as none
   EXPECT_FALSE(s->is_started());
   EXPECT_EQ(s->latest_event_id(), 0u);
