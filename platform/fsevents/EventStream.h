@@ -84,6 +84,8 @@ inline constexpr std::uint32_t kMarkSelf = 0x20;    // mark own events with flag
 // finishing, and the stream may read the kernel queue only once the event loop is back.
 inline constexpr double kOwnWriteWindowSeconds = 2.0;
 
+// The item's kind (file, folder, link) is looked up when the change is read; an item that is
+// already gone is a folder when the kernel says so, else a file.
 struct Event {
   std::string path;  // absolute; under the root path as it was given
   EventFlags flags = flags::kNone;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/FileWriter.h"
@@ -142,6 +143,23 @@ TEST(EventStreamCreate, RefusesWhatCannotBeWatched) {
   EXPECT_EQ(s->latency(), 0.0);  // a negative latency counts as none
   EXPECT_FALSE(s->is_started());
   EXPECT_EQ(s->latest_event_id(), 0u);
+}
+
+TEST(EventStreamCreate, StartingNeedsAThreadWithAnEventLoop) {
+  auto s = EventStream::create({radodora::testing::fixture_folder("loopless")}, 0, kUsual,
+                               [](EventStream&, const std::vector<Event>&) {});
+  bool refused = false;
+  std::thread([&] {
+    try {
+      s->start();
+    } catch (const fs::StreamError&) {
+      refused = true;
+    }
+  }).join();
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(s->is_started());
+  s->start();  // the main thread has one
+  EXPECT_TRUE(s->is_started());
 }
 
 TEST(EventStreamFlags, DescribesTheBitsCallersTest) {
