@@ -355,7 +355,7 @@ TEST_F(EventStreamTest, ChangesWithinOneReadAreCombinedPerPath) {
 }
 
 TEST_F(EventStreamTest, EventsWithinTheLatencyComeAsOneBatch) {
-  start(2.0);
+  start(5.0);  // long enough that the second change is surely read before it runs out
   EXPECT_TRUE(stream->is_idle());
   write(root + "/one.md", "1");
   // Read and waiting: the timer runs, nothing was handed over yet.
