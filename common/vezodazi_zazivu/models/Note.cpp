@@ -62,7 +62,7 @@ std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
   const pf::Value& given_name = options.get("name");
   const std::string name =
       replace_filename_invalid_chars(given_name.is_string() ? given_name.as_string() : "");
-  if (name.empty() || !is_acceptable_filename(name + ext))
+  if (!is_acceptable_filename(name) || !is_acceptable_filename(name + ext))
     throw std::invalid_argument("Note.create_item: " + given_name.inspect() +
                                 " can't be a file name");
   options.set("name", pf::Value(unique_name(parent, name, ext)));
