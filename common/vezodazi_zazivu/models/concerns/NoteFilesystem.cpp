@@ -380,11 +380,6 @@ bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   return file && FileSystem::replace_file(*file, page);
 }
 
-bool NoteFilesystem::save_rendered_cache_contents(const pf::Value& page) {
-  if (!page.is_string()) return false;
-  return save_rendered_cache_contents(std::string_view(page.as_string()));
-}
-
 void NoteFilesystem::delete_rendered_cache_contents() {
   if (const auto file = rendered_cache_filename()) FileSystem::remove_file(Location(*file));
 }
