@@ -1,6 +1,8 @@
 // Collections: creation with their folder and place among the siblings, the merged sidebar list,
 // what may be trashed and what trashing does, rescans to a depth, and names that cannot become
 // folder names.
+#include <algorithm>
+
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/StandardPaths.h"
 #include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
@@ -53,9 +55,32 @@ TEST_F(Collections, CreationPlacesAndNamesTheFolder) {
   collection(root, "Existing");
   EXPECT_EQ(t::read_file(dir + "/Existing/old.md"), "old");
 
+  // A note's file already there is adopted, never written over.
+  t::write_file(dir + "/Adopted.md", "already here");
+  note(root, "Adopted");
+  EXPECT_EQ(t::read_file(dir + "/Adopted.md"), "already here");
+
   // Without a parent the position counts every collection of every source.
   auto loose = NoteCollection::create_item(pf::Dictionary{{"name", "Loose"}});
   EXPECT_EQ(loose->row_order(), 6);  // root, Empty, Fourth, First, fourth 2, Existing
+}
+
+TEST_F(Collections, ScansNeverCreateFiles) {
+  // On this file system names may differ in letter case only, and may hold ":"; the index holds
+  // neither, so such entries stay out (logged) instead of getting files of other names.
+  t::write_file(dir + "/Plan.md", "upper");
+  t::write_file(dir + "/plan.md", "lower");
+  t::write_file(dir + "/a:b.md", "colon");
+  t::LogCapture log;
+  root->refresh();
+  EXPECT_EQ(names(root->children()), (std::vector<std::string>{"Plan.md"}));
+  EXPECT_EQ(log.count("is not taken into the library"), 2u);
+  root->refresh();
+  EXPECT_EQ(names(root->children()), (std::vector<std::string>{"Plan.md"}));
+  auto entries = FileOperations::list_folder(dir);
+  std::sort(entries->begin(), entries->end());
+  EXPECT_EQ(*entries, (std::vector<std::string>{"Plan.md", "a:b.md", "plan.md"}));
+  EXPECT_EQ(t::read_file(dir + "/plan.md"), "lower");
 }
 
 TEST_F(Collections, NamesThatCannotBeFolderNamesAreRefusedOrMended) {
