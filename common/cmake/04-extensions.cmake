@@ -9,5 +9,5 @@ radodora_library(common_extensions REGISTER
     "${dir}/categories/Logging.cpp" "${dir}/categories/PathConversions.cpp"
     "${dir}/categories/StringHelpers.cpp" "${dir}/categories/TextPositions.cpp"
     "${dir}/helpers/FileExtensions.cpp" "${dir}/helpers/FileSystem.cpp"
-    "${dir}/helpers/Registration.cpp"
+    "${dir}/categories/Pathname.cpp" "${dir}/helpers/Registration.cpp"
   DEPS kamuvet yaml_loader platform_foundation)

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Trash.h"
 
 namespace platform::foundation {
 
@@ -150,6 +151,14 @@ BookmarkResolution Bookmark::resolve(const Data& data) {
     out.path = std::move(renamed);
     out.is_stale = true;
     return out;
+  }
+  // Moved to the Trash: the item is found there, as the desktop platform's bookmarks find it.
+  for (const auto& folder : Trash::files_folders_for(r.path)) {
+    if (auto trashed = find_by_inode(folder, r)) {
+      out.path = std::move(trashed);
+      out.is_stale = true;
+      return out;
+    }
   }
   // Replaced by another item of the same kind (a folder made anew, a file saved by replacement).
   if (at_path && S_ISDIR(st.st_mode) == r.is_folder) {

@@ -5,9 +5,10 @@
 //
 // Resolving answers the item's path. An item found at its recorded path with its recorded inode
 // is current. An item that was renamed inside its recorded parent is found there by inode, and the
-// bookmark is reported stale (make it anew from the new path). An item replaced by another of the
-// same kind at the recorded path is answered too, stale. When the item is gone, resolving fails and
-// gives the recorded path.
+// bookmark is reported stale (make it anew from the new path). An item moved to the Trash (see
+// Trash.h) is found there, stale, so that callers can tell it was thrown away. An item replaced by
+// another of the same kind at the recorded path is answered too, stale. When the item is gone,
+// resolving fails and gives the recorded path.
 //
 // Access: on this platform no grant is needed; "starting access" answers whether the item can be
 // reached (read, and for a folder also entered) by the process.

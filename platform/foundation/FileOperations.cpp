@@ -287,6 +287,30 @@ WriteResult FileOperations::move_to_trash(const std::string& path, std::string* 
   return WriteResult::success();
 }
 
+std::optional<std::vector<std::string>> FileOperations::list_folder(const std::string& path) {
+  int err = 0;
+  auto names = folder_entries(path, err);
+  if (err != 0) return std::nullopt;
+  return names;
+}
+
+std::optional<int64_t> FileOperations::modification_time_ns(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+WriteResult FileOperations::create_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return failure("Cannot create the file " + path, errno);
+  const bool synced = ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  OwnWrites::record(path);
+  if (!synced) return failure("Cannot create the file " + path, err);
+  return WriteResult::success();
+}
+
 WriteResult FileOperations::make_symbolic_link(const std::string& target, const std::string& link) {
   if (::symlink(target.c_str(), link.c_str()) != 0)
     return failure("Cannot create the link " + link, errno);

@@ -9,9 +9,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/FileWriter.h"
 
@@ -55,6 +57,10 @@ class FileOperations {
   // Moves the item to the freedesktop Trash; `trashed_path` tells where it went.
   static WriteResult move_to_trash(const std::string& path, std::string* trashed_path = nullptr);
 
+  // Creates an empty regular file; fails (EEXIST) when any item is already at the path, so that
+  // nothing is ever written over.
+  static WriteResult create_file(const std::string& path);
+
   // Creates a symbolic link at `link` whose content is `target`; never replaces an item.
   static WriteResult make_symbolic_link(const std::string& target, const std::string& link);
   // The content of a symbolic link, or nothing when the path is not one.
@@ -70,6 +76,12 @@ class FileOperations {
   static bool is_symbolic_link(const std::string& path);
   // The item (not following a last link) exists.
   static bool item_exists(const std::string& path);
+  // The names in a folder ("." and ".." left out), in the order the file system gives them;
+  // nothing when it cannot be read.
+  static std::optional<std::vector<std::string>> list_folder(const std::string& path);
+  // The item's modification time (following links) in nanoseconds since 1970; nothing when
+  // nothing is there.
+  static std::optional<int64_t> modification_time_ns(const std::string& path);
   // access(2) with the effective ids (eaccess).
   static bool is_readable(const std::string& path);
 

@@ -150,6 +150,7 @@ WriteResult FileWriter::write_atomically(const std::string& path, std::string_vi
   if (fd < 0) return WriteResult::failure("Cannot write in " + folder + ": " + errno_text(errno));
   const std::string tmp(buf.data());
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  OwnWrites::record(tmp);  // its events (created, written, renamed away) are ours too
 
   auto fail = [&](const std::string& what) {
     int err = errno;

@@ -1,0 +1,12 @@
+# Subsystems 9 and 10: the note library model (models/, models/concerns/) and the folder refresh
+# service (services/). The entity classes are defined by this library's registration, so every
+# executable that reads the index lists `common_library` in its LIBS.
+set(dir "${PROJECT_SOURCE_DIR}/common/vezodazi_zazivu")
+radodora_library(common_library REGISTER
+  SOURCES
+    "${dir}/models/Database.cpp" "${dir}/models/DocumentPackage.cpp"
+    "${dir}/models/concerns/NoteFilesystem.cpp" "${dir}/models/concerns/ChangeMonitorOSX.cpp"
+    "${dir}/models/Note.cpp" "${dir}/models/NoteCollection.cpp"
+    "${dir}/models/CollectionSource.cpp" "${dir}/models/LibraryRegistration.cpp"
+    "${dir}/services/FolderRefreshService.cpp"
+  DEPS common_preferences common_extensions zoq kamuvet platform_store platform_foundation)

@@ -1,0 +1,101 @@
+#pragma once
+// A library source: one top-level folder of the library, the built-in local folder ("On My Mac",
+// source type "local") or a folder the user added ("folder"). It owns the root collection that
+// mirrors its folder, keeps the folder as a bookmark that it resolves when needed, starts and
+// stops access to it and the watch over it, follows its root folder when that is renamed, moved
+// or thrown away, owns the cache folder of its rendered pages, and finds the node for a path.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
+#include "common/vezodazi_zazivu/models/concerns/ChangeMonitorOSX.h"
+#include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
+
+class NoteCollection;
+
+// What a lookup by path found: the node (or nothing) and the collection that holds it or would.
+struct NodeLookupResult {
+  Concerns::NodePtr node;
+  std::shared_ptr<NoteCollection> parent;
+};
+
+class CollectionSource : public ZOQ::Entity<CollectionSource, "CollectionSource">,
+                         public Concerns::ChangeMonitorOSX {
+ public:
+  // "local", "folder".
+  static const std::vector<std::string>& SPECIAL_TYPES();
+
+  std::optional<std::string> name() const { return text("name"); }
+  std::optional<std::string> source_type() const { return text("source_type"); }
+  std::optional<platform::foundation::Data> bookmark() const { return data("bookmark"); }
+  bool is_expanded() const { return boolean("is_expanded"); }
+  std::shared_ptr<NoteCollection> root_collection() const;
+  void set_root_collection(const std::shared_ptr<NoteCollection>& root);
+
+  // Options: `source_url` (the folder, a URL or path text), `no_monitoring` (true in the test
+  // build unless given), and attributes (`name`, `source_type` ("local" when absent), `bookmark`,
+  // `is_expanded`). Without a bookmark one is made of `source_url`, or of the local library folder.
+  // Then the root collection is made, access starts and, unless `no_monitoring`, the watch.
+  static std::shared_ptr<CollectionSource> create_item(
+      platform::foundation::Dictionary options = {});
+  // The local library folder ("<Documents>/<application>"), made when missing.
+  static std::optional<platform::foundation::Url> local_source_url();
+  // The root collections of all sources, in sidebar order.
+  static ZOQ::Query<NoteCollection> root_collections();
+
+  // Makes the root collection of the source's folder and saves; nothing when there is no folder.
+  std::optional<bool> create_root_collection();
+  std::string object_id_string() const;
+  bool is_local() const { return source_type().value_or("") == "local"; }
+  // The folder, resolved from the bookmark once and then remembered (a failed resolution is
+  // tried again next time); a local source whose bookmark fails is the local library folder.
+  // Nothing without a bookmark.
+  std::optional<platform::foundation::Url> collection_folder_url(bool use_cache = true);
+  std::optional<std::string> collection_folder_path();
+  // Stores a bookmark of the folder (none for nothing, or when one cannot be made), saves and
+  // forgets the resolution.
+  void set_collection_folder_url(const std::optional<Categories::Location>& folder);
+  // Resolves the bookmark afresh; whether it gives a folder.
+  bool is_source_valid();
+  // The folder path found at the last resolution (the recorded one when it failed).
+  const std::optional<std::string>& original_path() const { return original_path_; }
+  bool enable_access_to_collection_folder();
+  void disable_access_to_collection_folder();
+  // Stops the watch, then access.
+  void clean_up();
+  // Deletes the local library folder with everything in it and the source object (not saved).
+  // Anything but the library's own local folder is refused: nothing is deleted or changed, the
+  // refusal is logged and the answer is false.
+  bool destroy_nuclear();
+  // After the root folder was renamed, moved or removed: follows it (name, file reference), then
+  // either enables access again or, when the folder is gone or in a Trash folder, deletes the
+  // source (not saved); posts "FolderChanged" with the root's path.
+  void root_changed();
+  // Rescans the whole tree of the root collection.
+  void refresh_all_files();
+  // "<package cache folder>/<cache key of the identity>", made on first use and remembered.
+  std::optional<std::string> cache_folder();
+
+  // The node for an absolute path inside this source's folder (compared by components): the
+  // root for the folder itself; otherwise walked name by name from the root (collections before
+  // notes, exact names). A path outside the folder finds nothing (node and parent nothing).
+  NodeLookupResult find_node_by_path(const Categories::Location& path);
+  // Over the whole library: the sources whose folder holds the path, then the notes of files
+  // opened from outside by their real paths.
+  static NodeLookupResult find_node_by_path_in_library(const Categories::Location& path);
+  // The sources whose folder is the path or holds it (by path components), in fetch order.
+  static std::vector<std::shared_ptr<CollectionSource>> sources_for_path(const std::string& path);
+
+ protected:
+  std::optional<platform::foundation::Url> monitored_folder_url() override {
+    return collection_folder_url();
+  }
+
+ private:
+  std::optional<platform::foundation::Url> decoded_url_;
+  std::optional<std::string> original_path_;
+  std::optional<std::string> cache_folder_;
+};

@@ -1,0 +1,89 @@
+#include "common/vezodazi_zazivu/models/Database.h"
+
+#include <mutex>
+
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "libs/kamuvet/core/App.h"
+#include "libs/zoq/Zoq.h"
+
+namespace pf = platform::foundation;
+
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::optional<std::string> base;
+  std::optional<pf::Url> url;
+};
+
+State& state() {
+  static State* s = new State;
+  return *s;
+}
+
+}  // namespace
+
+const std::string& Database::DATABASE_BASE() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!s.base) s.base = Preferences::is_testing() ? "Radodora-spec" : App::name().value_or("");
+  return *s.base;
+}
+
+bool Database::load_or_create(const std::string& package) {
+  // Joined as path components, so that an empty base leaves no empty folder name behind.
+  const std::string name = Categories::appending_path_component(
+      Categories::appending_path_component(DATABASE_BASE(), package), "metadata");
+  auto config = ZOQ::ZOQConfig::create(
+      pf::Value(pf::Dictionary{{"database_dir", pf::Value("NSApplicationSupportDirectory")},
+                               {"database_name", pf::Value(name)}}));
+  {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.url = config->database_url();
+  }
+  ZOQ::SetupOptions options;
+  options.config = config;
+  return ZOQ::zoq()->setup(options);
+}
+
+const std::optional<pf::Url>& Database::database_url() {
+  return state().url;
+}
+
+bool Database::save_now() {
+  return ZOQ::zoq()->save();
+}
+
+void Database::clean_up() {
+  ZOQ::zoq()->save();
+  ZOQ::zoq()->close();
+}
+
+void Database::close() {
+  ZOQ::zoq()->close();
+}
+
+void Database::reset_now() {
+  ZOQ::zoq()->reset_now();
+}
+
+platform::store::ManagedObjectPtr Database::find_by_unique_id(
+    const std::optional<std::string>& identity) {
+  if (!identity) return nullptr;
+  return ZOQ::zoq()->find(*identity);
+}
+
+platform::store::ManagedObjectPtr Database::get_saved_item() {
+  const auto saved = Preferences::current_selected_item();
+  if (!saved || saved->empty()) return nullptr;
+  return find_by_unique_id(saved);
+}
+
+void Database::reset_for_testing() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.base.reset();
+  s.url.reset();
+}

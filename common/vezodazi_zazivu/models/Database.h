@@ -1,0 +1,45 @@
+#pragma once
+// The index store's facade: where the store lives, opening, saving, closing and deleting it, and
+// turning a node's or source's identity string back into the object. Class-level only; it adds
+// no caching or locking of its own. Everything acts on the calling thread's current context.
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Url.h"
+#include "platform/store/ManagedObject.h"
+
+class Database {
+ public:
+  // The folder below the application-support folder that holds the package folders: the
+  // bundle's display name, or "Radodora-spec" in the test build; fixed at its first use.
+  static const std::string& DATABASE_BASE();
+
+  // Configures and opens the store "<application
+  // support>/<DATABASE_BASE>/<package>/metadata.sqlite" (its folders made first) and puts a
+  // main-queue context on the calling thread. Store errors reach the caller.
+  static bool load_or_create(const std::string& package = "default");
+  // The store file, once `load_or_create` ran (kept after closing).
+  static const std::optional<platform::foundation::Url>& database_url();
+
+  // Saves the calling thread's contexts down to the store, stamping creation and update times.
+  // A store failure throws ("Error while fetching: …").
+  static bool save_now();
+  // A save, then `close`.
+  static void clean_up();
+  // Saves, then lets the store and every context go.
+  static void close();
+  // Deletes the store's files and lets the store and its contexts go.
+  static void reset_now();
+
+  // The note, collection or source the identity string names in the calling thread's current
+  // context; nothing for nothing, for a text that names no object of the open store, and for a
+  // deleted object.
+  static platform::store::ManagedObjectPtr find_by_unique_id(
+      const std::optional<std::string>& identity);
+  // The item saved as the current selection, or nothing.
+  static platform::store::ManagedObjectPtr get_saved_item();
+
+  // A new launch: the base name and the store URL are worked out again.
+  static void reset_for_testing();
+};
