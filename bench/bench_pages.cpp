@@ -47,7 +47,7 @@ class BenchNote : public RenderableNote {
     auto text = content(refresh);
     return MarkdownTransforms::FrontMatter::content_with_metadata(*text).content;
   }
-  bool rendered_cache_exists() const override { return cache_.has_value(); }
+  bool is_rendered_cache_exists() const override { return cache_.has_value(); }
   bool is_rendered_cache_old() const override { return !cache_; }
   std::optional<std::string> rendered_cache_contents() const override { return cache_; }
   bool save_rendered_cache_contents(std::string_view html) override {

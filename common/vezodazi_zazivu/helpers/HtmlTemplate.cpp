@@ -117,7 +117,7 @@ NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
   NoteRecord record;
   record.object_url = object_url_for(note, options);
   const HtmlTemplate::RenderType type = HtmlTemplate::render_type(note.file_ext());
-  if (note.rendered_cache_exists() && !note.is_rendered_cache_old()) {
+  if (note.is_rendered_cache_exists() && !note.is_rendered_cache_old()) {
     record.content = note.rendered_cache_contents().value_or(std::string());
   } else {
     const std::string made_under = HtmlTemplate::rendering_settings();

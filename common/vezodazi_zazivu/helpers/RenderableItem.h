@@ -47,7 +47,7 @@ class RenderableNote : public RenderableItem {
   // The same text without its front-matter block.
   virtual std::optional<std::string> content_no_metadata(bool refresh = false) = 0;
 
-  virtual bool rendered_cache_exists() const = 0;
+  virtual bool is_rendered_cache_exists() const = 0;
   // True when there is no cache file or the note file is newer; false when the note has no path.
   virtual bool is_rendered_cache_old() const = 0;
   // The cache file's text; the empty text when it has gone (logged), nothing when reading is

@@ -76,7 +76,7 @@ class FakeNote : public RenderableNote {
     if (!text) return std::nullopt;
     return MarkdownTransforms::FrontMatter::content_with_metadata(*text).content;
   }
-  bool rendered_cache_exists() const override {
+  bool is_rendered_cache_exists() const override {
     std::lock_guard lock(mutex_);
     return cache.has_value();
   }
