@@ -27,7 +27,8 @@ using Concerns::NodePtr;
 class TestDelegate : public pf::ApplicationDelegate {
  public:
   DocumentPackage* document_package() const override { return package.get(); }
-  std::unique_ptr<DocumentPackage> package = std::make_unique<DocumentPackage>();
+  std::unique_ptr<DocumentPackage> package =
+      std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
 };
 
 class LibraryTest : public ::testing::Test {
