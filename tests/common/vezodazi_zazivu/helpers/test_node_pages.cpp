@@ -306,6 +306,17 @@ TEST_F(NodePagesTest, WithoutAPackageThePageIsBuiltAndNothingIsCached) {
   NodePages::drop_rendered_caches();  // nothing to drop
 }
 
+TEST_F(NodePagesTest, SpecialNotesCarryTheirTypeInTheirClass) {
+  for (const std::string type : {"spark_file", "open_file"}) {
+    auto n = Note::create_item(pf::Dictionary{{"name", pf::Value("Special " + type)},
+                                              {"parent", pf::Value(root)},
+                                              {"special_type", pf::Value(type)}});
+    EXPECT_TRUE(
+        contains(NodePages::build_html(n), "class=\"single_note markdown_note " + type + "\""))
+        << type;
+  }
+}
+
 TEST_F(NodePagesTest, NullNodesAreNothing) {
   EXPECT_EQ(NodePages::item(nullptr), nullptr);
   EXPECT_FALSE(NodePages::base_path(Concerns::NodePtr()));
