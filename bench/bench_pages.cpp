@@ -1,6 +1,8 @@
 // The whole page build of a note (read afresh, front matter split off, grid commands, markdown-it
 // in the engine, item block, filter chain, page container), beside markdown-it alone in node on
-// the same texts in the same run; and the page of a note whose rendered cache is current.
+// the same texts in the same run; and the page of a note whose rendered cache is current, both
+// for a stand-in note with its cache in memory and for a real note of a library, whose cache is a
+// file of the package's rendered-page cache.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +12,11 @@
 #include <sstream>
 #include <string>
 
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <stdexcept>
+
 #include <unistd.h>
 
 #include "bench/MarkdownCorpus.h"
@@ -17,8 +24,13 @@
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
+#include "common/vezodazi_zazivu/helpers/NodePages.h"
+#include "common/vezodazi_zazivu/models/CollectionSource.h"
+#include "common/vezodazi_zazivu/models/Database.h"
+#include "common/vezodazi_zazivu/models/DocumentPackage.h"
 #include "common/vezodazi_zazivu/tovari/pipelines/Pipelines.h"
 #include "libs/zunafel/DocumentFragment.h"
+#include "platform/foundation/Application.h"
 
 namespace {
 
@@ -98,6 +110,91 @@ void BM_CachedPage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_CachedPage)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// A library in a temporary home, with a package that owns the rendered-page cache folder.
+class BenchDelegate : public platform::foundation::ApplicationDelegate {
+ public:
+  DocumentPackage* document_package() const override { return package.get(); }
+  std::unique_ptr<DocumentPackage> package;
+};
+
+struct Library {
+  QTemporaryDir home;
+  BenchDelegate delegate;
+  std::shared_ptr<NoteCollection> root;
+
+  Library() {
+    if (!home.isValid()) throw std::runtime_error("no temporary folder");
+    const std::string h = home.path().toStdString();
+    setenv("HOME", h.c_str(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (h + "/.cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
+    delegate.package = std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
+    platform::foundation::Application::shared()->set_delegate(&delegate);
+    Database::load_or_create("bench-pages");
+    std::filesystem::create_directories(h + "/Library");
+    root = CollectionSource::create_item(
+               platform::foundation::Dictionary{
+                   {"name", "Library"},
+                   {"source_url", platform::foundation::Value(h + "/Library")},
+                   {"source_type", "folder"}})
+               ->root_collection();
+  }
+
+  std::shared_ptr<Note> note(size_t bytes) {
+    auto n = Note::create_item(platform::foundation::Dictionary{
+        {"name", platform::foundation::Value("Note " + std::to_string(bytes))},
+        {"parent", platform::foundation::Value(root)}});
+    if (!n->set_content(note_text(bytes))) throw std::runtime_error("note not written");
+    return n;
+  }
+};
+
+Library& library() {
+  static Library* l = new Library;
+  return *l;
+}
+
+// The preview showing a real note again: the fragment comes from the note's cache file (existence
+// and staleness tested on disk, the file read), then rows, filter chain and page container.
+void BM_CachedNodePage(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  auto note = library().note(bytes);
+  NodePages::build_html(note);  // renders once and writes the cache file
+  if (!note->is_rendered_cache_exists()) {
+    state.SkipWithError("no cache file was written");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(NodePages::build_html(note));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_CachedNodePage)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// A real note's page without a current cache: the text read afresh, rendered and the cache file
+// written.
+void BM_NodePageBuild(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  auto note = library().note(bytes);
+  NodePages::build_html(note);  // the engine's first pass compiles its code
+  for (auto _ : state) {
+    state.PauseTiming();
+    note->delete_rendered_cache_contents();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(NodePages::build_html(note));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_NodePageBuild)
     ->Arg(10 << 10)
     ->Arg(100 << 10)
     ->Arg(1 << 20)

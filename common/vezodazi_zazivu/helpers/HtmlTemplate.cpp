@@ -229,13 +229,23 @@ std::string HtmlTemplate::render_for_extension(RenderType type, RenderableNote& 
     return HtmlRenderers::Error::render("The file <em>" + platform::html::escape_text(note.name()) +
                                         "</em> no longer points to a valid file and is unreadable");
   }
+  // A file that could not be read as text is not an empty note: showing it empty would invite
+  // the user to write over it.
+  const auto not_text = [&note] {
+    return HtmlRenderers::Error::render("The file <em>" + platform::html::escape_text(note.name()) +
+                                        "</em> could not be read as text and is not supported");
+  };
   switch (type) {
     case RenderType::Markdown: {
       const auto text = note.content_no_metadata(true);
+      if (!note.is_content_text()) return not_text();
       return markdown_fragment(text ? std::optional<std::string_view>(*text) : std::nullopt);
     }
-    case RenderType::Code:
-      return HtmlRenderers::Code::render(note.file_ext(), note.content().value_or(std::string()));
+    case RenderType::Code: {
+      const auto text = note.content();
+      if (!note.is_content_text()) return not_text();
+      return HtmlRenderers::Code::render(note.file_ext(), text.value_or(std::string()));
+    }
     case RenderType::Image:
       return HtmlRenderers::Image::render(note.absolute_path().value_or(std::string()),
                                           note.name());

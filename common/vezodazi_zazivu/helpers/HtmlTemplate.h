@@ -61,7 +61,7 @@ class HtmlTemplate {
                                                    const RenderOptions& options);
   // The note's fragment by its type: Markdown read afresh without front matter, code as kept by
   // the model, an image block, or "Not Supported Yet"; an alert when an alias or outside file no
-  // longer reaches its file.
+  // longer reaches its file, or when a Markdown or code note could not be read as text.
   static std::string render_for_extension(RenderType type, RenderableNote& note);
   // By exact, case-sensitive comparison of the extension (with its dot).
   static RenderType render_type(std::string_view extension);

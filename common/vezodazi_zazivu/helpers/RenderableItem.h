@@ -46,6 +46,9 @@ class RenderableNote : public RenderableItem {
   virtual std::optional<std::string> content(bool refresh = false) = 0;
   // The same text without its front-matter block.
   virtual std::optional<std::string> content_no_metadata(bool refresh = false) = 0;
+  // False when the last read found no text: bytes that are not UTF-8, or a file that could not be
+  // read. Such a note is shown as not supported, never as an empty note.
+  virtual bool is_content_text() const { return true; }
 
   virtual bool is_rendered_cache_exists() const = 0;
   // True when there is no cache file or the note file is newer; false when the note has no path.

@@ -1,0 +1,328 @@
+// Pages of the library's own notes and folders, on a temporary library made with the model's API:
+// a note's page, aliases (working and broken), a folder's page, Markdown text, the rendered-page
+// cache files (written, served, stale, dropped when the math setting changes) and notes that
+// cannot be read as text.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
+#include "common/vezodazi_zazivu/helpers/NodePages.h"
+#include "libs/kamuvet/core/App.h"
+#include "platform/foundation/FileOperations.h"
+#include "platform/html/Parser.h"
+#include "tests/common/vezodazi_zazivu/helpers/RenderingTestSupport.h"
+#include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
+
+namespace {
+
+using namespace library_test;
+using pf::FileOperations;
+namespace fs = std::filesystem;
+namespace t = radodora::testing;
+
+class NodePagesTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    // Pages of this test are made under the settings the cache was last emptied for.
+    rendering_testing::set_mathjax(false);
+    App::notification_center().post("RefreshHtmlViews");
+    source = add_source("Notes");
+    root = source->root_collection();
+    dir = *source->collection_folder_path();
+  }
+
+  // Moves a file's modification time ten seconds back, so that whatever is written next is later
+  // whatever the clock's resolution.
+  static void make_older(const std::string& path) {
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::seconds(10));
+  }
+  static bool contains(const std::string& page, const std::string& what) {
+    return page.find(what) != std::string::npos;
+  }
+  // A note made by another program: the file first, then the node that adopts it.
+  std::shared_ptr<Note> note_file(const std::shared_ptr<NoteCollection>& parent,
+                                  const std::string& file_name, const std::string& bytes) {
+    make_file(*parent->absolute_path() + "/" + file_name, bytes);
+    return Note::create_item(
+        pf::Dictionary{{"file_name", pf::Value(file_name)}, {"parent", pf::Value(parent)}});
+  }
+  static std::string cache_text(const std::shared_ptr<Note>& n) {
+    return t::read_file(*n->rendered_cache_filename());
+  }
+
+  std::shared_ptr<CollectionSource> source;
+  std::shared_ptr<NoteCollection> root;
+  std::string dir;
+};
+
+TEST_F(NodePagesTest, ANotesPageCarriesItsFragmentItsIdentityAndCachesTheFragment) {
+  auto n = note(root, "Ideas", "---\ntitle: Kept out\n---\n# Heading\n\nSome *text*.\n");
+  const std::string page = NodePages::build_html(n);
+  EXPECT_TRUE(contains(page, "<em>text</em>")) << page;
+  EXPECT_FALSE(contains(page, "Kept out")) << "the front matter is not part of the page";
+  EXPECT_TRUE(contains(page, "<div class=\"single_note markdown_note \" data-object-url=\"" +
+                                 n->object_id_string() + "\">"))
+      << page;
+  EXPECT_TRUE(contains(page, "<body class=\"\""));
+  EXPECT_EQ(NodePages::base_path(n), dir);
+
+  // The cache file holds the fragment alone, before rows, filters and page.
+  ASSERT_TRUE(n->is_rendered_cache_exists());
+  const std::string fragment = cache_text(n);
+  EXPECT_TRUE(contains(fragment, "<em>text</em>"));
+  EXPECT_FALSE(contains(fragment, "single_note"));
+  EXPECT_FALSE(contains(fragment, "<html"));
+
+  // Pages that leave the application carry no identities.
+  RenderOptions options{RenderFormat::Embedded, true, {}};
+  const std::string exported = NodePages::build_html(n, options);
+  EXPECT_TRUE(contains(exported, "data-object-url=\"\""));
+  EXPECT_FALSE(contains(exported, n->object_id_string()));
+}
+
+TEST_F(NodePagesTest, TheCacheIsServedUntilTheNoteChanges) {
+  auto n = note(root, "Cached", "first text");
+  EXPECT_TRUE(contains(NodePages::build_html(n), ">first text</p>"));
+  const std::string file = *n->rendered_cache_filename();
+  ASSERT_TRUE(FileOperations::item_exists(file));
+
+  // A current cache file is what the page shows: the note is not rendered again.
+  make_file(file, "<p>from the cache</p>\n");
+  EXPECT_TRUE(contains(NodePages::build_html(n), "<p>from the cache</p>"));
+
+  // Another program changes the note: the cache is stale, the file is read afresh and the cache
+  // written again.
+  make_older(file);
+  make_file(dir + "/Cached.md", "second text");
+  const std::string page = NodePages::build_html(n);
+  EXPECT_TRUE(contains(page, ">second text</p>")) << page;
+  EXPECT_FALSE(contains(page, "from the cache"));
+  EXPECT_TRUE(contains(cache_text(n), ">second text</p>"));
+  EXPECT_EQ(n->is_rendered_cache_old(), false);
+
+  // A save through the model drops the cache; the next page renders the new text.
+  ASSERT_TRUE(n->set_content("third text"));
+  EXPECT_FALSE(n->is_rendered_cache_exists());
+  EXPECT_TRUE(contains(NodePages::build_html(n), ">third text</p>"));
+  EXPECT_TRUE(contains(cache_text(n), ">third text</p>"));
+}
+
+TEST_F(NodePagesTest, AnAliasShowsItsTargetsText) {
+  auto target = note(root, "Target", "the *target* text");
+  auto alias = target->create_alias(collection(root, "Links"));
+  const std::string page = NodePages::build_html(alias);
+  EXPECT_TRUE(contains(page, "the <em>target</em> text")) << page;
+  EXPECT_TRUE(contains(page, "data-object-url=\"" + alias->object_id_string() + "\""));
+  EXPECT_EQ(NodePages::base_path(alias), dir + "/Links");
+  EXPECT_TRUE(alias->is_rendered_cache_exists());
+}
+
+TEST_F(NodePagesTest, ABrokenAliasShowsTheAlertEvenWhenItsPageWasCached) {
+  auto target = note(root, "R&D <b>", "text that goes away");
+  auto alias = target->create_alias(collection(root, "Links"));
+  // Shown once while the target is there: its fragment is cached.
+  ASSERT_TRUE(contains(NodePages::build_html(alias), "text that goes away"));
+  ASSERT_TRUE(alias->is_rendered_cache_exists());
+
+  // Another program removes the target; the alias's link leads nowhere.
+  ASSERT_EQ(::unlink((dir + "/R&D <b>.md").c_str()), 0);
+  const std::string page = NodePages::build_html(alias);
+  EXPECT_TRUE(contains(page, "<div class=\"alert alert-danger\" role=\"alert\">")) << page;
+  EXPECT_TRUE(contains(page,
+                       "The file <em>R&amp;D &lt;b&gt;</em> no longer points to a valid file and "
+                       "is unreadable"))
+      << page;
+  EXPECT_FALSE(contains(page, "text that goes away"));
+  EXPECT_FALSE(contains(page, "<b>"));
+  // The alert is what the cache holds now.
+  EXPECT_TRUE(contains(cache_text(alias), "no longer points to a valid file"));
+}
+
+TEST_F(NodePagesTest, AFolderPageListsItsNotesAndSubFoldersWithEscapedNames) {
+  auto folder = collection(root, "Projects");
+  auto sub = collection(folder, "R&D <b>bold");
+  note(folder, "Tom & \"Jerry\" <i>", "a *note*");
+  note(folder, "Plain", "plain text");
+
+  const std::string page = NodePages::build_folder_page(folder);
+  EXPECT_TRUE(contains(page, "<body class=\"multi_note \"")) << page;
+  // Names are text: no element comes from them.
+  const auto document = platform::html::parse_document(page);
+  EXPECT_TRUE(document->select("b").empty()) << page;
+  EXPECT_TRUE(document->select("i").empty());
+  // The sub-folder's tile, in the caption and the icon's alternative text.
+  EXPECT_TRUE(contains(page, "<figcaption>R&amp;D &lt;b&gt;bold</figcaption>")) << page;
+  const auto icon = document->select_first("figure img");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->attribute("alt"), "R&D <b>bold");
+  EXPECT_TRUE(contains(page, "href=\"" + sub->object_id_string() + "?cmd=show\""));
+  // The notes' titles and fragments, in sidebar order: the folder, then the notes as made.
+  const auto children = folder->children();
+  ASSERT_EQ(children.size(), 3u);
+  const size_t tile = page.find("folder_note");
+  const size_t tom = page.find(">Tom &amp; \"Jerry\" &lt;i&gt;</a>");
+  const size_t plain = page.find(">Plain</a>");
+  ASSERT_NE(tile, std::string::npos);
+  ASSERT_NE(tom, std::string::npos) << page;
+  ASSERT_NE(plain, std::string::npos);
+  EXPECT_LT(tile, tom);
+  EXPECT_LT(tom, plain);
+  EXPECT_TRUE(contains(page, "a <em>note</em>"));
+  // Two rows: the third item stands alone on the left of the second, its right column hidden.
+  EXPECT_TRUE(contains(page, "right_container hidden-xs-up"));
+  // Relative references of the page are read against the folder itself.
+  EXPECT_EQ(NodePages::base_path(children), dir + "/Projects");
+
+  // An empty folder gives an empty multi-note page.
+  const std::string empty = NodePages::build_folder_page(sub);
+  EXPECT_TRUE(contains(empty, "<body class=\"multi_note \""));
+  EXPECT_FALSE(contains(empty, "note_title"));
+}
+
+TEST_F(NodePagesTest, AFolderAsTheItemIsOneTile) {
+  auto folder = collection(root, "Solo");
+  const std::string page = NodePages::build_html(folder);
+  EXPECT_TRUE(contains(page, "<div class=\"single_note folder_note\" data-object-url=\"" +
+                                 folder->object_id_string() + "\">"))
+      << page;
+  EXPECT_TRUE(contains(page, "<figcaption>Solo</figcaption>"));
+  EXPECT_EQ(NodePages::base_path(folder), dir);
+}
+
+TEST_F(NodePagesTest, MarkdownTextTouchesNoCache) {
+  const std::string cache = *source->cache_folder();
+  const std::string page = HtmlTemplate::build_html(std::string("---\ntitle: t\n---\n*live*\n"));
+  EXPECT_TRUE(contains(page, "<em>live</em>"));
+  EXPECT_TRUE(contains(page, "<div class=\"single_note markdown_note\" data-object-url=\"\">"));
+  EXPECT_TRUE(FileOperations::list_folder(cache)->empty());
+}
+
+TEST_F(NodePagesTest, ChangedMathSettingsDropTheCacheOnRefreshHtmlViews) {
+  auto n = note(root, "Math", "$x$");
+  const std::string before = NodePages::build_html(n);
+  ASSERT_TRUE(n->is_rendered_cache_exists());
+
+  // Announced without a change of the settings the fragments depend on: the cache stays.
+  App::notification_center().post("RefreshHtmlViews");
+  EXPECT_TRUE(n->is_rendered_cache_exists());
+
+  rendering_testing::set_mathjax(true);
+  App::notification_center().post("RefreshHtmlViews");
+  EXPECT_FALSE(n->is_rendered_cache_exists());
+  // Rendered under the new rules, and cached again although the cache folders went.
+  const std::string after = NodePages::build_html(n);
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(contains(after, "\\(x\\)")) << after;
+  EXPECT_TRUE(n->is_rendered_cache_exists());
+  EXPECT_TRUE(contains(cache_text(n), "\\(x\\)"));
+}
+
+TEST_F(NodePagesTest, ANoteThatIsNotTextIsShownAsNotSupported) {
+  struct Case {
+    std::string file_name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Latin.md", "caf\xe9 cr\xe8me\n"},      // Markdown in another encoding
+      {"Script.js", "var s = '\xff\xfe';\n"},  // code that is not UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    auto n = note_file(root, c.file_name, c.bytes);
+    const std::string page = NodePages::build_html(n);
+    EXPECT_TRUE(contains(page, "could not be read as text and is not supported")) << page;
+    EXPECT_TRUE(contains(page, "alert-danger"));
+    EXPECT_FALSE(contains(page, "caf")) << "no part of the bytes is shown as text";
+    EXPECT_FALSE(n->is_content_editable());
+    // The file is untouched.
+    EXPECT_EQ(t::read_file(dir + "/" + c.file_name), c.bytes);
+
+    // Once it holds text, the page shows the text.
+    make_older(*n->rendered_cache_filename());
+    make_file(dir + "/" + c.file_name, "now text\n");
+    RenderOptions options = RenderOptions::defaults();
+    const std::string fixed = NodePages::build_html(n, options);
+    EXPECT_TRUE(contains(fixed, "now text"));
+    EXPECT_FALSE(contains(fixed, "not supported"));
+  }
+}
+
+TEST_F(NodePagesTest, ANoteThatCannotBeReadIsNotSupportedAndNotCached) {
+  auto n = note(root, "Locked", "secret text");
+  const std::string path = dir + "/Locked.md";
+  // What stands in the way of reading: no permission (which binds only other users than the
+  // superuser), or something that is not a file at the note's place.
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    const std::string page = NodePages::build_html(n);
+    EXPECT_TRUE(contains(page, "could not be read as text and is not supported")) << page;
+    EXPECT_FALSE(n->is_rendered_cache_exists()) << "access may come back without a change";
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_TRUE(contains(NodePages::build_html(n), "secret text"));
+  }
+  ASSERT_EQ(::rename(path.c_str(), (dir + "/aside").c_str()), 0);
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  const std::string page = NodePages::build_html(n);
+  EXPECT_TRUE(contains(page, "could not be read as text and is not supported")) << page;
+  EXPECT_FALSE(contains(page, "secret text"));
+  EXPECT_FALSE(n->is_rendered_cache_exists());
+  ASSERT_EQ(::rmdir(path.c_str()), 0);
+  ASSERT_EQ(::rename((dir + "/aside").c_str(), path.c_str()), 0);
+  EXPECT_TRUE(contains(NodePages::build_html(n), "secret text"));
+  EXPECT_TRUE(n->is_rendered_cache_exists());
+}
+
+TEST_F(NodePagesTest, ImageAndCodeNotesUseTheirBlocks) {
+  auto image = note_file(root, "Pic.png", "\x89PNG\r\n\x1a\n");
+  const std::string image_page = NodePages::build_html(image);
+  EXPECT_TRUE(contains(image_page, "single_note image_note ")) << image_page;
+  EXPECT_TRUE(contains(image_page, "alt=\"Pic\""));
+  EXPECT_TRUE(contains(image_page, "Pic.png"));
+
+  auto code = note_file(root, "main.js", "if (a < b && c > d) {}\n");
+  const std::string code_page = NodePages::build_html(code);
+  EXPECT_TRUE(contains(code_page, "single_note code_note ")) << code_page;
+  EXPECT_TRUE(contains(code_page, "<code class=\"language-javascript\">"));
+  EXPECT_TRUE(contains(code_page, "if (a &lt; b &amp;&amp; c &gt; d) {}"));
+
+  // An extension the page has no road for.
+  auto other = note_file(root, "Notes.text", "plain");
+  EXPECT_TRUE(contains(NodePages::build_html(other), "Not Supported Yet"));
+}
+
+TEST_F(NodePagesTest, WithoutAPackageThePageIsBuiltAndNothingIsCached) {
+  delegate_.package.reset();
+  auto other = add_source("Other");
+  auto n = note(other->root_collection(), "Loose", "no *cache*");
+  EXPECT_FALSE(n->rendered_cache_filename());
+  EXPECT_TRUE(contains(NodePages::build_html(n), "no <em>cache</em>"));
+  EXPECT_FALSE(n->is_rendered_cache_exists());
+  NodePages::drop_rendered_caches();  // nothing to drop
+}
+
+TEST_F(NodePagesTest, SpecialNotesCarryTheirTypeInTheirClass) {
+  for (const std::string type : {"spark_file", "open_file"}) {
+    auto n = Note::create_item(pf::Dictionary{{"name", pf::Value("Special " + type)},
+                                              {"parent", pf::Value(root)},
+                                              {"special_type", pf::Value(type)}});
+    EXPECT_TRUE(
+        contains(NodePages::build_html(n), "class=\"single_note markdown_note " + type + "\""))
+        << type;
+  }
+}
+
+TEST_F(NodePagesTest, NullNodesAreNothing) {
+  EXPECT_EQ(NodePages::item(nullptr), nullptr);
+  EXPECT_FALSE(NodePages::base_path(Concerns::NodePtr()));
+  EXPECT_FALSE(NodePages::base_path(std::vector<Concerns::NodePtr>{}));
+  const std::string page = NodePages::build_html(Concerns::NodePtr());
+  EXPECT_TRUE(contains(page, "<div class=\"single_note \" data-object-url=\"\">"));
+}
+
+}  // namespace
