@@ -33,7 +33,8 @@ constexpr int kLookups = 1000;
 class BenchDelegate : public pf::ApplicationDelegate {
  public:
   DocumentPackage* document_package() const override { return package.get(); }
-  std::unique_ptr<DocumentPackage> package = std::make_unique<DocumentPackage>();
+  std::unique_ptr<DocumentPackage> package =
+      std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
 };
 
 struct Library {

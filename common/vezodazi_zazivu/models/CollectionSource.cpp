@@ -77,7 +77,7 @@ std::shared_ptr<CollectionSource> CollectionSource::create_item(pf::Dictionary o
   }
   source->create_root_collection();
   source->enable_access_to_collection_folder();
-  if (!Categories::to_bool(no_monitoring)) source->enable_file_monitoring(true);
+  if (!Categories::to_bool(no_monitoring)) source->enable_file_monitoring(source.get());
   return source;
 }
 

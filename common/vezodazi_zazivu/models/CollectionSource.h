@@ -90,9 +90,7 @@ class CollectionSource : public ZOQ::Entity<CollectionSource, "CollectionSource"
   static std::vector<std::shared_ptr<CollectionSource>> sources_for_path(const std::string& path);
 
  protected:
-  std::optional<platform::foundation::Url> monitored_folder_url() override {
-    return collection_folder_url();
-  }
+  CollectionSource& monitored_source() override { return *this; }
 
  private:
   std::optional<platform::foundation::Url> decoded_url_;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "common/vezodazi_zazivu/categories/Logging.h"
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
@@ -52,8 +53,45 @@ const std::optional<pf::Url>& Database::database_url() {
   return state().url;
 }
 
+namespace {
+
+struct SaveBatch {
+  int depth = 0;
+  bool pending = false;
+};
+
+// Per thread: each thread saves its own contexts.
+thread_local SaveBatch t_batch;
+
+}  // namespace
+
 bool Database::save_now() {
+  if (t_batch.depth > 0) {
+    t_batch.pending = true;
+    return true;
+  }
   return ZOQ::zoq()->save();
+}
+
+Database::BatchedSaves::BatchedSaves() {
+  ++t_batch.depth;
+}
+
+bool Database::BatchedSaves::finish() {
+  if (finished_) return true;
+  finished_ = true;
+  if (--t_batch.depth > 0 || !t_batch.pending) return true;
+  t_batch.pending = false;
+  return ZOQ::zoq()->save();
+}
+
+Database::BatchedSaves::~BatchedSaves() {
+  if (finished_) return;
+  try {
+    finish();
+  } catch (const std::exception& e) {
+    Categories::log(std::string("Database.save!: ") + e.what());
+  }
 }
 
 void Database::clean_up() {

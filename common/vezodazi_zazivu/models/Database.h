@@ -23,8 +23,24 @@ class Database {
   static const std::optional<platform::foundation::Url>& database_url();
 
   // Saves the calling thread's contexts down to the store, stamping creation and update times.
-  // A store failure throws ("Error while fetching: …").
+  // A store failure throws ("Error while fetching: …"). While a `BatchedSaves` is open on the
+  // calling thread, the save is only noted and made once when the outermost batch finishes.
   static bool save_now();
+
+  // Gathers the saves of a long run of changes (a folder scan) into one. `finish` makes the save
+  // (store failures reach the caller); a batch left without `finish` (an exception) still saves
+  // what was noted, logging a failure.
+  class BatchedSaves {
+   public:
+    BatchedSaves();
+    ~BatchedSaves();
+    BatchedSaves(const BatchedSaves&) = delete;
+    BatchedSaves& operator=(const BatchedSaves&) = delete;
+    bool finish();
+
+   private:
+    bool finished_ = false;
+  };
   // A save, then `close`.
   static void clean_up();
   // Saves, then lets the store and every context go.

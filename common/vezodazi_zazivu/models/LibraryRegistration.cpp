@@ -2,6 +2,7 @@
 // queries of collections, and the fixture reset that lets each test suite start as a new launch.
 #include <mutex>
 
+#include "common/vezodazi_zazivu/helpers/FSEventsCollection.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/Note.h"
@@ -22,6 +23,10 @@ extern "C" void radodora_register_common_library() {
     NoteCollection::define();
     CollectionSource::define();
     NoteCollection::declare_scopes();
-    platform::foundation::TestHooks::add_fixture_reset([] { Database::reset_for_testing(); });
+    platform::foundation::TestHooks::add_fixture_reset([] {
+      Database::reset_for_testing();
+      FSEventsCollection::reset_behaviour_for_testing();
+      Concerns::ChangeMonitorOSX::reset_coalescing_delay_for_testing();
+    });
   });
 }

@@ -1,13 +1,17 @@
 #include "common/vezodazi_zazivu/models/Note.h"
 
+#include <algorithm>
+
 #include "common/vezodazi_zazivu/categories/Coercions.h"
 #include "common/vezodazi_zazivu/categories/Logging.h"
 #include "common/vezodazi_zazivu/helpers/FileSystem.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "libs/kamuvet/core/App.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/Log.h"
 
 namespace pf = platform::foundation;
 using Categories::Location;
@@ -43,6 +47,19 @@ bool Note::has_aliased_items() {
   return aliases().count() > 0;
 }
 
+namespace {
+
+// "Plan.markdown" is "Plan" and ".markdown"; "a.tar.gz" "a.tar" and ".gz"; "README" and ".env"
+// have no extension (a leading dot begins none).
+std::pair<std::string, std::string> split_file_name(const std::string& file_name) {
+  const std::string name = Categories::last_path_component(file_name);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+}  // namespace
+
 std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
   auto parent = options.get("parent").object_as<NoteCollection>();
   options.erase("parent");
@@ -51,7 +68,15 @@ std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
   options.erase("dont_create_file");
   const pf::Value original_file = options.get("original_file");
   options.erase("original_file");
+  const pf::Value file_name = options.get("file_name");
+  options.erase("file_name");
+  if (file_name.is_string()) {
+    auto [name, ext] = split_file_name(file_name.as_string());
+    options.set("name", pf::Value(name));
+    options.set("file_ext", pf::Value(ext));
+  }
   if (options.get("file_ext").is_nil()) options.set("file_ext", pf::Value(".md"));
+  if (options.get("is_alias").is_nil()) options.set("is_alias", false);
 
   const pf::Value& given_ext = options.get("file_ext");
   if (!given_ext.is_string() || given_ext.as_string().find('/') != std::string::npos ||
@@ -72,11 +97,14 @@ std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
   note->set_note_collection(parent);
   note->set_to_one("collection_source", parent->collection_source());
 
-  const auto path = note->absolute_path();
-  if (path && !note->is_alias() && !dont_create_file) {
+  if (const auto path = note->absolute_path()) {
+    bool want_empty_file = !note->is_alias() && !dont_create_file;
     if (original_file.is_string()) {
-      FileSystem::copy_item(Location(original_file.as_string()), Location(*path));
-    } else if (!pf::FileOperations::item_exists(*path)) {
+      // A failed copy still leaves the note a file of its own, but never writes over one.
+      want_empty_file =
+          !FileSystem::copy_item(Location(original_file.as_string()), Location(*path));
+    }
+    if (want_empty_file && !pf::FileOperations::item_exists(*path)) {
       // Made exclusively: an item that appears meanwhile is adopted, never written over.
       const auto made = pf::FileOperations::create_file(*path);
       if (!made && !pf::FileOperations::item_exists(*path))
@@ -95,8 +123,9 @@ std::shared_ptr<Note> Note::create_alias(const std::shared_ptr<NoteCollection>& 
     if (!next) break;
     target = next;
   }
-  auto alias = create_item(pf::Dictionary{{"name", pf::Value(target->name().value_or(""))},
-                                          {"file_ext", pf::Value(target->file_ext().value_or(""))},
+  // Named after the note it was made from (an alias of an alias keeps the alias's name).
+  auto alias = create_item(pf::Dictionary{{"name", pf::Value(name().value_or(""))},
+                                          {"file_ext", pf::Value(file_ext().value_or(""))},
                                           {"parent", pf::Value(parent)},
                                           {"is_alias", true}});
   alias->set_alias_of(target);
@@ -111,24 +140,134 @@ std::shared_ptr<Note> Note::create_alias(const std::shared_ptr<NoteCollection>& 
   return alias;
 }
 
-std::string Note::content() {
-  if (!content_) {
-    if (const auto path = real_path()) {
-      FileContent read = FileSystem::read_file(Location(*path));
-      if (read.is_text()) content_ = std::move(read.text);
+std::string Note::content(bool refresh) {
+  bool read;
+  {
+    std::lock_guard lock(content_mutex_);
+    read = refresh || !content_;
+  }
+  if (read) {
+    // The path is worked out outside the note's lock: it reads the store.
+    const auto path = real_path();
+    if (path && pf::FileOperations::exists(*path)) {
+      FileContent file = FileSystem::read_file(Location(*path));
+      if (file.kind == FileContent::Kind::Unreadable ||
+          file.kind == FileContent::Kind::PermissionError)
+        pf::Log::nslog("FileSystem.read_file: Permission denied: " + *path);
+      std::lock_guard lock(content_mutex_);
+      switch (file.kind) {
+        case FileContent::Kind::Text:
+          content_ = std::move(file.text);
+          content_state_ = ContentState::Text;
+          break;
+        case FileContent::Kind::Missing:  // gone between the test and the read
+          content_state_ = ContentState::Missing;
+          break;
+        case FileContent::Kind::NotText:
+          content_.reset();
+          content_state_ = ContentState::NotText;
+          break;
+        default:
+          content_.reset();
+          content_state_ = ContentState::ReadFailed;
+          break;
+      }
+      split_.reset();
+    } else {
+      std::lock_guard lock(content_mutex_);
+      content_state_ = ContentState::Missing;
     }
   }
-  if (is_rendered_cache_old() == std::optional<bool>(true)) delete_rendered_cache_contents();
+  bool kept;
+  {
+    std::lock_guard lock(content_mutex_);
+    kept = content_.has_value();
+  }
+  if (!kept || is_rendered_cache_old() == std::optional<bool>(true))
+    delete_rendered_cache_contents();
+  std::lock_guard lock(content_mutex_);
   return content_.value_or("");
+}
+
+Note::ContentState Note::content_state() const {
+  std::lock_guard lock(content_mutex_);
+  return content_state_;
+}
+
+bool Note::is_content_editable() const {
+  const ContentState state = content_state();
+  return state != ContentState::NotText && state != ContentState::ReadFailed;
 }
 
 bool Note::set_content(std::string_view text) {
   const auto path = real_path();
-  if (!path || !FileSystem::write_file(*path, text)) return false;
-  content_ = std::string(text);
+  if (!path) return false;
+  if (!is_content_editable()) {
+    // What the editor was given is not what the file holds: writing it would lose the file.
+    Categories::log("Note.content=: refused to write over " + *path +
+                    ", which could not be read as text");
+    return false;
+  }
+  if (!FileSystem::write_file(*path, text)) return false;
+  {
+    std::lock_guard lock(content_mutex_);
+    content_ = std::string(text);
+    content_state_ = ContentState::Text;
+    split_.reset();
+  }
   delete_rendered_cache_contents();
   notify_self_and_aliases_of_changes("ContentChanged");
   return true;
+}
+
+std::string Note::content_no_metadata(bool refresh) {
+  content(refresh);
+  std::lock_guard lock(content_mutex_);
+  if (!split_) {
+    auto r = MarkdownTransforms::FrontMatter::content_with_metadata(content_.value_or(""));
+    split_ = MarkdownSplit{std::move(r.content), std::move(r.metadata)};
+  }
+  return split_->content;
+}
+
+pf::Dictionary Note::metatdata(bool refresh) {
+  content(refresh);
+  std::lock_guard lock(content_mutex_);
+  if (!split_) {
+    auto r = MarkdownTransforms::FrontMatter::content_with_metadata(content_.value_or(""));
+    split_ = MarkdownSplit{std::move(r.content), std::move(r.metadata)};
+  }
+  return split_->metadata;
+}
+
+void Note::discard_cached_content() {
+  std::lock_guard lock(content_mutex_);
+  content_.reset();
+  split_.reset();
+  content_state_ = ContentState::Unread;
+}
+
+void Note::set_cursor_location(std::optional<int64_t> location) {
+  set_value("cursor_location", location ? pf::Value(*location) : pf::Value());
+}
+
+bool Note::is_trashable() {
+  if (is_open_file()) return true;
+  const auto kind = special_type();
+  if (kind &&
+      std::find(SPECIAL_TYPES().begin(), SPECIAL_TYPES().end(), *kind) != SPECIAL_TYPES().end())
+    return false;
+  return !has_aliased_items();
+}
+
+bool Note::is_aliased_original_exists() const {
+  if (!is_alias() && !is_open_file()) return false;
+  const auto path = real_path();
+  return path && pf::FileOperations::exists(*path) && pf::FileOperations::is_readable(*path);
+}
+
+void Note::prepare_for_deletion() {
+  delete_rendered_cache_contents();
 }
 
 bool Note::move_to_trash() {

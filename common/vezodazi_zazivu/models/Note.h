@@ -1,18 +1,30 @@
 #pragma once
 // A note: one Markdown file of the library, or an alias note standing for another note's file,
-// or the note of a file opened from outside the library. This holds what the library tree needs
-// of a note (its fields, creation, aliases, its text as last read and written, the trash); the
-// rest of the note's behaviour is added with the notes' content.
+// or the note of a file opened from outside the library: its fields, creation, aliases, the
+// trash, and its text (read once and kept, written back in place, split into front matter and
+// body) with the notices that tell the views of the note, its target and its aliases.
+//
+// The kept text and its split are read by page building on other threads while the main thread
+// writes: they are guarded by a lock of the note's own, and callers get copies.
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
+#include "platform/foundation/Value.h"
 
 class NoteCollection;
+
+// A note's text split into the body and its front-matter values.
+struct MarkdownSplit {
+  std::string content;
+  platform::foundation::Dictionary metadata;
+};
 
 class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
  public:
@@ -35,12 +47,14 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   bool has_aliased_items();
 
   // Options: `parent` (required: std::invalid_argument "parent can't be a nil"), `name`,
-  // `file_ext` (".md" when absent), `bookmark`, `original_file` (a path or URL copied to the new
-  // note's place), `dont_create_file`, and any attribute of the entity. The name is made unique
-  // among the parent's children; the note comes last. An empty file is made at its path unless the
-  // note is an alias, something is already there (it is adopted, never written over) or no file
-  // is wanted. Saves and answers the note. std::invalid_argument for a name that cannot be a
-  // file name (empty, ".", "..", holding NUL; "/" and ":" become "-").
+  // `file_ext` (".md" when absent), `file_name` (sets both, replacing any given: "a.tar.gz" is
+  // "a.tar" and ".gz", "README" has the empty extension), `bookmark`, `original_file` (a path
+  // copied to the new note's place, whatever the other options say), `dont_create_file`, and any
+  // attribute of the entity. The name is made unique among the parent's children; the note comes
+  // last. An empty file is made at its path unless the note is an alias, something is already
+  // there (it is adopted, never written over) or no file is wanted; a copy that fails leaves an
+  // empty file only where nothing was. Saves and answers the note. std::invalid_argument for a
+  // name that cannot be a file name (empty, ".", "..", holding NUL; "/" and ":" become "-").
   static std::shared_ptr<Note> create_item(platform::foundation::Dictionary options);
 
   // A new alias note in the parent for the note this one stands for (following aliases to the
@@ -49,12 +63,51 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // stands at its place).
   std::shared_ptr<Note> create_alias(const std::shared_ptr<NoteCollection>& parent);
 
-  // The text as last read from the note's real path (read when not kept); a stale rendered
-  // page is dropped. Text that is not UTF-8 is never kept (it reads as the empty text).
-  std::string content();
+  // What the last read of the note's file found.
+  enum class ContentState {
+    Unread,      // nothing read or written yet
+    Text,        // the kept text is the file's
+    Missing,     // no path or no file: whatever was kept before stays
+    NotText,     // the bytes are not UTF-8: shown as not supported, never saved over
+    ReadFailed,  // the file could not be read (no permission, an I/O error)
+  };
+
+  // The note's text: the kept one, or the file at the real path read again when nothing is kept
+  // or `refresh` is given (a missing file leaves the kept text as it is; a file that cannot be
+  // read as text drops it). A stale rendered page is dropped. The empty text when none is kept.
+  std::string content(bool refresh = false);
+  ContentState content_state() const;
+  // False while the last read found bytes that are not UTF-8 (or could not read the file): such
+  // a note is read-only, and `set_content` refuses to write over it.
+  bool is_content_editable() const;
   // Writes the text to the real path in place (guarded by a recovery copy), keeps it, drops the
-  // rendered page and announces "ContentChanged". False when the write failed (nothing kept).
+  // rendered page and announces "ContentChanged" for the note, its target or its aliases. False,
+  // with nothing kept and nothing announced, when there is no path, the write failed, or the file
+  // holds bytes that are not text.
   bool set_content(std::string_view text);
+  // The text without its front-matter block, and the front-matter values ("title",
+  // "description", "fullwidth"); split once per text.
+  std::string content_no_metadata(bool refresh = false);
+  platform::foundation::Dictionary metatdata(bool refresh = false);
+
+  // The editor's saved cursor offset, 0 when none is saved.
+  int64_t last_cursor_location() const { return integer("cursor_location").value_or(0); }
+  void set_cursor_location(std::optional<int64_t> location);
+  // The line to show when the note is next displayed (kept in memory only).
+  std::optional<int64_t> cursor_line_number() const { return cursor_line_number_; }
+  void set_cursor_line_number(std::optional<int64_t> line) { cursor_line_number_ = line; }
+
+  // ---- As a tree node: a note has no children.
+  std::optional<std::vector<Concerns::NodePtr>> children() const { return std::nullopt; }
+  std::vector<Concerns::NodePtr> descendents() const { return {}; }
+  int64_t children_count() const { return 0; }
+  bool has_children() const { return false; }
+  // The alias notes of this note (never nothing).
+  std::vector<std::shared_ptr<Note>> all_aliased_items() { return aliased_items(); }
+  // An outside note may go; the Spark File and a note that alias notes stand for may not.
+  bool is_trashable();
+  // For an alias or outside note, whether the file it stands for is there and readable.
+  bool is_aliased_original_exists() const;
 
   // Moves the files of the alias notes, then the note's own file, to the Trash, stops access to
   // an outside file, deletes the note and saves.
@@ -63,9 +116,16 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // its alias notes.
   void notify_self_and_aliases_of_changes(const std::string& notification);
 
+  // Drops the note's rendered page (called before the note leaves the index, whatever the cause).
+  void prepare_for_deletion() override;
+
  protected:
-  void discard_cached_content() override { content_.reset(); }
+  void discard_cached_content() override;
 
  private:
+  mutable std::mutex content_mutex_;
   std::optional<std::string> content_;
+  std::optional<MarkdownSplit> split_;
+  ContentState content_state_ = ContentState::Unread;
+  std::optional<int64_t> cursor_line_number_;
 };

@@ -211,6 +211,11 @@ void NoteCollection::notify_self_and_aliases_of_changes(const std::string& notif
   App::notification_center().post(notification, pf::Value(self()));
 }
 
+void NoteCollection::prepare_for_deletion() {
+  for (const auto& child : children())
+    child->prepare_for_deletion();
+}
+
 std::optional<std::string> NoteCollection::plist_filename() const {
   const auto path = absolute_path();
   if (!path) return std::nullopt;

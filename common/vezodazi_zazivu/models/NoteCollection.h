@@ -67,6 +67,8 @@ class NoteCollection
   std::vector<std::shared_ptr<Note>> refresh(std::optional<int64_t> depth = 0);
   void notify_self_and_aliases_of_changes(const std::string& notification);
   std::optional<std::string> plist_filename() const;
+  // The store deletes the children with the collection: their rendered pages go first.
+  void prepare_for_deletion() override;
 
   // ---- Moving, aliasing and copying (positions are indexes into the sidebar's lists)
   // Whether the item may go into `new_parent` without a clash of file names.

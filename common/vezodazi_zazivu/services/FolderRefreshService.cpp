@@ -1,21 +1,23 @@
 #include "common/vezodazi_zazivu/services/FolderRefreshService.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unordered_set>
 
 #include "common/vezodazi_zazivu/categories/Logging.h"
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/helpers/FileExtensions.h"
-#include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "platform/foundation/FileOperations.h"
-#include "platform/foundation/Text.h"
 
 namespace pf = platform::foundation;
 using Concerns::NodePtr;
 using Concerns::NoteFilesystem;
+using pf::FileOperations;
 
 namespace {
 
@@ -23,93 +25,165 @@ void left_out(const std::string& path, const char* why) {
   Categories::log("FolderRefreshService: " + path + " is not taken into the library: " + why);
 }
 
+// Only the ASCII capitals fold, so that the order is the same on every system and in every locale.
+std::string sort_key(const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+// The part of the name from its last "." on ("" without one).
+std::string extension_of(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::optional<std::pair<dev_t, ino_t>> identity_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(st.st_dev, st.st_ino);
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
-    const std::shared_ptr<NoteCollection>& folder, std::optional<int64_t> depth) {
-  aliases_.clear();
-  if (!folder) return {};
-  scan(folder, depth);
-  Database::save_now();
-  bool linked = false;
-  for (const auto& alias : aliases_) {
-    const auto real = alias->real_path();
-    if (!real) continue;
-    const auto found = CollectionSource::find_node_by_path_in_library(Categories::Location(*real));
-    if (auto target = std::dynamic_pointer_cast<Note>(found.node); target && target != alias) {
-      alias->set_alias_of(target);
-      linked = true;
-    }
-  }
-  if (linked) Database::save_now();
-  return aliases_;
+    const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level) {
+  found_aliases_.clear();
+  open_folders_.clear();
+  if (!node) return {};
+  const auto source = node->collection_source();
+  source_folder_ = source ? source->collection_folder_path() : std::nullopt;
+  Database::BatchedSaves batch;
+  traverse(node, level);
+  link_aliases();
+  batch.finish();
+  return found_aliases_;
 }
 
-void FolderRefreshService::scan(const std::shared_ptr<NoteCollection>& folder,
-                                std::optional<int64_t> depth) {
-  const auto path = folder->absolute_path();
+bool FolderRefreshService::enter(const std::string& path) {
+  const auto id = identity_of(path);
+  if (!id) return false;
+  if (std::find(open_folders_.begin(), open_folders_.end(), *id) != open_folders_.end())
+    return false;
+  open_folders_.push_back(*id);
+  return true;
+}
+
+void FolderRefreshService::leave() {
+  if (!open_folders_.empty()) open_folders_.pop_back();
+}
+
+void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
+                                    std::optional<int64_t> level) {
+  const auto path = node->absolute_path();
   if (!path) return;
-
-  // Children whose file or folder is gone leave the index.
-  for (const auto& child : folder->children()) {
-    const auto child_path = child->absolute_path();
-    const bool there =
-        child_path && (child->is_note() ? pf::FileOperations::item_exists(*child_path)
-                                        : pf::FileOperations::is_folder(*child_path));
-    if (!there) child->destroy();
+  // Listed first: a folder that cannot be read says nothing about what is inside it, so its
+  // nodes stay as they are.
+  auto listing = FileOperations::list_folder(*path);
+  if (!listing) {
+    Categories::log("FolderRefreshService: cannot read " + *path + "; it is left as it is");
+    return;
   }
-
-  if (!depth || *depth > 0) {
-    const std::optional<int64_t> below = depth ? std::optional<int64_t>(*depth - 1) : std::nullopt;
-    for (const auto& sub : folder->note_collections().array())
-      scan(sub, below);
+  if (!enter(*path)) {
+    Categories::log("FolderRefreshService: " + *path +
+                    " leads back into a folder being scanned; it is not scanned again");
+    return;
   }
-
-  auto names = pf::FileOperations::list_folder(*path);
-  if (!names) return;
-  std::vector<std::pair<std::string, std::string>> sorted;  // lower-case form, name
-  for (auto& n : *names)
-    sorted.emplace_back(pf::text::downcase(n), std::move(n));
-  std::sort(sorted.begin(), sorted.end());
-
   std::unordered_set<std::string> known;
-  for (const auto& child : folder->children())
+  const std::optional<int64_t> next = level ? std::optional<int64_t>(*level - 1) : std::nullopt;
+  for (const auto& child : node->children()) {
+    if (!child->is_exist()) {
+      child->destroy();
+      continue;
+    }
+    if (child->is_note() && !FileExtensions::is_supported_extension(child->file_ext().value_or("")))
+      continue;
     known.insert(child->filename());
-  const auto source = folder->collection_source();
-  const auto source_folder = source ? source->collection_folder_path() : std::nullopt;
+    if (auto sub = std::dynamic_pointer_cast<NoteCollection>(child); sub && level != 0)
+      traverse(sub, next);
+  }
+  std::vector<std::string> fresh;
+  for (auto& name : *listing)
+    if (!known.count(name)) fresh.push_back(std::move(name));
+  add_folder(node, std::move(fresh));
+  leave();
+  Database::save_now();
+}
 
-  for (const auto& [lower, name] : sorted) {
-    if (known.count(name)) continue;
+void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& node,
+                                      std::optional<std::vector<std::string>> entries) {
+  const auto path = node->absolute_path();
+  if (!path) return;
+  if (!entries) {
+    entries = FileOperations::list_folder(*path);
+    if (!entries) {
+      Categories::log("FolderRefreshService: cannot read " + *path + "; it is left as it is");
+      return;
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> sorted;
+  for (auto& name : *entries)
+    if (name != "." && name != "..") sorted.emplace_back(sort_key(name), std::move(name));
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  for (const auto& [key, name] : sorted) {
     const std::string full = Categories::appending_path_component(*path, name);
-    if (!FileExtensions::is_allowed(full, source_folder)) continue;
+    if (!FileExtensions::is_allowed(full, source_folder_)) continue;
     if (NoteFilesystem::replace_filename_invalid_chars(name) != name) {
       left_out(full, "its name holds a character a library name cannot");
       continue;
     }
-    const bool is_link = pf::FileOperations::is_symbolic_link(full);
-    if (!is_link && pf::FileOperations::is_folder(full)) {
-      if (!NoteCollection::is_name_unique(folder, name, std::nullopt)) {
+    if (FileOperations::is_folder(full)) {
+      const auto id = identity_of(full);
+      if (!id ||
+          std::find(open_folders_.begin(), open_folders_.end(), *id) != open_folders_.end()) {
+        left_out(full, "it leads back into a folder being scanned");
+        continue;
+      }
+      if (!NoteCollection::is_name_unique(node, name, std::nullopt)) {
         left_out(full, "another item of that name in other letter case is in the library");
         continue;
       }
       auto collection = NoteCollection::create_item(
-          pf::Dictionary{{"name", pf::Value(name)}, {"parent", pf::Value(folder)}});
-      scan(collection, std::nullopt);
+          pf::Dictionary{{"name", pf::Value(name)}, {"parent", pf::Value(node)}});
+      if (enter(full)) {
+        add_folder(collection);
+        leave();
+      }
       continue;
     }
-    const std::string extension = Categories::path_extension(name);
-    if (extension.empty() || !FileExtensions::is_supported_extension("." + extension)) continue;
-    const std::string base = Categories::deleting_path_extension(name);
+    const std::string extension = extension_of(name);
+    if (extension.empty() || !FileExtensions::is_supported_extension(extension)) continue;
+    const std::string base = name.substr(0, name.size() - extension.size());
     if (!NoteFilesystem::is_acceptable_filename(base) ||
-        !Note::is_name_unique(folder, base, "." + extension)) {
+        !Note::is_name_unique(node, base, extension)) {
       left_out(full, "another item of that name in other letter case is in the library");
       continue;
     }
+    const bool is_alias = FileOperations::is_symbolic_link(full);
+    // The entry is there: the note adopts it, and nothing is written if it vanished meanwhile.
     auto note = Note::create_item(pf::Dictionary{{"name", pf::Value(base)},
-                                                 {"file_ext", pf::Value("." + extension)},
-                                                 {"parent", pf::Value(folder)},
-                                                 {"is_alias", is_link},
+                                                 {"file_ext", pf::Value(extension)},
+                                                 {"parent", pf::Value(node)},
+                                                 {"is_alias", is_alias},
                                                  {"dont_create_file", true}});
-    if (is_link) aliases_.push_back(note);
+    if (is_alias) found_aliases_.push_back(note);
   }
+}
+
+void FolderRefreshService::link_aliases() {
+  if (found_aliases_.empty()) return;
+  const auto sources = CollectionSource::array();
+  for (const auto& alias : found_aliases_) {
+    const auto real = alias->real_path();
+    if (!real) continue;
+    for (const auto& source : sources) {
+      auto target = std::dynamic_pointer_cast<Note>(
+          source->find_node_by_path(Categories::Location(*real)).node);
+      if (target && target != alias) alias->set_alias_of(target);
+    }
+  }
+  Database::save_now();
 }

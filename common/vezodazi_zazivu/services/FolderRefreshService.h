@@ -1,12 +1,24 @@
 #pragma once
-// Scanning a collection's folder against the index: children whose item is gone leave the index,
-// new folders and notes on disk enter it (after the existing children), and alias notes found are
-// linked to the note their link leads to. This is the least the library model needs; the change
-// monitor completes it.
+// Brings the part of the index below one collection into line with its folder on disk: nodes
+// whose item is gone leave the index, every new entry that belongs in the library gets a node
+// (folders become collections with everything below them, note files notes, symbolic links to
+// files alias notes), and the alias notes found are linked to the notes they lead to. Nodes whose
+// items are still there are left exactly as they are, and no file is ever created, moved or
+// written.
+//
+// A service serves one scan. The scan's saves are gathered into one at its end (the alias links
+// included). A folder that is missing or cannot be listed is left as the index has it, with a log
+// line; a folder reached again through a symbolic link while inside itself (a link back to an
+// ancestor) is not entered again. An entry whose name the index could not hold as it is (a ":" in
+// it, or a sibling of the same name in other letter case) is left out with a log line.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class Note;
@@ -16,16 +28,24 @@ class FolderRefreshService {
  public:
   FolderRefreshService() = default;
 
-  // Rescans the folder, `depth` levels further down (0: this folder only; nothing: no limit);
-  // a new folder always comes in with its whole content. Saves; answers the alias notes found.
-  // A scan never creates, moves or writes a file: an entry whose name the index could not hold
-  // as it is (it differs from a sibling's only in letter case, or holds ":") is left out and
-  // logged.
-  std::vector<std::shared_ptr<Note>> refresh(const std::shared_ptr<NoteCollection>& folder,
-                                             std::optional<int64_t> depth = 0);
+  // Scans the collection `level` levels below it (0: its own entries; nothing, or a level below
+  // 0: no limit); a folder new to the index always comes in whole. Answers the alias notes the
+  // scan created.
+  std::vector<std::shared_ptr<Note>> refresh(const std::shared_ptr<NoteCollection>& node,
+                                             std::optional<int64_t> level = 0);
+  const std::vector<std::shared_ptr<Note>>& found_aliases() const { return found_aliases_; }
 
  private:
-  void scan(const std::shared_ptr<NoteCollection>& folder, std::optional<int64_t> depth);
+  void traverse(const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level);
+  void add_folder(const std::shared_ptr<NoteCollection>& node,
+                  std::optional<std::vector<std::string>> entries = std::nullopt);
+  // Enters the folder unless it is already being scanned further up (a link loop); false then.
+  bool enter(const std::string& path);
+  void leave();
+  void link_aliases();
 
-  std::vector<std::shared_ptr<Note>> aliases_;
+  std::vector<std::shared_ptr<Note>> found_aliases_;
+  // The folders being scanned, outermost first, by device and inode.
+  std::vector<std::pair<dev_t, ino_t>> open_folders_;
+  std::optional<std::string> source_folder_;
 };

@@ -35,6 +35,11 @@ pf::ClassInfo& NoteFilesystem::class_info() {
   return info;
 }
 
+void NoteFilesystem::destroy() {
+  prepare_for_deletion();
+  ZOQ::ZOQManagedObject::destroy();
+}
+
 // ---- Stored fields ------------------------------------------------------------------------------
 
 void NoteFilesystem::set_name(const std::optional<std::string>& name) {

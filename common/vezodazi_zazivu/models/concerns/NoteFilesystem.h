@@ -52,6 +52,12 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   static pf::ClassInfo& class_info();
   pf::ClassInfo& object_class() const override { return class_info(); }
 
+  // Deletes the node from its context (not saved), after `prepare_for_deletion`. Use this, not
+  // the store's own deletion, so that the rendered pages of the node (and of every note below a
+  // collection, which the store deletes with it) go too.
+  void destroy();
+  virtual void prepare_for_deletion() {}
+
   // ---- Stored fields of both kinds
   std::optional<std::string> name() const { return text("name"); }
   void set_name(const std::optional<std::string>& name);

@@ -1,6 +1,7 @@
 #include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/helpers/FileExtensions.h"
@@ -96,6 +97,14 @@ void check_index(const std::shared_ptr<NoteCollection>& parent,
 }
 
 }  // namespace
+
+void make_file(const std::string& path, const std::string& text) {
+  // As another program would: the application's file layer records its own changes.
+  std::error_code error;
+  std::filesystem::create_directories(Categories::parent_path(path), error);
+  ASSERT_FALSE(error) << path;
+  radodora::testing::write_file(path, text);
+}
 
 std::set<std::string> disk_items(const std::string& folder) {
   std::set<std::string> out;

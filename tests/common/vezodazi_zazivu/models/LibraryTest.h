@@ -27,7 +27,8 @@ using Concerns::NodePtr;
 class TestDelegate : public pf::ApplicationDelegate {
  public:
   DocumentPackage* document_package() const override { return package.get(); }
-  std::unique_ptr<DocumentPackage> package = std::make_unique<DocumentPackage>();
+  std::unique_ptr<DocumentPackage> package =
+      std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
 };
 
 class LibraryTest : public ::testing::Test {
@@ -35,6 +36,7 @@ class LibraryTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+ public:
   // A folder in the fixture's home (made), and a folder source for it.
   static std::string folder(const std::string& name);
   static std::shared_ptr<CollectionSource> add_source(const std::string& folder_name);
@@ -46,8 +48,12 @@ class LibraryTest : public ::testing::Test {
   static std::vector<std::string> names(const std::vector<NodePtr>& nodes);
   static std::vector<int64_t> row_orders(const std::vector<NodePtr>& nodes);
 
+ protected:
   TestDelegate delegate_;
 };
+
+// Writes the file, making the folders above it first, as another program would.
+void make_file(const std::string& path, const std::string& text);
 
 // Every item below the source's folder that the library takes (folders, note files and links with
 // a supported extension, not hidden), and every node below the source's root, as paths relative
