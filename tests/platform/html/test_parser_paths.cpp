@@ -338,6 +338,32 @@ TEST(NestingBound, DeepMarkupIsFlattenedAtTheBoundInsteadOfStallingTheParse) {
   EXPECT_EQ(doc->body()->text_content(), "x");
 }
 
+TEST(NestingBound, ElementsTheParserKeepsOpenCountTowardsTheBound) {
+  // Each of these nests deeper with every repetition in the parser's tree, though some of their
+  // tags look as if they closed what came before: an end tag does not reach past a special
+  // element, a list item does not close one outside its own list, a table cell not one outside
+  // its own table, and a second link nests when a block stands between. None may go deeper
+  // than the bound (tables add an implied body per level, hence the margin).
+  const std::pair<const char*, const char*> cases[] = {
+      {"<span><div></span>", "span, div, stray span end tag"},
+      {"<ul><li>", "nested lists"},
+      {"<dl><dd><div>", "nested definitions"},
+      {"<table><tr><td>", "nested tables"},
+      {"<div><a>x", "links around blocks"},
+      {"<em><p></em>", "formatting around paragraphs"},
+      {"<button><div></button>", "buttons"},
+      {"<select><option>", "options"},
+  };
+  for (const auto& [unit, what] : cases) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+      text += unit;
+    NodeRef doc = html::parse_document(text + "end");
+    EXPECT_LE(depth_of_deepest(*doc), html::kMaxElementDepth * 3 / 2) << what;
+    EXPECT_NE(doc->body()->text_content().find("end"), std::string::npos) << what;
+  }
+}
+
 TEST(NestingBound, MarkupWithinTheBoundIsParsedAsItStands) {
   std::string at_bound;
   for (size_t i = 0; i < html::kMaxElementDepth; ++i)
@@ -352,6 +378,14 @@ TEST(NestingBound, MarkupWithinTheBoundIsParsedAsItStands) {
   for (int i = 0; i < 5000; ++i)
     flat += "<p>para<li>item<dt>term<dd>definition<tr><td>cell";
   EXPECT_EQ(html::detail::limit_nesting(flat, html::kMaxElementDepth), std::nullopt);
+  // End tags that close what is open above them, however many: still shallow.
+  std::string closing;
+  for (int i = 0; i < 5000; ++i)
+    closing +=
+        "<div><span><span><b><i><em><span><span><span><span><span><span><span><span>"
+        "<span><span><span><span><span><span><span><span><span>x</div>"
+        "<ul><li><p>a<li><div>b</ul><table><tr><td>c<td>d<tr><td>e</table>";
+  EXPECT_EQ(html::detail::limit_nesting(closing, html::kMaxElementDepth), std::nullopt);
   EXPECT_EQ(html::detail::limit_nesting("<p><b><i>x</i></b></p>", 2),
             std::optional<std::string>("<p><b>x</b></p>"));
 }
