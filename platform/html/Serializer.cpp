@@ -60,6 +60,23 @@ void append_escaped(std::string& out, std::string_view s, bool attribute) {
   out.append(s.substr(start));
 }
 
+// How many bytes append_escaped adds for the text.
+size_t escaped_size(std::string_view s, bool attribute) {
+  size_t size = s.size();
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '&') {
+      size += 4;
+    } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
+      size += 4;
+      ++i;
+    } else if (attribute ? c == '"' : c == '<' || c == '>') {
+      size += attribute ? 5 : 3;
+    }
+  }
+  return size;
+}
+
 void write_start_tag(std::string& out, const Node& e) {
   out += '<';
   out += e.tag_name();
@@ -115,6 +132,41 @@ bool write_open(std::string& out, const Node& n) {
   return false;
 }
 
+// The size of what write_children writes, found by the same walk without writing, so that the
+// text is written into one allocation: growing a large page's string step by step copies it and
+// maps fresh memory several times over.
+// What one node writes itself (its tags, or its text), without its children. The line feed that
+// may follow "<pre>" is counted whether it is written or not, so this is at most one byte over.
+size_t own_size(const Node& n) {
+  switch (n.type()) {
+    case NodeType::Element: {
+      size_t size = n.tag_name().size() + 2;
+      for (const auto& a : n.attributes())
+        size += a.name.size() + 4 + escaped_size(a.value, true);
+      if (!is_void(n)) size += n.tag_name().size() + 3 + (drops_leading_newline(n) ? 1 : 0);
+      return size;
+    }
+    case NodeType::Text:
+      return holds_raw_text(n.parent_node()) ? n.data().size() : escaped_size(n.data(), false);
+    case NodeType::Comment:
+      return n.data().size() + 7;
+    case NodeType::Doctype:
+      return n.data().size() + 11;
+    case NodeType::Document:
+      break;
+  }
+  return 0;
+}
+
+size_t children_size(const Node& root) {
+  size_t size = 0;
+  for_each_descendant(root, [&size](const NodeRef& child) {
+    size += own_size(*child);
+    return true;
+  });
+  return size;
+}
+
 void write_children(std::string& out, const Node& root) {
   // Frames of open elements: the element and the index of its next child.
   std::vector<std::pair<const Node*, size_t>> stack;
@@ -143,12 +195,14 @@ void write_children(std::string& out, const Node& root) {
 std::string serialize_inner(const Node& node) {
   std::string out;
   if (node.is_element() && is_void(node)) return out;
+  out.reserve(children_size(node));
   write_children(out, node);
   return out;
 }
 
 std::string serialize_outer(const Node& node) {
   std::string out;
+  out.reserve(own_size(node) + children_size(node));
   if (!write_open(out, node)) return out;
   write_children(out, node);
   if (node.is_element()) write_end_tag(out, node);
