@@ -124,6 +124,28 @@ constexpr int tag_index(std::string_view name) {
 constexpr int kP = tag_index("p");
 static_assert(kP >= 0);
 
+// Where the names of each first letter start and end in kTags, for the lookup of every tag.
+struct LetterRange {
+  uint8_t begin = 0, end = 0;
+};
+constexpr std::array<LetterRange, 26> kByLetter = [] {
+  std::array<LetterRange, 26> ranges{};
+  for (size_t i = 0; i < kTags.size(); ++i) {
+    auto& r = ranges[static_cast<size_t>(kTags[i].name[0] - 'a')];
+    if (r.begin == r.end) r.begin = static_cast<uint8_t>(i);
+    r.end = static_cast<uint8_t>(i + 1);
+  }
+  return ranges;
+}();
+
+int find_tag(std::string_view name) {
+  if (name.empty() || name[0] < 'a' || name[0] > 'z') return -1;
+  const LetterRange r = kByLetter[static_cast<size_t>(name[0] - 'a')];
+  for (size_t i = r.begin; i < r.end; ++i)
+    if (kTags[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
 bool is_space(char c) {
   return c == ' ' || c == '\n' || c == '\t' || c == '\f';
 }
@@ -212,13 +234,17 @@ class WellFormedParser {
       } else if (c == '&') {
         if (!reference(text_)) return nullptr;
       } else {
-        const size_t end = s_.find_first_of("<&", i_);
-        const size_t stop = end == std::string_view::npos ? s_.size() : end;
+        size_t stop = i_ + 1;
+        while (stop < s_.size() && s_[stop] != '<' && s_[stop] != '&')
+          ++stop;
         text_.append(s_.substr(i_, stop - i_));
         i_ = stop;
       }
     }
     if (!flush_text()) return nullptr;
+    while (!stack_.empty())
+      pop();
+    take_children(*body_node, 0);
     return document;
   }
 
@@ -240,6 +266,33 @@ class WellFormedParser {
   }
 
   Node& current() const { return stack_.empty() ? *body_ : *stack_.back().node; }
+
+  // The children of the open elements are gathered in one list per depth (0: the body's) and
+  // handed to their element when it closes, in a vector of the right size: a node's vector
+  // growing child by child would allocate several times for most elements.
+  std::vector<NodeRef>& children_here() {
+    if (pending_.size() <= stack_.size()) pending_.resize(stack_.size() + 1);
+    return pending_[stack_.size()];
+  }
+
+  void append_here(NodeRef child) {
+    child->parent_ = &current();
+    children_here().push_back(std::move(child));
+  }
+
+  void take_children(Node& node, size_t depth) {
+    if (depth >= pending_.size() || pending_[depth].empty()) return;
+    auto& list = pending_[depth];
+    node.children_.assign(std::make_move_iterator(list.begin()),
+                          std::make_move_iterator(list.end()));
+    list.clear();
+  }
+
+  // Closes the current element.
+  void pop() {
+    take_children(*stack_.back().node, stack_.size());
+    stack_.pop_back();
+  }
   uint16_t current_flags() const { return stack_.empty() ? 0 : kTags[stack_.back().tag].flags; }
 
   // Pending text goes into the current node, joined to a text node already last there.
@@ -257,13 +310,13 @@ class WellFormedParser {
       for (char c : text_)
         if (!is_space(c)) return false;  // the standard would move it out of the table
     }
-    Node& parent = current();
-    if (!parent.children_.empty() && parent.children_.back()->is_text()) {
-      parent.children_.back()->data_ += text_;
+    auto& siblings = children_here();
+    if (!siblings.empty() && siblings.back()->is_text()) {
+      siblings.back()->data_ += text_;
     } else {
       NodeRef t = Node::make(NodeType::Text);
       t->data_ = std::move(text_);
-      append(parent, std::move(t));
+      append_here(std::move(t));
     }
     text_.clear();
     return true;
@@ -320,23 +373,31 @@ class WellFormedParser {
     if (!in_body_) return false;  // it would belong to the document or the html element
     NodeRef c = Node::make(NodeType::Comment);
     c->data_ = std::string(data);
-    append(current(), std::move(c));
+    append_here(std::move(c));
     i_ = end + 3;
     return true;
   }
 
   // The tag name at i_ (after "<" or "</"), in lower case.
   std::string_view read_name() {
-    name_.clear();
-    while (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '/' && s_[i_] != '>')
-      name_ += lower(s_[i_++]);
+    const size_t start = i_;
+    bool upper = false;
+    while (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '/' && s_[i_] != '>') {
+      upper = upper || (s_[i_] >= 'A' && s_[i_] <= 'Z');
+      ++i_;
+    }
+    const std::string_view name = s_.substr(start, i_ - start);
+    if (!upper) return name;
+    name_.assign(name);
+    for (char& c : name_)
+      c = lower(c);
     return name_;
   }
 
   bool end_tag() {
     i_ += 2;
     if (i_ >= s_.size() || !is_alpha(s_[i_])) return false;
-    const int tag = tag_index(read_name());
+    const int tag = find_tag(read_name());
     if (tag < 0) return false;
     while (i_ < s_.size() && is_space(s_[i_]))
       ++i_;
@@ -347,7 +408,7 @@ class WellFormedParser {
     if (!stack_.empty() && stack_.back().tag == tag) {
       --counts_[tag];
       if (flags & kHeading) --open_headings_;
-      stack_.pop_back();
+      pop();
       return true;
     }
     // An end tag with no such element open is dropped, as the standard does, except those that
@@ -359,7 +420,7 @@ class WellFormedParser {
     if (flags & kParagraph) {
       // The standard makes an empty paragraph for it (as after a block closed the paragraph).
       if (current_flags() & kTableBox) return false;
-      append(current(), element("p"));
+      append_here(element("p"));
       return true;
     }
     if ((flags & kHeading) && open_headings_ > 0) return false;
@@ -369,7 +430,7 @@ class WellFormedParser {
 
   bool start_tag() {
     ++i_;
-    const int tag = tag_index(read_name());
+    const int tag = find_tag(read_name());
     if (tag < 0) return false;
     const uint16_t flags = kTags[tag].flags;
 
@@ -401,7 +462,7 @@ class WellFormedParser {
     el->tag_ = std::string(kTags[tag].name);
     el->attributes_ = std::move(attributes);
     Node* raw = el.get();
-    append(current(), std::move(el));
+    append_here(std::move(el));
     if (flags & kVoid) return true;
     if (stack_.size() >= kMaxElementDepth) return false;  // gumbo's road bounds the depth
     stack_.push_back({raw, tag});
@@ -439,7 +500,7 @@ class WellFormedParser {
       if (flags & kClosesP) {
         if (stack_.back().tag != kP) return false;
         --counts_[kP];
-        stack_.pop_back();
+        pop();
       }
     }
     if ((flags & kHeading) && (current_flags() & kHeading)) return false;
@@ -447,14 +508,16 @@ class WellFormedParser {
   }
 
   bool attribute(std::vector<Attribute>& attributes) {
-    std::string name;
+    const size_t name_start = i_;
     while (i_ < s_.size()) {
       const char c = s_[i_];
       if (is_space(c) || c == '/' || c == '>' || c == '=') break;
       if (c == '"' || c == '\'' || c == '<') return false;
-      name += lower(c);
       ++i_;
     }
+    std::string name(s_.substr(name_start, i_ - name_start));
+    for (char& c : name)
+      c = lower(c);
     if (name.empty() || i_ >= s_.size()) return false;
     std::string value;
     if (s_[i_] == '=') {
@@ -464,18 +527,17 @@ class WellFormedParser {
       if (quote != '"' && quote != '\'') return false;
       ++i_;
       for (;;) {
+        size_t run = i_;
+        while (run < s_.size() && s_[run] != quote && s_[run] != '&')
+          ++run;
+        value.append(s_.substr(i_, run - i_));
+        i_ = run;
         if (i_ >= s_.size()) return false;
-        const char c = s_[i_];
-        if (c == quote) {
+        if (s_[i_] == quote) {
           ++i_;
           break;
         }
-        if (c == '&') {
-          if (!reference(value)) return false;
-          continue;
-        }
-        value += c;
-        ++i_;
+        if (!reference(value)) return false;
       }
       // Another attribute straight after the quote is an error the standard recovers from.
       if (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '>' && s_[i_] != '/') return false;
@@ -487,6 +549,7 @@ class WellFormedParser {
     }
     for (const auto& a : attributes)
       if (a.name == name) return false;  // the standard keeps the first; left to gumbo
+    if (attributes.empty()) attributes.reserve(2);
     attributes.push_back({std::move(name), std::move(value)});
     return true;
   }
@@ -500,6 +563,7 @@ class WellFormedParser {
   bool in_body_ = false;  // whether anything went into the body yet
   std::string text_;
   std::string name_;
+  std::vector<std::vector<NodeRef>> pending_;
 };
 
 namespace detail {
