@@ -7,36 +7,87 @@ namespace platform::html {
 
 namespace {
 
-bool is_one_of(std::string_view tag, std::initializer_list<std::string_view> names) {
-  for (auto n : names)
-    if (tag == n) return true;
-  return false;
+// These run for every element, twice per serialisation: a switch on the length keeps them to a
+// compare or two.
+bool is_void_name(std::string_view t) {
+  switch (t.size()) {
+    case 2:
+      return t == "br" || t == "hr";
+    case 3:
+      return t == "col" || t == "img" || t == "wbr";
+    case 4:
+      return t == "area" || t == "base" || t == "link" || t == "meta";
+    case 5:
+      return t == "embed" || t == "frame" || t == "input" || t == "param" || t == "track";
+    case 6:
+      return t == "keygen" || t == "source";
+    case 7:
+      return t == "bgsound";
+    case 8:
+      return t == "basefont" || t == "menuitem";
+    default:
+      return false;
+  }
+}
+
+bool is_raw_text_name(std::string_view t) {
+  switch (t.size()) {
+    case 3:
+      return t == "xmp";
+    case 5:
+      return t == "style";
+    case 6:
+      return t == "script" || t == "iframe";
+    case 7:
+      return t == "noembed";
+    case 8:
+      return t == "noframes";
+    case 9:
+      return t == "plaintext";
+    default:
+      return false;
+  }
 }
 
 bool is_void(const Node& e) {
-  return e.element_namespace() == Namespace::Html &&
-         is_one_of(e.tag_name(), {"area", "base", "basefont", "bgsound", "br", "col", "embed",
-                                  "frame", "hr", "img", "input", "keygen", "link", "menuitem",
-                                  "meta", "param", "source", "track", "wbr"});
+  return e.element_namespace() == Namespace::Html && is_void_name(e.tag_name());
 }
 
 bool holds_raw_text(const Node* parent) {
   return parent && parent->is_element() && parent->element_namespace() == Namespace::Html &&
-         is_one_of(parent->tag_name(),
-                   {"style", "script", "xmp", "iframe", "noembed", "noframes", "plaintext"});
+         is_raw_text_name(parent->tag_name());
 }
 
 bool drops_leading_newline(const Node& e) {
+  const std::string& t = e.tag_name();
   return e.element_namespace() == Namespace::Html &&
-         is_one_of(e.tag_name(), {"pre", "textarea", "listing"});
+         (t == "pre" || t == "textarea" || t == "listing");
 }
+
+// The bytes that may start an escape: "&", the first byte of U+00A0, and the double quote in
+// attribute values or the angle brackets in text.
+struct EscapeStarts {
+  std::array<bool, 256> text{}, attribute{};
+  constexpr EscapeStarts() {
+    for (auto* set : {&text, &attribute}) {
+      (*set)['&'] = true;
+      (*set)[0xC2] = true;
+    }
+    attribute['"'] = true;
+    text['<'] = true;
+    text['>'] = true;
+  }
+};
+constexpr EscapeStarts kEscapeStarts;
 
 // Appends text with the escapes of the given set: attribute values escape the double quote,
 // text escapes the angle brackets.
 void append_escaped(std::string& out, std::string_view s, bool attribute) {
+  const auto& starts = attribute ? kEscapeStarts.attribute : kEscapeStarts.text;
   size_t start = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
+    if (!starts[static_cast<unsigned char>(c)]) continue;
     const char* rep = nullptr;
     size_t len = 1;
     if (c == '&') {
@@ -62,9 +113,11 @@ void append_escaped(std::string& out, std::string_view s, bool attribute) {
 
 // How many bytes append_escaped adds for the text.
 size_t escaped_size(std::string_view s, bool attribute) {
+  const auto& starts = attribute ? kEscapeStarts.attribute : kEscapeStarts.text;
   size_t size = s.size();
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
+    if (!starts[static_cast<unsigned char>(c)]) continue;
     if (c == '&') {
       size += 4;
     } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
