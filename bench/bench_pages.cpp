@@ -1,8 +1,8 @@
 // The whole page build of a note (read afresh, front matter split off, grid commands, markdown-it
 // in the engine, item block, filter chain, page container), beside markdown-it alone in node on
-// the same texts in the same run; and the page of a note whose rendered cache is current, both
-// for a stand-in note with its cache in memory and for a real note of a library, whose cache is a
-// file of the package's rendered-page cache.
+// the same texts in the same run (with the filter chain's remembered runs used or dropped); and the
+// page of a note whose rendered cache is current, both for a stand-in note with its cache in memory
+// and for a real note of a library, whose cache is a file of the package's rendered-page cache.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -99,6 +99,27 @@ void BM_PageBuild(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_PageBuild)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// The same build when the page's body was not seen before (a note opened for the first time): the
+// remembered filter chain runs are dropped before each build, so the chain runs every time.
+void BM_PageBuildFirstView(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  auto note = note_file(bytes, false);
+  const HtmlTemplate::ItemRef item(note);
+  HtmlTemplate::build_html(item);
+  for (auto _ : state) {
+    state.PauseTiming();
+    HtmlTemplate::reset_for_testing();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(HtmlTemplate::build_html(item));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_PageBuildFirstView)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CachedPage(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));

@@ -69,6 +69,9 @@ async function main() {
   // Our rewrite of linkify's fuzzy link patterns for the engine, loaded after markdown-it.
   copyFile(path.join(__dirname, "engine", "linkify-patterns.js"),
            path.join(engineDir, "linkify-patterns.js"));
+  // And of markdown-it's typographic replacements, for the same reason.
+  copyFile(path.join(__dirname, "engine", "typographer-patterns.js"),
+           path.join(engineDir, "typographer-patterns.js"));
 
   for (const [pkg, globalName, file, minify] of plugins) {
     await esbuild.build({

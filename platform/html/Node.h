@@ -60,6 +60,7 @@ class Node : public std::enable_shared_from_this<Node> {
     explicit Key() = default;
     friend class Node;
     friend class TreeBuilder;
+    friend class WellFormedParser;
   };
   Node(Key, NodeType type) : type_(type) {}
   ~Node();
@@ -178,6 +179,7 @@ class Node : public std::enable_shared_from_this<Node> {
   std::unique_ptr<DoctypeIds> doctype_;  // only doctypes have them
 
   friend class TreeBuilder;
+  friend class WellFormedParser;
 };
 
 // Document-order walk over the descendants of a node (not the node itself), without recursion.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/html/ParserPaths.h"
+
 namespace platform::html {
 
 namespace {
@@ -124,7 +126,11 @@ class TreeBuilder {
   }
 };
 
-NodeRef parse_document(std::string_view html) {
+namespace detail {
+
+NodeRef parse_with_html5_parser(std::string_view html) {
+  const std::optional<std::string> limited = limit_nesting(html, kMaxElementDepth);
+  if (limited) html = *limited;
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;  // errors are never reported, so none are kept
   const char* text = html.empty() ? "" : html.data();
@@ -132,6 +138,14 @@ NodeRef parse_document(std::string_view html) {
       gumbo_parse_with_options(&options, text, html.size()));
   // The parser gives nothing only when it could not allocate; an empty document stands then.
   return TreeBuilder::build(output ? output->document : nullptr);
+}
+
+}  // namespace detail
+
+NodeRef parse_document(std::string_view html) {
+  // The renderer's own markup takes the direct road; anything it does not cover goes to gumbo.
+  if (NodeRef document = detail::parse_well_formed(html)) return document;
+  return detail::parse_with_html5_parser(html);
 }
 
 }  // namespace platform::html

@@ -7,36 +7,87 @@ namespace platform::html {
 
 namespace {
 
-bool is_one_of(std::string_view tag, std::initializer_list<std::string_view> names) {
-  for (auto n : names)
-    if (tag == n) return true;
-  return false;
+// These run for every element, twice per serialisation: a switch on the length keeps them to a
+// compare or two.
+bool is_void_name(std::string_view t) {
+  switch (t.size()) {
+    case 2:
+      return t == "br" || t == "hr";
+    case 3:
+      return t == "col" || t == "img" || t == "wbr";
+    case 4:
+      return t == "area" || t == "base" || t == "link" || t == "meta";
+    case 5:
+      return t == "embed" || t == "frame" || t == "input" || t == "param" || t == "track";
+    case 6:
+      return t == "keygen" || t == "source";
+    case 7:
+      return t == "bgsound";
+    case 8:
+      return t == "basefont" || t == "menuitem";
+    default:
+      return false;
+  }
+}
+
+bool is_raw_text_name(std::string_view t) {
+  switch (t.size()) {
+    case 3:
+      return t == "xmp";
+    case 5:
+      return t == "style";
+    case 6:
+      return t == "script" || t == "iframe";
+    case 7:
+      return t == "noembed";
+    case 8:
+      return t == "noframes";
+    case 9:
+      return t == "plaintext";
+    default:
+      return false;
+  }
 }
 
 bool is_void(const Node& e) {
-  return e.element_namespace() == Namespace::Html &&
-         is_one_of(e.tag_name(), {"area", "base", "basefont", "bgsound", "br", "col", "embed",
-                                  "frame", "hr", "img", "input", "keygen", "link", "menuitem",
-                                  "meta", "param", "source", "track", "wbr"});
+  return e.element_namespace() == Namespace::Html && is_void_name(e.tag_name());
 }
 
 bool holds_raw_text(const Node* parent) {
   return parent && parent->is_element() && parent->element_namespace() == Namespace::Html &&
-         is_one_of(parent->tag_name(),
-                   {"style", "script", "xmp", "iframe", "noembed", "noframes", "plaintext"});
+         is_raw_text_name(parent->tag_name());
 }
 
 bool drops_leading_newline(const Node& e) {
+  const std::string& t = e.tag_name();
   return e.element_namespace() == Namespace::Html &&
-         is_one_of(e.tag_name(), {"pre", "textarea", "listing"});
+         (t == "pre" || t == "textarea" || t == "listing");
 }
+
+// The bytes that may start an escape: "&", the first byte of U+00A0, and the double quote in
+// attribute values or the angle brackets in text.
+struct EscapeStarts {
+  std::array<bool, 256> text{}, attribute{};
+  constexpr EscapeStarts() {
+    for (auto* set : {&text, &attribute}) {
+      (*set)['&'] = true;
+      (*set)[0xC2] = true;
+    }
+    attribute['"'] = true;
+    text['<'] = true;
+    text['>'] = true;
+  }
+};
+constexpr EscapeStarts kEscapeStarts;
 
 // Appends text with the escapes of the given set: attribute values escape the double quote,
 // text escapes the angle brackets.
 void append_escaped(std::string& out, std::string_view s, bool attribute) {
+  const auto& starts = attribute ? kEscapeStarts.attribute : kEscapeStarts.text;
   size_t start = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
+    if (!starts[static_cast<unsigned char>(c)]) continue;
     const char* rep = nullptr;
     size_t len = 1;
     if (c == '&') {
@@ -58,6 +109,25 @@ void append_escaped(std::string& out, std::string_view s, bool attribute) {
     start = i + 1;
   }
   out.append(s.substr(start));
+}
+
+// How many bytes append_escaped adds for the text.
+size_t escaped_size(std::string_view s, bool attribute) {
+  const auto& starts = attribute ? kEscapeStarts.attribute : kEscapeStarts.text;
+  size_t size = s.size();
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (!starts[static_cast<unsigned char>(c)]) continue;
+    if (c == '&') {
+      size += 4;
+    } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
+      size += 4;
+      ++i;
+    } else if (attribute ? c == '"' : c == '<' || c == '>') {
+      size += attribute ? 5 : 3;
+    }
+  }
+  return size;
 }
 
 void write_start_tag(std::string& out, const Node& e) {
@@ -115,6 +185,41 @@ bool write_open(std::string& out, const Node& n) {
   return false;
 }
 
+// The size of what write_children writes, found by the same walk without writing, so that the
+// text is written into one allocation: growing a large page's string step by step copies it and
+// maps fresh memory several times over.
+// What one node writes itself (its tags, or its text), without its children. The line feed that
+// may follow "<pre>" is counted whether it is written or not, so this is at most one byte over.
+size_t own_size(const Node& n) {
+  switch (n.type()) {
+    case NodeType::Element: {
+      size_t size = n.tag_name().size() + 2;
+      for (const auto& a : n.attributes())
+        size += a.name.size() + 4 + escaped_size(a.value, true);
+      if (!is_void(n)) size += n.tag_name().size() + 3 + (drops_leading_newline(n) ? 1 : 0);
+      return size;
+    }
+    case NodeType::Text:
+      return holds_raw_text(n.parent_node()) ? n.data().size() : escaped_size(n.data(), false);
+    case NodeType::Comment:
+      return n.data().size() + 7;
+    case NodeType::Doctype:
+      return n.data().size() + 11;
+    case NodeType::Document:
+      break;
+  }
+  return 0;
+}
+
+size_t children_size(const Node& root) {
+  size_t size = 0;
+  for_each_descendant(root, [&size](const NodeRef& child) {
+    size += own_size(*child);
+    return true;
+  });
+  return size;
+}
+
 void write_children(std::string& out, const Node& root) {
   // Frames of open elements: the element and the index of its next child.
   std::vector<std::pair<const Node*, size_t>> stack;
@@ -143,12 +248,14 @@ void write_children(std::string& out, const Node& root) {
 std::string serialize_inner(const Node& node) {
   std::string out;
   if (node.is_element() && is_void(node)) return out;
+  out.reserve(children_size(node));
   write_children(out, node);
   return out;
 }
 
 std::string serialize_outer(const Node& node) {
   std::string out;
+  out.reserve(own_size(node) + children_size(node));
   if (!write_open(out, node)) return out;
   write_children(out, node);
   if (node.is_element()) write_end_tag(out, node);

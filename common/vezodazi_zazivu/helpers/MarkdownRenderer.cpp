@@ -50,6 +50,8 @@ MarkdownRenderer::MarkdownRenderer(const pf::Dictionary& options)
   auto& md = *markdownit_;
   md.load(LINKIFY_PATTERNS_FILE);
   md.run("radodoraLinkifyPatterns.install(md.linkify);");
+  md.load(TYPOGRAPHER_PATTERNS_FILE);
+  md.run("radodoraTypographer.install(md);");
   md.load(MARKDOWN_IT_DEFLIST_FILE);
   md.use("markdownitDeflist");
   md.load(MARKDOWN_IT_FOOTNOTE_FILE);

@@ -47,6 +47,10 @@ class MarkdownRenderer {
   // Our rewrite of linkify's fuzzy link search: the same links, found without the engine's slow
   // path for linkify's largest patterns.
   static constexpr std::string_view LINKIFY_PATTERNS_FILE = "js/markdown-it/linkify-patterns.js";
+  // Our form of markdown-it's typographic replacements: the same text, without the engine's
+  // interpreter for one of their patterns.
+  static constexpr std::string_view TYPOGRAPHER_PATTERNS_FILE =
+      "js/markdown-it/typographer-patterns.js";
 
   // markdown-it's options, in the order they are handed over.
   static platform::foundation::Dictionary markdown_it_options();

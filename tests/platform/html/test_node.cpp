@@ -161,13 +161,14 @@ TEST(Node, DeeplyNestedTreesAreHandledWithoutRecursion) {
   root.reset();
   copy.reset();  // both trees are released without overflowing the stack
 
-  // Parsed nesting takes the same road (the parser itself slows down with depth, so less deep).
-  std::string source(10000 * 5, ' ');
+  // Parsed nesting takes the same road, as deep as the parser nests (NestingBound tests beyond).
+  const size_t parsed_depth = html::kMaxElementDepth;
+  std::string source(parsed_depth * 5, ' ');
   for (size_t i = 0; i < source.size(); i += 5)
     source.replace(i, 5, "<div>");
   auto doc = html::parse_document(source + "x");
-  EXPECT_EQ(doc->body()->select("div").size(), 10000u);
-  EXPECT_EQ(doc->body()->inner_html().size(), source.size() + 10000 * 6 + 1);
+  EXPECT_EQ(doc->body()->select("div").size(), parsed_depth);
+  EXPECT_EQ(doc->body()->inner_html().size(), source.size() + parsed_depth * 6 + 1);
 }
 
 TEST(Node, InvalidUtf8AndNulBytesParse) {

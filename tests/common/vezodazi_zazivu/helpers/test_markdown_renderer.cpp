@@ -24,6 +24,7 @@ const std::string_view kScriptFiles[] = {
     MarkdownRenderer::MARKDOWN_IT_LINENUMBERS_FILE,
     MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE,
     MarkdownRenderer::LINKIFY_PATTERNS_FILE,
+    MarkdownRenderer::TYPOGRAPHER_PATTERNS_FILE,
 };
 
 void copy_scripts(const ScopedResources& res, std::string_view except = {}) {
@@ -153,5 +154,46 @@ TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
       ctx.evaluate_script("md.linkify.tlds('onion', true); !!md.linkify.re.link_fuzzy.original")
           .to_bool());
   EXPECT_NE(renderer.to_html("see www.example.onion/x").find("href=\"http://www.example.onion/x\""),
+            std::string::npos);
+}
+
+TEST(MarkdownRenderer, RewrittenTypographerRuleGivesTheOriginalsText) {
+  MarkdownRenderer renderer;
+  auto& ctx = *renderer.markdownit().context();
+  // markdown-it's own instance beside one with the rewritten rule, on texts that hold every
+  // replacement, their edges and autolinks, fixed and random.
+  const pf::Value report = ctx.evaluate_script(R"JS((function () {
+  var plain = markdownit({ html: true, typographer: true, linkify: true });
+  var ours = markdownit({ html: true, typographer: true, linkify: true });
+  radodoraTypographer.install(ours);
+  var texts = [
+    "", "a -- b", "a --- b", "a---b", "--", "---", "----", "a--b", "a -- -- b", "x+-y", "+-+-",
+    "wait...", "wait..", "?....", "!.....", "?!?!", "???", "????", "!!!!!!", "?!?!?!?", "?!.?!?!",
+    ",,", "a,,,b", "(c) (C) (tm) (TM) (r) (p) (P)", "(c)-- (tm)...", "www.example.com/a--b...",
+    "<https://e.com/--x...>", "[a -- b](x.md) -- c", "`a -- b` -- c", "line one --\n-- line two",
+    "**a**--*b*", "?? !! ?!?!?!?! ...?", "a\u2026?!?!", "x ?\u2026 y",
+  ];
+  var alphabet = ["?", "!", ".", ",", "-", "+", " ", "a", "\n", "(c)", "\u2026", "*", "_", "`"];
+  var seed = 7;
+  function next() { seed = (seed * 1103515245 + 12345) % 2147483648; return seed; }
+  for (var i = 0; i < 3000; i++) {
+    var t = "";
+    for (var n = next() % 24; n > 0; n--) t += alphabet[next() % alphabet.length];
+    texts.push(t);
+  }
+  var differences = [];
+  texts.forEach(function (t) {
+    var a = plain.render(t), b = ours.render(t);
+    if (a !== b && differences.length < 20) differences.push({ text: t, original: a, rewritten: b });
+  });
+  return { checked: texts.length, differences: differences,
+           same: radodoraTypographer.replaceRare("?!?!?! a -- b... +-") };
+})())JS")
+                               .to_value();
+  EXPECT_GT(report["checked"].as_integer(), 3000);
+  EXPECT_EQ(report["differences"], pf::Value(pf::Array{})) << report["differences"].inspect();
+  EXPECT_EQ(report["same"], pf::Value("!!! a \u2013 b\u2026 \u00B1"));
+  // The renderer's own instance runs the rewritten rule.
+  EXPECT_NE(renderer.to_html("Really?!?!?! Yes -- no...").find("Really!!! Yes \u2013 no\u2026"),
             std::string::npos);
 }

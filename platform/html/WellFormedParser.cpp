@@ -1,0 +1,577 @@
+// The direct road for well-formed markup (ParserPaths.h says when it is taken). Every rule here is
+// the standard's tree construction restricted to text where it comes down to plain nesting; at
+// anything else the parser gives up and gumbo parses the text.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/html/Parser.h"
+#include "platform/html/ParserPaths.h"
+
+namespace platform::html {
+
+namespace {
+
+enum TagFlag : uint16_t {
+  kVoid = 1 << 0,        // no children, no end tag
+  kFormatting = 1 << 1,  // kept on the list of active formatting elements
+  kSpecial = 1 << 2,     // the standard's "special" category (ends the walk of li, dd and dt)
+  kClosesP = 1 << 3,     // its start tag closes an open p (which this road leaves to gumbo)
+  kHeading = 1 << 4,
+  kListItem = 1 << 5,  // li
+  kDefItem = 1 << 6,   // dd, dt
+  kPre = 1 << 7,       // a line feed right after the start tag is dropped
+  kTable = 1 << 8,
+  kSection = 1 << 9,  // thead, tbody, tfoot
+  kRow = 1 << 10,
+  kCell = 1 << 11,
+  kParagraph = 1 << 12,
+  kAnchor = 1 << 13,
+  kLineBreak = 1 << 14,
+};
+
+// Inside these only white space, comments and their own parts may stand here; the standard moves
+// anything else out of the table.
+constexpr uint16_t kTableBox = kTable | kSection | kRow;
+
+struct TagInfo {
+  std::string_view name;
+  uint16_t flags;
+};
+
+constexpr uint16_t kBlock = kSpecial | kClosesP;
+
+// Only the elements whose handling is known here; any other tag leaves the text to gumbo. Sorted
+// by name.
+constexpr std::array kTags{
+    TagInfo{"a", kFormatting | kAnchor},
+    TagInfo{"abbr", 0},
+    TagInfo{"address", kClosesP},  // special, but the li walk passes it
+    TagInfo{"article", kBlock},
+    TagInfo{"aside", kBlock},
+    TagInfo{"b", kFormatting},
+    TagInfo{"bdi", 0},
+    TagInfo{"bdo", 0},
+    TagInfo{"blockquote", kBlock},
+    TagInfo{"br", kVoid | kSpecial | kLineBreak},
+    TagInfo{"center", kBlock},
+    TagInfo{"cite", 0},
+    TagInfo{"code", kFormatting},
+    TagInfo{"dd", kBlock | kDefItem},
+    TagInfo{"del", 0},
+    TagInfo{"dfn", 0},
+    TagInfo{"div", kClosesP},  // special, but the li walk passes it
+    TagInfo{"dl", kBlock},
+    TagInfo{"dt", kBlock | kDefItem},
+    TagInfo{"em", kFormatting},
+    TagInfo{"figcaption", kBlock},
+    TagInfo{"figure", kBlock},
+    TagInfo{"footer", kBlock},
+    TagInfo{"h1", kBlock | kHeading},
+    TagInfo{"h2", kBlock | kHeading},
+    TagInfo{"h3", kBlock | kHeading},
+    TagInfo{"h4", kBlock | kHeading},
+    TagInfo{"h5", kBlock | kHeading},
+    TagInfo{"h6", kBlock | kHeading},
+    TagInfo{"header", kBlock},
+    TagInfo{"hr", kVoid | kBlock},
+    TagInfo{"i", kFormatting},
+    TagInfo{"img", kVoid | kSpecial},
+    TagInfo{"input", kVoid | kSpecial},
+    TagInfo{"ins", 0},
+    TagInfo{"kbd", 0},
+    TagInfo{"label", 0},
+    TagInfo{"li", kBlock | kListItem},
+    TagInfo{"mark", 0},
+    TagInfo{"nav", kBlock},
+    TagInfo{"ol", kBlock},
+    TagInfo{"p", kClosesP | kParagraph},  // special, but the li walk passes it
+    TagInfo{"pre", kBlock | kPre},
+    TagInfo{"q", 0},
+    TagInfo{"s", kFormatting},
+    TagInfo{"samp", 0},
+    TagInfo{"section", kBlock},
+    TagInfo{"small", kFormatting},
+    TagInfo{"span", 0},
+    TagInfo{"strong", kFormatting},
+    TagInfo{"sub", 0},
+    TagInfo{"sup", 0},
+    TagInfo{"table", kSpecial | kTable},
+    TagInfo{"tbody", kSpecial | kSection},
+    TagInfo{"td", kSpecial | kCell},
+    TagInfo{"tfoot", kSpecial | kSection},
+    TagInfo{"th", kSpecial | kCell},
+    TagInfo{"thead", kSpecial | kSection},
+    TagInfo{"time", 0},
+    TagInfo{"tr", kSpecial | kRow},
+    TagInfo{"u", kFormatting},
+    TagInfo{"ul", kBlock},
+    TagInfo{"var", 0},
+    TagInfo{"wbr", kVoid | kSpecial},
+};
+
+static_assert(std::is_sorted(kTags.begin(), kTags.end(),
+                             [](const TagInfo& a, const TagInfo& b) { return a.name < b.name; }));
+
+constexpr int tag_index(std::string_view name) {
+  auto it = std::lower_bound(kTags.begin(), kTags.end(), name,
+                             [](const TagInfo& t, std::string_view n) { return t.name < n; });
+  if (it == kTags.end() || it->name != name) return -1;
+  return static_cast<int>(it - kTags.begin());
+}
+
+constexpr int kP = tag_index("p");
+static_assert(kP >= 0);
+
+// Where the names of each first letter start and end in kTags, for the lookup of every tag.
+struct LetterRange {
+  uint8_t begin = 0, end = 0;
+};
+constexpr std::array<LetterRange, 26> kByLetter = [] {
+  std::array<LetterRange, 26> ranges{};
+  for (size_t i = 0; i < kTags.size(); ++i) {
+    auto& r = ranges[static_cast<size_t>(kTags[i].name[0] - 'a')];
+    if (r.begin == r.end) r.begin = static_cast<uint8_t>(i);
+    r.end = static_cast<uint8_t>(i + 1);
+  }
+  return ranges;
+}();
+
+int find_tag(std::string_view name) {
+  if (name.empty() || name[0] < 'a' || name[0] > 'z') return -1;
+  const LetterRange r = kByLetter[static_cast<size_t>(name[0] - 'a')];
+  for (size_t i = r.begin; i < r.end; ++i)
+    if (kTags[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool is_space(char c) {
+  return c == ' ' || c == '\n' || c == '\t' || c == '\f';
+}
+
+bool is_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_alnum(char c) {
+  return is_alpha(c) || (c >= '0' && c <= '9');
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Text the tokenizer takes as it stands: valid UTF-8 without carriage returns (which the input
+// stream turns into line feeds), NUL and the other control characters, and without the
+// noncharacters the tokenizer reports.
+bool is_plain_text(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c >= 0x20 && c < 0x7F) {
+      ++i;
+      continue;
+    }
+    if (c == '\n' || c == '\t' || c == '\f') {
+      ++i;
+      continue;
+    }
+    if (c < 0x80) return false;  // other controls, DEL
+    uint32_t cp;
+    size_t len;
+    if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F, len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F, len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07, len = 4;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp <= 0x9F) return false;                    // C1 controls
+    if (cp >= 0xFDD0 && cp <= 0xFDEF) return false;  // noncharacters
+    if ((cp & 0xFFFE) == 0xFFFE) return false;       // U+xFFFE, U+xFFFF
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Builds the tree as it reads; a friend of Node, as the gumbo road's builder is.
+class WellFormedParser {
+ public:
+  explicit WellFormedParser(std::string_view text) : s_(text) {}
+
+  NodeRef run() {
+    if (!is_plain_text(s_)) return nullptr;
+
+    NodeRef document = Node::make(NodeType::Document);
+    NodeRef html = element("html");
+    NodeRef head = element("head");
+    NodeRef body = element("body");
+    Node* body_node = body.get();
+    append(*html, std::move(head));
+    append(*html, std::move(body));
+    append(*document, std::move(html));
+    body_ = body_node;
+    counts_.fill(0);
+
+    while (i_ < s_.size()) {
+      const char c = s_[i_];
+      if (c == '<') {
+        if (!markup()) return nullptr;
+      } else if (c == '&') {
+        if (!reference(text_)) return nullptr;
+      } else {
+        size_t stop = i_ + 1;
+        while (stop < s_.size() && s_[stop] != '<' && s_[stop] != '&')
+          ++stop;
+        text_.append(s_.substr(i_, stop - i_));
+        i_ = stop;
+      }
+    }
+    if (!flush_text()) return nullptr;
+    while (!stack_.empty())
+      pop();
+    take_children(*body_node, 0);
+    return document;
+  }
+
+ private:
+  struct Open {
+    Node* node;
+    int tag;
+  };
+
+  static NodeRef element(std::string_view name) {
+    NodeRef n = Node::make(NodeType::Element);
+    n->tag_ = std::string(name);
+    return n;
+  }
+
+  static void append(Node& parent, NodeRef child) {
+    child->parent_ = &parent;
+    parent.children_.push_back(std::move(child));
+  }
+
+  Node& current() const { return stack_.empty() ? *body_ : *stack_.back().node; }
+
+  // The children of the open elements are gathered in one list per depth (0: the body's) and
+  // handed to their element when it closes, in a vector of the right size: a node's vector
+  // growing child by child would allocate several times for most elements.
+  std::vector<NodeRef>& children_here() {
+    if (pending_.size() <= stack_.size()) pending_.resize(stack_.size() + 1);
+    return pending_[stack_.size()];
+  }
+
+  void append_here(NodeRef child) {
+    child->parent_ = &current();
+    children_here().push_back(std::move(child));
+  }
+
+  void take_children(Node& node, size_t depth) {
+    if (depth >= pending_.size() || pending_[depth].empty()) return;
+    auto& list = pending_[depth];
+    node.children_.assign(std::make_move_iterator(list.begin()),
+                          std::make_move_iterator(list.end()));
+    list.clear();
+  }
+
+  // Closes the current element.
+  void pop() {
+    take_children(*stack_.back().node, stack_.size());
+    stack_.pop_back();
+  }
+  uint16_t current_flags() const { return stack_.empty() ? 0 : kTags[stack_.back().tag].flags; }
+
+  // Pending text goes into the current node, joined to a text node already last there.
+  bool flush_text() {
+    if (!in_body_) {
+      // Before the body starts, white space goes nowhere.
+      size_t n = 0;
+      while (n < text_.size() && is_space(text_[n]))
+        ++n;
+      text_.erase(0, n);
+    }
+    if (text_.empty()) return true;
+    in_body_ = true;
+    if (current_flags() & kTableBox) {
+      for (char c : text_)
+        if (!is_space(c)) return false;  // the standard would move it out of the table
+    }
+    auto& siblings = children_here();
+    if (!siblings.empty() && siblings.back()->is_text()) {
+      siblings.back()->data_ += text_;
+    } else {
+      NodeRef t = Node::make(NodeType::Text);
+      t->data_ = std::move(text_);
+      append_here(std::move(t));
+    }
+    text_.clear();
+    return true;
+  }
+
+  // At "&": the four escapes the renderer writes are decoded; any other character reference is
+  // left to gumbo; an "&" that starts none stays as it is.
+  bool reference(std::string& out) {
+    const std::string_view rest = s_.substr(i_ + 1);
+    if (rest.empty() || !(is_alnum(rest[0]) || rest[0] == '#')) {
+      out += '&';
+      ++i_;
+      return true;
+    }
+    static constexpr std::pair<std::string_view, char> kKnown[] = {
+        {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}};
+    for (const auto& [name, decoded] : kKnown) {
+      if (rest.starts_with(name)) {
+        out += decoded;
+        i_ += 1 + name.size();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool markup() {
+    const std::string_view rest = s_.substr(i_);
+    if (rest.size() < 2) {  // a "<" at the very end is text
+      text_ += '<';
+      ++i_;
+      return true;
+    }
+    const char next = rest[1];
+    if (is_alpha(next)) return start_tag();
+    if (next == '/') return end_tag();
+    if (next == '!') return comment();
+    if (next == '?') return false;
+    text_ += '<';  // not a tag: the "<" is text
+    ++i_;
+    return true;
+  }
+
+  bool comment() {
+    if (!s_.substr(i_).starts_with("<!--")) return false;
+    const size_t start = i_ + 4;
+    const std::string_view after = s_.substr(start);
+    if (after.starts_with(">") || after.starts_with("->")) return false;
+    const size_t end = s_.find("-->", start);
+    if (end == std::string_view::npos) return false;
+    const std::string_view data = s_.substr(start, end - start);
+    if (data.find("--!") != std::string_view::npos) return false;
+    if (!flush_text()) return false;
+    if (!in_body_) return false;  // it would belong to the document or the html element
+    NodeRef c = Node::make(NodeType::Comment);
+    c->data_ = std::string(data);
+    append_here(std::move(c));
+    i_ = end + 3;
+    return true;
+  }
+
+  // The tag name at i_ (after "<" or "</"), in lower case.
+  std::string_view read_name() {
+    const size_t start = i_;
+    bool upper = false;
+    while (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '/' && s_[i_] != '>') {
+      upper = upper || (s_[i_] >= 'A' && s_[i_] <= 'Z');
+      ++i_;
+    }
+    const std::string_view name = s_.substr(start, i_ - start);
+    if (!upper) return name;
+    name_.assign(name);
+    for (char& c : name_)
+      c = lower(c);
+    return name_;
+  }
+
+  bool end_tag() {
+    i_ += 2;
+    if (i_ >= s_.size() || !is_alpha(s_[i_])) return false;
+    const int tag = find_tag(read_name());
+    if (tag < 0) return false;
+    while (i_ < s_.size() && is_space(s_[i_]))
+      ++i_;
+    if (i_ >= s_.size() || s_[i_] != '>') return false;
+    ++i_;
+    if (!flush_text()) return false;
+    const uint16_t flags = kTags[tag].flags;
+    if (!stack_.empty() && stack_.back().tag == tag) {
+      --counts_[tag];
+      if (flags & kHeading) --open_headings_;
+      pop();
+      return true;
+    }
+    // An end tag with no such element open is dropped, as the standard does, except those that
+    // make an element (p, br), the heading ones (any open heading closes), and anything inside a
+    // table's own parts.
+    if (counts_[tag] > 0) return false;
+    if (flags & kLineBreak) return false;
+    if (!in_body_) return true;  // before the body, the standard drops it
+    if (flags & kParagraph) {
+      // The standard makes an empty paragraph for it (as after a block closed the paragraph).
+      if (current_flags() & kTableBox) return false;
+      append_here(element("p"));
+      return true;
+    }
+    if ((flags & kHeading) && open_headings_ > 0) return false;
+    if (current_flags() & kTableBox) return false;
+    return true;
+  }
+
+  bool start_tag() {
+    ++i_;
+    const int tag = find_tag(read_name());
+    if (tag < 0) return false;
+    const uint16_t flags = kTags[tag].flags;
+
+    std::vector<Attribute> attributes;
+    bool self_closing = false;
+    for (;;) {
+      while (i_ < s_.size() && is_space(s_[i_]))
+        ++i_;
+      if (i_ >= s_.size()) return false;
+      if (s_[i_] == '>') {
+        ++i_;
+        break;
+      }
+      if (s_[i_] == '/') {
+        if (i_ + 1 >= s_.size() || s_[i_ + 1] != '>' || !(flags & kVoid)) return false;
+        self_closing = true;
+        i_ += 2;
+        break;
+      }
+      if (!attribute(attributes)) return false;
+    }
+    (void)self_closing;  // acknowledged on void elements, as the standard does
+
+    if (!flush_text()) return false;
+    if (!can_open(tag, flags)) return false;
+    in_body_ = true;
+
+    NodeRef el = Node::make(NodeType::Element);
+    el->tag_ = std::string(kTags[tag].name);
+    el->attributes_ = std::move(attributes);
+    Node* raw = el.get();
+    append_here(std::move(el));
+    if (flags & kVoid) return true;
+    if (stack_.size() >= kMaxElementDepth) return false;  // gumbo's road bounds the depth
+    stack_.push_back({raw, tag});
+    ++counts_[tag];
+    if (flags & kHeading) ++open_headings_;
+    if ((flags & kPre) && i_ < s_.size() && s_[i_] == '\n') ++i_;
+    return true;
+  }
+
+  // Whether the element goes into the current node by plain nesting, after closing an open p that
+  // it closes.
+  bool can_open(int tag, uint16_t flags) {
+    const uint16_t here = current_flags();
+    if (here & kTableBox) {
+      if (here & kTable) return (flags & kSection) != 0;
+      if (here & kSection) return (flags & kRow) != 0;
+      return (flags & kCell) != 0;  // in a row
+    }
+    if (flags & (kSection | kRow | kCell)) return false;  // table parts outside their place
+    if ((flags & kAnchor) && counts_[tag] > 0) return false;
+    if (flags & (kListItem | kDefItem)) {
+      // The standard closes an open li (dd or dt) that only phrasing, address, div and p
+      // elements stand above.
+      for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+        const uint16_t f = kTags[it->tag].flags;
+        if (f & flags & (kListItem | kDefItem)) return false;
+        if (f & kSpecial) break;
+      }
+    }
+    // A p is only ever open here with phrasing content above it, so it is always in button scope.
+    // The block closes it; that stays plain nesting only when nothing is open inside it. (A table
+    // does not close it: pages without a doctype are parsed in quirks mode.)
+    if (counts_[kP] > 0) {
+      if (flags & kTable) return false;
+      if (flags & kClosesP) {
+        if (stack_.back().tag != kP) return false;
+        --counts_[kP];
+        pop();
+      }
+    }
+    if ((flags & kHeading) && (current_flags() & kHeading)) return false;
+    return true;
+  }
+
+  bool attribute(std::vector<Attribute>& attributes) {
+    const size_t name_start = i_;
+    while (i_ < s_.size()) {
+      const char c = s_[i_];
+      if (is_space(c) || c == '/' || c == '>' || c == '=') break;
+      if (c == '"' || c == '\'' || c == '<') return false;
+      ++i_;
+    }
+    std::string name(s_.substr(name_start, i_ - name_start));
+    for (char& c : name)
+      c = lower(c);
+    if (name.empty() || i_ >= s_.size()) return false;
+    std::string value;
+    if (s_[i_] == '=') {
+      ++i_;
+      if (i_ >= s_.size()) return false;
+      const char quote = s_[i_];
+      if (quote != '"' && quote != '\'') return false;
+      ++i_;
+      for (;;) {
+        size_t run = i_;
+        while (run < s_.size() && s_[run] != quote && s_[run] != '&')
+          ++run;
+        value.append(s_.substr(i_, run - i_));
+        i_ = run;
+        if (i_ >= s_.size()) return false;
+        if (s_[i_] == quote) {
+          ++i_;
+          break;
+        }
+        if (!reference(value)) return false;
+      }
+      // Another attribute straight after the quote is an error the standard recovers from.
+      if (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '>' && s_[i_] != '/') return false;
+    } else {
+      size_t j = i_;
+      while (j < s_.size() && is_space(s_[j]))
+        ++j;
+      if (j < s_.size() && s_[j] == '=') return false;  // "name = value"
+    }
+    for (const auto& a : attributes)
+      if (a.name == name) return false;  // the standard keeps the first; left to gumbo
+    if (attributes.empty()) attributes.reserve(2);
+    attributes.push_back({std::move(name), std::move(value)});
+    return true;
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+  Node* body_ = nullptr;
+  std::vector<Open> stack_;
+  std::array<int, kTags.size()> counts_{};
+  int open_headings_ = 0;
+  bool in_body_ = false;  // whether anything went into the body yet
+  std::string text_;
+  std::string name_;
+  std::vector<std::vector<NodeRef>> pending_;
+};
+
+namespace detail {
+
+NodeRef parse_well_formed(std::string_view html) {
+  return WellFormedParser(html).run();
+}
+
+}  // namespace detail
+
+}  // namespace platform::html

@@ -1,0 +1,391 @@
+// The direct road for well-formed markup must build exactly the tree gumbo builds, or give up;
+// and the nesting bound keeps deep markup from stalling the parse.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/html/Parser.h"
+#include "platform/html/ParserPaths.h"
+#include "tests/platform/html/Fixtures.h"
+
+namespace html = platform::html;
+using html::Node;
+using html::NodeRef;
+
+namespace {
+
+// Every node with its kind, name, namespace, attributes and text, one line each, indented by depth:
+// two trees are the same when their dumps are.
+std::string dump(const Node& root) {
+  std::string out;
+  std::vector<std::pair<const Node*, size_t>> stack{{&root, 0}};
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    out.append(depth * 2, ' ');
+    switch (node->type()) {
+      case html::NodeType::Document:
+        out += "#document";
+        break;
+      case html::NodeType::Element:
+        out += "<" + node->tag_name() + ">";
+        if (node->element_namespace() != html::Namespace::Html) out += " (foreign)";
+        for (const auto& a : node->attributes())
+          out += " " + a.name + "=[" + a.value + "]";
+        break;
+      case html::NodeType::Text:
+        out += "text [" + node->data() + "]";
+        break;
+      case html::NodeType::Comment:
+        out += "comment [" + node->data() + "]";
+        break;
+      case html::NodeType::Doctype:
+        out += "doctype " + node->data();
+        break;
+    }
+    out += '\n';
+    const auto& kids = node->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      stack.emplace_back(it->get(), depth + 1);
+  }
+  return out;
+}
+
+// Whether the direct road took the text; when it did, its tree must be gumbo's.
+bool direct_road_agrees(const std::string& text) {
+  NodeRef direct = html::detail::parse_well_formed(text);
+  if (!direct) return false;
+  NodeRef reference = html::detail::parse_with_html5_parser(text);
+  EXPECT_EQ(dump(*direct), dump(*reference)) << "for: " << text;
+  EXPECT_EQ(direct->body()->inner_html(), reference->body()->inner_html()) << "for: " << text;
+  return true;
+}
+
+size_t depth_of_deepest(const Node& root) {
+  size_t deepest = 0;
+  std::vector<std::pair<const Node*, size_t>> stack{{&root, 0}};
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const auto& c : node->children())
+      stack.emplace_back(c.get(), depth + 1);
+  }
+  return deepest;
+}
+
+}  // namespace
+
+TEST(ParserPaths, RenderedMarkupTakesTheDirectRoadWithGumbosTree) {
+  const std::vector<std::string> cases{
+      "",
+      "   \n",
+      "plain text",
+      "\n\n<p>leading white space is dropped</p>",
+      "<div class=\"single_note markdown_note \" data-object-url=\"x-coredata://A/Note/p1\">\n"
+      "  <div class=\"row\">\n    <div class=\"col-sm\">\n      <h2 id=\"a\">Title "
+      "<em>x</em></h2>\n"
+      "<p class=\"source-line\" data-source-line=\"2\">A &amp; B &lt;c&gt; &quot;d&quot; "
+      "“quotes” – <code>x &lt; y</code>, <a href=\"a.md\" title=\"T &amp; U\">link</a></p>\n"
+      "    </div>\n  </div>\n</div>\n",
+      "<ul>\n<li><div class=\"checkbox\"><input type=\"checkbox\" id=\"c0\" checked=\"true\">"
+      "<label for=\"c0\">task</label></div></li>\n<li>item\n<ol>\n<li>nested</li>\n</ol>\n</li>\n"
+      "</ul>",
+      "<pre><code class=\"language-cpp\">int f() {\n  return 1; // &lt;b&gt;\n}\n</code></pre>",
+      "<pre>\nfirst line feed dropped</pre><pre>\n\nonly one dropped</pre>",
+      "<table>\n<thead>\n<tr>\n<th style=\"text-align:left\">A</th>\n</tr>\n</thead>\n<tbody>\n"
+      "<tr>\n<td><em>x</em> <code>y</code></td>\n</tr>\n</tbody>\n</table>",
+      "<dl>\n<dt>Term</dt>\n<dd>Definition <mark>m</mark></dd>\n</dl>",
+      "<blockquote>\n<p>quoted</p>\n</blockquote>\n<hr class=\"footnotes-sep\">\n"
+      "<section class=\"footnotes\">\n<ol class=\"footnotes-list\">\n<li id=\"fn1\"><p>note "
+      "<a href=\"#fnref1\" class=\"footnote-backref\">↩︎</a></p>\n</li>\n</ol>\n</section>",
+      "<p>H<sub>2</sub>O x<sup>2</sup> <ins>i</ins> <s>s</s> <strong>b</strong><br>next<br/>"
+      "<img src=\"a.png\" alt=\"\"><wbr></p>",
+      "<p>a</p><!-- a comment --><p>x<!---->y<!-- a -- b -->z<!-- c --->w</p>",
+      "<div>a</div></div></div><div>stray end tags are dropped</span></em></li></dd></h3>",
+      "</div></div></div><div class=\"row\"><div class=\"col-sm\">\nGrid\n</div>"
+      "<div class=\"col-sm-6\">\nSecond</div></div>",
+      "<P CLASS=\"Up\" Data-X='single &amp; quoted'>upper-case names</P>",
+      "<input disabled checked><input type=\"checkbox\" disabled=\"\">",
+      "a < b, a <3 b, 1 & 2, & ; &",
+      "<",
+      "<em><em><em><em><em>five</em></em></em></em></em>",
+      "<table><tbody><tr><td><table><tbody><tr><td>inner</td></tr></tbody></table></td></tr>"
+      "</tbody></table>",
+      "<li>not in a list</li><dd>nor this</dd>",
+      "<div><p>a</p><div><span><div>deep</div></span></div></div>",
+      // A block closes the paragraph it stands in; the paragraph's end tag then makes an empty
+      // one (a task line outside a list renders so).
+      "<p class=\"source-line\"><div class=\"checkbox\"><input type=\"checkbox\" id=\"c0\">"
+      "<label for=\"c0\">task</label></div></p>\n<p>a<p>b</p>",
+      "<p>a<ul><li>b</li></ul>",
+      "<p>a<hr>b</p>",
+      "<p>a<h2>b</h2><p>c<pre>\nd</pre>",
+      "<div></p></div>",
+  };
+  for (const auto& text : cases)
+    EXPECT_TRUE(direct_road_agrees(text)) << "left to gumbo: " << text;
+}
+
+TEST(ParserPaths, EverythingElseIsLeftToGumbo) {
+  // Each of these builds its tree by more than plain nesting, or needs decoding the direct road
+  // does not do.
+  const std::vector<std::string> cases{
+      "<p><em>a<div>the paragraph's content would be closed too</div>",
+      "<p>a<table><tr><td>quirks</td></tr></table>",
+      "<table><tr><td></p></td></tr></table>",
+      "<li>a<li>b",
+      "<li><em>a<li>b",
+      "<dt>a<dd>b",
+      "<em>a<strong>b</em>c</strong>",
+      "<div><span>a</div>",
+      "<a href=\"x\">a<a href=\"y\">b</a></a>",
+      "<h1>a<h2>b</h2></h1>",
+      "<h1>a</h2>",
+      "</br>",
+      "<table><tr><td>implied tbody</td></tr></table>",
+      "<table>text moves out</table>",
+      "<table><div>moves out</div></table>",
+      "<tr><td>no table</td></tr>",
+      "<td>no row</td>",
+      "&copy; &nbsp; &#169; &#xA9; &ampx &lt",
+      "<p title=\"&copy;\">a</p>",
+      "<p a=1>unquoted</p>",
+      "<p a = \"1\">spaced</p>",
+      "<p a=\"1\" a=\"2\">twice</p>",
+      "<p a=\"1\"b=\"2\">joined</p>",
+      "<p/>",
+      "<script>a<b</script>",
+      "<style>p{}</style>",
+      "<textarea>\nx</textarea>",
+      "<svg><circle/></svg>",
+      "<math><mi>x</mi></math>",
+      "<template>a</template>",
+      "<custom-element>a</custom-element>",
+      "<select><option>a</select>",
+      "<button>a</button>",
+      "<form>a</form>",
+      "<!DOCTYPE html><p>a</p>",
+      "<!-- leading comment --><p>a</p>",
+      "<p>a<!-->b</p>",
+      "<p>a<!--->b</p>",
+      "<p>a<!-- x --!>b</p>",
+      "<p>unclosed comment<!-- x</p>",
+      "<?php x ?>",
+      "<p>a\rb</p>",
+      std::string("<p>a\0b</p>", 10),
+      "<p>a\x01"
+      "b</p>",
+      "<p>a\xFF"
+      "b</p>",
+      "<p>a\xC2\x80"
+      "b</p>",
+      "<p>a\xEF\xB7\x90"
+      "b</p>",
+      "<html><body>a</body></html>",
+      "<p>a</p></body>",
+      "<div",
+      "<div a=\"1",
+      "</div",
+  };
+  for (const auto& text : cases) {
+    EXPECT_EQ(html::detail::parse_well_formed(text), nullptr) << "taken: " << text;
+    // Both roads end in the same tree all the same.
+    EXPECT_EQ(dump(*html::parse_document(text)), dump(*html::detail::parse_with_html5_parser(text)))
+        << text;
+  }
+}
+
+TEST(ParserPaths, RandomMarkupNeverGetsAnotherTreeOnTheDirectRoad) {
+  // Well-formed and broken snippets mixed at random: whatever the direct road takes must come out
+  // as gumbo builds it.
+  const std::vector<std::string> pieces{"<p>",
+                                        "</p>",
+                                        "<div>",
+                                        "</div>",
+                                        "<li>",
+                                        "</li>",
+                                        "<ul>",
+                                        "</ul>",
+                                        "<ol>",
+                                        "</ol>",
+                                        "<em>",
+                                        "</em>",
+                                        "<strong>",
+                                        "</strong>",
+                                        "<a href=\"x\">",
+                                        "</a>",
+                                        "<code>",
+                                        "</code>",
+                                        "<pre>",
+                                        "</pre>",
+                                        "<h2>",
+                                        "</h2>",
+                                        "<h3>",
+                                        "</h3>",
+                                        "<table>",
+                                        "</table>",
+                                        "<tbody>",
+                                        "</tbody>",
+                                        "<thead>",
+                                        "</thead>",
+                                        "<tr>",
+                                        "</tr>",
+                                        "<td>",
+                                        "</td>",
+                                        "<th>",
+                                        "</th>",
+                                        "<dl>",
+                                        "</dl>",
+                                        "<dt>",
+                                        "</dt>",
+                                        "<dd>",
+                                        "</dd>",
+                                        "<span>",
+                                        "</span>",
+                                        "<blockquote>",
+                                        "</blockquote>",
+                                        "<section>",
+                                        "</section>",
+                                        "<br>",
+                                        "<hr>",
+                                        "<img src=\"i\">",
+                                        "<input type=\"checkbox\">",
+                                        "<label>",
+                                        "</label>",
+                                        "<sub>",
+                                        "</sub>",
+                                        "<b>",
+                                        "</b>",
+                                        "<i>",
+                                        "</i>",
+                                        "<address>",
+                                        "</address>",
+                                        "<figure>",
+                                        "</figure>",
+                                        "text",
+                                        " ",
+                                        "\n",
+                                        "&amp;",
+                                        "&lt;",
+                                        "<!-- c -->",
+                                        "x &copy;",
+                                        "<s>",
+                                        "</s>",
+                                        "<u>",
+                                        "</u>",
+                                        "<mark>",
+                                        "</mark>",
+                                        "<center>",
+                                        "</center>",
+                                        "<nav>",
+                                        "</nav>",
+                                        "<q>",
+                                        "</q>",
+                                        "<small>",
+                                        "</small>"};
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  int taken = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n)
+      text += pieces[pick(random)];
+    if (direct_road_agrees(text)) ++taken;
+  }
+  // The mix must exercise the direct road, not only its refusals.
+  EXPECT_GT(taken, 200);
+}
+
+TEST(ParserPaths, FixturePagesAgree) {
+  for (const char* name : {"article.html", "article.expected.html", "selectors.html"}) {
+    const std::string text = html_fixtures::read(name);
+    ASSERT_FALSE(text.empty()) << name;
+    EXPECT_EQ(dump(*html::parse_document(text)), dump(*html::detail::parse_with_html5_parser(text)))
+        << name;
+  }
+}
+
+TEST(NestingBound, DeepMarkupIsFlattenedAtTheBoundInsteadOfStallingTheParse) {
+  // Gumbo alone takes minutes over this; the tags past the bound are left out.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i)
+    deep += "<div>";
+  deep += "deep text";
+  for (int i = 0; i < 100000; ++i)
+    deep += "</div>";
+  deep += "<p>after</p>";
+  NodeRef doc = html::parse_document(deep);
+  NodeRef body = doc->body();
+  EXPECT_EQ(body->select("div").size(), html::kMaxElementDepth);
+  EXPECT_EQ(body->text_content(), "deep textafter");
+  // The innermost div holds the text; the paragraph follows the outermost div.
+  html::NodeList divs = body->select("div");
+  EXPECT_EQ(divs.back()->text_content(), "deep text");
+  ASSERT_EQ(body->children().size(), 2u);
+  EXPECT_EQ(body->children()[1]->outer_html(), "<p>after</p>");
+
+  // Unclosed, and of several kinds: the same bound.
+  std::string unclosed;
+  for (int i = 0; i < 50000; ++i)
+    unclosed += i % 3 == 0 ? "<span>" : i % 3 == 1 ? "<b>" : "<blockquote>";
+  unclosed += "x";
+  doc = html::parse_document(unclosed);
+  EXPECT_LE(depth_of_deepest(*doc->body()), html::kMaxElementDepth + 1);
+  EXPECT_EQ(doc->body()->text_content(), "x");
+}
+
+TEST(NestingBound, ElementsTheParserKeepsOpenCountTowardsTheBound) {
+  // Each of these nests deeper with every repetition in the parser's tree, though some of their
+  // tags look as if they closed what came before: an end tag does not reach past a special
+  // element, a list item does not close one outside its own list, a table cell not one outside
+  // its own table, and a second link nests when a block stands between. None may go deeper
+  // than the bound (tables add an implied body per level, hence the margin).
+  const std::pair<const char*, const char*> cases[] = {
+      {"<span><div></span>", "span, div, stray span end tag"},
+      {"<ul><li>", "nested lists"},
+      {"<dl><dd><div>", "nested definitions"},
+      {"<table><tr><td>", "nested tables"},
+      {"<div><a>x", "links around blocks"},
+      {"<em><p></em>", "formatting around paragraphs"},
+      {"<button><div></button>", "buttons"},
+      {"<select><option>", "options"},
+  };
+  for (const auto& [unit, what] : cases) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+      text += unit;
+    NodeRef doc = html::parse_document(text + "end");
+    EXPECT_LE(depth_of_deepest(*doc), html::kMaxElementDepth * 3 / 2) << what;
+    EXPECT_NE(doc->body()->text_content().find("end"), std::string::npos) << what;
+  }
+}
+
+TEST(NestingBound, MarkupWithinTheBoundIsParsedAsItStands) {
+  std::string at_bound;
+  for (size_t i = 0; i < html::kMaxElementDepth; ++i)
+    at_bound += "<div>";
+  at_bound += "x";
+  for (size_t i = 0; i < html::kMaxElementDepth; ++i)
+    at_bound += "</div>";
+  EXPECT_EQ(html::parse_document(at_bound)->body()->inner_html(), at_bound);
+  EXPECT_EQ(html::detail::limit_nesting(at_bound, html::kMaxElementDepth), std::nullopt);
+  // Long runs of elements that close each other implicitly are not deep.
+  std::string flat;
+  for (int i = 0; i < 5000; ++i)
+    flat += "<p>para<li>item<dt>term<dd>definition<tr><td>cell";
+  EXPECT_EQ(html::detail::limit_nesting(flat, html::kMaxElementDepth), std::nullopt);
+  // End tags that close what is open above them, however many: still shallow.
+  std::string closing;
+  for (int i = 0; i < 5000; ++i)
+    closing +=
+        "<div><span><span><b><i><em><span><span><span><span><span><span><span><span>"
+        "<span><span><span><span><span><span><span><span><span>x</div>"
+        "<ul><li><p>a<li><div>b</ul><table><tr><td>c<td>d<tr><td>e</table>";
+  EXPECT_EQ(html::detail::limit_nesting(closing, html::kMaxElementDepth), std::nullopt);
+  EXPECT_EQ(html::detail::limit_nesting("<p><b><i>x</i></b></p>", 2),
+            std::optional<std::string>("<p><b>x</b></p>"));
+}
