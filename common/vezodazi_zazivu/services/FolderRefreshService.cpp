@@ -13,6 +13,7 @@
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/Text.h"
 
 namespace pf = platform::foundation;
 using Concerns::NodePtr;
@@ -63,10 +64,13 @@ std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
 
 bool FolderRefreshService::enter(const std::string& path) {
   const auto id = identity_of(path);
-  if (!id) return false;
-  if (std::find(open_folders_.begin(), open_folders_.end(), *id) != open_folders_.end())
+  return id && enter(*id);
+}
+
+bool FolderRefreshService::enter(std::pair<dev_t, ino_t> id) {
+  if (std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end())
     return false;
-  open_folders_.push_back(*id);
+  open_folders_.push_back(id);
   return true;
 }
 
@@ -80,7 +84,7 @@ void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
   if (!path) return;
   // Listed first: a folder that cannot be read says nothing about what is inside it, so its
   // nodes stay as they are.
-  auto listing = FileOperations::list_folder(*path);
+  auto listing = FileOperations::examine_folder(*path);
   if (!listing) {
     Categories::log("FolderRefreshService: cannot read " + *path + "; it is left as it is");
     return;
@@ -91,65 +95,71 @@ void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
     return;
   }
   std::unordered_set<std::string> known;
+  Siblings siblings;
   const std::optional<int64_t> next = level ? std::optional<int64_t>(*level - 1) : std::nullopt;
   for (const auto& child : node->children()) {
     if (!child->is_exist()) {
       child->destroy();
       continue;
     }
+    siblings.names.insert(pf::text::downcase(child->filename()));
+    ++siblings.count;
     if (child->is_note() && !FileExtensions::is_supported_extension(child->file_ext().value_or("")))
       continue;
     known.insert(child->filename());
     if (auto sub = std::dynamic_pointer_cast<NoteCollection>(child); sub && level != 0)
       traverse(sub, next);
   }
-  std::vector<std::string> fresh;
-  for (auto& name : *listing)
-    if (!known.count(name)) fresh.push_back(std::move(name));
-  add_folder(node, std::move(fresh));
+  Entries fresh;
+  for (auto& entry : *listing)
+    if (!known.count(entry.name)) fresh.push_back(std::move(entry));
+  add_folder(node, *path, std::move(fresh), std::move(siblings));
   leave();
   Database::save_now();
 }
 
 void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& node,
-                                      std::optional<std::vector<std::string>> entries) {
-  const auto path = node->absolute_path();
-  if (!path) return;
-  if (!entries) {
-    entries = FileOperations::list_folder(*path);
-    if (!entries) {
-      Categories::log("FolderRefreshService: cannot read " + *path + "; it is left as it is");
-      return;
-    }
-  }
-  std::vector<std::pair<std::string, std::string>> sorted;
-  for (auto& name : *entries)
-    if (name != "." && name != "..") sorted.emplace_back(sort_key(name), std::move(name));
+                                      const std::string& path, Entries entries, Siblings siblings) {
+  std::vector<std::pair<std::string, size_t>> sorted;
+  sorted.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i)
+    sorted.emplace_back(sort_key(entries[i].name), i);
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  for (const auto& [key, name] : sorted) {
-    const std::string full = Categories::appending_path_component(*path, name);
+  for (const auto& [key, index] : sorted) {
+    auto& entry = entries[index];
+    const std::string& name = entry.name;
+    const std::string full = Categories::appending_path_component(path, name);
     if (!FileExtensions::is_allowed(full, source_folder_)) continue;
     if (NoteFilesystem::replace_filename_invalid_chars(name) != name) {
       left_out(full, "its name holds a character a library name cannot");
       continue;
     }
-    if (FileOperations::is_folder(full)) {
-      const auto id = identity_of(full);
-      if (!id ||
-          std::find(open_folders_.begin(), open_folders_.end(), *id) != open_folders_.end()) {
+    // The name check of the index: no sibling of the same file name in any letter case.
+    std::string folded = pf::text::downcase(name);
+    if (entry.is_folder) {
+      const std::pair<dev_t, ino_t> id(entry.folder_device, entry.folder_inode);
+      if (std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end()) {
         left_out(full, "it leads back into a folder being scanned");
         continue;
       }
-      if (!NoteCollection::is_name_unique(node, name, std::nullopt)) {
+      if (siblings.names.count(folded)) {
         left_out(full, "another item of that name in other letter case is in the library");
         continue;
       }
-      auto collection = NoteCollection::create_item(
-          pf::Dictionary{{"name", pf::Value(name)}, {"parent", pf::Value(node)}});
-      if (enter(full)) {
-        add_folder(collection);
+      auto collection = NoteCollection::create_for_found_folder(node, name, siblings.count,
+                                                                std::move(entry.reference));
+      siblings.names.insert(std::move(folded));
+      ++siblings.count;
+      // A new collection comes in whole.
+      auto listing = FileOperations::examine_folder(full);
+      if (!listing) {
+        Categories::log("FolderRefreshService: cannot read " + full + "; it is left as it is");
+        continue;
+      }
+      if (enter(id)) {
+        add_folder(collection, full, std::move(*listing), Siblings{});
         leave();
       }
       continue;
@@ -157,19 +167,16 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
     const std::string extension = extension_of(name);
     if (extension.empty() || !FileExtensions::is_supported_extension(extension)) continue;
     const std::string base = name.substr(0, name.size() - extension.size());
-    if (!NoteFilesystem::is_acceptable_filename(base) ||
-        !Note::is_name_unique(node, base, extension)) {
+    if (!NoteFilesystem::is_acceptable_filename(base) || siblings.names.count(folded)) {
       left_out(full, "another item of that name in other letter case is in the library");
       continue;
     }
-    const bool is_alias = FileOperations::is_symbolic_link(full);
     // The entry is there: the note adopts it, and nothing is written if it vanished meanwhile.
-    auto note = Note::create_item(pf::Dictionary{{"name", pf::Value(base)},
-                                                 {"file_ext", pf::Value(extension)},
-                                                 {"parent", pf::Value(node)},
-                                                 {"is_alias", is_alias},
-                                                 {"dont_create_file", true}});
-    if (is_alias) found_aliases_.push_back(note);
+    auto note = Note::create_for_found_file(node, base, extension, entry.is_symbolic_link,
+                                            siblings.count, std::move(entry.reference));
+    siblings.names.insert(std::move(folded));
+    ++siblings.count;
+    if (entry.is_symbolic_link) found_aliases_.push_back(note);
   }
 }
 

@@ -18,8 +18,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/FileOperations.h"
 
 class Note;
 class NoteCollection;
@@ -36,11 +39,22 @@ class FolderRefreshService {
   const std::vector<std::shared_ptr<Note>>& found_aliases() const { return found_aliases_; }
 
  private:
+  using Entries = std::vector<platform::foundation::FileOperations::FolderEntry>;
+  // The file names of a collection's children, lower-cased as the name check compares them, and
+  // how many children it has: kept up to date while the scan adds to it, so that no sibling list
+  // is read again for every entry.
+  struct Siblings {
+    std::unordered_set<std::string> names;
+    int64_t count = 0;
+  };
+
   void traverse(const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level);
-  void add_folder(const std::shared_ptr<NoteCollection>& node,
-                  std::optional<std::vector<std::string>> entries = std::nullopt);
+  // Adds the entries of the collection's folder (at `path`) to it; `siblings` are its children.
+  void add_folder(const std::shared_ptr<NoteCollection>& node, const std::string& path,
+                  Entries entries, Siblings siblings);
   // Enters the folder unless it is already being scanned further up (a link loop); false then.
   bool enter(const std::string& path);
+  bool enter(std::pair<dev_t, ino_t> id);
   void leave();
   void link_aliases();
 

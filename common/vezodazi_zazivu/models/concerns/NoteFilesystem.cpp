@@ -176,6 +176,11 @@ std::optional<std::string> NoteFilesystem::prep_object() {
   return rendered_cache_filename();
 }
 
+std::optional<std::string> NoteFilesystem::prep_object(std::optional<pf::FileReference> reference) {
+  filereference_ = std::move(reference);
+  return rendered_cache_filename();
+}
+
 void NoteFilesystem::awake_from_fetch() {
   // Runs inside the store's fetch: a failure here must not break the fetch.
   try {
