@@ -369,6 +369,7 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
     return false;
   }
   std::unordered_map<const detail::IdNode*, int64_t> assigned;
+  assigned.reserve(dirty.size());
   auto row_of = [&](const ManagedObjectID& id) -> pf::Value {
     if (id.is_null()) return {};
     if (!id.is_temporary_id()) return pf::Value(id.row_id());
@@ -745,9 +746,10 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity
   object->entity_ = entity;
   object->id_ = coordinator.temporary_id(*entity);
   object->context_ = d_->self;
+  object->values_.reserve(entity->attributes().size());
   for (const auto& a : entity->attributes())
     object->values_.push_back(a.default_value);
-  object->committed_.assign(entity->attributes().size(), pf::Value());
+  object->committed_.resize(entity->attributes().size());
   object->to_one_.assign(entity->relationships().size(), ManagedObjectID());
   object->to_one_committed_ = object->to_one_;
   object->to_many_.assign(entity->relationships().size(), std::nullopt);

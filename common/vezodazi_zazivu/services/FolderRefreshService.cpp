@@ -127,11 +127,12 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
+  const FileExtensions::FolderFilter filter(path, source_folder_);
   for (const auto& [key, index] : sorted) {
     auto& entry = entries[index];
     const std::string& name = entry.name;
+    if (!filter.allows(name)) continue;
     const std::string full = Categories::appending_path_component(path, name);
-    if (!FileExtensions::is_allowed(full, source_folder_)) continue;
     if (NoteFilesystem::replace_filename_invalid_chars(name) != name) {
       left_out(full, "its name holds a character a library name cannot");
       continue;
