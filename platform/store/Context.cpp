@@ -370,6 +370,8 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
   }
   std::unordered_map<const detail::IdNode*, int64_t> assigned;
   assigned.reserve(dirty.size());
+  // The row of each new object, beside `dirty` (0 for the others).
+  std::vector<int64_t> rows(dirty.size(), 0);
   auto row_of = [&](const ManagedObjectID& id) -> pf::Value {
     if (id.is_null()) return {};
     if (!id.is_temporary_id()) return pf::Value(id.row_id());
@@ -384,7 +386,8 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
           // Row ids for the new objects: above every id the table ever used, so that a deleted
           // object's ID never names a new row.
           std::unordered_map<const EntityDescription*, int64_t> next;
-          for (const auto& o : dirty) {
+          for (size_t i = 0; i < dirty.size(); ++i) {
+            const auto& o = dirty[i];
             if (!o->inserted_ || o->deleted_) continue;
             const EntityDescription* e = &o->entity();
             auto it = next.find(e);
@@ -398,10 +401,12 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
               it = next.emplace(e, seq.column_int(0) + 1).first;
               seq.reset();
             }
-            assigned[o->id_.node()] = it->second++;
+            rows[i] = it->second++;
+            assigned.emplace(o->id_.node(), rows[i]);
           }
           std::unordered_map<const EntityDescription*, std::string> insert_sql;
-          for (const auto& o : dirty) {
+          for (size_t i = 0; i < dirty.size(); ++i) {
+            const auto& o = dirty[i];
             if (!o->inserted_ || o->deleted_) continue;
             const EntityDescription& e = o->entity();
             std::string& text = insert_sql[&e];
@@ -420,7 +425,7 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             }
             sql::Statement& ins = c->cached(text);
             int k = 1;
-            ins.bind_int(k++, assigned[o->id_.node()]);
+            ins.bind_int(k++, rows[i]);
             for (const auto& v : o->values_)
               ins.bind(k++, v);
             for (const auto& r : e.relationships())
@@ -476,8 +481,11 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
     if (error) error->path = coordinator.store_path();
     return false;
   }
-  for (const auto& o : dirty)
-    if (o->inserted_ && !o->deleted_) coordinator.make_permanent(o->id_, assigned[o->id_.node()]);
+  std::vector<std::pair<ManagedObjectID, int64_t>> made;
+  made.reserve(assigned.size());
+  for (size_t i = 0; i < dirty.size(); ++i)
+    if (dirty[i]->inserted_ && !dirty[i]->deleted_) made.emplace_back(dirty[i]->id_, rows[i]);
+  coordinator.make_permanent(made);
   commit_locally();
   return true;
 }

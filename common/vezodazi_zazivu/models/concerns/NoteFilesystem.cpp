@@ -1,5 +1,6 @@
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -321,7 +322,11 @@ std::vector<std::shared_ptr<Note>> NoteFilesystem::rebuild_all_symlinks() {
 // ---- Rendered-page cache ------------------------------------------------------------------------
 
 std::string NoteFilesystem::cache_key(std::string_view text) {
-  const std::u16string units = pf::text::utf16(text);
+  // Identities and most texts are ASCII, whose UTF-16 units are its bytes.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::u16string units =
+      ascii ? std::u16string(text.begin(), text.end()) : pf::text::utf16(text);
   const size_t n = units.size();
   uint64_t h = n;
   auto group = [&h, &units](size_t i) {
