@@ -59,9 +59,27 @@ std::vector<std::string> FileExtensions::supported_extensions(bool with_dot) {
 }
 
 namespace {
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A pattern that ends in a plain character matches only names that end in it (letter case
+// ignored): most names are told apart by that alone, without the costly matcher. Letters that
+// other characters fold into ("k", "s") are always left to the matcher.
+bool may_match(const std::string& pattern, const std::string& name) {
+  if (pattern.empty() || name.empty()) return true;
+  const char last = ascii_lower(pattern.back());
+  if (last == '*' || last == '?' || last == ']' || last == 'k' || last == 's' ||
+      static_cast<unsigned char>(last) >= 0x80)
+    return true;
+  if (pattern.size() >= 2 && pattern[pattern.size() - 2] == '\\') return true;
+  return ascii_lower(name.back()) == last;
+}
+
 bool is_excluded_name(const std::string& name) {
   for (const auto& pattern : FileExtensions::EXCLUDE_FILES())
-    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+    if (may_match(pattern, name) && ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+      return true;
   return false;
 }
 }  // namespace

@@ -90,3 +90,28 @@ TEST(FileExtensions, FolderFilterAgreesWithIsAllowed) {
       }
     }
 }
+
+// Excluded patterns match whatever the letter case of the name's last character, and names that
+// merely end in the same letter are not excluded.
+TEST(FileExtensions, ExcludedPatternsIgnoreLetterCaseToTheLastCharacter) {
+  const struct {
+    const char* name;
+    bool allowed;
+  } cases[] = {
+      {".ds_store", false},
+      {".DS_STORE", false},
+      {"a.b~", false},
+      {"Tool.aPP", false},
+      {"X.XCWORKSPACE", false},
+      {"s.dsym", false},
+      {"store", true},
+      {"app", true},
+      {"Sym", true},
+      {"workspace", true},
+      {"a~", true},
+      {"\xc3\x89t\xc3\xa9.md", true},
+      {"x.xcworkspac\xc3\x89", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileExtensions::is_allowed(std::string("/u/notes/") + c.name), c.allowed) << c.name;
+}
