@@ -3,6 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "common/vezodazi_zazivu/categories/Logging.h"
@@ -48,6 +54,81 @@ std::optional<std::pair<dev_t, ino_t>> identity_of(const std::string& path) {
 
 }  // namespace
 
+// Examines folders ahead, on a few threads of the scan's own, while the scan creates the nodes of
+// the folders before them. The threads are started by the scan when it first meets new folders
+// (so they act with its credentials) and end with it. Whoever comes to a folder first examines
+// it: when the scan needs a listing no thread has started on, it examines the folder itself, so
+// it never waits for queued work.
+class FolderRefreshService::ListingsAhead {
+ public:
+  using Listing = std::optional<Entries>;
+  struct Job {
+    std::string path;
+    std::atomic<bool> claimed{false};
+    std::promise<Listing> promise;
+  };
+
+  ListingsAhead() {
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < std::min(3u, cores - 1); ++i)
+      threads_.emplace_back([this] { work(); });
+  }
+  ~ListingsAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_)
+      t.join();
+  }
+
+  std::shared_ptr<Job> ahead(std::string path) {
+    auto job = std::make_shared<Job>();
+    job->path = std::move(path);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return job;
+  }
+
+  static Listing take(Job& job, std::future<Listing>& result) {
+    if (!job.claimed.exchange(true)) return FileOperations::examine_folder(job.path);
+    return result.get();
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::shared_ptr<Job> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      if (job->claimed.exchange(true)) continue;
+      try {
+        job->promise.set_value(FileOperations::examine_folder(job->path));
+      } catch (...) {
+        job->promise.set_exception(std::current_exception());
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+FolderRefreshService::FolderRefreshService() = default;
+FolderRefreshService::~FolderRefreshService() = default;
+
 std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
     const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level) {
   found_aliases_.clear();
@@ -57,6 +138,7 @@ std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
   source_folder_ = source ? source->collection_folder_path() : std::nullopt;
   Database::BatchedSaves batch;
   traverse(node, level);
+  ahead_.reset();
   link_aliases();
   batch.finish();
   return found_aliases_;
@@ -128,6 +210,16 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
   const FileExtensions::FolderFilter filter(path, source_folder_);
+  // The folders that may come in are listed ahead, in parallel.
+  std::vector<std::pair<std::shared_ptr<ListingsAhead::Job>, std::future<ListingsAhead::Listing>>>
+      ahead(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].is_folder || !filter.allows(entries[i].name)) continue;
+    if (!ahead_) ahead_ = std::make_unique<ListingsAhead>();
+    auto job = ahead_->ahead(Categories::appending_path_component(path, entries[i].name));
+    ahead[i].second = job->promise.get_future();
+    ahead[i].first = std::move(job);
+  }
   for (const auto& [key, index] : sorted) {
     auto& entry = entries[index];
     const std::string& name = entry.name;
@@ -154,7 +246,9 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       siblings.names.insert(std::move(folded));
       ++siblings.count;
       // A new collection comes in whole.
-      auto listing = FileOperations::examine_folder(full);
+      auto listing = ahead[index].first
+                         ? ListingsAhead::take(*ahead[index].first, ahead[index].second)
+                         : FileOperations::examine_folder(full);
       if (!listing) {
         Categories::log("FolderRefreshService: cannot read " + full + "; it is left as it is");
         continue;

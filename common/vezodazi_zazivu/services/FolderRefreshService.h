@@ -29,7 +29,8 @@ class NoteCollection;
 
 class FolderRefreshService {
  public:
-  FolderRefreshService() = default;
+  FolderRefreshService();
+  ~FolderRefreshService();
 
   // Scans the collection `level` levels below it (0: its own entries; nothing, or a level below
   // 0: no limit); a folder new to the index always comes in whole. Answers the alias notes the
@@ -58,6 +59,8 @@ class FolderRefreshService {
   void leave();
   void link_aliases();
 
+  class ListingsAhead;
+  std::unique_ptr<ListingsAhead> ahead_;  // while a scan meets new folders
   std::vector<std::shared_ptr<Note>> found_aliases_;
   // The folders being scanned, outermost first, by device and inode.
   std::vector<std::pair<dev_t, ino_t>> open_folders_;
