@@ -8,6 +8,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -70,8 +71,16 @@ class FolderRefreshService::ListingsAhead {
 
   ListingsAhead() {
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < std::min(3u, cores - 1); ++i)
-      threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < std::min(3u, cores - 1); ++i) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error& e) {
+        // Without (more) threads the scan lists the folders itself.
+        Categories::log(std::string("FolderRefreshService: no thread to list folders ahead: ") +
+                        e.what());
+        break;
+      }
+    }
   }
   ~ListingsAhead() {
     {

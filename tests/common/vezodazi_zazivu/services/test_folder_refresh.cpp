@@ -223,3 +223,23 @@ TEST_F(FolderRefresh, NewEntriesClashingInLetterCaseWithKnownChildrenStayOut) {
   EXPECT_TRUE(deep[0]->is_filereference_integrity());
   EXPECT_FALSE(root->has_changes());
 }
+
+// A wide new tree, whose folders are listed ahead while their parents' nodes are made, comes in
+// whole and in the order of its names, whichever folder is listed first.
+TEST_F(FolderRefresh, AWideNewTreeComesInWholeAndInOrder) {
+  for (int a = 0; a < 12; ++a)
+    for (int b = 0; b < 6; ++b)
+      for (int n = 0; n < 3; ++n)
+        make_file(dir + "/F" + std::to_string(a) + "/G" + std::to_string(b) + "/n" +
+                      std::to_string(n) + ".md",
+                  "x");
+  ASSERT_EQ(::symlink(dir.c_str(), (dir + "/F3/G2/back").c_str()), 0);
+  root->refresh(std::nullopt);
+  expect_disk_and_index_agree(source);
+  EXPECT_EQ(indexed().size(), 12u * (1 + 6 * (1 + 3)));
+  const auto top = root->children();
+  ASSERT_EQ(top.size(), 12u);
+  EXPECT_EQ(names({top[0], top[1], top[2], top[3]}),
+            (std::vector<std::string>{"F0", "F1", "F10", "F11"}));
+  EXPECT_EQ(row_orders(top), (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
