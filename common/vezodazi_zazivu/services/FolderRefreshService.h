@@ -11,6 +11,10 @@
 // line; a folder reached again through a symbolic link while inside itself (a link back to an
 // ancestor) is not entered again. An entry whose name the index could not hold as it is (a ":" in
 // it, or a sibling of the same name in other letter case) is left out with a log line.
+//
+// Each entry is examined once. The folders of new collections are listed ahead on a few threads
+// the scan starts for the purpose and ends before it links the aliases; the nodes are made, in
+// name order, on the scan's own thread.
 
 #include <sys/types.h>
 
