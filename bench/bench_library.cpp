@@ -82,8 +82,15 @@ struct Library {
   }
 };
 
+// Kept for the whole run (the benchmarks share it, and the store and the application may still
+// refer to it at exit), so its folder is removed by path when the run ends.
 Library& library() {
-  static Library* l = new Library;
+  static Library* l = [] {
+    auto* made = new Library;
+    static const std::string home = made->home.path().toStdString();
+    std::atexit([] { pf::FileOperations::remove(home); });
+    return made;
+  }();
   return *l;
 }
 

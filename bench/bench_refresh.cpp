@@ -79,8 +79,15 @@ struct Tree {
   }
 };
 
+// Kept for the whole run (the benchmarks share it, and the store and the application may still
+// refer to it at exit), so its folder is removed by path when the run ends.
 Tree& tree() {
-  static Tree* t = new Tree;
+  static Tree* t = [] {
+    auto* made = new Tree;
+    static const std::string home = made->home.path().toStdString();
+    std::atexit([] { pf::FileOperations::remove(home); });
+    return made;
+  }();
   return *t;
 }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -292,6 +293,59 @@ std::optional<std::vector<std::string>> FileOperations::list_folder(const std::s
   auto names = folder_entries(path, err);
   if (err != 0) return std::nullopt;
   return names;
+}
+
+std::optional<std::vector<FileOperations::FolderEntry>> FileOperations::examine_folder(
+    const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const std::string prefix = path == "/" ? std::string() : path;
+  // Read straight into one buffer per thread: a scan lists many folders one after another.
+  thread_local std::vector<char> buffer(64 * 1024);
+  std::vector<FolderEntry> entries;
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    for (ssize_t offset = 0; offset < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + offset);
+      offset += e->d_reclen;
+      const char* raw = e->d_name;
+      if (raw[0] == '.' && (raw[1] == '\0' || (raw[1] == '.' && raw[2] == '\0'))) continue;
+      FolderEntry entry;
+      entry.name = raw;
+      struct statx sx;
+      if (::statx(fd, raw, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME,
+                  &sx) == 0) {
+        const uint64_t device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        std::optional<int64_t> birth;
+        if (sx.stx_mask & STATX_BTIME)
+          birth = static_cast<int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
+        entry.reference =
+            FileReference::of_examined(prefix + "/" + entry.name, device, sx.stx_ino, birth);
+        if (S_ISLNK(sx.stx_mode)) {
+          entry.is_symbolic_link = true;
+          struct stat st;
+          if (::fstatat(fd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+            entry.is_folder = true;
+            entry.folder_device = st.st_dev;
+            entry.folder_inode = st.st_ino;
+          }
+        } else if (S_ISDIR(sx.stx_mode)) {
+          entry.is_folder = true;
+          entry.folder_device = device;
+          entry.folder_inode = sx.stx_ino;
+        }
+      }
+      entries.push_back(std::move(entry));
+    }
+  }
+  ::close(fd);
+  return entries;
 }
 
 std::optional<int64_t> FileOperations::modification_time_ns(const std::string& path) {

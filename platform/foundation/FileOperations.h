@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/FileReference.h"
 #include "platform/foundation/FileWriter.h"
 
 namespace platform::foundation {
@@ -79,6 +80,22 @@ class FileOperations {
   // The names in a folder ("." and ".." left out), in the order the file system gives them;
   // nothing when it cannot be read.
   static std::optional<std::vector<std::string>> list_folder(const std::string& path);
+  // One entry of a folder as `examine_folder` found it.
+  struct FolderEntry {
+    std::string name;
+    bool is_symbolic_link = false;  // lstat(2)
+    bool is_folder = false;         // stat(2): a link counts by what it leads to
+    // The device and inode of the folder (of a link: of the folder it leads to).
+    uint64_t folder_device = 0;
+    uint64_t folder_inode = 0;
+    // The reference of the entry itself; nothing when it was gone before it could be examined.
+    std::optional<FileReference> reference;
+  };
+  // The entries of a folder ("." and ".." left out) in the order the file system gives them, each
+  // examined once relative to the open folder (a link a second time, following it), for scans
+  // that would otherwise examine every entry by its path several times; nothing when the folder
+  // cannot be read.
+  static std::optional<std::vector<FolderEntry>> examine_folder(const std::string& path);
   // The item's modification time (following links) in nanoseconds since 1970; nothing when
   // nothing is there.
   static std::optional<int64_t> modification_time_ns(const std::string& path);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "platform/foundation/Trash.h"
 
@@ -10,12 +11,24 @@ namespace platform::foundation {
 
 namespace {
 
-std::optional<int64_t> birth_time(const std::string& path) {
+// One statx of the item itself (a link not followed): device, inode and, where the file system
+// records one, the creation time.
+struct Examined {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  std::optional<int64_t> birth_ns;
+};
+
+std::optional<Examined> examine(const std::string& path) {
   struct statx sx;
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 ||
-      !(sx.stx_mask & STATX_BTIME))
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) != 0)
     return std::nullopt;
-  return static_cast<int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
+  Examined e;
+  e.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  e.inode = sx.stx_ino;
+  if (sx.stx_mask & STATX_BTIME)
+    e.birth_ns = static_cast<int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
+  return e;
 }
 
 std::string parent_of(const std::string& path) {
@@ -28,25 +41,34 @@ std::string parent_of(const std::string& path) {
 }  // namespace
 
 std::optional<FileReference> FileReference::of(const std::string& path) {
-  struct stat st;
-  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  if (path.empty()) return std::nullopt;
+  auto e = examine(path);
+  if (!e) return std::nullopt;
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/')
+    trimmed.pop_back();
+  // A trailing slash makes the examination follow a link; the creation time is the item's own.
+  if (trimmed.size() != path.size()) {
+    const auto own = examine(trimmed);
+    e->birth_ns = own ? own->birth_ns : std::nullopt;
+  }
+  return of_examined(std::move(trimmed), e->device, e->inode, e->birth_ns);
+}
+
+FileReference FileReference::of_examined(std::string path, uint64_t device, uint64_t inode,
+                                         std::optional<int64_t> birth_ns) {
   FileReference r;
-  r.path_ = path;
-  while (r.path_.size() > 1 && r.path_.back() == '/')
-    r.path_.pop_back();
-  r.device_ = st.st_dev;
-  r.inode_ = st.st_ino;
-  r.birth_ns_ = birth_time(r.path_);
+  r.path_ = std::move(path);
+  r.device_ = device;
+  r.inode_ = inode;
+  r.birth_ns_ = birth_ns;
   return r;
 }
 
 bool FileReference::is_at(const std::string& path) const {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  if (st.st_dev != device_ || st.st_ino != inode_) return false;
-  if (!birth_ns_) return true;
-  const auto birth = birth_time(path);
-  return !birth || *birth == *birth_ns_;
+  const auto e = examine(path);
+  if (!e || e->device != device_ || e->inode != inode_) return false;
+  return !birth_ns_ || !e->birth_ns || *e->birth_ns == *birth_ns_;
 }
 
 std::optional<std::string> FileReference::find_in(const std::string& folder) const {

@@ -15,6 +15,11 @@ class FileReference {
  public:
   // The reference of the item at the path; nothing when no item is there.
   static std::optional<FileReference> of(const std::string& path);
+  // The reference made from what an examination of the item at the path already found (the item
+  // itself, a link not followed; no creation time where the file system records none), for scans
+  // that examine each entry once.
+  static FileReference of_examined(std::string path, uint64_t device, uint64_t inode,
+                                   std::optional<int64_t> birth_ns);
 
   // The item's current path: where it was when the reference was made, when it is still there;
   // else the entry of that folder, or of a Trash folder of its volume, that is the item; nothing

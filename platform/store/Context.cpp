@@ -369,6 +369,9 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
     return false;
   }
   std::unordered_map<const detail::IdNode*, int64_t> assigned;
+  assigned.reserve(dirty.size());
+  // The row of each new object, beside `dirty` (0 for the others).
+  std::vector<int64_t> rows(dirty.size(), 0);
   auto row_of = [&](const ManagedObjectID& id) -> pf::Value {
     if (id.is_null()) return {};
     if (!id.is_temporary_id()) return pf::Value(id.row_id());
@@ -383,7 +386,8 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
           // Row ids for the new objects: above every id the table ever used, so that a deleted
           // object's ID never names a new row.
           std::unordered_map<const EntityDescription*, int64_t> next;
-          for (const auto& o : dirty) {
+          for (size_t i = 0; i < dirty.size(); ++i) {
+            const auto& o = dirty[i];
             if (!o->inserted_ || o->deleted_) continue;
             const EntityDescription* e = &o->entity();
             auto it = next.find(e);
@@ -397,34 +401,58 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
               it = next.emplace(e, seq.column_int(0) + 1).first;
               seq.reset();
             }
-            assigned[o->id_.node()] = it->second++;
+            rows[i] = it->second++;
+            assigned.emplace(o->id_.node(), rows[i]);
           }
-          std::unordered_map<const EntityDescription*, std::string> insert_sql;
-          for (const auto& o : dirty) {
+          // New rows go in per entity, many to a statement: one statement's fixed cost (its
+          // start, its end, the sequence update) is paid once per batch, not once per row.
+          // Foreign keys are checked at the commit, so the order of the entities does not matter.
+          std::vector<const EntityDescription*> entity_order;
+          std::unordered_map<const EntityDescription*, std::vector<size_t>> new_rows;
+          for (size_t i = 0; i < dirty.size(); ++i) {
+            const auto& o = dirty[i];
             if (!o->inserted_ || o->deleted_) continue;
-            const EntityDescription& e = o->entity();
-            std::string& text = insert_sql[&e];
-            if (text.empty()) {
-              std::string cols = "Z_PK", marks = "?";
-              for (const auto& a : e.attributes()) {
-                cols += ", " + sql::quote(a.name);
+            auto& list = new_rows[&o->entity()];
+            if (list.empty()) entity_order.push_back(&o->entity());
+            list.push_back(i);
+          }
+          for (const EntityDescription* e : entity_order) {
+            std::string cols = "Z_PK", marks = "(?";
+            for (const auto& a : e->attributes()) {
+              cols += ", " + sql::quote(a.name);
+              marks += ", ?";
+            }
+            for (const auto& r : e->relationships())
+              if (r.has_column()) {
+                cols += ", " + sql::quote(r.column_name());
                 marks += ", ?";
               }
-              for (const auto& r : e.relationships())
-                if (r.has_column()) {
-                  cols += ", " + sql::quote(r.column_name());
-                  marks += ", ?";
-                }
-              text = "INSERT INTO " + schema::table(e) + " (" + cols + ") VALUES (" + marks + ")";
+            marks += ")";
+            // At most 64 rows, and never more parameters than the smallest SQLite limit (999).
+            const size_t columns =
+                1 + static_cast<size_t>(std::count(marks.begin(), marks.end(), ','));
+            const size_t rows_per_insert = std::max<size_t>(1, std::min<size_t>(64, 999 / columns));
+            const std::string head = "INSERT INTO " + schema::table(*e) + " (" + cols + ") VALUES ";
+            std::string batch_text = head + marks;
+            for (size_t n = 1; n < rows_per_insert; ++n)
+              batch_text += ", " + marks;
+            const std::string single_text = head + marks;
+            const std::vector<size_t>& list = new_rows[e];
+            for (size_t from = 0; from < list.size();) {
+              const size_t count = list.size() - from >= rows_per_insert ? rows_per_insert : 1;
+              sql::Statement& ins = c->cached(count == 1 ? single_text : batch_text);
+              int k = 1;
+              for (size_t j = from; j < from + count; ++j) {
+                const auto& o = dirty[list[j]];
+                ins.bind_int(k++, rows[list[j]]);
+                for (const auto& v : o->values_)
+                  ins.bind(k++, v);
+                for (const auto& r : e->relationships())
+                  if (r.has_column()) ins.bind(k++, row_of(o->to_one_[r.index]));
+              }
+              ins.step();
+              from += count;
             }
-            sql::Statement& ins = c->cached(text);
-            int k = 1;
-            ins.bind_int(k++, assigned[o->id_.node()]);
-            for (const auto& v : o->values_)
-              ins.bind(k++, v);
-            for (const auto& r : e.relationships())
-              if (r.has_column()) ins.bind(k++, row_of(o->to_one_[r.index]));
-            ins.step();
           }
           for (const auto& o : dirty) {
             if (o->inserted_ || o->deleted_) continue;
@@ -475,8 +503,11 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
     if (error) error->path = coordinator.store_path();
     return false;
   }
-  for (const auto& o : dirty)
-    if (o->inserted_ && !o->deleted_) coordinator.make_permanent(o->id_, assigned[o->id_.node()]);
+  std::vector<std::pair<ManagedObjectID, int64_t>> made;
+  made.reserve(assigned.size());
+  for (size_t i = 0; i < dirty.size(); ++i)
+    if (dirty[i]->inserted_ && !dirty[i]->deleted_) made.emplace_back(dirty[i]->id_, rows[i]);
+  coordinator.make_permanent(made);
   commit_locally();
   return true;
 }
@@ -745,9 +776,10 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity
   object->entity_ = entity;
   object->id_ = coordinator.temporary_id(*entity);
   object->context_ = d_->self;
+  object->values_.reserve(entity->attributes().size());
   for (const auto& a : entity->attributes())
     object->values_.push_back(a.default_value);
-  object->committed_.assign(entity->attributes().size(), pf::Value());
+  object->committed_.resize(entity->attributes().size());
   object->to_one_.assign(entity->relationships().size(), ManagedObjectID());
   object->to_one_committed_ = object->to_one_;
   object->to_many_.assign(entity->relationships().size(), std::nullopt);

@@ -270,6 +270,7 @@ std::shared_ptr<sql::Connection> PersistentStoreCoordinator::open_connection(
   try {
     auto c = std::make_shared<sql::Connection>(path, false);
     c->exec("PRAGMA foreign_keys=ON");
+    c->exec("PRAGMA cache_size=-16384");
     c->exec("PRAGMA synchronous=FULL");
     return c;
   } catch (const sql::SqliteFailure& f) {
@@ -304,11 +305,19 @@ ManagedObjectID PersistentStoreCoordinator::temporary_id(const EntityDescription
 }
 
 void PersistentStoreCoordinator::make_permanent(const ManagedObjectID& id, int64_t row_id) const {
+  make_permanent({{id, row_id}});
+}
+
+void PersistentStoreCoordinator::make_permanent(
+    const std::vector<std::pair<ManagedObjectID, int64_t>>& ids) const {
   std::lock_guard lock(mutex_);
-  auto node = id.shared_node();
-  node->store_uuid = uuid_;
-  node->row_id = row_id;
-  interned_[{node->entity, row_id}] = node;
+  interned_.reserve(interned_.size() + ids.size());
+  for (const auto& [id, row_id] : ids) {
+    auto node = id.shared_node();
+    node->store_uuid = uuid_;
+    node->row_id = row_id;
+    interned_[{node->entity, row_id}] = std::move(node);
+  }
 }
 
 ManagedObjectID PersistentStoreCoordinator::canonical(const ManagedObjectID& id) const {

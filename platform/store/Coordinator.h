@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/store/Model.h"
@@ -57,6 +59,8 @@ class PersistentStoreCoordinator : public platform::foundation::Object {
   ManagedObjectID canonical(const ManagedObjectID& id) const;
   // Makes a provisional ID permanent once its row is committed.
   void make_permanent(const ManagedObjectID& id, int64_t row_id) const;
+  // The same for every object a save inserted, at once.
+  void make_permanent(const std::vector<std::pair<ManagedObjectID, int64_t>>& ids) const;
   // A new connection to the store file, for a root context.
   std::shared_ptr<sql::Connection> open_connection(StoreError* error) const;
 

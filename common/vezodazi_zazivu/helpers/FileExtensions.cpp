@@ -58,13 +58,58 @@ std::vector<std::string> FileExtensions::supported_extensions(bool with_dot) {
   return out;
 }
 
+namespace {
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A pattern that ends in a plain character matches only names that end in it (letter case
+// ignored): most names are told apart by that alone, without the costly matcher. Letters that
+// other characters fold into ("k", "s") are always left to the matcher.
+bool may_match(const std::string& pattern, const std::string& name) {
+  if (pattern.empty() || name.empty()) return true;
+  const char last = ascii_lower(pattern.back());
+  if (last == '*' || last == '?' || last == ']' || last == 'k' || last == 's' ||
+      static_cast<unsigned char>(last) >= 0x80)
+    return true;
+  if (pattern.size() >= 2 && pattern[pattern.size() - 2] == '\\') return true;
+  return ascii_lower(name.back()) == last;
+}
+
+bool is_excluded_name(const std::string& name) {
+  for (const auto& pattern : FileExtensions::EXCLUDE_FILES())
+    if (may_match(pattern, name) && ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+      return true;
+  return false;
+}
+}  // namespace
+
+FileExtensions::FolderFilter::FolderFilter(std::string folder,
+                                           std::optional<std::string> source_folder)
+    : folder_(std::move(folder)), source_folder_(std::move(source_folder)) {
+  // Inside the source's folder, every name from the one below the source's counts; anything
+  // else is left to `is_allowed` itself.
+  inside_source_ = source_folder_ && !components(folder_).empty() &&
+                   Categories::is_path_inside(folder_, *source_folder_);
+  if (!inside_source_) return;
+  const auto parts = components(folder_);
+  for (size_t i = components(*source_folder_).size(); i < parts.size(); ++i)
+    if (parts[i][0] == '.') hidden_ = true;
+}
+
+bool FileExtensions::FolderFilter::allows(std::string_view name) const {
+  if (!inside_source_ || name.empty() || name.find('/') != std::string_view::npos)
+    return is_allowed(Categories::appending_path_component(folder_, std::string(name)),
+                      source_folder_);
+  const std::string own(name);
+  return !is_excluded_name(own) && !hidden_ && own[0] != '.';
+}
+
 bool FileExtensions::is_allowed(std::string_view path,
                                 const std::optional<std::string>& source_folder) {
   const auto parts = components(path);
   if (parts.empty()) return true;  // the root
-  const std::string& name = parts.back();
-  for (const auto& pattern : EXCLUDE_FILES())
-    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return false;
+  if (is_excluded_name(parts.back())) return false;
   // Which names count: those below the source's folder, else the entry's own alone.
   size_t first = parts.size() - 1;
   if (source_folder && Categories::is_path_inside(path, *source_folder))

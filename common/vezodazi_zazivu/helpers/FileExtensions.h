@@ -24,4 +24,18 @@ class FileExtensions {
   // (so a source inside a hidden folder still imports); without it, the entry's own name only.
   static bool is_allowed(std::string_view path,
                          const std::optional<std::string>& source_folder = std::nullopt);
+
+  // `is_allowed` for the entries of one folder, with what depends only on the folder worked out
+  // once: `allows(name)` answers `is_allowed(<folder>/<name>, source_folder)`.
+  class FolderFilter {
+   public:
+    FolderFilter(std::string folder, std::optional<std::string> source_folder);
+    bool allows(std::string_view name) const;
+
+   private:
+    std::string folder_;
+    std::optional<std::string> source_folder_;
+    bool inside_source_ = false;  // the folder is the source's folder or lies below it
+    bool hidden_ = false;         // a folder below the source's (or the folder) begins with "."
+  };
 };

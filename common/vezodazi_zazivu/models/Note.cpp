@@ -116,6 +116,21 @@ std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
   return note;
 }
 
+std::shared_ptr<Note> Note::create_for_found_file(const std::shared_ptr<NoteCollection>& parent,
+                                                  const std::string& name, const std::string& ext,
+                                                  bool is_alias, int64_t row_order,
+                                                  std::optional<pf::FileReference> reference) {
+  auto note = Note::create(pf::Dictionary{{"name", pf::Value(name)},
+                                          {"file_ext", pf::Value(ext)},
+                                          {"is_alias", is_alias},
+                                          {"row_order", pf::Value(row_order)}});
+  note->set_note_collection(parent);
+  note->set_to_one("collection_source", parent->collection_source());
+  note->prep_object(std::move(reference));
+  Database::save_now();
+  return note;
+}
+
 std::shared_ptr<Note> Note::create_alias(const std::shared_ptr<NoteCollection>& parent) {
   auto target = std::static_pointer_cast<Note>(self());
   while (target->is_alias()) {

@@ -126,6 +126,21 @@ std::shared_ptr<NoteCollection> NoteCollection::create_item(pf::Dictionary optio
   return collection;
 }
 
+std::shared_ptr<NoteCollection> NoteCollection::create_for_found_folder(
+    const std::shared_ptr<NoteCollection>& parent, const std::string& name, int64_t row_order,
+    std::optional<pf::FileReference> reference) {
+  auto collection = create(pf::Dictionary{{"is_expanded", false},
+                                          {"is_readonly", false},
+                                          {"special_type", nullptr},
+                                          {"name", pf::Value(name)},
+                                          {"row_order", pf::Value(row_order)}});
+  collection->set_note_collection(parent);
+  collection->set_to_one("collection_source", parent->collection_source());
+  collection->prep_object(std::move(reference));
+  Database::save_now();
+  return collection;
+}
+
 std::vector<NodePtr> NoteCollection::children() {
   std::vector<NodePtr> out;
   auto collections = note_collections();

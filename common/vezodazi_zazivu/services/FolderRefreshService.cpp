@@ -3,6 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "common/vezodazi_zazivu/categories/Logging.h"
@@ -13,6 +20,7 @@
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/Text.h"
 
 namespace pf = platform::foundation;
 using Concerns::NodePtr;
@@ -47,6 +55,89 @@ std::optional<std::pair<dev_t, ino_t>> identity_of(const std::string& path) {
 
 }  // namespace
 
+// Examines folders ahead, on a few threads of the scan's own, while the scan creates the nodes of
+// the folders before them. The threads are started by the scan when it first meets new folders
+// (so they act with its credentials) and end with it. Whoever comes to a folder first examines
+// it: when the scan needs a listing no thread has started on, it examines the folder itself, so
+// it never waits for queued work.
+class FolderRefreshService::ListingsAhead {
+ public:
+  using Listing = std::optional<Entries>;
+  struct Job {
+    std::string path;
+    std::atomic<bool> claimed{false};
+    std::promise<Listing> promise;
+  };
+
+  ListingsAhead() {
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < std::min(3u, cores - 1); ++i) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error& e) {
+        // Without (more) threads the scan lists the folders itself.
+        Categories::log(std::string("FolderRefreshService: no thread to list folders ahead: ") +
+                        e.what());
+        break;
+      }
+    }
+  }
+  ~ListingsAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_)
+      t.join();
+  }
+
+  std::shared_ptr<Job> ahead(std::string path) {
+    auto job = std::make_shared<Job>();
+    job->path = std::move(path);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return job;
+  }
+
+  static Listing take(Job& job, std::future<Listing>& result) {
+    if (!job.claimed.exchange(true)) return FileOperations::examine_folder(job.path);
+    return result.get();
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::shared_ptr<Job> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      if (job->claimed.exchange(true)) continue;
+      try {
+        job->promise.set_value(FileOperations::examine_folder(job->path));
+      } catch (...) {
+        job->promise.set_exception(std::current_exception());
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+FolderRefreshService::FolderRefreshService() = default;
+FolderRefreshService::~FolderRefreshService() = default;
+
 std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
     const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level) {
   found_aliases_.clear();
@@ -56,6 +147,7 @@ std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
   source_folder_ = source ? source->collection_folder_path() : std::nullopt;
   Database::BatchedSaves batch;
   traverse(node, level);
+  ahead_.reset();
   link_aliases();
   batch.finish();
   return found_aliases_;
@@ -63,10 +155,13 @@ std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
 
 bool FolderRefreshService::enter(const std::string& path) {
   const auto id = identity_of(path);
-  if (!id) return false;
-  if (std::find(open_folders_.begin(), open_folders_.end(), *id) != open_folders_.end())
+  return id && enter(*id);
+}
+
+bool FolderRefreshService::enter(std::pair<dev_t, ino_t> id) {
+  if (std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end())
     return false;
-  open_folders_.push_back(*id);
+  open_folders_.push_back(id);
   return true;
 }
 
@@ -80,7 +175,7 @@ void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
   if (!path) return;
   // Listed first: a folder that cannot be read says nothing about what is inside it, so its
   // nodes stay as they are.
-  auto listing = FileOperations::list_folder(*path);
+  auto listing = FileOperations::examine_folder(*path);
   if (!listing) {
     Categories::log("FolderRefreshService: cannot read " + *path + "; it is left as it is");
     return;
@@ -91,65 +186,84 @@ void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
     return;
   }
   std::unordered_set<std::string> known;
+  Siblings siblings;
   const std::optional<int64_t> next = level ? std::optional<int64_t>(*level - 1) : std::nullopt;
   for (const auto& child : node->children()) {
     if (!child->is_exist()) {
       child->destroy();
       continue;
     }
+    siblings.names.insert(pf::text::downcase(child->filename()));
+    ++siblings.count;
     if (child->is_note() && !FileExtensions::is_supported_extension(child->file_ext().value_or("")))
       continue;
     known.insert(child->filename());
     if (auto sub = std::dynamic_pointer_cast<NoteCollection>(child); sub && level != 0)
       traverse(sub, next);
   }
-  std::vector<std::string> fresh;
-  for (auto& name : *listing)
-    if (!known.count(name)) fresh.push_back(std::move(name));
-  add_folder(node, std::move(fresh));
+  Entries fresh;
+  for (auto& entry : *listing)
+    if (!known.count(entry.name)) fresh.push_back(std::move(entry));
+  add_folder(node, *path, std::move(fresh), std::move(siblings));
   leave();
   Database::save_now();
 }
 
 void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& node,
-                                      std::optional<std::vector<std::string>> entries) {
-  const auto path = node->absolute_path();
-  if (!path) return;
-  if (!entries) {
-    entries = FileOperations::list_folder(*path);
-    if (!entries) {
-      Categories::log("FolderRefreshService: cannot read " + *path + "; it is left as it is");
-      return;
-    }
-  }
-  std::vector<std::pair<std::string, std::string>> sorted;
-  for (auto& name : *entries)
-    if (name != "." && name != "..") sorted.emplace_back(sort_key(name), std::move(name));
+                                      const std::string& path, Entries entries, Siblings siblings) {
+  std::vector<std::pair<std::string, size_t>> sorted;
+  sorted.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i)
+    sorted.emplace_back(sort_key(entries[i].name), i);
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  for (const auto& [key, name] : sorted) {
-    const std::string full = Categories::appending_path_component(*path, name);
-    if (!FileExtensions::is_allowed(full, source_folder_)) continue;
+  const FileExtensions::FolderFilter filter(path, source_folder_);
+  // The folders that may come in are listed ahead, in parallel.
+  std::vector<std::pair<std::shared_ptr<ListingsAhead::Job>, std::future<ListingsAhead::Listing>>>
+      ahead(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].is_folder || !filter.allows(entries[i].name)) continue;
+    if (!ahead_) ahead_ = std::make_unique<ListingsAhead>();
+    auto job = ahead_->ahead(Categories::appending_path_component(path, entries[i].name));
+    ahead[i].second = job->promise.get_future();
+    ahead[i].first = std::move(job);
+  }
+  for (const auto& [key, index] : sorted) {
+    auto& entry = entries[index];
+    const std::string& name = entry.name;
+    if (!filter.allows(name)) continue;
+    const std::string full = Categories::appending_path_component(path, name);
     if (NoteFilesystem::replace_filename_invalid_chars(name) != name) {
       left_out(full, "its name holds a character a library name cannot");
       continue;
     }
-    if (FileOperations::is_folder(full)) {
-      const auto id = identity_of(full);
-      if (!id ||
-          std::find(open_folders_.begin(), open_folders_.end(), *id) != open_folders_.end()) {
+    // The name check of the index: no sibling of the same file name in any letter case.
+    std::string folded = pf::text::downcase(name);
+    if (entry.is_folder) {
+      const std::pair<dev_t, ino_t> id(entry.folder_device, entry.folder_inode);
+      if (std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end()) {
         left_out(full, "it leads back into a folder being scanned");
         continue;
       }
-      if (!NoteCollection::is_name_unique(node, name, std::nullopt)) {
+      if (siblings.names.count(folded)) {
         left_out(full, "another item of that name in other letter case is in the library");
         continue;
       }
-      auto collection = NoteCollection::create_item(
-          pf::Dictionary{{"name", pf::Value(name)}, {"parent", pf::Value(node)}});
-      if (enter(full)) {
-        add_folder(collection);
+      auto collection = NoteCollection::create_for_found_folder(node, name, siblings.count,
+                                                                std::move(entry.reference));
+      siblings.names.insert(std::move(folded));
+      ++siblings.count;
+      // A new collection comes in whole.
+      auto listing = ahead[index].first
+                         ? ListingsAhead::take(*ahead[index].first, ahead[index].second)
+                         : FileOperations::examine_folder(full);
+      if (!listing) {
+        Categories::log("FolderRefreshService: cannot read " + full + "; it is left as it is");
+        continue;
+      }
+      if (enter(id)) {
+        add_folder(collection, full, std::move(*listing), Siblings{});
         leave();
       }
       continue;
@@ -157,19 +271,16 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
     const std::string extension = extension_of(name);
     if (extension.empty() || !FileExtensions::is_supported_extension(extension)) continue;
     const std::string base = name.substr(0, name.size() - extension.size());
-    if (!NoteFilesystem::is_acceptable_filename(base) ||
-        !Note::is_name_unique(node, base, extension)) {
+    if (!NoteFilesystem::is_acceptable_filename(base) || siblings.names.count(folded)) {
       left_out(full, "another item of that name in other letter case is in the library");
       continue;
     }
-    const bool is_alias = FileOperations::is_symbolic_link(full);
     // The entry is there: the note adopts it, and nothing is written if it vanished meanwhile.
-    auto note = Note::create_item(pf::Dictionary{{"name", pf::Value(base)},
-                                                 {"file_ext", pf::Value(extension)},
-                                                 {"parent", pf::Value(node)},
-                                                 {"is_alias", is_alias},
-                                                 {"dont_create_file", true}});
-    if (is_alias) found_aliases_.push_back(note);
+    auto note = Note::create_for_found_file(node, base, extension, entry.is_symbolic_link,
+                                            siblings.count, std::move(entry.reference));
+    siblings.names.insert(std::move(folded));
+    ++siblings.count;
+    if (entry.is_symbolic_link) found_aliases_.push_back(note);
   }
 }
 

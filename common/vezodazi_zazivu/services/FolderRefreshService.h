@@ -11,6 +11,10 @@
 // line; a folder reached again through a symbolic link while inside itself (a link back to an
 // ancestor) is not entered again. An entry whose name the index could not hold as it is (a ":" in
 // it, or a sibling of the same name in other letter case) is left out with a log line.
+//
+// Each entry is examined once. The folders of new collections are listed ahead on a few threads
+// the scan starts for the purpose and ends before it links the aliases; the nodes are made, in
+// name order, on the scan's own thread.
 
 #include <sys/types.h>
 
@@ -18,15 +22,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/FileOperations.h"
 
 class Note;
 class NoteCollection;
 
 class FolderRefreshService {
  public:
-  FolderRefreshService() = default;
+  FolderRefreshService();
+  ~FolderRefreshService();
 
   // Scans the collection `level` levels below it (0: its own entries; nothing, or a level below
   // 0: no limit); a folder new to the index always comes in whole. Answers the alias notes the
@@ -36,14 +44,27 @@ class FolderRefreshService {
   const std::vector<std::shared_ptr<Note>>& found_aliases() const { return found_aliases_; }
 
  private:
+  using Entries = std::vector<platform::foundation::FileOperations::FolderEntry>;
+  // The file names of a collection's children, lower-cased as the name check compares them, and
+  // how many children it has: kept up to date while the scan adds to it, so that no sibling list
+  // is read again for every entry.
+  struct Siblings {
+    std::unordered_set<std::string> names;
+    int64_t count = 0;
+  };
+
   void traverse(const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level);
-  void add_folder(const std::shared_ptr<NoteCollection>& node,
-                  std::optional<std::vector<std::string>> entries = std::nullopt);
+  // Adds the entries of the collection's folder (at `path`) to it; `siblings` are its children.
+  void add_folder(const std::shared_ptr<NoteCollection>& node, const std::string& path,
+                  Entries entries, Siblings siblings);
   // Enters the folder unless it is already being scanned further up (a link loop); false then.
   bool enter(const std::string& path);
+  bool enter(std::pair<dev_t, ino_t> id);
   void leave();
   void link_aliases();
 
+  class ListingsAhead;
+  std::unique_ptr<ListingsAhead> ahead_;  // while a scan meets new folders
   std::vector<std::shared_ptr<Note>> found_aliases_;
   // The folders being scanned, outermost first, by device and inode.
   std::vector<std::pair<dev_t, ino_t>> open_folders_;

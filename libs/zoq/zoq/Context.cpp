@@ -306,6 +306,16 @@ void ZOQContextManager::set_timestamps() {
   const auto list = stack();
   if (list.empty()) return;
   const auto& context = list.back();
+  // A model without timestamp attributes has nothing to stamp: no need to go through every
+  // changed object (a save after a scan holds thousands).
+  if (const auto coordinator = context->persistent_store_coordinator()) {
+    if (const auto model = coordinator->managed_object_model()) {
+      bool stamped = false;
+      for (const auto& e : model->entities())
+        if (e->attribute("created_at") || e->attribute("updated_at")) stamped = true;
+      if (!stamped) return;
+    }
+  }
   const pf::Value now(pf::Date::now());
   context->perform_and_wait([&] {
     for (const auto& o : context->inserted_objects()) {

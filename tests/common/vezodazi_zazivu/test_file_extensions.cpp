@@ -60,3 +60,58 @@ TEST(FileExtensions, HiddenComponentsCountBelowTheSourceOnly) {
     EXPECT_EQ(FileExtensions::is_allowed(c.path, std::string(c.source)), c.allowed)
         << c.path << " in " << c.source;
 }
+
+// The per-folder filter a scan uses answers exactly what `is_allowed` answers for the entry's
+// full path, with and without a source folder, hidden folders above and below the source, a
+// folder beside the source that shares its name as a text prefix, and the root.
+TEST(FileExtensions, FolderFilterAgreesWithIsAllowed) {
+  const std::vector<std::optional<std::string>> sources = {
+      std::nullopt, std::string("/Users/u/.config/notes"), std::string("/Users/u"),
+      std::string("/"), std::string("/Users/u/.config/notes/")};
+  const std::vector<std::string> folders = {"/",
+                                            "/Users/u",
+                                            "/Users/u/.config/notes",
+                                            "/Users/u/.config/notes/sub",
+                                            "/Users/u/.config/notes/.trash",
+                                            "/Users/u/.config/notes/sub/.hidden/deeper",
+                                            "/Users/u/.config/notes2",
+                                            "/Users/u/.config/notes2/.x",
+                                            "/Users/u/.config"};
+  const std::vector<std::string> names = {"a.md",     ".a.md",        "notes~",       "a.md~",
+                                          "Tool.app", "Symbols.DSYM", ".DS_Store",    "Projects",
+                                          "notes",    "readme~",      "x.xcworkspace"};
+  for (const auto& source : sources)
+    for (const auto& folder : folders) {
+      const FileExtensions::FolderFilter filter(folder, source);
+      for (const auto& name : names) {
+        const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+        EXPECT_EQ(filter.allows(name), FileExtensions::is_allowed(path, source))
+            << path << " in " << source.value_or("(no source)");
+      }
+    }
+}
+
+// Excluded patterns match whatever the letter case of the name's last character, and names that
+// merely end in the same letter are not excluded.
+TEST(FileExtensions, ExcludedPatternsIgnoreLetterCaseToTheLastCharacter) {
+  const struct {
+    const char* name;
+    bool allowed;
+  } cases[] = {
+      {".ds_store", false},
+      {".DS_STORE", false},
+      {"a.b~", false},
+      {"Tool.aPP", false},
+      {"X.XCWORKSPACE", false},
+      {"s.dsym", false},
+      {"store", true},
+      {"app", true},
+      {"Sym", true},
+      {"workspace", true},
+      {"a~", true},
+      {"\xc3\x89t\xc3\xa9.md", true},
+      {"x.xcworkspac\xc3\x89", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileExtensions::is_allowed(std::string("/u/notes/") + c.name), c.allowed) << c.name;
+}

@@ -4,10 +4,12 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/foundation/Bookmark.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/FileReference.h"
 #include "platform/foundation/FileWriter.h"
 #include "tests/support/Support.h"
 
@@ -192,4 +194,43 @@ TEST(Bookmarks, DataThatIsNotOursAndItemsThatDoNotExist) {
   }
   EXPECT_TRUE(pf::Bookmark::start_access(folder()));
   EXPECT_FALSE(pf::Bookmark::start_access(folder() + "/missing"));
+}
+
+// A scan's single examination of each entry tells what the path-by-path calls tell: the kind
+// (a link by what it leads to), the folder's identity (a link's is its target's), and the file
+// reference of the entry itself; a dangling link is a link and no folder; a folder that is not
+// there gives nothing.
+TEST(FileOperations, ExamineFolderAgreesWithThePathByPathCalls) {
+  const std::string dir = folder("examine");
+  write(dir + "/note.md", "x");
+  ASSERT_TRUE(FileOperations::make_folders(dir + "/Sub"));
+  ASSERT_EQ(::symlink((dir + "/Sub").c_str(), (dir + "/to-sub").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/note.md").c_str(), (dir + "/to-note.md").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/gone").c_str(), (dir + "/dangling.md").c_str()), 0);
+
+  const auto entries = FileOperations::examine_folder(dir);
+  ASSERT_TRUE(entries);
+  std::vector<std::string> names;
+  for (const auto& e : *entries) {
+    names.push_back(e.name);
+    const std::string path = dir + "/" + e.name;
+    SCOPED_TRACE(path);
+    EXPECT_EQ(e.is_folder, FileOperations::is_folder(path));
+    EXPECT_EQ(e.is_symbolic_link, FileOperations::is_symbolic_link(path));
+    ASSERT_TRUE(e.reference);
+    EXPECT_EQ(e.reference->recorded_path(), path);
+    EXPECT_TRUE(*e.reference == *pf::FileReference::of(path));
+    EXPECT_EQ(e.reference->path(), path);
+    if (e.is_folder) {
+      struct stat st {};
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(e.folder_device, st.st_dev);
+      EXPECT_EQ(e.folder_inode, st.st_ino);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Sub", "dangling.md", "note.md", "to-note.md", "to-sub"}));
+  EXPECT_FALSE(FileOperations::examine_folder(dir + "/missing"));
+  EXPECT_FALSE(FileOperations::examine_folder(dir + "/note.md"));
 }

@@ -201,4 +201,63 @@ TEST(StoreFiles, KilledWriterLeavesEveryCommittedSaveAndNothingHalfWritten) {
   }
 }
 
+// Many new objects of two entities, mixed, related to each other and to a saved one, in one
+// save: every row is written with its own values and relationships, row ids follow the order of
+// insertion per entity, and one refused row among many leaves none of them written.
+TEST(StoreFiles, LargeSavesWriteEveryRowWithItsRelationships) {
+  const std::string path = temp_dir() + "/index.sqlite";
+  auto store = open(path);
+  auto ctx = root(store);
+  auto new_folder = [&](const std::string& name) {
+    auto f = ctx->insert_new_object("Folder");
+    f->set_value("name", pf::Value(name));
+    return f;
+  };
+  auto new_item = [&](const std::string& title, const ps::ManagedObjectPtr& in, int rank) {
+    auto i = ctx->insert_new_object("Item");
+    i->set_value("title", pf::Value(title));
+    i->set_value("rank", pf::Value(rank));
+    i->set_to_one("folder", in);
+    return i;
+  };
+  auto saved = new_folder("Saved");
+  ASSERT_TRUE(ctx->save());
+  std::vector<ps::ManagedObjectPtr> folders{saved};
+  std::vector<std::string> folder_of_item;
+  for (int n = 0; n < 150; ++n) {
+    if (n % 2 == 0) folders.push_back(new_folder("F" + std::to_string(n)));
+    const auto& in = folders[static_cast<size_t>(n) % folders.size()];
+    new_item("I" + std::to_string(n), in, n);
+    folder_of_item.push_back(in->value("name").as_string());
+  }
+  ps::StoreError error;
+  ASSERT_TRUE(ctx->save(&error)) << error.debug_description();
+
+  auto fresh = root(open(path));
+  const auto items = fetch(fresh, "Item", {}, {ps::SortDescriptor{"rank", true}});
+  ASSERT_EQ(items.size(), 150u);
+  const auto all_folders = fetch(fresh, "Folder");
+  ASSERT_EQ(all_folders.size(), 76u);
+  EXPECT_EQ(texts({all_folders[0], all_folders[1], all_folders[75]}, "name"),
+            (std::vector<std::string>{"Saved", "F0", "F148"}));
+  for (int n = 0; n < 150; ++n) {
+    const auto& i = items[static_cast<size_t>(n)];
+    EXPECT_EQ(i->value("title"), pf::Value("I" + std::to_string(n)));
+    EXPECT_EQ(i->object_id().row_id(), n + 1);
+    ASSERT_TRUE(i->to_one("folder")) << n;
+    EXPECT_EQ(i->to_one("folder")->value("name"), pf::Value(folder_of_item[static_cast<size_t>(n)]))
+        << n;
+  }
+
+  exec_sql(path,
+           "CREATE TRIGGER refuse BEFORE INSERT ON Item WHEN NEW.rank = 1033 BEGIN "
+           "SELECT RAISE(ABORT, 'refused by the test'); END");
+  for (int n = 1000; n < 1100; ++n)
+    new_item("J" + std::to_string(n), saved, n);
+  error = {};
+  EXPECT_FALSE(ctx->save(&error));
+  EXPECT_NE(error.reason.find("refused by the test"), std::string::npos) << error.reason;
+  EXPECT_EQ(fetch(root(open(path)), "Item").size(), 150u);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -176,6 +177,11 @@ std::optional<std::string> NoteFilesystem::prep_object() {
   return rendered_cache_filename();
 }
 
+std::optional<std::string> NoteFilesystem::prep_object(std::optional<pf::FileReference> reference) {
+  filereference_ = std::move(reference);
+  return rendered_cache_filename();
+}
+
 void NoteFilesystem::awake_from_fetch() {
   // Runs inside the store's fetch: a failure here must not break the fetch.
   try {
@@ -315,9 +321,11 @@ std::vector<std::shared_ptr<Note>> NoteFilesystem::rebuild_all_symlinks() {
 
 // ---- Rendered-page cache ------------------------------------------------------------------------
 
-std::string NoteFilesystem::cache_key(std::string_view text) {
-  const std::u16string units = pf::text::utf16(text);
-  const size_t n = units.size();
+namespace {
+
+// The hash of cache_key over a text's UTF-16 units (any indexable sequence of them).
+template <class Units>
+uint64_t cache_hash(const Units& units, size_t n) {
   uint64_t h = n;
   auto group = [&h, &units](size_t i) {
     h = h * 67503105u + uint64_t(units[i]) * 16974593u + uint64_t(units[i + 1]) * 66049u +
@@ -336,6 +344,28 @@ std::string NoteFilesystem::cache_key(std::string_view text) {
         group(i);
   }
   h += h << (n % 32);
+  return h;
+}
+
+// The bytes of an ASCII text, read as its UTF-16 units.
+struct AsciiUnits {
+  std::string_view text;
+  char16_t operator[](size_t i) const { return static_cast<unsigned char>(text[i]); }
+};
+
+}  // namespace
+
+std::string NoteFilesystem::cache_key(std::string_view text) {
+  // Identities and most texts are ASCII, whose UTF-16 units are its bytes.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  uint64_t h;
+  if (ascii) {
+    h = cache_hash(AsciiUnits{text}, text.size());
+  } else {
+    const std::u16string units = pf::text::utf16(text);
+    h = cache_hash(units, units.size());
+  }
   char buf[24];
   std::snprintf(buf, sizeof buf, "%" PRIX64, h);
   return buf;

@@ -127,6 +127,9 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   // ---- Names, renaming and file tracking
   // Fills the in-memory fields: the file reference, then the rendered-cache file name (answered).
   std::optional<std::string> prep_object();
+  // What `prep_object` does for a node whose item was examined already (by a folder scan): the
+  // given reference of its item becomes the node's; the cache file name is worked out.
+  std::optional<std::string> prep_object(std::optional<pf::FileReference> reference);
   // Takes the file reference of the node's item afresh.
   const std::optional<pf::FileReference>& cache_urls();
   const std::optional<pf::FileReference>& filereference_url() const { return filereference_; }

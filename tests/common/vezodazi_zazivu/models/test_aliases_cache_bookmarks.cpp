@@ -106,6 +106,10 @@ TEST_F(NodeFiles, CacheKeys) {
   sampled[100] = '#';  // in the middle 32 (84 to 115)
   EXPECT_EQ(NoteFilesystem::cache_key(unsampled), NoteFilesystem::cache_key(long_text));
   EXPECT_NE(NoteFilesystem::cache_key(sampled), NoteFilesystem::cache_key(long_text));
+  // ASCII texts are read byte by byte, others through UTF-16: the same units give the same key.
+  std::string accented = long_text;
+  accented.replace(40, 1, "\xc3\xa9");  // "é", one unit, where it is not sampled
+  EXPECT_EQ(NoteFilesystem::cache_key(accented), NoteFilesystem::cache_key(unsampled));
   // Text is hashed as UTF-16 units: "é" is one unit (two bytes in UTF-8).
   EXPECT_EQ(NoteFilesystem::cache_key("é"), "5BE");
 }

@@ -196,3 +196,50 @@ TEST_F(FolderRefresh, FoldersThatCannotBeReadAreLeftAsTheyAre) {
 }
 
 }  // namespace
+
+// New entries are checked against every child the index keeps (one whose extension is no longer
+// supported included), in any letter case (beyond ASCII too), and against each other; the new
+// nodes come after all of them and follow their own items.
+TEST_F(FolderRefresh, NewEntriesClashingInLetterCaseWithKnownChildrenStayOut) {
+  note(root, "Plan");
+  note(root, "\xc3\xa4rger");  // "ärger"
+  Note::create_item(pf::Dictionary{{"file_name", "keep.png"}, {"parent", pf::Value(root)}});
+  make_file(dir + "/PLAN.md", "x");
+  make_file(dir + "/\xc3\x84RGER.md", "x");  // "ÄRGER.md"
+  make_file(dir + "/KEEP.PNG/inside.md", "x");
+  make_file(dir + "/fresh.md", "x");
+  make_file(dir + "/Folder/deep.md", "x");
+  t::LogCapture log;
+  root->refresh();
+  EXPECT_EQ(log.count("is not taken into the library"), 3u);
+  const auto children = root->children();
+  EXPECT_EQ(names(children), (std::vector<std::string>{"Plan.md", "\xc3\xa4rger.md", "keep.png",
+                                                       "Folder", "fresh.md"}));
+  EXPECT_EQ(row_orders(children), (std::vector<int64_t>{0, 1, 2, 3, 4}));
+  for (const auto& child : children)
+    EXPECT_TRUE(child->is_filereference_integrity()) << child->filename();
+  const auto deep = std::dynamic_pointer_cast<NoteCollection>(children[3])->children();
+  ASSERT_EQ(names(deep), (std::vector<std::string>{"deep.md"}));
+  EXPECT_TRUE(deep[0]->is_filereference_integrity());
+  EXPECT_FALSE(root->has_changes());
+}
+
+// A wide new tree, whose folders are listed ahead while their parents' nodes are made, comes in
+// whole and in the order of its names, whichever folder is listed first.
+TEST_F(FolderRefresh, AWideNewTreeComesInWholeAndInOrder) {
+  for (int a = 0; a < 12; ++a)
+    for (int b = 0; b < 6; ++b)
+      for (int n = 0; n < 3; ++n)
+        make_file(dir + "/F" + std::to_string(a) + "/G" + std::to_string(b) + "/n" +
+                      std::to_string(n) + ".md",
+                  "x");
+  ASSERT_EQ(::symlink(dir.c_str(), (dir + "/F3/G2/back").c_str()), 0);
+  root->refresh(std::nullopt);
+  expect_disk_and_index_agree(source);
+  EXPECT_EQ(indexed().size(), 12u * (1 + 6 * (1 + 3)));
+  const auto top = root->children();
+  ASSERT_EQ(top.size(), 12u);
+  EXPECT_EQ(names({top[0], top[1], top[2], top[3]}),
+            (std::vector<std::string>{"F0", "F1", "F10", "F11"}));
+  EXPECT_EQ(row_orders(top), (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
