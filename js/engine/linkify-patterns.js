@@ -23,6 +23,27 @@
 // 3. Repetition. "(?:X)+" matches exactly what "(?:X)(?:X)*" matches, trying the same
 //    alternatives in the same order, when X captures nothing; groups that capture stay as written.
 //
+// Text without any surrogate (most notes) gets a further form that keeps the compiled code from
+// running out of room for its repeated groups: each step of a repeated group keeps a record for
+// backtracking, and when a match needs more records than the engine keeps room for it starts again
+// in the engine's slow interpreter, which maps and unmaps memory once per link ("www.example.com"
+// was enough). Two more rewrites, each exact on such text, remove most of those steps:
+//
+// 4. A host label followed by its full stop, "(?:label)\.", where a label is "xn--" and up to 59
+//    of [a-z0-9-], one letter, or a letter, up to 61 of (letter or "-" not followed by "-"), and a
+//    letter. Every alternative must end at the label's full stop, which no label character is, so
+//    which alternative matches never changes the rest of the match. The last two together are: a
+//    letter, then optionally up to 61 of (letter or "-") and a letter, with no "--" in the run of
+//    letters and hyphens that starts there (that run is the label itself whenever the full stop
+//    follows). Letters and "letter or -" are single character classes here, so no group repeats.
+// 5. The path, which ends the pattern: its repeated group is tried alternative by alternative and
+//    nothing after it can fail, so it never backtracks and takes the first alternative that matches
+//    at each step. Its first alternative is one character of a class; taking a whole run of that
+//    class in one step ends at the same place as taking it one character per step.
+//
+//    Both classes are read off the original fragments, character by character, with the pattern's
+//    own flags, so they hold exactly the characters the fragments accept.
+//
 // Defines the global `radodoraLinkifyPatterns`:
 //   radodoraLinkifyPatterns.install(linkify)    rewrites the instance's fuzzy link patterns
 //   radodoraLinkifyPatterns.wrap(pattern, re)   the rewritten form of one pattern (for tests)
@@ -30,6 +51,7 @@
 var radodoraLinkifyPatterns = (function () {
   "use strict";
 
+  var ANY_SURROGATE = /[\uD800-\uDFFF]/;
   var UNPAIRED_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:[^\uD800-\uDBFF]|^)[\uDC00-\uDFFF]/;
   var NAMES = ["link_fuzzy", "link_no_ip_fuzzy"];
 
@@ -106,25 +128,87 @@ var radodoraLinkifyPatterns = (function () {
            classBody(re.src_Cc) + "\\uD800-\\uDFFF]|[\\uD800-\\uDBFF][\\uDC00-\\uDFFF])";
   }
 
+  // A class holding every UTF-16 code unit outside the surrogates that `accepts(unit)` holds.
+  function classOf(accepts) {
+    var out = "";
+    var hex = function (c) { return "\\u" + (0x10000 + c).toString(16).slice(1).toUpperCase(); };
+    var start = -1;
+    for (var c = 0; c <= 0x10000; c++) {
+      var inside = c < 0x10000 && (c < 0xD800 || c > 0xDFFF) && accepts(c);
+      if (inside && start < 0) start = c;
+      if (!inside && start >= 0) {
+        out += start === c - 1 ? hex(start) : hex(start) + "-" + hex(c - 1);
+        start = -1;
+      }
+    }
+    return "[" + out + "]";
+  }
+
+  var classCache = {};
+  function fragmentClass(fragment, flags, plus) {
+    var key = flags + "\u0000" + (plus || "") + "\u0000" + fragment;
+    if (!Object.prototype.hasOwnProperty.call(classCache, key)) {
+      var whole = new RegExp("^(?:" + fragment + ")$", flags);
+      classCache[key] = classOf(function (c) {
+        var ch = String.fromCharCode(c);
+        return ch === plus || whole.test(ch);
+      });
+    }
+    return classCache[key];
+  }
+
+  function replaceOnce(source, from, to) {
+    var parts = source.split(from);
+    return parts.length === 2 ? parts.join(to) : null;
+  }
+
+  // The source for text without surrogates (see 4 and 5 above), or null for another linkify-it.
+  function surrogateFreeSource(pattern, re, letter, flags) {
+    var pl = re.src_pseudo_letter;
+    var xn = re.src_xn;
+    var domain = "(?:" + xn + "|(?:" + pl + ")|(?:" + pl + "(?:-(?!-)|" + pl + "){0,61}" + pl + "))";
+    var firstPathStep = "(?!" + re.src_ZCc + "|[><\uff5c]|[()[\\]{}.,\"'?!\\-]).";
+    var pathHead = "(?:[/?#](?:" + firstPathStep + "|";
+    if (re.src_domain !== domain || typeof xn !== "string" ||
+        re.src_path.indexOf(pathHead) !== 0 ||
+        pattern.source.slice(-(re.src_path.length + 1)) !== re.src_path + ")")
+      return null;
+    var letterClass = fragmentClass(pl, flags);
+    var letterOrHyphen = fragmentClass(pl, flags, "-");
+    var label = "(?:(?:" + xn + "|(?!" + letterOrHyphen + "*--)" + letterClass + "(?:" +
+                letterOrHyphen + "{0,61}" + letterClass + ")?)\\.)";
+    var source = replaceOnce(pattern.source, "(?:(?:" + domain + ")\\.)", label);
+    if (source === null) return null;
+    var path = re.src_path.replace(pathHead, "(?:[/?#](?:" + fragmentClass(firstPathStep, flags) + "+|");
+    source = source.slice(0, -(re.src_path.length + 1)) + path + ")";
+    return unrollPlusGroups(source.split(pl).join(letter));
+  }
+
   function wrap(pattern, re) {
     var letter = pairedTextLetter(re);
     if (letter === null) return pattern;
     var source = unrollPlusGroups(pattern.source.split(re.src_pseudo_letter).join(letter));
     var flags = pattern.flags.replace(/[gy]/g, "");
     var anchored = new RegExp(source, flags + "y");
+    var fastSource = surrogateFreeSource(pattern, re, letter, flags);
+    var anchoredFast = fastSource === null ? anchored : new RegExp(fastSource, flags + "y");
     var runs = new RegExp("[^.><\uff5c" + classBody(re.src_Z) + classBody(re.src_Cc) + "]+\\.", "g");
 
     function match(text) {
       text = String(text);
-      if (UNPAIRED_SURROGATE.test(text)) return text.match(pattern);
+      var search = anchoredFast;
+      if (ANY_SURROGATE.test(text)) {
+        if (UNPAIRED_SURROGATE.test(text)) return text.match(pattern);
+        search = anchored;
+      }
       var tried = -1;
       var run;
       runs.lastIndex = 0;
       while ((run = runs.exec(text)) !== null) {
         var dot = runs.lastIndex - 1;
         for (var start = Math.max(run.index - 2, tried + 1, 0); start < dot; start++) {
-          anchored.lastIndex = start;
-          var m = anchored.exec(text);
+          search.lastIndex = start;
+          var m = search.exec(text);
           if (m !== null) {
             // The same record the original search gives: index, groups, input.
             return m;
@@ -137,6 +221,9 @@ var radodoraLinkifyPatterns = (function () {
 
     var wrapper = {
       original: pattern,
+      // The source used for text without surrogates; null when this linkify-it's patterns have
+      // another shape and the form above serves all text.
+      surrogateFreeSource: fastSource,
       source: pattern.source,
       flags: pattern.flags,
       exec: function (text) { return match(text); },
