@@ -38,15 +38,18 @@
 //    follows). Letters and "letter or -" are single character classes here, so no group repeats.
 // 5. The path, which ends the pattern: its repeated group is tried alternative by alternative and
 //    nothing after it can fail, so it never backtracks and takes the first alternative that matches
-//    at each step. Its first alternative is one character of a class; taking a whole run of that
-//    class in one step ends at the same place as taking it one character per step.
+//    at each step. Its first alternative is one character of a class, and a "-" is always taken
+//    by the alternative "\-+" (no alternative before it starts with "-"); taking a whole run of
+//    that class and "-" in one step ends at the same place as taking it step by step.
 //
 //    Both classes are read off the original fragments, character by character, with the pattern's
 //    own flags, so they hold exactly the characters the fragments accept.
 //
 // Defines the global `radodoraLinkifyPatterns`:
-//   radodoraLinkifyPatterns.install(linkify)    rewrites the instance's fuzzy link patterns
+//   radodoraLinkifyPatterns.install(linkify)    rewrites the instance's fuzzy link patterns and
+//                                               its check of links after "http:" (`re.http`)
 //   radodoraLinkifyPatterns.wrap(pattern, re)   the rewritten form of one pattern (for tests)
+//   radodoraLinkifyPatterns.wrapHttp(re)        the rewritten `re.http` (for tests)
 //   radodoraLinkifyPatterns.unrollPlusGroups(source)
 var radodoraLinkifyPatterns = (function () {
   "use strict";
@@ -163,7 +166,10 @@ var radodoraLinkifyPatterns = (function () {
   }
 
   // The source for text without surrogates (see 4 and 5 above), or null for another linkify-it.
-  function surrogateFreeSource(pattern, re, letter, flags) {
+  // `endsWithPath`: the pattern ends with the path itself rather than with ")" closing the group
+  // that holds it.
+  function surrogateFreeSource(pattern, re, letter, flags, endsWithPath) {
+    var close = endsWithPath ? "" : ")";
     var pl = re.src_pseudo_letter;
     var xn = re.src_xn;
     var domain = "(?:" + xn + "|(?:" + pl + ")|(?:" + pl + "(?:-(?!-)|" + pl + "){0,61}" + pl + "))";
@@ -171,7 +177,7 @@ var radodoraLinkifyPatterns = (function () {
     var pathHead = "(?:[/?#](?:" + firstPathStep + "|";
     if (re.src_domain !== domain || typeof xn !== "string" ||
         re.src_path.indexOf(pathHead) !== 0 ||
-        pattern.source.slice(-(re.src_path.length + 1)) !== re.src_path + ")")
+        pattern.source.slice(-(re.src_path.length + close.length)) !== re.src_path + close)
       return null;
     var letterClass = fragmentClass(pl, flags);
     var letterOrHyphen = fragmentClass(pl, flags, "-");
@@ -179,8 +185,8 @@ var radodoraLinkifyPatterns = (function () {
                 letterOrHyphen + "{0,61}" + letterClass + ")?)\\.)";
     var source = replaceOnce(pattern.source, "(?:(?:" + domain + ")\\.)", label);
     if (source === null) return null;
-    var path = re.src_path.replace(pathHead, "(?:[/?#](?:" + fragmentClass(firstPathStep, flags) + "+|");
-    source = source.slice(0, -(re.src_path.length + 1)) + path + ")";
+    var path = re.src_path.replace(pathHead, "(?:[/?#](?:" + fragmentClass(firstPathStep, flags, "-") + "+|");
+    source = source.slice(0, -(re.src_path.length + close.length)) + path + close;
     return unrollPlusGroups(source.split(pl).join(letter));
   }
 
@@ -233,11 +239,56 @@ var radodoraLinkifyPatterns = (function () {
     return wrapper;
   }
 
+  // The check of a link after "http:", "https:" or "ftp:", which linkify-it makes on first use as
+  // `re.http` ("^//", then user and password, host and port, path). Its user-and-password part,
+  // "(?:(?:(?!...).)+@)?", takes every character up to the first that is not allowed there, one
+  // step each, before it finds no "@": as one class run it ends at the same place, and a shorter
+  // run can never be followed by "@" (which the class excludes), so backtracking gives nothing
+  // either way. The host labels and the path take the same rewrites as the fuzzy search.
+  function wrapHttp(re) {
+    var expected = "^\\/\\/" + re.src_auth + re.src_host_port_strict + re.src_path;
+    var authStep = "(?!" + re.src_ZCc + "|[@/\\[\\]()]).";
+    var letter = pairedTextLetter(re);
+    if (letter === null || re.src_auth !== "(?:(?:" + authStep + ")+@)?") return null;
+    var pattern = new RegExp(expected, "i");
+    var paired = new RegExp(unrollPlusGroups(expected.split(re.src_pseudo_letter).join(letter)), "i");
+    var fastAuth = replaceOnce(expected, re.src_auth, "(?:" + fragmentClass(authStep, "i") + "+@)?");
+    var fastSource =
+        fastAuth === null ? null : surrogateFreeSource({ source: fastAuth }, re, letter, "i", true);
+    var fast = fastSource === null ? paired : new RegExp(fastSource, "i");
+
+    function exec(text) {
+      text = String(text);
+      if (ANY_SURROGATE.test(text))
+        return (UNPAIRED_SURROGATE.test(text) ? pattern : paired).exec(text);
+      return fast.exec(text);
+    }
+    var wrapper = {
+      original: pattern,
+      surrogateFreeSource: fastSource,
+      source: pattern.source,
+      flags: pattern.flags,
+      exec: exec,
+      test: function (text) { return exec(text) !== null; },
+    };
+    wrapper[Symbol.match] = exec;
+    return wrapper;
+  }
+
   function rewrite(linkify) {
     var re = linkify.re;
     NAMES.forEach(function (name) {
       if (re[name] instanceof RegExp) re[name] = wrap(re[name], re);
     });
+    // Made here rather than on first use; an instance that made another pattern keeps it.
+    var http = linkify.__compiled__ && linkify.__compiled__["http:"];
+    if (http && typeof http.validate === "function" && String(http.validate).indexOf(".re.http") >= 0 &&
+        (re.http === undefined || (re.http instanceof RegExp && re.http.flags === "i" &&
+                                   re.http.source === new RegExp("^\\/\\/" + re.src_auth +
+                                       re.src_host_port_strict + re.src_path, "i").source))) {
+      var wrapped = wrapHttp(re);
+      if (wrapped !== null) re.http = wrapped;
+    }
   }
 
   // The instance compiles its patterns anew whenever its schemas or domains change.
@@ -255,5 +306,5 @@ var radodoraLinkifyPatterns = (function () {
     return linkify;
   }
 
-  return { install: install, wrap: wrap, unrollPlusGroups: unrollPlusGroups };
+  return { install: install, wrap: wrap, wrapHttp: wrapHttp, unrollPlusGroups: unrollPlusGroups };
 })();

@@ -155,6 +155,7 @@ TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
       ctx.evaluate_script("md.linkify.re.link_no_ip_fuzzy.surrogateFreeSource !== null").to_bool());
   EXPECT_TRUE(
       ctx.evaluate_script("md.linkify.re.link_fuzzy.surrogateFreeSource !== null").to_bool());
+  EXPECT_TRUE(ctx.evaluate_script("md.linkify.re.http.surrogateFreeSource !== null").to_bool());
   EXPECT_TRUE(
       ctx.evaluate_script("md.linkify.tlds('onion', true); !!md.linkify.re.link_fuzzy.original")
           .to_bool());
