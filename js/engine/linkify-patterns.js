@@ -127,36 +127,57 @@ var radodoraLinkifyPatterns = (function () {
         re.src_ZPCc !== re.src_Z + "|" + re.src_P + "|" + re.src_Cc ||
         re.src_Any.indexOf(firstAny) !== 0 || bmpPunctuation.length < 3)
       return null;  // another linkify-it: keep its patterns as they are
-    return "(?:[^" + classBody(separators) + classBody(re.src_Z) + classBody(bmpPunctuation) +
-           classBody(re.src_Cc) + "\\uD800-\\uDFFF]|[\\uD800-\\uDBFF][\\uDC00-\\uDFFF])";
+    return "(?:" + BMP_LETTER_START + classBody(separators) + classBody(re.src_Z) +
+           classBody(bmpPunctuation) + classBody(re.src_Cc) + BMP_LETTER_END + PAIR + ")";
   }
 
-  // A class holding every UTF-16 code unit outside the surrogates that `accepts(unit)` holds.
-  function classOf(accepts) {
-    var out = "";
-    var hex = function (c) { return "\\u" + (0x10000 + c).toString(16).slice(1).toUpperCase(); };
-    var start = -1;
-    for (var c = 0; c <= 0x10000; c++) {
-      var inside = c < 0x10000 && (c < 0xD800 || c > 0xDFFF) && accepts(c);
-      if (inside && start < 0) start = c;
-      if (!inside && start >= 0) {
-        out += start === c - 1 ? hex(start) : hex(start) + "-" + hex(c - 1);
-        start = -1;
-      }
+  // The letter's class for one unit outside the surrogates, out of pairedTextLetter's result.
+  var BMP_LETTER_START = "[^";
+  var BMP_LETTER_END = "\\uD800-\\uDFFF]";
+  var PAIR = "|[\\uD800-\\uDBFF][\\uDC00-\\uDFFF]";
+  function bmpLetterClass(letter) {
+    return letter.slice(3, letter.length - PAIR.length - 1);
+  }
+
+  // Every UTF-16 code unit outside the surrogates, once, in order.
+  var allUnits = null;
+  function unitsOutsideSurrogates() {
+    if (allUnits === null) {
+      var codes = new Uint16Array(0x10000 - 0x800);
+      for (var c = 0, n = 0; c < 0x10000; c++)
+        if (c < 0xD800 || c > 0xDFFF) codes[n++] = c;
+      allUnits = "";
+      for (var i = 0; i < codes.length; i += 4096)
+        allUnits += String.fromCharCode.apply(null, codes.subarray(i, i + 4096));
     }
-    return "[" + out + "]";
+    return allUnits;
   }
 
+  // The class of the code units outside the surrogates that `fragment` accepts with `flags`, plus
+  // the character `plus` if given. The fragment is one character class, or look-aheads then ".",
+  // so a match is always the one unit where it starts: removing every match from the string of all
+  // units leaves exactly the units it refuses.
   var classCache = {};
   function fragmentClass(fragment, flags, plus) {
     var key = flags + "\u0000" + (plus || "") + "\u0000" + fragment;
-    if (!Object.prototype.hasOwnProperty.call(classCache, key)) {
-      var whole = new RegExp("^(?:" + fragment + ")$", flags);
-      classCache[key] = classOf(function (c) {
-        var ch = String.fromCharCode(c);
-        return ch === plus || whole.test(ch);
-      });
+    if (Object.prototype.hasOwnProperty.call(classCache, key)) return classCache[key];
+    var refused = unitsOutsideSurrogates().replace(new RegExp(fragment, flags + "g"), "");
+    var member = new Uint8Array(0x10000);
+    for (var c = 0; c < 0x10000; c++) member[c] = c < 0xD800 || c > 0xDFFF ? 1 : 0;
+    for (var i = 0; i < refused.length; i++) member[refused.charCodeAt(i)] = 0;
+    if (plus) member[plus.charCodeAt(0)] = 1;
+    var hex = function (u) { return "\\u" + (0x10000 + u).toString(16).slice(1).toUpperCase(); };
+    var out = "";
+    var first = -1;
+    for (var u = 0; u <= 0x10000; u++) {
+      var inside = u < 0x10000 && member[u] === 1;
+      if (inside && first < 0) first = u;
+      if (!inside && first >= 0) {
+        out += first === u - 1 ? hex(first) : hex(first) + "-" + hex(u - 1);
+        first = -1;
+      }
     }
+    classCache[key] = "[" + out + "]";
     return classCache[key];
   }
 
@@ -179,13 +200,16 @@ var radodoraLinkifyPatterns = (function () {
         re.src_path.indexOf(pathHead) !== 0 ||
         pattern.source.slice(-(re.src_path.length + close.length)) !== re.src_path + close)
       return null;
-    var letterClass = fragmentClass(pl, flags);
-    var letterOrHyphen = fragmentClass(pl, flags, "-");
+    // The letter is that class in text without surrogates (see 2 above); scanning with it rather
+    // than with the original letter is what keeps this quick.
+    var letterClass = bmpLetterClass(letter);
+    var letterOrHyphen = fragmentClass(letterClass, flags, "-");
+    var pathRun = fragmentClass(firstPathStep, flags, "-");
     var label = "(?:(?:" + xn + "|(?!" + letterOrHyphen + "*--)" + letterClass + "(?:" +
                 letterOrHyphen + "{0,61}" + letterClass + ")?)\\.)";
     var source = replaceOnce(pattern.source, "(?:(?:" + domain + ")\\.)", label);
     if (source === null) return null;
-    var path = re.src_path.replace(pathHead, "(?:[/?#](?:" + fragmentClass(firstPathStep, flags, "-") + "+|");
+    var path = re.src_path.replace(pathHead, "(?:[/?#](?:" + pathRun + "+|");
     source = source.slice(0, -(re.src_path.length + close.length)) + path + close;
     return unrollPlusGroups(source.split(pl).join(letter));
   }
