@@ -23,13 +23,38 @@
 // 3. Repetition. "(?:X)+" matches exactly what "(?:X)(?:X)*" matches, trying the same
 //    alternatives in the same order, when X captures nothing; groups that capture stay as written.
 //
+// Text without any surrogate (most notes) gets a further form that keeps the compiled code from
+// running out of room for its repeated groups: each step of a repeated group keeps a record for
+// backtracking, and when a match needs more records than the engine keeps room for it starts again
+// in the engine's slow interpreter, which maps and unmaps memory once per link ("www.example.com"
+// was enough). Two more rewrites, each exact on such text, remove most of those steps:
+//
+// 4. A host label followed by its full stop, "(?:label)\.", where a label is "xn--" and up to 59
+//    of [a-z0-9-], one letter, or a letter, up to 61 of (letter or "-" not followed by "-"), and a
+//    letter. Every alternative must end at the label's full stop, which no label character is, so
+//    which alternative matches never changes the rest of the match. The last two together are: a
+//    letter, then optionally up to 61 of (letter or "-") and a letter, with no "--" in the run of
+//    letters and hyphens that starts there (that run is the label itself whenever the full stop
+//    follows). Letters and "letter or -" are single character classes here, so no group repeats.
+// 5. The path, which ends the pattern: its repeated group is tried alternative by alternative and
+//    nothing after it can fail, so it never backtracks and takes the first alternative that matches
+//    at each step. Its first alternative is one character of a class, and a "-" is always taken
+//    by the alternative "\-+" (no alternative before it starts with "-"); taking a whole run of
+//    that class and "-" in one step ends at the same place as taking it step by step.
+//
+//    Both classes are read off the original fragments, character by character, with the pattern's
+//    own flags, so they hold exactly the characters the fragments accept.
+//
 // Defines the global `radodoraLinkifyPatterns`:
-//   radodoraLinkifyPatterns.install(linkify)    rewrites the instance's fuzzy link patterns
+//   radodoraLinkifyPatterns.install(linkify)    rewrites the instance's fuzzy link patterns and
+//                                               its check of links after "http:" (`re.http`)
 //   radodoraLinkifyPatterns.wrap(pattern, re)   the rewritten form of one pattern (for tests)
+//   radodoraLinkifyPatterns.wrapHttp(re)        the rewritten `re.http` (for tests)
 //   radodoraLinkifyPatterns.unrollPlusGroups(source)
 var radodoraLinkifyPatterns = (function () {
   "use strict";
 
+  var ANY_SURROGATE = /[\uD800-\uDFFF]/;
   var UNPAIRED_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:[^\uD800-\uDBFF]|^)[\uDC00-\uDFFF]/;
   var NAMES = ["link_fuzzy", "link_no_ip_fuzzy"];
 
@@ -102,8 +127,91 @@ var radodoraLinkifyPatterns = (function () {
         re.src_ZPCc !== re.src_Z + "|" + re.src_P + "|" + re.src_Cc ||
         re.src_Any.indexOf(firstAny) !== 0 || bmpPunctuation.length < 3)
       return null;  // another linkify-it: keep its patterns as they are
-    return "(?:[^" + classBody(separators) + classBody(re.src_Z) + classBody(bmpPunctuation) +
-           classBody(re.src_Cc) + "\\uD800-\\uDFFF]|[\\uD800-\\uDBFF][\\uDC00-\\uDFFF])";
+    return "(?:" + BMP_LETTER_START + classBody(separators) + classBody(re.src_Z) +
+           classBody(bmpPunctuation) + classBody(re.src_Cc) + BMP_LETTER_END + PAIR + ")";
+  }
+
+  // The letter's class for one unit outside the surrogates, out of pairedTextLetter's result.
+  var BMP_LETTER_START = "[^";
+  var BMP_LETTER_END = "\\uD800-\\uDFFF]";
+  var PAIR = "|[\\uD800-\\uDBFF][\\uDC00-\\uDFFF]";
+  function bmpLetterClass(letter) {
+    return letter.slice(3, letter.length - PAIR.length - 1);
+  }
+
+  // Every UTF-16 code unit outside the surrogates, once, in order.
+  var allUnits = null;
+  function unitsOutsideSurrogates() {
+    if (allUnits === null) {
+      var codes = new Uint16Array(0x10000 - 0x800);
+      for (var c = 0, n = 0; c < 0x10000; c++)
+        if (c < 0xD800 || c > 0xDFFF) codes[n++] = c;
+      allUnits = "";
+      for (var i = 0; i < codes.length; i += 4096)
+        allUnits += String.fromCharCode.apply(null, codes.subarray(i, i + 4096));
+    }
+    return allUnits;
+  }
+
+  // The class of the code units outside the surrogates that `fragment` accepts with `flags`, plus
+  // the character `plus` if given. The fragment is one character class, or look-aheads then ".",
+  // so a match is always the one unit where it starts: removing every match from the string of all
+  // units leaves exactly the units it refuses.
+  var classCache = {};
+  function fragmentClass(fragment, flags, plus) {
+    var key = flags + "\u0000" + (plus || "") + "\u0000" + fragment;
+    if (Object.prototype.hasOwnProperty.call(classCache, key)) return classCache[key];
+    var refused = unitsOutsideSurrogates().replace(new RegExp(fragment, flags + "g"), "");
+    var member = new Uint8Array(0x10000);
+    for (var c = 0; c < 0x10000; c++) member[c] = c < 0xD800 || c > 0xDFFF ? 1 : 0;
+    for (var i = 0; i < refused.length; i++) member[refused.charCodeAt(i)] = 0;
+    if (plus) member[plus.charCodeAt(0)] = 1;
+    var hex = function (u) { return "\\u" + (0x10000 + u).toString(16).slice(1).toUpperCase(); };
+    var out = "";
+    var first = -1;
+    for (var u = 0; u <= 0x10000; u++) {
+      var inside = u < 0x10000 && member[u] === 1;
+      if (inside && first < 0) first = u;
+      if (!inside && first >= 0) {
+        out += first === u - 1 ? hex(first) : hex(first) + "-" + hex(u - 1);
+        first = -1;
+      }
+    }
+    classCache[key] = "[" + out + "]";
+    return classCache[key];
+  }
+
+  function replaceOnce(source, from, to) {
+    var parts = source.split(from);
+    return parts.length === 2 ? parts.join(to) : null;
+  }
+
+  // The source for text without surrogates (see 4 and 5 above), or null for another linkify-it.
+  // `endsWithPath`: the pattern ends with the path itself rather than with ")" closing the group
+  // that holds it.
+  function surrogateFreeSource(pattern, re, letter, flags, endsWithPath) {
+    var close = endsWithPath ? "" : ")";
+    var pl = re.src_pseudo_letter;
+    var xn = re.src_xn;
+    var domain = "(?:" + xn + "|(?:" + pl + ")|(?:" + pl + "(?:-(?!-)|" + pl + "){0,61}" + pl + "))";
+    var firstPathStep = "(?!" + re.src_ZCc + "|[><\uff5c]|[()[\\]{}.,\"'?!\\-]).";
+    var pathHead = "(?:[/?#](?:" + firstPathStep + "|";
+    if (re.src_domain !== domain || typeof xn !== "string" ||
+        re.src_path.indexOf(pathHead) !== 0 ||
+        pattern.source.slice(-(re.src_path.length + close.length)) !== re.src_path + close)
+      return null;
+    // The letter is that class in text without surrogates (see 2 above); scanning with it rather
+    // than with the original letter is what keeps this quick.
+    var letterClass = bmpLetterClass(letter);
+    var letterOrHyphen = fragmentClass(letterClass, flags, "-");
+    var pathRun = fragmentClass(firstPathStep, flags, "-");
+    var label = "(?:(?:" + xn + "|(?!" + letterOrHyphen + "*--)" + letterClass + "(?:" +
+                letterOrHyphen + "{0,61}" + letterClass + ")?)\\.)";
+    var source = replaceOnce(pattern.source, "(?:(?:" + domain + ")\\.)", label);
+    if (source === null) return null;
+    var path = re.src_path.replace(pathHead, "(?:[/?#](?:" + pathRun + "+|");
+    source = source.slice(0, -(re.src_path.length + close.length)) + path + close;
+    return unrollPlusGroups(source.split(pl).join(letter));
   }
 
   function wrap(pattern, re) {
@@ -112,19 +220,25 @@ var radodoraLinkifyPatterns = (function () {
     var source = unrollPlusGroups(pattern.source.split(re.src_pseudo_letter).join(letter));
     var flags = pattern.flags.replace(/[gy]/g, "");
     var anchored = new RegExp(source, flags + "y");
+    var fastSource = surrogateFreeSource(pattern, re, letter, flags);
+    var anchoredFast = fastSource === null ? anchored : new RegExp(fastSource, flags + "y");
     var runs = new RegExp("[^.><\uff5c" + classBody(re.src_Z) + classBody(re.src_Cc) + "]+\\.", "g");
 
     function match(text) {
       text = String(text);
-      if (UNPAIRED_SURROGATE.test(text)) return text.match(pattern);
+      var search = anchoredFast;
+      if (ANY_SURROGATE.test(text)) {
+        if (UNPAIRED_SURROGATE.test(text)) return text.match(pattern);
+        search = anchored;
+      }
       var tried = -1;
       var run;
       runs.lastIndex = 0;
       while ((run = runs.exec(text)) !== null) {
         var dot = runs.lastIndex - 1;
         for (var start = Math.max(run.index - 2, tried + 1, 0); start < dot; start++) {
-          anchored.lastIndex = start;
-          var m = anchored.exec(text);
+          search.lastIndex = start;
+          var m = search.exec(text);
           if (m !== null) {
             // The same record the original search gives: index, groups, input.
             return m;
@@ -137,6 +251,9 @@ var radodoraLinkifyPatterns = (function () {
 
     var wrapper = {
       original: pattern,
+      // The source used for text without surrogates; null when this linkify-it's patterns have
+      // another shape and the form above serves all text.
+      surrogateFreeSource: fastSource,
       source: pattern.source,
       flags: pattern.flags,
       exec: function (text) { return match(text); },
@@ -146,11 +263,56 @@ var radodoraLinkifyPatterns = (function () {
     return wrapper;
   }
 
+  // The check of a link after "http:", "https:" or "ftp:", which linkify-it makes on first use as
+  // `re.http` ("^//", then user and password, host and port, path). Its user-and-password part,
+  // "(?:(?:(?!...).)+@)?", takes every character up to the first that is not allowed there, one
+  // step each, before it finds no "@": as one class run it ends at the same place, and a shorter
+  // run can never be followed by "@" (which the class excludes), so backtracking gives nothing
+  // either way. The host labels and the path take the same rewrites as the fuzzy search.
+  function wrapHttp(re) {
+    var expected = "^\\/\\/" + re.src_auth + re.src_host_port_strict + re.src_path;
+    var authStep = "(?!" + re.src_ZCc + "|[@/\\[\\]()]).";
+    var letter = pairedTextLetter(re);
+    if (letter === null || re.src_auth !== "(?:(?:" + authStep + ")+@)?") return null;
+    var pattern = new RegExp(expected, "i");
+    var paired = new RegExp(unrollPlusGroups(expected.split(re.src_pseudo_letter).join(letter)), "i");
+    var fastAuth = replaceOnce(expected, re.src_auth, "(?:" + fragmentClass(authStep, "i") + "+@)?");
+    var fastSource =
+        fastAuth === null ? null : surrogateFreeSource({ source: fastAuth }, re, letter, "i", true);
+    var fast = fastSource === null ? paired : new RegExp(fastSource, "i");
+
+    function exec(text) {
+      text = String(text);
+      if (ANY_SURROGATE.test(text))
+        return (UNPAIRED_SURROGATE.test(text) ? pattern : paired).exec(text);
+      return fast.exec(text);
+    }
+    var wrapper = {
+      original: pattern,
+      surrogateFreeSource: fastSource,
+      source: pattern.source,
+      flags: pattern.flags,
+      exec: exec,
+      test: function (text) { return exec(text) !== null; },
+    };
+    wrapper[Symbol.match] = exec;
+    return wrapper;
+  }
+
   function rewrite(linkify) {
     var re = linkify.re;
     NAMES.forEach(function (name) {
       if (re[name] instanceof RegExp) re[name] = wrap(re[name], re);
     });
+    // Made here rather than on first use; an instance that made another pattern keeps it.
+    var http = linkify.__compiled__ && linkify.__compiled__["http:"];
+    if (http && typeof http.validate === "function" && String(http.validate).indexOf(".re.http") >= 0 &&
+        (re.http === undefined || (re.http instanceof RegExp && re.http.flags === "i" &&
+                                   re.http.source === new RegExp("^\\/\\/" + re.src_auth +
+                                       re.src_host_port_strict + re.src_path, "i").source))) {
+      var wrapped = wrapHttp(re);
+      if (wrapped !== null) re.http = wrapped;
+    }
   }
 
   // The instance compiles its patterns anew whenever its schemas or domains change.
@@ -168,5 +330,5 @@ var radodoraLinkifyPatterns = (function () {
     return linkify;
   }
 
-  return { install: install, wrap: wrap, unrollPlusGroups: unrollPlusGroups };
+  return { install: install, wrap: wrap, wrapHttp: wrapHttp, unrollPlusGroups: unrollPlusGroups };
 })();

@@ -1,6 +1,7 @@
 #include "platform/js/JavaScript.h"
 
 #include <JavaScriptCore/JavaScript.h>
+#include <jsc/jsc.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +9,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/foundation/Log.h"
 
@@ -163,7 +166,24 @@ struct VirtualMachine::Impl {
   JSContextGroupRef group = nullptr;
 };
 
+namespace {
+
+// Engine options, set once before the first engine is made and only where the user has not set
+// them through the engine's own JSC_<option> environment variables.
+void set_engine_options() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Our engines have small heaps that are collected often while a page is built. With a marker
+    // thread per core, each collection wakes threads on other cores and hands work between them,
+    // which costs more than the marking itself; one marker builds large pages markedly faster.
+    if (!std::getenv("JSC_numberOfGCMarkers")) jsc_options_set_uint("numberOfGCMarkers", 1);
+  });
+}
+
+}  // namespace
+
 VirtualMachine::VirtualMachine() : impl_(std::make_unique<Impl>()) {
+  set_engine_options();
   impl_->group = JSContextGroupCreate();
 }
 

@@ -150,6 +150,12 @@ TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
   EXPECT_EQ(report["differences"], pf::Value(pf::Array{})) << report["differences"].inspect();
   // The renderer's own instance uses the rewritten search, also after its domains change.
   EXPECT_TRUE(ctx.evaluate_script("!!md.linkify.re.link_no_ip_fuzzy.original").to_bool());
+  // Text without surrogates takes the form with single-class label and path steps.
+  EXPECT_TRUE(
+      ctx.evaluate_script("md.linkify.re.link_no_ip_fuzzy.surrogateFreeSource !== null").to_bool());
+  EXPECT_TRUE(
+      ctx.evaluate_script("md.linkify.re.link_fuzzy.surrogateFreeSource !== null").to_bool());
+  EXPECT_TRUE(ctx.evaluate_script("md.linkify.re.http.surrogateFreeSource !== null").to_bool());
   EXPECT_TRUE(
       ctx.evaluate_script("md.linkify.tlds('onion', true); !!md.linkify.re.link_fuzzy.original")
           .to_bool());
