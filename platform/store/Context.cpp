@@ -445,12 +445,15 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
               for (size_t j = from; j < from + count; ++j) {
                 const auto& o = dirty[list[j]];
                 ins.bind_int(k++, rows[list[j]]);
+                // The objects' own values outlive the step, so SQLite need not copy them.
                 for (const auto& v : o->values_)
-                  ins.bind(k++, v);
+                  ins.bind_borrowed(k++, v);
                 for (const auto& r : e->relationships())
                   if (r.has_column()) ins.bind(k++, row_of(o->to_one_[r.index]));
               }
               ins.step();
+              // Drops the borrowed values before anything else can change them.
+              ins.reset();
               from += count;
             }
           }

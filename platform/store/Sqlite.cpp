@@ -104,6 +104,14 @@ Statement::~Statement() {
 }
 
 void Statement::bind(int index, const pf::Value& value) {
+  bind_value(index, value, SQLITE_TRANSIENT);
+}
+
+void Statement::bind_borrowed(int index, const pf::Value& value) {
+  bind_value(index, value, SQLITE_STATIC);
+}
+
+void Statement::bind_value(int index, const pf::Value& value, sqlite3_destructor_type lifetime) {
   int rc = SQLITE_OK;
   switch (value.kind()) {
     case pf::Value::Kind::Nil:
@@ -123,17 +131,17 @@ void Statement::bind(int index, const pf::Value& value) {
       break;
     case pf::Value::Kind::String: {
       const std::string& s = value.as_string();
-      rc = sqlite3_bind_text64(stmt_, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc = sqlite3_bind_text64(stmt_, index, s.data(), s.size(), lifetime, SQLITE_UTF8);
       break;
     }
     case pf::Value::Kind::Symbol: {
       const std::string& s = value.as_symbol().name;
-      rc = sqlite3_bind_text64(stmt_, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc = sqlite3_bind_text64(stmt_, index, s.data(), s.size(), lifetime, SQLITE_UTF8);
       break;
     }
     case pf::Value::Kind::Data: {
       const std::string& b = value.as_data().bytes();
-      rc = sqlite3_bind_blob64(stmt_, index, b.data(), b.size(), SQLITE_TRANSIENT);
+      rc = sqlite3_bind_blob64(stmt_, index, b.data(), b.size(), lifetime);
       break;
     }
     default:

@@ -32,6 +32,9 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   void bind(int index, const platform::foundation::Value& value);  // 1-based
+  // As `bind`, without SQLite taking a copy of text and blobs: the value must stay alive and
+  // unchanged until the statement is reset (which also clears its bindings).
+  void bind_borrowed(int index, const platform::foundation::Value& value);
   void bind_int(int index, int64_t value);
   void bind_null(int index);
   // Steps once; true while a row is available.
@@ -46,6 +49,9 @@ class Statement {
   int column_type(int index) const;
 
  private:
+  void bind_value(int index, const platform::foundation::Value& value,
+                  sqlite3_destructor_type lifetime);
+
   Connection& connection_;
   sqlite3_stmt* stmt_ = nullptr;
 };
