@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LibraryHome.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
@@ -30,28 +31,14 @@ constexpr int kSubFolders = 99;      // per top folder: 10 + 990 = 1,000 folders
 constexpr int kNotesPerFolder = 10;  // 10,000 notes
 constexpr int kLookups = 1000;
 
-class BenchDelegate : public pf::ApplicationDelegate {
- public:
-  DocumentPackage* document_package() const override { return package.get(); }
-  std::unique_ptr<DocumentPackage> package =
-      std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
-};
-
 struct Library {
-  QTemporaryDir home;
+  LibraryHome home;
   std::string folder;
   std::vector<std::string> note_paths;
-  BenchDelegate delegate;
   int stores = 0;
 
   Library() {
-    if (!home.isValid()) throw std::runtime_error("no temporary folder");
-    const std::string h = home.path().toStdString();
-    setenv("HOME", h.c_str(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
-    pf::Application::shared()->set_delegate(&delegate);
+    const std::string& h = home.path();
     folder = h + "/Library";
     auto add_notes = [this](const std::string& dir) {
       for (int n = 0; n < kNotesPerFolder; ++n) {
@@ -87,7 +74,7 @@ struct Library {
 Library& library() {
   static Library* l = [] {
     auto* made = new Library;
-    static const std::string home = made->home.path().toStdString();
+    static const std::string home = made->home.path();
     std::atexit([] { pf::FileOperations::remove(home); });
     return made;
   }();

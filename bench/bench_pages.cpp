@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "bench/LibraryHome.h"
 #include "bench/MarkdownCorpus.h"
 #include "bench/NodeMarkdownIt.h"
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
@@ -137,26 +138,12 @@ BENCHMARK(BM_CachedPage)
     ->Unit(benchmark::kMillisecond);
 
 // A library in a temporary home, with a package that owns the rendered-page cache folder.
-class BenchDelegate : public platform::foundation::ApplicationDelegate {
- public:
-  DocumentPackage* document_package() const override { return package.get(); }
-  std::unique_ptr<DocumentPackage> package;
-};
-
 struct Library {
-  QTemporaryDir home;
-  BenchDelegate delegate;
+  LibraryHome home;
   std::shared_ptr<NoteCollection> root;
 
   Library() {
-    if (!home.isValid()) throw std::runtime_error("no temporary folder");
-    const std::string h = home.path().toStdString();
-    setenv("HOME", h.c_str(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
-    delegate.package = std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
-    platform::foundation::Application::shared()->set_delegate(&delegate);
+    const std::string& h = home.path();
     Database::load_or_create("bench-pages");
     std::filesystem::create_directories(h + "/Library");
     root = CollectionSource::create_item(

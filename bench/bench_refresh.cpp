@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/LibraryHome.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
@@ -30,27 +31,13 @@ constexpr int kTopFolders = 10;
 constexpr int kSubFolders = 99;      // per top folder: 10 + 990 = 1,000 folders
 constexpr int kNotesPerFolder = 10;  // 10,000 notes
 
-class BenchDelegate : public pf::ApplicationDelegate {
- public:
-  DocumentPackage* document_package() const override { return package.get(); }
-  std::unique_ptr<DocumentPackage> package;
-};
-
 struct Tree {
-  QTemporaryDir home;
+  LibraryHome home;
   std::string folder;
-  BenchDelegate delegate;
   int stores = 0;
 
   Tree() {
-    if (!home.isValid()) throw std::runtime_error("no temporary folder");
-    const std::string h = home.path().toStdString();
-    setenv("HOME", h.c_str(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
-    delegate.package = std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
-    pf::Application::shared()->set_delegate(&delegate);
+    const std::string& h = home.path();
     folder = h + "/Library";
     auto add_notes = [](const std::string& dir) {
       for (int n = 0; n < kNotesPerFolder; ++n)
@@ -84,7 +71,7 @@ struct Tree {
 Tree& tree() {
   static Tree* t = [] {
     auto* made = new Tree;
-    static const std::string home = made->home.path().toStdString();
+    static const std::string home = made->home.path();
     std::atexit([] { pf::FileOperations::remove(home); });
     return made;
   }();
