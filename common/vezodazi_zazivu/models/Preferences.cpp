@@ -158,7 +158,8 @@ Preferences::FontSpecification Preferences::font_specification(const Font& font)
 
 Preferences::FontSpecification Preferences::font_specification(const pf::Symbol& spec) {
   if (spec.name != "default")
-    throw std::invalid_argument("font specification must be a font or :default, not :" + spec.name);
+    throw std::invalid_argument("the editor font must be given as a font or :default, not :" +
+                                spec.name);
   auto font = Font::with_name(kDefaultEditorFontFamily, kDefaultEditorFontSize);
   return font_specification(font ? *font : Font::user_fixed_pitch(kDefaultEditorFontSize));
 }
