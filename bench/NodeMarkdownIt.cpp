@@ -28,4 +28,17 @@ std::vector<double> markdown_it_render_seconds(const std::string& text, int coun
   return seconds;
 }
 
+void report_markdown_it(benchmark::State& state, const std::string& text) {
+  const std::vector<double> seconds =
+      markdown_it_render_seconds(text, state.range(0) >= (1 << 20) ? 20 : 60);
+  if (seconds.empty()) {
+    state.SkipWithError("node did not run (node and js/node_modules are needed)");
+    return;
+  }
+  size_t i = 0;
+  for (auto _ : state)
+    state.SetIterationTime(seconds[i++ % seconds.size()]);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 }  // namespace bench_node

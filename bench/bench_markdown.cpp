@@ -71,17 +71,7 @@ BENCHMARK(BM_GridCommands)
 
 // Runs node once per size and reports each of its timed renders as one iteration.
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
-  const std::string& text = note(static_cast<size_t>(state.range(0)));
-  const std::vector<double> seconds =
-      bench_node::markdown_it_render_seconds(text, state.range(0) >= (1 << 20) ? 20 : 60);
-  if (seconds.empty()) {
-    state.SkipWithError("node did not run (node and js/node_modules are needed)");
-    return;
-  }
-  size_t i = 0;
-  for (auto _ : state)
-    state.SetIterationTime(seconds[i++ % seconds.size()]);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  bench_node::report_markdown_it(state, note(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_NodeMarkdownItAlone)
     ->Arg(10 << 10)

@@ -259,17 +259,7 @@ BENCHMARK(BM_FilterChain)
     ->Unit(benchmark::kMillisecond);
 
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
-  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
-  const auto seconds =
-      bench_node::markdown_it_render_seconds(text, state.range(0) >= (1 << 20) ? 20 : 60);
-  if (seconds.empty()) {
-    state.SkipWithError("node did not run (node and js/node_modules are needed)");
-    return;
-  }
-  size_t i = 0;
-  for (auto _ : state)
-    state.SetIterationTime(seconds[i++ % seconds.size()]);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  bench_node::report_markdown_it(state, note_text(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_NodeMarkdownItAlone)
     ->Arg(10 << 10)
