@@ -52,6 +52,20 @@ class LibraryTest : public ::testing::Test {
   TestDelegate delegate_;
 };
 
+// A library with one folder source named "Notes": its source, root collection and folder.
+class NotesSourceTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    source = add_source("Notes");
+    root = source->root_collection();
+    dir = *source->collection_folder_path();
+  }
+  std::shared_ptr<CollectionSource> source;
+  std::shared_ptr<NoteCollection> root;
+  std::string dir;
+};
+
 // Writes the file, making the folders above it first, as another program would.
 void make_file(const std::string& path, const std::string& text);
 

@@ -16,22 +16,13 @@ using Concerns::NoteFilesystem;
 using pf::FileOperations;
 namespace t = radodora::testing;
 
-class NodeFiles : public LibraryTest {
+class NodeFiles : public NotesSourceTest {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    source = add_source("Notes");
-    root = source->root_collection();
-    dir = *source->collection_folder_path();
-  }
   // Sets a file's modification time (seconds since 1970, nanoseconds).
   static void set_mtime(const std::string& path, int64_t seconds, long nanoseconds = 0) {
     const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
   }
-  std::shared_ptr<CollectionSource> source;
-  std::shared_ptr<NoteCollection> root;
-  std::string dir;
 };
 
 TEST_F(NodeFiles, AliasFiles) {

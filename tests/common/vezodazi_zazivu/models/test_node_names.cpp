@@ -10,18 +10,7 @@ using namespace library_test;
 using pf::FileOperations;
 namespace t = radodora::testing;
 
-class NodeNames : public LibraryTest {
- protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    source = add_source("Notes");
-    root = source->root_collection();
-    dir = *source->collection_folder_path();
-  }
-  std::shared_ptr<CollectionSource> source;
-  std::shared_ptr<NoteCollection> root;
-  std::string dir;
-};
+class NodeNames : public NotesSourceTest {};
 
 TEST_F(NodeNames, RenameTable) {
   struct Case {
