@@ -215,14 +215,7 @@ void forget_class_queries() {
 
 void declare_scope(pf::ClassInfo& cls, const std::string& name,
                    std::shared_ptr<const ZOQQuery> query, ScopeBlock block) {
-  StoredScope stored;
-  if (query)
-    stored.query = std::move(query);
-  else if (block)
-    stored.block = std::move(block);
-  else
-    throw std::invalid_argument("You must supply a query OR a block that returns a query to scope");
-  scopes::store_for_class(cls, name, std::move(stored));
+  scopes::store_for_class(cls, name, scopes::make(std::move(query), std::move(block)));
   cls.define_singleton_method(
       name, [name](pf::ClassInfo& c, const pf::Args& args, const pf::Block&) -> pf::Value {
         return pf::Value(class_query(c)->named(name, args));

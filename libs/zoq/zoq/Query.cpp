@@ -199,6 +199,17 @@ std::optional<StoredScope> lookup(const std::string& table, std::string_view nam
 }
 }  // namespace
 
+StoredScope make(std::shared_ptr<const ZOQQuery> query, ScopeBlock block) {
+  StoredScope stored;
+  if (query)
+    stored.query = std::move(query);
+  else if (block)
+    stored.block = std::move(block);
+  else
+    throw std::invalid_argument(kScopeNeedsQuery);
+  return stored;
+}
+
 void store_for_entity(const std::string& entity, const std::string& name, StoredScope scope) {
   std::lock_guard lock(g_mutex);
   tables()["entity:" + entity][name] = std::move(scope);
@@ -331,13 +342,7 @@ ZOQTargetedQuery::Ptr ZOQTargetedQuery::in_context(ps::ManagedObjectContextPtr c
 
 StoredScope ZOQTargetedQuery::scope(const std::string& name, std::shared_ptr<const ZOQQuery> query,
                                     ScopeBlock block) const {
-  StoredScope stored;
-  if (query)
-    stored.query = std::move(query);
-  else if (block)
-    stored.block = std::move(block);
-  else
-    throw std::invalid_argument(kScopeNeedsQuery);
+  StoredScope stored = scopes::make(std::move(query), std::move(block));
   scopes::store_for_entity(entity_->name(), name, stored);
   return stored;
 }

@@ -353,6 +353,8 @@ class ZOQTargetedQuery : public ZOQQuery {
 // (scopes declared by an entity class). Entries are replaced by a later declaration, never
 // removed.
 namespace scopes {
+// A scope from its query or, failing that, its block; std::invalid_argument when it has neither.
+StoredScope make(std::shared_ptr<const ZOQQuery> query, ScopeBlock block);
 void store_for_entity(const std::string& entity, const std::string& name, StoredScope scope);
 void store_for_class(const pf::ClassInfo& cls, const std::string& name, StoredScope scope);
 // The entity's scope of that name, else the class's or an ancestor's.
