@@ -143,16 +143,6 @@ std::string inspect(const pf::Value& v) {
 
 std::string to_s(const pf::Value& v) {
   if (auto t = v.text()) return *t;
-  if (v.is_array()) {
-    std::string out = "[";
-    bool first = true;
-    for (const pf::Value& e : v.as_array()) {
-      if (!first) out += ", ";
-      first = false;
-      out += inspect(e);
-    }
-    return out + "]";
-  }
   return inspect(v);
 }
 
