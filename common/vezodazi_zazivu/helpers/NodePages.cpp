@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "common/vezodazi_zazivu/categories/PathConversions.h"
-#include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
 
 using Concerns::NodePtr;
@@ -87,10 +85,6 @@ std::optional<std::string> RenderableNodeNote::rendered_cache_contents() const {
 bool RenderableNodeNote::save_rendered_cache_contents(std::string_view html) {
   // Access to a file may come back without the file changing, which the cache could not tell.
   if (note_->content_state() == Note::ContentState::ReadFailed) return false;
-  const auto file = note_->rendered_cache_filename();
-  if (!file) return false;
-  // The cache folders go when the rendered pages are dropped; the node keeps its file's name.
-  FileSystem::mkdir_p(Categories::Location(Categories::parent_path(*file)));
   return note_->save_rendered_cache_contents(html);
 }
 

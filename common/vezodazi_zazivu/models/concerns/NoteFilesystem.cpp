@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 
 #include "common/vezodazi_zazivu/categories/Logging.h"
 #include "common/vezodazi_zazivu/categories/Pathname.h"
@@ -412,7 +413,10 @@ std::optional<std::string> NoteFilesystem::rendered_cache_contents() {
 
 bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   const auto file = rendered_cache_filename();
-  return file && FileSystem::replace_file(*file, page);
+  if (!file) return false;
+  // Dropping the rendered pages removes the cache folders, while the node keeps its file's name.
+  FileOperations::make_folders(std::filesystem::path(*file).parent_path().string());
+  return FileSystem::replace_file(*file, page);
 }
 
 void NoteFilesystem::delete_rendered_cache_contents() {
