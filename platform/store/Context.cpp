@@ -137,10 +137,9 @@ ManagedObjectPtr ManagedObjectContext::Impl::materialize(const ManagedObjectID& 
   object->entity_ = &entity;
   object->id_ = id;
   object->context_ = self;
-  object->committed_ = state.attributes;
   object->values_ = std::move(state.attributes);
-  object->to_one_committed_ = state.to_one;
   object->to_one_ = std::move(state.to_one);
+  object->commit_current();
   object->to_many_.assign(entity.relationships().size(), std::nullopt);
   registered.emplace(id.node(), object);
   object->awake_from_fetch();
@@ -170,6 +169,7 @@ void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const Relatio
         destination->to_many_[inv.index]->add(object.id_);
     } else {
       if (auto old = object_for_id(old_id); old && old->to_one_[inv.index] == object.id_) {
+        old->keep_committed();
         old->to_one_[inv.index] = ManagedObjectID();
         track(old);
       }
@@ -177,15 +177,18 @@ void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const Relatio
         const ManagedObjectID partner_id = destination->to_one_[inv.index];
         if (!partner_id.is_null() && !(partner_id == object.id_)) {
           if (auto partner = object_for_id(partner_id)) {
+            partner->keep_committed();
             partner->to_one_[r.index] = ManagedObjectID();
             track(partner);
           }
         }
+        destination->keep_committed();
         destination->to_one_[inv.index] = object.id_;
         track(destination);
       }
     }
   }
+  object.keep_committed();
   object.to_one_[r.index] = new_id;
   track(self_ptr);
 }
@@ -215,6 +218,7 @@ void ManagedObjectContext::Impl::detach_from_inverses(ManagedObject& object) {
     if (r.inverse->to_many) {
       if (auto& related = dest->to_many_[r.inverse->index]) related->remove(object.id_);
     } else if (dest->to_one_[r.inverse->index] == object.id_) {
+      dest->keep_committed();
       dest->to_one_[r.inverse->index] = ManagedObjectID();
       track(dest);
     }
@@ -299,8 +303,7 @@ void ManagedObjectContext::Impl::commit_locally() {
       continue;
     }
     o->inserted_ = false;
-    o->committed_ = o->values_;
-    o->to_one_committed_ = o->to_one_;
+    o->commit_current();
   }
   dirty.clear();
 }
@@ -317,9 +320,7 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
     copy->id_ = o->id_;
     copy->context_ = p.self;
     copy->values_ = o->values_;
-    copy->committed_.assign(entity.attributes().size(), pf::Value());
     copy->to_one_.assign(entity.relationships().size(), ManagedObjectID());
-    copy->to_one_committed_ = copy->to_one_;
     copy->to_many_.assign(entity.relationships().size(), std::nullopt);
     for (const auto& r : entity.relationships())
       if (r.to_many) copy->to_many_[r.index].emplace();
@@ -334,9 +335,10 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
     if (!target || target->deleted_) continue;
     bool changed = false;
     for (size_t i = 0; i < o->values_.size(); ++i) {
-      if (!o->inserted_ && o->values_[i].kind() == o->committed_[i].kind() &&
-          o->values_[i] == o->committed_[i])
+      if (!o->inserted_ && o->values_[i].kind() == o->committed_at(i).kind() &&
+          o->values_[i] == o->committed_at(i))
         continue;
+      target->keep_committed();
       target->values_[i] = o->values_[i];
       changed = true;
     }
@@ -344,8 +346,8 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
     for (const auto& r : o->entity().relationships()) {
       if (r.to_many) continue;
       const ManagedObjectID& id = o->to_one_[r.index];
-      if (!o->inserted_ && id == o->to_one_committed_[r.index] &&
-          id.is_null() == o->to_one_committed_[r.index].is_null())
+      if (!o->inserted_ && id == o->to_one_committed_at(r.index) &&
+          id.is_null() == o->to_one_committed_at(r.index).is_null())
         continue;
       p.set_to_one(*target, r, p.object_for_id(id));
     }
@@ -464,7 +466,7 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             std::vector<pf::Value> params;
             for (const auto& a : e.attributes()) {
               const auto& v = o->values_[a.index];
-              const auto& was = o->committed_[a.index];
+              const auto& was = o->committed_at(a.index);
               if (v.kind() == was.kind() && v == was) continue;
               sets += (sets.empty() ? "" : ", ") + sql::quote(a.name) + " = ?";
               params.push_back(v);
@@ -472,7 +474,7 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             for (const auto& r : e.relationships()) {
               if (!r.has_column()) continue;
               const auto& id = o->to_one_[r.index];
-              const auto& was = o->to_one_committed_[r.index];
+              const auto& was = o->to_one_committed_at(r.index);
               if (id == was && id.is_null() == was.is_null()) continue;
               sets += (sets.empty() ? "" : ", ") + sql::quote(r.column_name()) + " = ?";
               params.push_back(row_of(id));
@@ -782,9 +784,7 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity
   object->values_.reserve(entity->attributes().size());
   for (const auto& a : entity->attributes())
     object->values_.push_back(a.default_value);
-  object->committed_.resize(entity->attributes().size());
   object->to_one_.assign(entity->relationships().size(), ManagedObjectID());
-  object->to_one_committed_ = object->to_one_;
   object->to_many_.assign(entity->relationships().size(), std::nullopt);
   for (const auto& r : entity->relationships())
     if (r.to_many) object->to_many_[r.index].emplace();
@@ -892,6 +892,30 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::updated_objects() const {
   return out;
 }
 
+void ManagedObjectContext::set_value_on_changed_objects(std::string_view key,
+                                                        const pf::Value& value, bool updated_too) {
+  std::lock_guard lock(d_->mutex);
+  // The objects of one entity mostly come together: the attribute and the converted value are
+  // looked up again only when the entity changes.
+  const EntityDescription* entity = nullptr;
+  const AttributeDescription* attribute = nullptr;
+  pf::Value converted;
+  for (const auto& o : d_->dirty) {
+    if (o->deleted_) continue;
+    if (!o->inserted_ && !(updated_too && o->is_updated())) continue;
+    if (&o->entity() != entity) {
+      entity = &o->entity();
+      attribute = entity->attribute(key);
+      if (attribute) converted = attribute->coerce(value);
+    }
+    if (!attribute) continue;
+    auto& slot = o->values_[attribute->index];
+    if (slot.kind() == converted.kind() && slot == converted) continue;
+    o->keep_committed();
+    slot = converted;
+  }
+}
+
 std::vector<ManagedObjectPtr> ManagedObjectContext::deleted_objects() const {
   std::lock_guard lock(d_->mutex);
   std::vector<ManagedObjectPtr> out;
@@ -914,6 +938,7 @@ void ManagedObjectContext::refresh_object(const ManagedObjectPtr& object, bool m
   if (object->context_.lock().get() != this || object->inserted_) return;
   auto state = d_->row_state(object->id_);
   if (!state) return;
+  object->own_committed();
   for (size_t i = 0; i < object->values_.size(); ++i) {
     const bool changed = !(object->values_[i].kind() == object->committed_[i].kind() &&
                            object->values_[i] == object->committed_[i]);
@@ -953,6 +978,7 @@ void ManagedObjectContext::rollback() {
       continue;
     }
     o->deleted_ = false;
+    if (o->committed_current_) continue;
     o->values_ = o->committed_;
     o->to_one_ = o->to_one_committed_;
   }

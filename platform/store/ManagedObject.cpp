@@ -101,9 +101,10 @@ bool ManagedObject::is_updated() const {
   Guard g(*this, context_);
   if (inserted_ || deleted_ || !tracked_) return false;
   for (size_t i = 0; i < values_.size(); ++i)
-    if (values_[i].kind() != committed_[i].kind() || !(values_[i] == committed_[i])) return true;
+    if (values_[i].kind() != committed_at(i).kind() || !(values_[i] == committed_at(i)))
+      return true;
   for (size_t i = 0; i < to_one_.size(); ++i)
-    if (!(to_one_[i] == to_one_committed_[i])) return true;
+    if (!(to_one_[i] == to_one_committed_at(i))) return true;
   return false;
 }
 
@@ -134,6 +135,7 @@ void ManagedObject::set_value(std::string_view key, const pf::Value& value) {
     if (deleted_) throw std::logic_error("cannot change a deleted object");
     auto& slot = values_[a->index];
     if (slot.kind() == v.kind() && slot == v) return;
+    keep_committed();
     slot = std::move(v);
     if (g)
       g.impl().track(std::static_pointer_cast<ManagedObject>(
@@ -216,11 +218,11 @@ pf::Dictionary ManagedObject::changed_values() const {
   pf::Dictionary out;
   for (const auto& a : entity_->attributes()) {
     const auto& v = values_[a.index];
-    const auto& was = committed_[a.index];
+    const auto& was = committed_at(a.index);
     if (inserted_ || v.kind() != was.kind() || !(v == was)) out.set(a.name, v);
   }
   for (const auto& r : entity_->relationships()) {
-    if (r.to_many || (!inserted_ && to_one_[r.index] == to_one_committed_[r.index])) continue;
+    if (r.to_many || (!inserted_ && to_one_[r.index] == to_one_committed_at(r.index))) continue;
     auto o = g ? g.impl().object_for_id(to_one_[r.index]) : nullptr;
     out.set(r.name, o ? pf::Value(pf::ObjectRef(o)) : pf::Value());
   }
@@ -231,7 +233,7 @@ pf::Value ManagedObject::committed_value(std::string_view key) const {
   Guard g(*this, context_);
   const auto* a = entity_->attribute(key);
   if (!a) unknown_key(*entity_, key);
-  return committed_[a->index];
+  return committed_at(a->index);
 }
 
 std::string ManagedObject::description() const {

@@ -82,10 +82,43 @@ class ManagedObject : public platform::foundation::Object {
   const EntityDescription* entity_ = nullptr;
   ManagedObjectID id_;
   std::weak_ptr<ManagedObjectContext> context_;
-  std::vector<platform::foundation::Value> values_;     // attributes
-  std::vector<platform::foundation::Value> committed_;  // attributes at the last save or fetch
-  std::vector<ManagedObjectID> to_one_;                 // per relationship (unused for to-many)
+  std::vector<platform::foundation::Value> values_;  // attributes
+  std::vector<ManagedObjectID> to_one_;              // per relationship (unused for to-many)
+  // The attributes and to-one IDs at the last save or fetch. Right after one they equal the
+  // current ones and are not copied (`committed_current_`) until something changes; empty
+  // vectors stand for all nil (a new object).
+  std::vector<platform::foundation::Value> committed_;
   std::vector<ManagedObjectID> to_one_committed_;
+  bool committed_current_ = false;
+  const platform::foundation::Value& committed_at(size_t i) const {
+    static const platform::foundation::Value nil;
+    return committed_current_ ? values_[i] : committed_.empty() ? nil : committed_[i];
+  }
+  const ManagedObjectID& to_one_committed_at(size_t i) const {
+    static const ManagedObjectID none;
+    return committed_current_          ? to_one_[i]
+           : to_one_committed_.empty() ? none
+                                       : to_one_committed_[i];
+  }
+  // Called before `values_` or `to_one_` change: keeps what was committed.
+  void keep_committed() {
+    if (!committed_current_) return;
+    committed_ = values_;
+    to_one_committed_ = to_one_;
+    committed_current_ = false;
+  }
+  // The committed values as vectors of their own, to be written to in place.
+  void own_committed() {
+    keep_committed();
+    committed_.resize(values_.size());
+    to_one_committed_.resize(to_one_.size());
+  }
+  // After a save or a fetch: what the object holds now is what is committed.
+  void commit_current() {
+    committed_current_ = true;
+    std::vector<platform::foundation::Value>().swap(committed_);
+    std::vector<ManagedObjectID>().swap(to_one_committed_);
+  }
   // The objects of a to-many relationship, in the order they joined, with a set for quick
   // membership tests (IDs are interned, so a node stands for its row).
   struct RelatedIds {

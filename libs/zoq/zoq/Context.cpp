@@ -318,12 +318,8 @@ void ZOQContextManager::set_timestamps() {
   }
   const pf::Value now(pf::Date::now());
   context->perform_and_wait([&] {
-    for (const auto& o : context->inserted_objects()) {
-      if (o->has_attribute("created_at")) o->set_value("created_at", now);
-      if (o->has_attribute("updated_at")) o->set_value("updated_at", now);
-    }
-    for (const auto& o : context->updated_objects())
-      if (o->has_attribute("updated_at")) o->set_value("updated_at", now);
+    context->set_value_on_changed_objects("created_at", now, false);
+    context->set_value_on_changed_objects("updated_at", now, true);
   });
 }
 

@@ -255,6 +255,46 @@ TEST(StoreObjects, ChangeSetsFollowWhatWasChanged) {
   EXPECT_EQ(fetch(ctx, "Folder").size(), 1u);
 }
 
+// After a save an object keeps its committed state without a copy of its own; a change made
+// to it through the other side of a relationship must still leave that state as it was.
+TEST(StoreObjects, ChangesThroughTheOtherSideOfAOneToOneKeepWhatWasSaved) {
+  auto store = open(temp_dir() + "/index.sqlite");
+  auto ctx = root(store);
+  auto first = item(ctx, "first"), second = item(ctx, "second");
+  auto red = ctx->insert_new_object("Badge"), blue = ctx->insert_new_object("Badge");
+  first->set_to_one("badge", red);
+  second->set_to_one("badge", blue);
+  save(ctx);
+
+  // `blue` moves to `first`: `red` and `second` lose their partners.
+  blue->set_to_one("owner", first);
+  EXPECT_EQ(first->to_one("badge"), blue);
+  EXPECT_FALSE(second->to_one("badge"));
+  EXPECT_FALSE(red->to_one("owner"));
+  for (const auto& o : {first, second, red, blue})
+    EXPECT_TRUE(o->is_updated()) << o->description();
+  EXPECT_EQ(first->changed_values(), (pf::Dictionary{{"badge", pf::Value(pf::ObjectRef(blue))}}));
+  EXPECT_EQ(first->committed_value("title"), pf::Value("first"));
+
+  ctx->rollback();
+  EXPECT_EQ(first->to_one("badge"), red);
+  EXPECT_EQ(second->to_one("badge"), blue);
+  EXPECT_EQ(red->to_one("owner"), first);
+  EXPECT_EQ(blue->to_one("owner"), second);
+  EXPECT_FALSE(ctx->has_changes());
+
+  // Saved again, the move reaches the store.
+  blue->set_to_one("owner", first);
+  first->set_value("title", pf::Value("first, blue"));
+  save(ctx);
+  EXPECT_EQ(first->committed_value("title"), pf::Value("first, blue"));
+  auto fresh = root(store);
+  auto items = fetch(fresh, "Item", {}, {{"title"}});
+  ASSERT_EQ(texts(items, "title"), (std::vector<std::string>{"first, blue", "second"}));
+  EXPECT_EQ(items[0]->to_one("badge")->object_id(), blue->object_id());
+  EXPECT_FALSE(items[1]->to_one("badge"));
+}
+
 TEST(StoreObjects, ChildContextsSeeTheParentAndSaveIntoIt) {
   auto store = open(temp_dir() + "/index.sqlite");
   auto main = root(store, ps::ConcurrencyType::MainQueue);
