@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/store/Context.h"
+#include "platform/store/PointerMap.h"
 #include "platform/store/Sqlite.h"
 
 namespace platform::store {
@@ -27,7 +28,7 @@ struct ManagedObjectContext::Impl {
   std::string name;
 
   mutable std::recursive_mutex mutex;
-  std::unordered_map<const detail::IdNode*, ManagedObjectPtr> registered;
+  detail::PointerMap<const detail::IdNode*, ManagedObjectPtr> registered;
   std::vector<ManagedObjectPtr> dirty;          // objects changed since the last save, in order
   std::shared_ptr<sql::Connection> connection;  // root contexts, opened on first use
 

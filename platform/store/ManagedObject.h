@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/store/Model.h"
 #include "platform/store/ObjectID.h"
+#include "platform/store/PointerMap.h"
 
 namespace platform::store {
 
@@ -123,9 +123,9 @@ class ManagedObject : public platform::foundation::Object {
   // membership tests (IDs are interned, so a node stands for its row).
   struct RelatedIds {
     std::vector<ManagedObjectID> ids;
-    std::unordered_set<const detail::IdNode*> members;
+    detail::PointerSet<const detail::IdNode*> members;
     void add(const ManagedObjectID& id) {
-      if (members.insert(id.node()).second) ids.push_back(id);
+      if (members.insert(id.node())) ids.push_back(id);
     }
     void remove(const ManagedObjectID& id) {
       if (members.erase(id.node()))
