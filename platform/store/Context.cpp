@@ -370,7 +370,7 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
                                    f.message, coordinator.store_path()));
     return false;
   }
-  std::unordered_map<const detail::IdNode*, int64_t> assigned;
+  detail::PointerMap<const detail::IdNode*, int64_t> assigned;
   assigned.reserve(dirty.size());
   // The row of each new object, beside `dirty` (0 for the others).
   std::vector<int64_t> rows(dirty.size(), 0);
