@@ -1,11 +1,12 @@
 // The folder refresh against the floor it stands on: a full refresh of a source of 10,000 notes in
 // 1,000 folders into an empty index (every node created, one save), beside a bare walk of the
 // same tree that lists every folder and stats every entry. The target: the refresh takes at most
-// twice the walk.
+// twice the walk ("times_walk": each refresh against a walk run just before it).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 
 #include "bench/GeneratedLibrary.h"
@@ -46,11 +47,24 @@ BENCHMARK(BM_DirectoryWalkWithStat)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_RefreshFromEmptyIndex(benchmark::State& state) {
   auto& lib = Lib::shared();
+  // A walk of the tree beside each refresh, outside the timed part: the machine's load drifts
+  // between benchmarks, so the ratio is taken from pairs run one right after the other.
+  double walk_seconds = 0, refresh_seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    // The first walk brings the tree back into the caches the previous refresh pushed it out
+    // of; the second is the one compared, as in the walk's own benchmark.
+    benchmark::DoNotOptimize(walk(lib.folder()));
+    const auto walk_start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(walk(lib.folder()));
+    const auto walk_end = std::chrono::steady_clock::now();
+    walk_seconds += std::chrono::duration<double>(walk_end - walk_start).count();
     auto source = lib.new_source();
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     source->refresh_all_files();
+    refresh_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     if (NoteCollection::count() != Lib::kFolders + 1 || Note::count() != Lib::kNotes)
       state.SkipWithError("the index does not hold the library");
@@ -58,6 +72,9 @@ void BM_RefreshFromEmptyIndex(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["nodes"] = Lib::kFolders + Lib::kNotes + 1;
+  state.counters["walk_ms"] =
+      benchmark::Counter(walk_seconds * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["times_walk"] = walk_seconds > 0 ? refresh_seconds / walk_seconds : 0;
 }
 BENCHMARK(BM_RefreshFromEmptyIndex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
