@@ -8,6 +8,15 @@ function(radodora_target_defaults target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
 endfunction()
 
+# The application, its tests and its benchmarks allocate through tcmalloc: a folder scan makes
+# tens of thousands of small objects, and glibc's allocator makes it markedly slower. Linked even
+# though nothing names its symbols, so that its malloc takes the place of the C library's.
+find_library(RADODORA_TCMALLOC NAMES tcmalloc_minimal libtcmalloc_minimal.so.4 REQUIRED)
+function(radodora_use_allocator target)
+  target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" "${RADODORA_TCMALLOC}"
+                                          "-Wl,--pop-state")
+endfunction()
+
 # radodora_library(<name> [REGISTER] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #
 # A static library. With REGISTER the library defines
@@ -65,6 +74,7 @@ function(radodora_test name)
     set(main_lib radodora_test_main_core)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main_lib} radodora_test_support GTest::gtest GTest::gmock)
+  radodora_use_allocator(${name})
   target_precompile_headers(${name} REUSE_FROM radodora_test_pch)
   target_compile_definitions(${name} PRIVATE RADODORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "LC_ALL=C.UTF-8"
@@ -89,5 +99,6 @@ function(radodora_benchmark name)
     set(main_lib radodora_bench_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main_lib} benchmark::benchmark)
+  radodora_use_allocator(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()

@@ -38,6 +38,7 @@ need_file "/usr/include/gtest/gtest.h" libgtest-dev
 need_file "/usr/include/gmock/gmock.h" libgmock-dev
 need_file "/usr/include/benchmark/benchmark.h" libbenchmark-dev
 need_file "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" fonts-dejavu-core
+need_file "/usr/lib/*/libtcmalloc_minimal.so.4" libtcmalloc-minimal4
 
 # Node.js for the front-end packages. Debian's npm is installed only with Debian's nodejs: a
 # Node.js that is already there brings its own npm.
