@@ -54,9 +54,14 @@ std::string relationship_column_ddl(const RelationshipDescription& r) {
          "(Z_PK) ON DELETE SET NULL DEFERRABLE INITIALLY DEFERRED";
 }
 
-std::string index_ddl(const EntityDescription& e, const std::string& column) {
+// `only_set`: no entries for rows where the column is NULL. Relationships are looked up by
+// `column = ?` (fetches of a to-many, the foreign keys' own checks), which such an index serves,
+// and most rows leave some to-one empty (a note that is no alias), so a bulk insert does not
+// pay for entries nothing reads.
+std::string index_ddl(const EntityDescription& e, const std::string& column, bool only_set) {
   return "CREATE INDEX IF NOT EXISTS " + sql::quote(e.name() + "__" + column) + " ON " +
-         schema::table(e) + "(" + sql::quote(column) + ")";
+         schema::table(e) + "(" + sql::quote(column) + ")" +
+         (only_set ? " WHERE " + sql::quote(column) + " IS NOT NULL" : "");
 }
 
 std::string create_table_ddl(const EntityDescription& e) {
@@ -70,9 +75,9 @@ std::string create_table_ddl(const EntityDescription& e) {
 
 void create_indexes(sql::Connection& c, const EntityDescription& e) {
   for (const auto& a : e.attributes())
-    if (a.indexed) c.exec(index_ddl(e, a.name));
+    if (a.indexed) c.exec(index_ddl(e, a.name, false));
   for (const auto& r : e.relationships())
-    if (r.has_column()) c.exec(index_ddl(e, r.column_name()));
+    if (r.has_column()) c.exec(index_ddl(e, r.column_name(), true));
 }
 
 std::string upper(std::string s) {
