@@ -1,6 +1,7 @@
 #include "platform/foundation/Object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <sstream>
 
@@ -83,9 +84,21 @@ bool ClassInfo::is_subclass_of(const ClassInfo& other) const {
   return false;
 }
 
+namespace {
+std::atomic<uint64_t> g_instance_operations_version{0};
+}  // namespace
+
 void ClassInfo::define_method(std::string name, InstanceOperation op) {
-  std::unique_lock lock(mutex_);
-  instance_ops_[std::move(name)] = std::move(op);
+  {
+    std::unique_lock lock(mutex_);
+    instance_ops_[std::move(name)] = std::move(op);
+  }
+  // After the table changed: a reader that sees the old number may still have seen the old table.
+  g_instance_operations_version.fetch_add(1, std::memory_order_acq_rel);
+}
+
+uint64_t ClassInfo::instance_operations_version() {
+  return g_instance_operations_version.load(std::memory_order_acquire);
 }
 
 bool ClassInfo::alias_method(std::string new_name, std::string_view old_name) {

@@ -4,6 +4,7 @@
 // for existing operations, forwarding of unknown calls and key-value access by name. Ordinary C++
 // calls do not go through it; only what a class registers can be reached by name.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,9 @@ class ClassInfo {
   std::optional<InstanceOperation> instance_method(std::string_view name) const;
   bool has_instance_method(std::string_view name) const;
   std::vector<std::string> instance_methods() const;  // own and inherited, sorted
+  // A number that moves whenever any class gains or replaces an instance operation (tables only
+  // ever grow), so that what a caller looked up in the tables stays right while it is unchanged.
+  static uint64_t instance_operations_version();
   void set_method_missing(MethodMissing handler);
   std::optional<MethodMissing> method_missing() const;
 

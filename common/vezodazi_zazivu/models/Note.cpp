@@ -116,17 +116,17 @@ std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
   return note;
 }
 
-std::shared_ptr<Note> Note::create_for_found_file(const std::shared_ptr<NoteCollection>& parent,
+std::shared_ptr<Note> Note::create_for_found_file(Concerns::FoundParent& parent,
                                                   const std::string& name, const std::string& ext,
                                                   bool is_alias, int64_t row_order,
                                                   std::optional<pf::FileReference> reference) {
-  auto note = Note::create(pf::Dictionary{{"name", pf::Value(name)},
-                                          {"file_ext", pf::Value(ext)},
-                                          {"is_alias", is_alias},
-                                          {"row_order", pf::Value(row_order)}});
-  note->set_note_collection(parent);
-  note->set_to_one("collection_source", parent->collection_source());
-  note->prep_object(std::move(reference));
+  // The entries create_item's record ends up with, in its order.
+  static const ZOQ::AttributeWriters writers{"name", "file_ext", "is_alias", "row_order"};
+  auto note = Note::create_with(
+      writers, {pf::Value(name), pf::Value(ext), pf::Value(is_alias), pf::Value(row_order)});
+  note->set_note_collection(parent.collection());
+  note->set_to_one("collection_source", parent.source());
+  note->prep_found_object(std::move(reference), parent);
   Database::save_now();
   return note;
 }

@@ -60,11 +60,11 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // `create_item` stores for that name, extension and place, without its checks and without
   // touching the disk. The scan has made sure that the name is acceptable and the file name free
   // among the parent's children, gives the position (the number of children so far) and the
-  // entry's file reference as it examined it.
+  // entry's file reference as it examined it. The parent is what the scan holds of the
+  // collection for all the nodes it makes there.
   static std::shared_ptr<Note> create_for_found_file(
-      const std::shared_ptr<NoteCollection>& parent, const std::string& name,
-      const std::string& ext, bool is_alias, int64_t row_order,
-      std::optional<platform::foundation::FileReference> reference);
+      Concerns::FoundParent& parent, const std::string& name, const std::string& ext, bool is_alias,
+      int64_t row_order, std::optional<platform::foundation::FileReference> reference);
 
   // A new alias note in the parent for the note this one stands for (following aliases to the
   // first note that is none), with its alias file written; saved. NodeFileError, with the alias

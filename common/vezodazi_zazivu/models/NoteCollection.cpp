@@ -127,16 +127,16 @@ std::shared_ptr<NoteCollection> NoteCollection::create_item(pf::Dictionary optio
 }
 
 std::shared_ptr<NoteCollection> NoteCollection::create_for_found_folder(
-    const std::shared_ptr<NoteCollection>& parent, const std::string& name, int64_t row_order,
+    Concerns::FoundParent& parent, const std::string& name, int64_t row_order,
     std::optional<pf::FileReference> reference) {
-  auto collection = create(pf::Dictionary{{"is_expanded", false},
-                                          {"is_readonly", false},
-                                          {"special_type", nullptr},
-                                          {"name", pf::Value(name)},
-                                          {"row_order", pf::Value(row_order)}});
-  collection->set_note_collection(parent);
-  collection->set_to_one("collection_source", parent->collection_source());
-  collection->prep_object(std::move(reference));
+  // The entries create_item's record ends up with, in its order.
+  static const ZOQ::AttributeWriters writers{"is_expanded", "is_readonly", "special_type", "name",
+                                             "row_order"};
+  auto collection = create_with(writers, {pf::Value(false), pf::Value(false), pf::Value(),
+                                          pf::Value(name), pf::Value(row_order)});
+  collection->set_note_collection(parent.collection());
+  collection->set_to_one("collection_source", parent.source());
+  collection->prep_found_object(std::move(reference), parent);
   Database::save_now();
   return collection;
 }

@@ -49,9 +49,10 @@ class NoteCollection
   // The collection of a folder a scan found in the parent's folder: what `create_item` stores
   // for that name and place, without its checks and without touching the disk. The scan has made
   // sure that the name is acceptable and free among the parent's children, gives the position
-  // (the number of children so far) and the folder's file reference as it examined it.
+  // (the number of children so far) and the folder's file reference as it examined it. The
+  // parent is what the scan holds of the collection for all the nodes it makes there.
   static std::shared_ptr<NoteCollection> create_for_found_folder(
-      const std::shared_ptr<NoteCollection>& parent, const std::string& name, int64_t row_order,
+      Concerns::FoundParent& parent, const std::string& name, int64_t row_order,
       std::optional<platform::foundation::FileReference> reference);
 
   // The child collections and notes merged in `row_order`; only counts are asked of the store

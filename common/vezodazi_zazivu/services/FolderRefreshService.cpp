@@ -219,6 +219,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
                    [](const auto& a, const auto& b) { return a.first < b.first; });
 
   const FileExtensions::FolderFilter filter(path, source_folder_);
+  Concerns::FoundParent place(node);
   // The folders that may come in are listed ahead, in parallel.
   std::vector<std::pair<std::shared_ptr<ListingsAhead::Job>, std::future<ListingsAhead::Listing>>>
       ahead(entries.size());
@@ -250,7 +251,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
         left_out(full, "another item of that name in other letter case is in the library");
         continue;
       }
-      auto collection = NoteCollection::create_for_found_folder(node, name, siblings.count,
+      auto collection = NoteCollection::create_for_found_folder(place, name, siblings.count,
                                                                 std::move(entry.reference));
       siblings.names.insert(std::move(folded));
       ++siblings.count;
@@ -276,7 +277,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       continue;
     }
     // The entry is there: the note adopts it, and nothing is written if it vanished meanwhile.
-    auto note = Note::create_for_found_file(node, base, extension, entry.is_symbolic_link,
+    auto note = Note::create_for_found_file(place, base, extension, entry.is_symbolic_link,
                                             siblings.count, std::move(entry.reference));
     siblings.names.insert(std::move(folded));
     ++siblings.count;

@@ -240,9 +240,13 @@ ps::ManagedObjectContextPtr ZOQContextManager::pop(const std::function<void()>& 
 }
 
 ps::ManagedObjectContextPtr ZOQContextManager::current() {
-  if (stack().empty() && !has_been_set_up()) push(ps::ConcurrencyType::MainQueue);
-  const auto list = stack();
-  return list.empty() ? nullptr : list.back();
+  // Asked for by every query and every new object: the top is read in place, not from a copy of
+  // the stack.
+  auto it = t_stacks.find(id_);
+  if (it != t_stacks.end() && !it->second.empty()) return it->second.back();
+  if (!has_been_set_up()) push(ps::ConcurrencyType::MainQueue);
+  it = t_stacks.find(id_);
+  return it == t_stacks.end() || it->second.empty() ? nullptr : it->second.back();
 }
 
 void ZOQContextManager::assign_name(const std::string& name,

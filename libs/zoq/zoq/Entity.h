@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,6 +125,13 @@ class Entity : public Base {
   // A new object of the class in the current context, the attributes assigned; not saved.
   static Object new_(const pf::Dictionary& attributes = {}) { return zoq().new_(attributes); }
   static Object create(const pf::Dictionary& attributes = {}) { return zoq().create(attributes); }
+  // `create` for values the caller holds already: values[i] goes to the writers' i-th key, as
+  // `create` would assign a record of those entries, without building the record. For code that
+  // makes many objects at once (a folder scan).
+  static Object create_with(const AttributeWriters& writers,
+                            std::initializer_list<pf::Value> values) {
+    return zoq().new_with(writers, values);
+  }
   static Query in_context(ps::ManagedObjectContextPtr context) {
     return zoq().in_context(std::move(context));
   }

@@ -36,13 +36,12 @@ bool has_writer(const ps::ManagedObject& object, std::string_view key) {
   return object.entity().attribute(key) || object.entity().relationship(key);
 }
 
-void assign_attribute(ps::ManagedObject& object, std::string_view key, const pf::Value& value) {
-  const std::string writer = writer_name(key);
-  pf::ClassInfo& cls = object.object_class();
-  if (auto op = cls.instance_method(writer)) {
-    (*op)(object, {value}, {});
-    return;
-  }
+namespace {
+
+// The part of assigning that the entity decides: an attribute, a to-one relationship, or the
+// members of a to-many relationship. pf::NoMethodError naming the writer for anything else.
+void assign_to_property(ps::ManagedObject& object, std::string_view key, const pf::Value& value,
+                        const pf::ClassInfo& cls) {
   const auto& entity = object.entity();
   if (entity.attribute(key)) {
     object.set_value(key, value);
@@ -61,7 +60,54 @@ void assign_attribute(ps::ManagedObject& object, std::string_view key, const pf:
       object.add_to_many(key, w);
     return;
   }
-  throw pf::NoMethodError(writer, "an instance of " + cls.name());
+  throw pf::NoMethodError(writer_name(key), "an instance of " + cls.name());
+}
+
+}  // namespace
+
+void assign_attribute(ps::ManagedObject& object, std::string_view key, const pf::Value& value) {
+  pf::ClassInfo& cls = object.object_class();
+  if (auto op = cls.instance_method(writer_name(key))) {
+    (*op)(object, {value}, {});
+    return;
+  }
+  assign_to_property(object, key, value, cls);
+}
+
+AttributeWriters::AttributeWriters(std::initializer_list<std::string_view> keys) {
+  for (const auto key : keys)
+    keys_.emplace_back(key);
+}
+
+bool AttributeWriters::has_class_writers(const pf::ClassInfo& cls) const {
+  // Read before the tables: an operation added meanwhile moves the number past this one.
+  const uint64_t version = pf::ClassInfo::instance_operations_version();
+  {
+    std::lock_guard lock(mutex_);
+    if (class_ == &cls && version_ == version) return class_writers_;
+  }
+  bool found = false;
+  for (const auto& key : keys_)
+    found = found || cls.has_instance_method(writer_name(key));
+  std::lock_guard lock(mutex_);
+  class_ = &cls;
+  version_ = version;
+  class_writers_ = found;
+  return found;
+}
+
+void AttributeWriters::assign(ps::ManagedObject& object, std::span<const pf::Value> values) const {
+  if (values.size() != keys_.size())
+    throw std::invalid_argument("AttributeWriters: " + std::to_string(values.size()) +
+                                " values for " + std::to_string(keys_.size()) + " keys");
+  const pf::ClassInfo& cls = object.object_class();
+  if (has_class_writers(cls)) {
+    for (size_t i = 0; i < keys_.size(); ++i)
+      assign_attribute(object, keys_[i], values[i]);
+    return;
+  }
+  for (size_t i = 0; i < keys_.size(); ++i)
+    assign_to_property(object, keys_[i], values[i], cls);
 }
 
 std::string boolean_reader_name(std::string_view attribute) {

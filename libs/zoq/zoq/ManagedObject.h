@@ -4,11 +4,16 @@
 // deletion, the attribute record, yes/no readers and relationship sets work on every object;
 // entity classes (Entity.h) add their class-level query operations and typed readers.
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "libs/zoq/zoq/TypedQuery.h"
 #include "platform/store/ManagedObject.h"
@@ -28,6 +33,31 @@ bool has_writer(const ps::ManagedObject& object, std::string_view key);
 // Calls that writer with the value (a to-many relationship takes a list of objects, or nil for
 // none). pf::NoMethodError naming "<key>=" when there is none.
 void assign_attribute(ps::ManagedObject& object, std::string_view key, const pf::Value& value);
+
+// The writers of a fixed list of keys, for code that makes many objects from values it holds
+// already. Assigning through it is exactly `assign_attribute` for each key in turn, but whether
+// the object's class has an operation "<key>=" for any of the keys is looked up once per class
+// (and again only after an operation was added to some class), not for every key of every
+// object. Safe to share between threads.
+class AttributeWriters {
+ public:
+  AttributeWriters(std::initializer_list<std::string_view> keys);
+  const std::vector<std::string>& keys() const { return keys_; }
+  // Assigns values[i] to keys()[i], in order. std::invalid_argument, with nothing assigned, when
+  // the number of values is not the number of keys.
+  void assign(ps::ManagedObject& object, std::span<const pf::Value> values) const;
+
+ private:
+  // Whether the class has a writer of its own for any of the keys (looked up when not known for
+  // this class at this version of the class tables).
+  bool has_class_writers(const pf::ClassInfo& cls) const;
+
+  std::vector<std::string> keys_;
+  mutable std::mutex mutex_;
+  mutable const pf::ClassInfo* class_ = nullptr;
+  mutable uint64_t version_ = 0;
+  mutable bool class_writers_ = true;
+};
 
 // The name of the yes/no reader of an attribute, by the naming convention of the whole system:
 // the attribute's name when its stem begins with one of the words is, has, can, should, needs,

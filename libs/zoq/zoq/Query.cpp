@@ -335,6 +335,17 @@ ps::ManagedObjectPtr ZOQTargetedQuery::new_(const pf::Dictionary& attributes) co
   return object;
 }
 
+ps::ManagedObjectPtr ZOQTargetedQuery::new_with(const AttributeWriters& writers,
+                                                std::span<const pf::Value> values) const {
+  if (values.size() != writers.keys().size())
+    throw std::invalid_argument("new_with: " + std::to_string(values.size()) + " values for " +
+                                std::to_string(writers.keys().size()) + " keys");
+  const auto ctx = require_context();
+  ps::ManagedObjectPtr object = ctx->insert_new_object(entity_->name());
+  writers.assign(*object, values);
+  return object;
+}
+
 ZOQTargetedQuery::Ptr ZOQTargetedQuery::in_context(ps::ManagedObjectContextPtr context) const {
   return std::make_shared<ZOQTargetedQuery>(*entity_, target_class_, std::move(context), locals(),
                                             model_);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -75,6 +76,7 @@ ps::Predicate predicate_with_format(std::string_view text, const pf::Array& argu
 
 class ZOQQuery;
 class ZOQTargetedQuery;
+class AttributeWriters;
 class ZOQPartialPredicate;
 
 // Anything a condition can be given as besides a key: equalities by key, another query, a
@@ -319,6 +321,11 @@ class ZOQTargetedQuery : public ZOQQuery {
   ps::ManagedObjectPtr create(const pf::Dictionary& attributes = {}) const {
     return new_(attributes);
   }
+  // The same for values the caller holds already: values[i] is assigned to the writers' i-th key,
+  // with no record built. std::invalid_argument, before anything is inserted, when the numbers
+  // of values and keys differ.
+  virtual ps::ManagedObjectPtr new_with(const AttributeWriters& writers,
+                                        std::span<const pf::Value> values) const;
   // The same query bound to the context; queries derived from it are not.
   Ptr in_context(ps::ManagedObjectContextPtr context) const;
 

@@ -78,6 +78,14 @@ ps::ManagedObjectPtr ZOQRelationshipQuery::new_(const pf::Dictionary& attributes
   return object;
 }
 
+ps::ManagedObjectPtr ZOQRelationshipQuery::new_with(const AttributeWriters& writers,
+                                                    std::span<const pf::Value> values) const {
+  require_to_many("add");
+  auto object = ZOQTargetedQuery::new_with(writers, values);
+  add(object);
+  return object;
+}
+
 std::string ZOQRelationshipQuery::description() const {
   return "<ZOQ::ZOQRelationshipQuery " + name_ + " of " + entity_->name() + " " +
          (predicate() ? predicate()->format() : std::string("nil")) + ">";

@@ -32,6 +32,8 @@ class ZOQRelationshipQuery : public ZOQTargetedQuery {
   void remove_all() const;
   // Creates the object as a targeted query does, then adds it; nothing is saved.
   ps::ManagedObjectPtr new_(const pf::Dictionary& attributes = {}) const override;
+  ps::ManagedObjectPtr new_with(const AttributeWriters& writers,
+                                std::span<const pf::Value> values) const override;
 
   std::string description() const override;
   pf::ClassInfo& object_class() const override;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -172,6 +173,10 @@ class Query {
     return object_cast<T>(q_->new_(attributes));
   }
   Object create(const pf::Dictionary& attributes = {}) const { return new_(attributes); }
+  // `new_` for values the caller holds already (ZOQTargetedQuery::new_with).
+  Object new_with(const AttributeWriters& writers, std::initializer_list<pf::Value> values) const {
+    return object_cast<T>(q_->new_with(writers, std::span(values.begin(), values.size())));
+  }
   Query in_context(ps::ManagedObjectContextPtr context) const {
     return Query(q_->in_context(std::move(context)));
   }

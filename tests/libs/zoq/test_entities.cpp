@@ -115,6 +115,77 @@ TEST_F(Entities, UpdateAssignsByWriterAndRefusesUnknownKeys) {
   EXPECT_EQ(stamp->text("word"), "<u>");
 }
 
+TEST_F(Entities, CreateWithHoldsWhatCreateHolds) {
+  auto shelf = Shelf::create({{"name", "s"}});
+  auto earlier = Book::create({{"title", "earlier"}});
+  static const ZOQ::AttributeWriters writers{"title",   "pages", "price",
+                                             "is_read", "shelf", "sequels"};
+  struct Case {
+    pf::Value title, pages, price, is_read, shelf, sequels;
+  };
+  const std::vector<Case> cases = {
+      {pf::Value("Plain"), 12, 2.5, true, pf::Value(shelf), pf::Value(pf::Array{earlier})},
+      {pf::Value("Ünïcödé 日本"), 0, 0.0, false, pf::Value(), pf::Value()},
+      {pf::Value(), pf::Value(), pf::Value(), pf::Value(), pf::Value(), pf::Value(pf::Array{})},
+  };
+  for (const auto& c : cases) {
+    auto general = Book::create({{"title", c.title},
+                                 {"pages", c.pages},
+                                 {"price", c.price},
+                                 {"is_read", c.is_read},
+                                 {"shelf", c.shelf},
+                                 {"sequels", c.sequels}});
+    // Members of a to-many relationship move to the object that takes them last.
+    const int64_t general_sequels = general->sequels().count();
+    auto typed =
+        Book::create_with(writers, {c.title, c.pages, c.price, c.is_read, c.shelf, c.sequels});
+    SCOPED_TRACE(c.title.inspect());
+    EXPECT_EQ(typed->attributes(), general->attributes());
+    EXPECT_EQ(typed->changed_values().get("shelf"), general->changed_values().get("shelf"));
+    EXPECT_EQ(typed->sequels().count(), general_sequels);
+    EXPECT_TRUE(typed->is_inserted());
+  }
+  // An unknown key fails as `create` fails, after the keys before it were assigned.
+  static const ZOQ::AttributeWriters unknown{"title", "colour"};
+  std::string general_error, typed_error;
+  try {
+    Book::create({{"title", "g"}, {"colour", "red"}});
+  } catch (const pf::NoMethodError& e) {
+    general_error = e.what();
+  }
+  try {
+    Book::create_with(unknown, {pf::Value("t"), pf::Value("red")});
+  } catch (const pf::NoMethodError& e) {
+    typed_error = e.what();
+  }
+  EXPECT_FALSE(typed_error.empty());
+  EXPECT_EQ(typed_error, general_error);
+  EXPECT_EQ(Book::where({{"title", "t"}}).count(), 1) << "the object stays inserted";
+
+  // Values and keys must pair up; nothing is inserted otherwise.
+  const int64_t books = Book::count();
+  EXPECT_THROW(Book::create_with(writers, {pf::Value("only one")}), std::invalid_argument);
+  EXPECT_EQ(Book::count(), books);
+
+  // Created through a relationship, the object joins it.
+  static const ZOQ::AttributeWriters title_only{"title"};
+  auto member = shelf->books().query()->new_with(title_only, std::vector{pf::Value("member")});
+  EXPECT_TRUE(shelf->books().contains(std::static_pointer_cast<Book>(member)));
+}
+
+TEST_F(Entities, CreateWithFollowsWritersDefinedLater) {
+  // The writers were looked up (none) before the class gained one of its own: it is used anyway.
+  static const ZOQ::AttributeWriters word{"word"};
+  EXPECT_EQ(Stamp::create_with(word, {pf::Value("w")})->text("word"), "w");
+  Stamp::class_info().define_method(
+      "word=", [](pf::Object& self, const pf::Args& args, const pf::Block&) {
+        dynamic_cast<Stamp&>(self).set_value("word", pf::Value("<" + args.at(0).as_string() + ">"));
+        return pf::Value();
+      });
+  EXPECT_EQ(Stamp::create_with(word, {pf::Value("w")})->text("word"), "<w>");
+  EXPECT_EQ(Stamp::create({{"word", "w"}})->text("word"), "<w>");
+}
+
 TEST_F(Entities, YesNoReaders) {
   auto shelf = Shelf::create();
   EXPECT_FALSE(shelf->is_hidden()) << "never set";

@@ -183,6 +183,40 @@ std::optional<std::string> NoteFilesystem::prep_object(std::optional<pf::FileRef
   return rendered_cache_filename();
 }
 
+void NoteFilesystem::prep_found_object(std::optional<pf::FileReference> reference,
+                                       FoundParent& parent) {
+  filereference_ = std::move(reference);
+  if (rendered_cache_filename_) return;
+  // What rendered_cache_filename() works out, with the folder the parent already has.
+  if (const auto& prefix = parent.cache_prefix()) {
+    const std::string key = cache_key(object_id_string());
+    std::string file;
+    file.reserve(prefix->size() + key.size() + 5);
+    file += *prefix;
+    file += key;
+    file += ".html";
+    rendered_cache_filename_ = std::move(file);
+  }
+}
+
+FoundParent::FoundParent(std::shared_ptr<NoteCollection> collection)
+    : collection_(std::move(collection)),
+      source_(collection_ ? collection_->collection_source() : nullptr) {}
+
+const std::optional<std::string>& FoundParent::cache_prefix() {
+  if (cache_prefix_) return cache_prefix_;
+  // As cache_folder() finds it for a node of this source. Not kept while there is none, as a
+  // node asks again each time then.
+  std::optional<std::string> folder;
+  if (source_)
+    folder = source_->cache_folder();
+  else if (auto* package = DocumentPackage::current())
+    folder = package->cache_folder();
+  // join(folder, name) is this prefix followed by the name.
+  if (folder) cache_prefix_ = join(*folder, "");
+  return cache_prefix_;
+}
+
 void NoteFilesystem::awake_from_fetch() {
   // Runs inside the store's fetch: a failure here must not break the fetch.
   try {
@@ -367,9 +401,17 @@ std::string NoteFilesystem::cache_key(std::string_view text) {
     const std::u16string units = pf::text::utf16(text);
     h = cache_hash(units, units.size());
   }
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%" PRIX64, h);
-  return buf;
+  // Upper-case hexadecimal without leading zeros ("%" PRIX64), written by hand: every node made
+  // asks for one.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char buf[16];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  do {
+    *--p = kDigits[h & 0xF];
+    h >>= 4;
+  } while (h != 0);
+  return std::string(p, end);
 }
 
 std::optional<std::string> NoteFilesystem::cache_folder() const {

@@ -45,6 +45,25 @@ namespace pf = platform::foundation;
 class NoteFilesystem;
 using NodePtr = std::shared_ptr<NoteFilesystem>;
 
+// What the nodes a folder scan makes in one collection have in common, looked up once for all of
+// them instead of for each: the collection, its source, and the folder for their rendered pages.
+// Belongs to the scan's thread; a scan keeps one only while it adds to that collection.
+class FoundParent {
+ public:
+  explicit FoundParent(std::shared_ptr<NoteCollection> collection);
+  const std::shared_ptr<NoteCollection>& collection() const { return collection_; }
+  const std::shared_ptr<CollectionSource>& source() const { return source_; }
+  // "<cache folder>/", the start of the rendered-cache file name of every node made here: the
+  // folder a node of this source gets (asked for when the first node needs it, kept once there
+  // is one); nothing while no cache folder can be had.
+  const std::optional<std::string>& cache_prefix();
+
+ private:
+  std::shared_ptr<NoteCollection> collection_;
+  std::shared_ptr<CollectionSource> source_;
+  std::optional<std::string> cache_prefix_;
+};
+
 class NoteFilesystem : public ZOQ::ZOQManagedObject {
  public:
   // The class table entry "Concerns::NoteFilesystem", between the entity classes and
@@ -130,6 +149,9 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   // What `prep_object` does for a node whose item was examined already (by a folder scan): the
   // given reference of its item becomes the node's; the cache file name is worked out.
   std::optional<std::string> prep_object(std::optional<pf::FileReference> reference);
+  // The same for a node a scan just made in `parent` (its collection and source already set to
+  // the parent's): the folder of the cache file comes from what the parent holds.
+  void prep_found_object(std::optional<pf::FileReference> reference, FoundParent& parent);
   // Takes the file reference of the node's item afresh.
   const std::optional<pf::FileReference>& cache_urls();
   const std::optional<pf::FileReference>& filereference_url() const { return filereference_; }
