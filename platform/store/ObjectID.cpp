@@ -18,14 +18,25 @@ std::string ManagedObjectID::store_uuid() const {
 
 std::string ManagedObjectID::uri_representation() const {
   if (!node_) return {};
+  // Written into one string: a scan asks for the identity of every node it makes.
+  const std::string& entity = node_->entity->name();
   const int64_t row = node_->row_id.load();
-  if (row > 0 && node_->store_uuid)
-    return "x-coredata://" + *node_->store_uuid + "/" + node_->entity->name() + "/p" +
-           std::to_string(row);
-  char tag[32];
-  std::snprintf(tag, sizeof tag, "%016llx",
-                static_cast<unsigned long long>(node_->provisional_tag));
-  return "x-coredata:///" + node_->entity->name() + "/t" + tag;
+  std::string uri;
+  if (row > 0 && node_->store_uuid) {
+    const std::string digits = std::to_string(row);
+    uri.reserve(14 + node_->store_uuid->size() + entity.size() + 2 + digits.size());
+    uri.append("x-coredata://").append(*node_->store_uuid).append("/").append(entity);
+    uri.append("/p").append(digits);
+    return uri;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  char tag[16];
+  uint64_t value = node_->provisional_tag;
+  for (int i = 15; i >= 0; --i, value >>= 4)
+    tag[i] = kHex[value & 0xF];
+  uri.reserve(15 + entity.size() + 2 + sizeof tag);
+  uri.append("x-coredata:///").append(entity).append("/t").append(tag, sizeof tag);
+  return uri;
 }
 
 bool operator==(const ManagedObjectID& a, const ManagedObjectID& b) {

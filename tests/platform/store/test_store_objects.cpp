@@ -1,5 +1,6 @@
 // Objects, their IDs and relationships, and contexts: what is saved is found again after the
 // store is opened anew, one object per row, both sides of relationships in step.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,7 +52,8 @@ TEST(StoreObjects, SavedObjectsAreFoundByTheirUriAfterReopening) {
     auto i = item(ctx, "Plan", f);
     auto gone = item(ctx, "Gone", f);
     EXPECT_TRUE(f->object_id().is_temporary_id());
-    EXPECT_EQ(f->object_id().uri_representation().rfind("x-coredata:///Folder/t", 0), 0u);
+    EXPECT_THAT(f->object_id().uri_representation(),
+                testing::MatchesRegex("x-coredata:///Folder/t[0-9a-f]{16}"));
     save(ctx);
     EXPECT_FALSE(f->object_id().is_temporary_id());
     folder_uri = f->object_id().uri_representation();
