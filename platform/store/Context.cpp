@@ -892,27 +892,38 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::updated_objects() const {
   return out;
 }
 
-void ManagedObjectContext::set_value_on_changed_objects(std::string_view key,
-                                                        const pf::Value& value, bool updated_too) {
+void ManagedObjectContext::stamp_changed_objects(std::string_view inserted_key,
+                                                 std::string_view changed_key,
+                                                 const pf::Value& value) {
   std::lock_guard lock(d_->mutex);
-  // The objects of one entity mostly come together: the attribute and the converted value are
+  // The objects of one entity mostly come together: the attributes and the converted values are
   // looked up again only when the entity changes.
+  struct Slot {
+    const AttributeDescription* attribute = nullptr;
+    pf::Value converted;
+  };
   const EntityDescription* entity = nullptr;
-  const AttributeDescription* attribute = nullptr;
-  pf::Value converted;
+  Slot on_insert, on_change;
+  auto set = [](ManagedObject& o, const Slot& s) {
+    if (!s.attribute) return;
+    auto& slot = o.values_[s.attribute->index];
+    if (slot.kind() == s.converted.kind() && slot == s.converted) return;
+    o.keep_committed();
+    slot = s.converted;
+  };
   for (const auto& o : d_->dirty) {
     if (o->deleted_) continue;
-    if (!o->inserted_ && !(updated_too && o->is_updated())) continue;
+    // Whether an object was updated is decided before anything here changes it.
+    if (!o->inserted_ && !o->is_updated()) continue;
     if (&o->entity() != entity) {
       entity = &o->entity();
-      attribute = entity->attribute(key);
-      if (attribute) converted = attribute->coerce(value);
+      for (auto [slot, key] : {std::pair{&on_insert, inserted_key}, {&on_change, changed_key}}) {
+        slot->attribute = entity->attribute(key);
+        if (slot->attribute) slot->converted = slot->attribute->coerce(value);
+      }
     }
-    if (!attribute) continue;
-    auto& slot = o->values_[attribute->index];
-    if (slot.kind() == converted.kind() && slot == converted) continue;
-    o->keep_committed();
-    slot = converted;
+    if (o->inserted_) set(*o, on_insert);
+    set(*o, on_change);
   }
 }
 

@@ -85,11 +85,11 @@ class ManagedObjectContext : public platform::foundation::Object {
   std::vector<ManagedObjectPtr> updated_objects() const;
   std::vector<ManagedObjectPtr> deleted_objects() const;
   std::vector<ManagedObjectPtr> registered_objects() const;
-  // Sets one attribute, where the object's entity has it, on every inserted object and, with
-  // `updated_too`, on every updated one: what `set_value` on each of them would do, in one pass
-  // (stamping the changes of a save that holds thousands of objects).
-  void set_value_on_changed_objects(std::string_view key, const platform::foundation::Value& value,
-                                    bool updated_too);
+  // Sets `inserted_key` on every inserted object and `changed_key` on every inserted or updated
+  // one, where the object's entity has that attribute: what `set_value` on each of them would
+  // do, in one pass over the changes (stamping a save that holds thousands of objects).
+  void stamp_changed_objects(std::string_view inserted_key, std::string_view changed_key,
+                             const platform::foundation::Value& value);
 
   // Reads the object again from the parent or the store; with `merge_changes` its unsaved
   // changes stay, otherwise they are dropped.

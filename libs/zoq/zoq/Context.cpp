@@ -321,10 +321,8 @@ void ZOQContextManager::set_timestamps() {
     }
   }
   const pf::Value now(pf::Date::now());
-  context->perform_and_wait([&] {
-    context->set_value_on_changed_objects("created_at", now, false);
-    context->set_value_on_changed_objects("updated_at", now, true);
-  });
+  context->perform_and_wait(
+      [&] { context->stamp_changed_objects("created_at", "updated_at", now); });
 }
 
 bool ZOQContextManager::save_now(const ps::ManagedObjectContextPtr& context) {
