@@ -124,10 +124,7 @@ std::shared_ptr<Note> Note::create_for_found_file(Concerns::FoundParent& parent,
   static const ZOQ::AttributeWriters writers{"name", "file_ext", "is_alias", "row_order"};
   auto note = Note::create_with(
       writers, {pf::Value(name), pf::Value(ext), pf::Value(is_alias), pf::Value(row_order)});
-  note->set_note_collection(parent.collection());
-  note->set_to_one("collection_source", parent.source());
-  note->prep_found_object(std::move(reference), parent);
-  Database::save_now();
+  note->place_found_object(parent, std::move(reference));
   return note;
 }
 

@@ -134,10 +134,7 @@ std::shared_ptr<NoteCollection> NoteCollection::create_for_found_folder(
                                              "row_order"};
   auto collection = create_with(writers, {pf::Value(false), pf::Value(false), pf::Value(),
                                           pf::Value(name), pf::Value(row_order)});
-  collection->set_note_collection(parent.collection());
-  collection->set_to_one("collection_source", parent.source());
-  collection->prep_found_object(std::move(reference), parent);
-  Database::save_now();
+  collection->place_found_object(parent, std::move(reference));
   return collection;
 }
 

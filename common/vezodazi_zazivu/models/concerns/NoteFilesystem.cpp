@@ -178,9 +178,12 @@ std::optional<std::string> NoteFilesystem::prep_object() {
   return rendered_cache_filename();
 }
 
-std::optional<std::string> NoteFilesystem::prep_object(std::optional<pf::FileReference> reference) {
-  filereference_ = std::move(reference);
-  return rendered_cache_filename();
+void NoteFilesystem::place_found_object(FoundParent& parent,
+                                        std::optional<pf::FileReference> reference) {
+  set_note_collection(parent.collection());
+  set_to_one("collection_source", parent.source());
+  prep_found_object(std::move(reference), parent);
+  Database::save_now();
 }
 
 void NoteFilesystem::prep_found_object(std::optional<pf::FileReference> reference,

@@ -146,12 +146,11 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   // ---- Names, renaming and file tracking
   // Fills the in-memory fields: the file reference, then the rendered-cache file name (answered).
   std::optional<std::string> prep_object();
-  // What `prep_object` does for a node whose item was examined already (by a folder scan): the
-  // given reference of its item becomes the node's; the cache file name is worked out.
-  std::optional<std::string> prep_object(std::optional<pf::FileReference> reference);
-  // The same for a node a scan just made in `parent` (its collection and source already set to
-  // the parent's): the folder of the cache file comes from what the parent holds.
-  void prep_found_object(std::optional<pf::FileReference> reference, FoundParent& parent);
+  // The last steps of making a node a scan found in `parent`, as `create_item` ends: the node
+  // joins the parent's collection and source, is prepared as `prep_object` prepares it (the
+  // reference is that of the item the scan examined, the folder of the cache file the one the
+  // parent holds) and saved.
+  void place_found_object(FoundParent& parent, std::optional<pf::FileReference> reference);
   // Takes the file reference of the node's item afresh.
   const std::optional<pf::FileReference>& cache_urls();
   const std::optional<pf::FileReference>& filereference_url() const { return filereference_; }
@@ -237,6 +236,9 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   std::optional<std::string> cache_folder() const;
 
  private:
+  // The reference and the cache file name of a found node (part of `place_found_object`).
+  void prep_found_object(std::optional<pf::FileReference> reference, FoundParent& parent);
+
   std::optional<pf::FileReference> filereference_;
   std::optional<std::string> rendered_cache_filename_;
   std::optional<pf::Url> decoded_bookmark_url_;
