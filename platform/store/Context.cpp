@@ -335,9 +335,7 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
     if (!target || target->deleted_) continue;
     bool changed = false;
     for (size_t i = 0; i < o->values_.size(); ++i) {
-      if (!o->inserted_ && o->values_[i].kind() == o->committed_at(i).kind() &&
-          o->values_[i] == o->committed_at(i))
-        continue;
+      if (!o->inserted_ && detail::is_same_value(o->values_[i], o->committed_at(i))) continue;
       target->keep_committed();
       target->values_[i] = o->values_[i];
       changed = true;
@@ -435,10 +433,10 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
                 1 + static_cast<size_t>(std::count(marks.begin(), marks.end(), ','));
             const size_t rows_per_insert = std::max<size_t>(1, std::min<size_t>(64, 999 / columns));
             const std::string head = "INSERT INTO " + schema::table(*e) + " (" + cols + ") VALUES ";
-            std::string batch_text = head + marks;
+            const std::string single_text = head + marks;
+            std::string batch_text = single_text;
             for (size_t n = 1; n < rows_per_insert; ++n)
               batch_text += ", " + marks;
-            const std::string single_text = head + marks;
             const std::vector<size_t>& list = new_rows[e];
             for (size_t from = 0; from < list.size();) {
               const size_t count = list.size() - from >= rows_per_insert ? rows_per_insert : 1;
@@ -467,7 +465,7 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             for (const auto& a : e.attributes()) {
               const auto& v = o->values_[a.index];
               const auto& was = o->committed_at(a.index);
-              if (v.kind() == was.kind() && v == was) continue;
+              if (detail::is_same_value(v, was)) continue;
               sets += (sets.empty() ? "" : ", ") + sql::quote(a.name) + " = ?";
               params.push_back(v);
             }
@@ -907,7 +905,7 @@ void ManagedObjectContext::stamp_changed_objects(std::string_view inserted_key,
   auto set = [](ManagedObject& o, const Slot& s) {
     if (!s.attribute) return;
     auto& slot = o.values_[s.attribute->index];
-    if (slot.kind() == s.converted.kind() && slot == s.converted) return;
+    if (detail::is_same_value(slot, s.converted)) return;
     o.keep_committed();
     slot = s.converted;
   };
@@ -951,8 +949,7 @@ void ManagedObjectContext::refresh_object(const ManagedObjectPtr& object, bool m
   if (!state) return;
   object->own_committed();
   for (size_t i = 0; i < object->values_.size(); ++i) {
-    const bool changed = !(object->values_[i].kind() == object->committed_[i].kind() &&
-                           object->values_[i] == object->committed_[i]);
+    const bool changed = !detail::is_same_value(object->values_[i], object->committed_[i]);
     if (!merge_changes || !changed) object->values_[i] = state->attributes[i];
     object->committed_[i] = state->attributes[i];
   }

@@ -309,10 +309,6 @@ ManagedObjectID PersistentStoreCoordinator::temporary_id(const EntityDescription
   return ManagedObjectID(node);
 }
 
-void PersistentStoreCoordinator::make_permanent(const ManagedObjectID& id, int64_t row_id) const {
-  make_permanent({{id, row_id}});
-}
-
 void PersistentStoreCoordinator::make_permanent(
     const std::vector<std::pair<ManagedObjectID, int64_t>>& ids) const {
   std::lock_guard lock(mutex_);

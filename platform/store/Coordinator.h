@@ -57,9 +57,8 @@ class PersistentStoreCoordinator : public platform::foundation::Object {
   ManagedObjectID temporary_id(const EntityDescription& entity) const;
   // This store's ID for the same object, or a null ID for an ID of another store.
   ManagedObjectID canonical(const ManagedObjectID& id) const;
-  // Makes a provisional ID permanent once its row is committed.
-  void make_permanent(const ManagedObjectID& id, int64_t row_id) const;
-  // The same for every object a save inserted, at once.
+  // Makes the provisional IDs of the objects a save inserted permanent once their rows are
+  // committed.
   void make_permanent(const std::vector<std::pair<ManagedObjectID, int64_t>>& ids) const;
   // A new connection to the store file, for a root context.
   std::shared_ptr<sql::Connection> open_connection(StoreError* error) const;

@@ -101,8 +101,7 @@ bool ManagedObject::is_updated() const {
   Guard g(*this, context_);
   if (inserted_ || deleted_ || !tracked_) return false;
   for (size_t i = 0; i < values_.size(); ++i)
-    if (values_[i].kind() != committed_at(i).kind() || !(values_[i] == committed_at(i)))
-      return true;
+    if (!detail::is_same_value(values_[i], committed_at(i))) return true;
   for (size_t i = 0; i < to_one_.size(); ++i)
     if (!(to_one_[i] == to_one_committed_at(i))) return true;
   return false;
@@ -134,7 +133,7 @@ void ManagedObject::set_value(std::string_view key, const pf::Value& value) {
     pf::Value v = a->coerce(value);
     if (deleted_) throw std::logic_error("cannot change a deleted object");
     auto& slot = values_[a->index];
-    if (slot.kind() == v.kind() && slot == v) return;
+    if (detail::is_same_value(slot, v)) return;
     keep_committed();
     slot = std::move(v);
     if (g)
@@ -219,7 +218,7 @@ pf::Dictionary ManagedObject::changed_values() const {
   for (const auto& a : entity_->attributes()) {
     const auto& v = values_[a.index];
     const auto& was = committed_at(a.index);
-    if (inserted_ || v.kind() != was.kind() || !(v == was)) out.set(a.name, v);
+    if (inserted_ || !detail::is_same_value(v, was)) out.set(a.name, v);
   }
   for (const auto& r : entity_->relationships()) {
     if (r.to_many || (!inserted_ && to_one_[r.index] == to_one_committed_at(r.index))) continue;

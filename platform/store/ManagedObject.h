@@ -21,6 +21,15 @@
 namespace platform::store {
 
 class ManagedObjectContext;
+
+namespace detail {
+// Whether a stored value is unchanged: an integer and a float of the same amount are equal
+// values but different stored ones, so the kinds must agree too.
+inline bool is_same_value(const platform::foundation::Value& a,
+                          const platform::foundation::Value& b) {
+  return a.kind() == b.kind() && a == b;
+}
+}  // namespace detail
 using ManagedObjectPtr = std::shared_ptr<class ManagedObject>;
 
 class ManagedObject : public platform::foundation::Object {
