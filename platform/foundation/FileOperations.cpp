@@ -321,12 +321,7 @@ std::optional<std::vector<FileOperations::FolderEntry>> FileOperations::examine_
       struct statx sx;
       if (::statx(fd, raw, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME,
                   &sx) == 0) {
-        const uint64_t device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-        std::optional<int64_t> birth;
-        if (sx.stx_mask & STATX_BTIME)
-          birth = static_cast<int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
-        entry.reference =
-            FileReference::of_examined(prefix + "/" + entry.name, device, sx.stx_ino, birth);
+        entry.reference = FileReference::of_examined(prefix + "/" + entry.name, sx);
         if (S_ISLNK(sx.stx_mode)) {
           entry.is_symbolic_link = true;
           struct stat st;
@@ -337,7 +332,7 @@ std::optional<std::vector<FileOperations::FolderEntry>> FileOperations::examine_
           }
         } else if (S_ISDIR(sx.stx_mode)) {
           entry.is_folder = true;
-          entry.folder_device = device;
+          entry.folder_device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
           entry.folder_inode = sx.stx_ino;
         }
       }

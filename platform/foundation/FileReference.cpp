@@ -13,22 +13,11 @@ namespace {
 
 // One statx of the item itself (a link not followed): device, inode and, where the file system
 // records one, the creation time.
-struct Examined {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  std::optional<int64_t> birth_ns;
-};
-
-std::optional<Examined> examine(const std::string& path) {
+std::optional<FileReference> examine(const std::string& path) {
   struct statx sx;
   if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) != 0)
     return std::nullopt;
-  Examined e;
-  e.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  e.inode = sx.stx_ino;
-  if (sx.stx_mask & STATX_BTIME)
-    e.birth_ns = static_cast<int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
-  return e;
+  return FileReference::of_examined(path, sx);
 }
 
 std::string parent_of(const std::string& path) {
@@ -42,33 +31,35 @@ std::string parent_of(const std::string& path) {
 
 std::optional<FileReference> FileReference::of(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  auto e = examine(path);
-  if (!e) return std::nullopt;
+  auto r = examine(path);
+  if (!r) return std::nullopt;
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/')
     trimmed.pop_back();
   // A trailing slash makes the examination follow a link; the creation time is the item's own.
   if (trimmed.size() != path.size()) {
     const auto own = examine(trimmed);
-    e->birth_ns = own ? own->birth_ns : std::nullopt;
+    r->birth_ns_ = own ? own->birth_ns_ : std::nullopt;
   }
-  return of_examined(std::move(trimmed), e->device, e->inode, e->birth_ns);
+  r->path_ = std::move(trimmed);
+  return r;
 }
 
-FileReference FileReference::of_examined(std::string path, uint64_t device, uint64_t inode,
-                                         std::optional<int64_t> birth_ns) {
+FileReference FileReference::of_examined(std::string path, const struct statx& examined) {
   FileReference r;
   r.path_ = std::move(path);
-  r.device_ = device;
-  r.inode_ = inode;
-  r.birth_ns_ = birth_ns;
+  r.device_ = makedev(examined.stx_dev_major, examined.stx_dev_minor);
+  r.inode_ = examined.stx_ino;
+  if (examined.stx_mask & STATX_BTIME)
+    r.birth_ns_ = static_cast<int64_t>(examined.stx_btime.tv_sec) * 1'000'000'000 +
+                  examined.stx_btime.tv_nsec;
   return r;
 }
 
 bool FileReference::is_at(const std::string& path) const {
   const auto e = examine(path);
-  if (!e || e->device != device_ || e->inode != inode_) return false;
-  return !birth_ns_ || !e->birth_ns || *e->birth_ns == *birth_ns_;
+  if (!e || e->device_ != device_ || e->inode_ != inode_) return false;
+  return !birth_ns_ || !e->birth_ns_ || *e->birth_ns_ == *birth_ns_;
 }
 
 std::optional<std::string> FileReference::find_in(const std::string& folder) const {

@@ -9,17 +9,18 @@
 #include <optional>
 #include <string>
 
+struct statx;  // <sys/stat.h>
+
 namespace platform::foundation {
 
 class FileReference {
  public:
   // The reference of the item at the path; nothing when no item is there.
   static std::optional<FileReference> of(const std::string& path);
-  // The reference made from what an examination of the item at the path already found (the item
-  // itself, a link not followed; no creation time where the file system records none), for scans
-  // that examine each entry once.
-  static FileReference of_examined(std::string path, uint64_t device, uint64_t inode,
-                                   std::optional<int64_t> birth_ns);
+  // The reference made from a statx(2) of the item at the path that asked at least for its inode
+  // and did not follow a link (the creation time is taken where the file system gave one), for
+  // scans that examine each entry once.
+  static FileReference of_examined(std::string path, const struct statx& examined);
 
   // The item's current path: where it was when the reference was made, when it is still there;
   // else the entry of that folder, or of a Trash folder of its volume, that is the item; nothing
