@@ -159,10 +159,13 @@ bool FolderRefreshService::enter(const std::string& path) {
 }
 
 bool FolderRefreshService::enter(std::pair<dev_t, ino_t> id) {
-  if (std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end())
-    return false;
+  if (is_open(id)) return false;
   open_folders_.push_back(id);
   return true;
+}
+
+bool FolderRefreshService::is_open(std::pair<dev_t, ino_t> id) const {
+  return std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end();
 }
 
 void FolderRefreshService::leave() {
@@ -243,7 +246,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
     std::string folded = pf::text::downcase(name);
     if (entry.is_folder) {
       const std::pair<dev_t, ino_t> id(entry.folder_device, entry.folder_inode);
-      if (std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end()) {
+      if (is_open(id)) {
         left_out(full, "it leads back into a folder being scanned");
         continue;
       }

@@ -60,6 +60,7 @@ class FolderRefreshService {
   // Enters the folder unless it is already being scanned further up (a link loop); false then.
   bool enter(const std::string& path);
   bool enter(std::pair<dev_t, ino_t> id);
+  bool is_open(std::pair<dev_t, ino_t> id) const;
   void leave();
   void link_aliases();
 
