@@ -96,10 +96,14 @@ bool AttributeWriters::has_class_writers(const pf::ClassInfo& cls) const {
   return found;
 }
 
+void AttributeWriters::require_count(size_t values) const {
+  if (values != keys_.size())
+    throw std::invalid_argument("AttributeWriters: " + std::to_string(values) + " values for " +
+                                std::to_string(keys_.size()) + " keys");
+}
+
 void AttributeWriters::assign(ps::ManagedObject& object, std::span<const pf::Value> values) const {
-  if (values.size() != keys_.size())
-    throw std::invalid_argument("AttributeWriters: " + std::to_string(values.size()) +
-                                " values for " + std::to_string(keys_.size()) + " keys");
+  require_count(values.size());
   const pf::ClassInfo& cls = object.object_class();
   if (has_class_writers(cls)) {
     for (size_t i = 0; i < keys_.size(); ++i)

@@ -43,6 +43,8 @@ class AttributeWriters {
  public:
   AttributeWriters(std::initializer_list<std::string_view> keys);
   const std::vector<std::string>& keys() const { return keys_; }
+  // std::invalid_argument unless there are as many values as keys.
+  void require_count(size_t values) const;
   // Assigns values[i] to keys()[i], in order. std::invalid_argument, with nothing assigned, when
   // the number of values is not the number of keys.
   void assign(ps::ManagedObject& object, std::span<const pf::Value> values) const;

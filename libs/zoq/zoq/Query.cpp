@@ -337,9 +337,7 @@ ps::ManagedObjectPtr ZOQTargetedQuery::new_(const pf::Dictionary& attributes) co
 
 ps::ManagedObjectPtr ZOQTargetedQuery::new_with(const AttributeWriters& writers,
                                                 std::span<const pf::Value> values) const {
-  if (values.size() != writers.keys().size())
-    throw std::invalid_argument("new_with: " + std::to_string(values.size()) + " values for " +
-                                std::to_string(writers.keys().size()) + " keys");
+  writers.require_count(values.size());  // before anything is inserted
   const auto ctx = require_context();
   ps::ManagedObjectPtr object = ctx->insert_new_object(entity_->name());
   writers.assign(*object, values);
