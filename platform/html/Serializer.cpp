@@ -1,6 +1,8 @@
 #include "platform/html/Serializer.h"
 
 #include <array>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform::html {
@@ -80,52 +82,47 @@ struct EscapeStarts {
 };
 constexpr EscapeStarts kEscapeStarts;
 
-// Appends text with the escapes of the given set: attribute values escape the double quote,
-// text escapes the angle brackets.
+// The escape that the byte at i starts, and how many bytes it stands for; nothing when the byte
+// stays as it is. Attribute values escape the double quote, text the angle brackets.
+struct Escape {
+  std::string_view text;
+  size_t replaced;
+};
+std::optional<Escape> escape_at(std::string_view s, size_t i, bool attribute) {
+  const char c = s[i];
+  if (c == '&') return Escape{"&amp;", 1};
+  if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') return Escape{"&nbsp;", 2};
+  if (attribute) return c == '"' ? std::optional(Escape{"&quot;", 1}) : std::nullopt;
+  if (c == '<') return Escape{"&lt;", 1};
+  if (c == '>') return Escape{"&gt;", 1};
+  return std::nullopt;
+}
+
 void append_escaped(std::string& out, std::string_view s, bool attribute) {
   const auto& starts = attribute ? kEscapeStarts.attribute : kEscapeStarts.text;
   size_t start = 0;
   for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (!starts[static_cast<unsigned char>(c)]) continue;
-    const char* rep = nullptr;
-    size_t len = 1;
-    if (c == '&') {
-      rep = "&amp;";
-    } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
-      rep = "&nbsp;";
-      len = 2;
-    } else if (attribute && c == '"') {
-      rep = "&quot;";
-    } else if (!attribute && c == '<') {
-      rep = "&lt;";
-    } else if (!attribute && c == '>') {
-      rep = "&gt;";
-    }
-    if (!rep) continue;
+    if (!starts[static_cast<unsigned char>(s[i])]) continue;
+    const auto escape = escape_at(s, i, attribute);
+    if (!escape) continue;
     out.append(s.substr(start, i - start));
-    out.append(rep);
-    i += len - 1;
+    out.append(escape->text);
+    i += escape->replaced - 1;
     start = i + 1;
   }
   out.append(s.substr(start));
 }
 
-// How many bytes append_escaped adds for the text.
+// The size of the text as append_escaped writes it.
 size_t escaped_size(std::string_view s, bool attribute) {
   const auto& starts = attribute ? kEscapeStarts.attribute : kEscapeStarts.text;
   size_t size = s.size();
   for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (!starts[static_cast<unsigned char>(c)]) continue;
-    if (c == '&') {
-      size += 4;
-    } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
-      size += 4;
-      ++i;
-    } else if (attribute ? c == '"' : c == '<' || c == '>') {
-      size += attribute ? 5 : 3;
-    }
+    if (!starts[static_cast<unsigned char>(s[i])]) continue;
+    const auto escape = escape_at(s, i, attribute);
+    if (!escape) continue;
+    size += escape->text.size() - escape->replaced;
+    i += escape->replaced - 1;
   }
   return size;
 }
