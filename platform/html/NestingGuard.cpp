@@ -13,19 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/html/Ascii.h"
 #include "platform/html/ParserPaths.h"
 
 namespace platform::html::detail {
 
 namespace {
-
-bool is_space(char c) {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
-}
-
-bool is_alpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
   for (auto n : names)
@@ -230,9 +223,9 @@ class Limiter {
         skip_past("]]>");
       } else if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '?')) {
         skip_past(">");
-      } else if (rest.size() > 2 && rest[1] == '/' && is_alpha(rest[2])) {
+      } else if (rest.size() > 2 && rest[1] == '/' && is_ascii_alpha(rest[2])) {
         end_tag();
-      } else if (rest.size() > 1 && is_alpha(rest[1])) {
+      } else if (rest.size() > 1 && is_ascii_alpha(rest[1])) {
         if (!start_tag()) break;  // plaintext: the rest is text
       } else {
         ++i_;
@@ -277,9 +270,9 @@ class Limiter {
   // The tag name at i_, in lower case; i_ ends after it.
   std::string read_name() {
     std::string name;
-    while (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '/' && s_[i_] != '>') {
+    while (i_ < s_.size() && !is_ascii_space(s_[i_]) && s_[i_] != '/' && s_[i_] != '>') {
       const char c = s_[i_++];
-      name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      name += ascii_lower(c);
     }
     return name;
   }
@@ -301,7 +294,7 @@ class Limiter {
       self_closing = false;
       if (c == '=') {
         ++i_;
-        while (i_ < s_.size() && is_space(s_[i_]))
+        while (i_ < s_.size() && is_ascii_space(s_[i_]))
           ++i_;
         if (i_ < s_.size() && (s_[i_] == '"' || s_[i_] == '\'')) {
           const size_t close = s_.find(s_[i_], i_ + 1);
@@ -504,11 +497,11 @@ class Limiter {
       bool same = true;
       for (size_t k = 0; k < name.size() && same; ++k) {
         const char c = s_[i_ + k];
-        same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == name[k];
+        same = ascii_lower(c) == name[k];
       }
       const size_t after = i_ + name.size();
-      if (same &&
-          (after == s_.size() || is_space(s_[after]) || s_[after] == '/' || s_[after] == '>')) {
+      if (same && (after == s_.size() || is_ascii_space(s_[after]) || s_[after] == '/' ||
+                   s_[after] == '>')) {
         i_ = after;
         skip_attributes();
         return;

@@ -2,23 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/html/Ascii.h"
 #include "platform/html/Selector.h"
 #include "platform/html/Serializer.h"
 
 namespace platform::html {
 
 namespace {
-
-bool is_ascii_upper(char c) {
-  return c >= 'A' && c <= 'Z';
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (is_ascii_upper(c)) c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // Names that could not close the markup they stand in. Parsed names are taken as the parser
 // made them; only names given through this interface are checked.

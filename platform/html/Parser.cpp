@@ -5,18 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/html/Ascii.h"
 #include "platform/html/ParserPaths.h"
 
 namespace platform::html {
 
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 Namespace namespace_of(GumboNamespaceEnum ns) {
   switch (ns) {

@@ -2,30 +2,17 @@
 
 #include <cstdint>
 
+#include "platform/html/Ascii.h"
+
 namespace platform::html {
 
 namespace {
 
-char lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    c = lower(c);
-  return out;
-}
-
-bool is_ws(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 bool is_hex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 bool is_name_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
+  return is_ascii_alpha(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 bool is_name_char(char c) {
   return is_name_start(c) || (c >= '0' && c <= '9') || c == '-';
@@ -99,7 +86,7 @@ class Reader {
   bool has(size_t offset) const { return i_ + offset < s_.size(); }
   bool skip_ws() {
     size_t start = i_;
-    while (!at_end() && is_ws(peek()))
+    while (!at_end() && is_ascii_space(peek()))
       ++i_;
     return i_ != start;
   }
@@ -125,11 +112,11 @@ class Reader {
       int digits = 0;
       while (digits < 6 && !at_end() && is_hex(peek())) {
         char c = peek();
-        cp = cp * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : lower(c) - 'a' + 10);
+        cp = cp * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : ascii_lower(c) - 'a' + 10);
         ++digits;
         ++i_;
       }
-      if (!at_end() && is_ws(peek())) {
+      if (!at_end() && is_ascii_space(peek())) {
         if (peek() == '\r' && peek(1) == '\n') ++i_;
         ++i_;
       }
@@ -227,7 +214,7 @@ class Reader {
     if (space && starts_ident()) {
       auto flag = ident();
       if (!flag || flag->size() != 1) return std::nullopt;
-      char f = lower((*flag)[0]);
+      char f = ascii_lower((*flag)[0]);
       if (f == 'i') {
         t.ignore_case = true;
       } else if (f != 's') {
@@ -313,7 +300,7 @@ bool equal_maybe_ignoring_case(std::string_view a, std::string_view b, bool igno
   if (a.size() != b.size()) return false;
   if (!ignore_case) return a == b;
   for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   return true;
 }
 
@@ -345,13 +332,13 @@ bool attr_matches(const AttrTest& t, const std::string& v) {
     case Op::Includes: {
       if (w.empty()) return false;
       for (char c : w)
-        if (is_ws(c)) return false;
+        if (is_ascii_space(c)) return false;
       size_t i = 0;
       while (i < v.size()) {
-        while (i < v.size() && is_ws(v[i]))
+        while (i < v.size() && is_ascii_space(v[i]))
           ++i;
         size_t start = i;
-        while (i < v.size() && !is_ws(v[i]))
+        while (i < v.size() && !is_ascii_space(v[i]))
           ++i;
         if (i > start &&
             equal_maybe_ignoring_case(std::string_view(v).substr(start, i - start), w, ic))

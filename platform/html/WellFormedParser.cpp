@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/html/Ascii.h"
 #include "platform/html/Parser.h"
 #include "platform/html/ParserPaths.h"
 
@@ -146,20 +147,8 @@ int find_tag(std::string_view name) {
   return -1;
 }
 
-bool is_space(char c) {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\f';
-}
-
-bool is_alpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool is_alnum(char c) {
-  return is_alpha(c) || (c >= '0' && c <= '9');
-}
-
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return is_ascii_alpha(c) || (c >= '0' && c <= '9');
 }
 
 // Text the tokenizer takes as it stands: valid UTF-8 without carriage returns (which the input
@@ -300,7 +289,7 @@ class WellFormedParser {
     if (!in_body_) {
       // Before the body starts, white space goes nowhere.
       size_t n = 0;
-      while (n < text_.size() && is_space(text_[n]))
+      while (n < text_.size() && is_ascii_space(text_[n]))
         ++n;
       text_.erase(0, n);
     }
@@ -308,7 +297,7 @@ class WellFormedParser {
     in_body_ = true;
     if (current_flags() & kTableBox) {
       for (char c : text_)
-        if (!is_space(c)) return false;  // the standard would move it out of the table
+        if (!is_ascii_space(c)) return false;  // the standard would move it out of the table
     }
     auto& siblings = children_here();
     if (!siblings.empty() && siblings.back()->is_text()) {
@@ -351,7 +340,7 @@ class WellFormedParser {
       return true;
     }
     const char next = rest[1];
-    if (is_alpha(next)) return start_tag();
+    if (is_ascii_alpha(next)) return start_tag();
     if (next == '/') return end_tag();
     if (next == '!') return comment();
     if (next == '?') return false;
@@ -382,24 +371,24 @@ class WellFormedParser {
   std::string_view read_name() {
     const size_t start = i_;
     bool upper = false;
-    while (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '/' && s_[i_] != '>') {
-      upper = upper || (s_[i_] >= 'A' && s_[i_] <= 'Z');
+    while (i_ < s_.size() && !is_ascii_space(s_[i_]) && s_[i_] != '/' && s_[i_] != '>') {
+      upper = upper || is_ascii_upper(s_[i_]);
       ++i_;
     }
     const std::string_view name = s_.substr(start, i_ - start);
     if (!upper) return name;
     name_.assign(name);
     for (char& c : name_)
-      c = lower(c);
+      c = ascii_lower(c);
     return name_;
   }
 
   bool end_tag() {
     i_ += 2;
-    if (i_ >= s_.size() || !is_alpha(s_[i_])) return false;
+    if (i_ >= s_.size() || !is_ascii_alpha(s_[i_])) return false;
     const int tag = find_tag(read_name());
     if (tag < 0) return false;
-    while (i_ < s_.size() && is_space(s_[i_]))
+    while (i_ < s_.size() && is_ascii_space(s_[i_]))
       ++i_;
     if (i_ >= s_.size() || s_[i_] != '>') return false;
     ++i_;
@@ -437,7 +426,7 @@ class WellFormedParser {
     std::vector<Attribute> attributes;
     bool self_closing = false;
     for (;;) {
-      while (i_ < s_.size() && is_space(s_[i_]))
+      while (i_ < s_.size() && is_ascii_space(s_[i_]))
         ++i_;
       if (i_ >= s_.size()) return false;
       if (s_[i_] == '>') {
@@ -511,13 +500,13 @@ class WellFormedParser {
     const size_t name_start = i_;
     while (i_ < s_.size()) {
       const char c = s_[i_];
-      if (is_space(c) || c == '/' || c == '>' || c == '=') break;
+      if (is_ascii_space(c) || c == '/' || c == '>' || c == '=') break;
       if (c == '"' || c == '\'' || c == '<') return false;
       ++i_;
     }
     std::string name(s_.substr(name_start, i_ - name_start));
     for (char& c : name)
-      c = lower(c);
+      c = ascii_lower(c);
     if (name.empty() || i_ >= s_.size()) return false;
     std::string value;
     if (s_[i_] == '=') {
@@ -540,10 +529,10 @@ class WellFormedParser {
         if (!reference(value)) return false;
       }
       // Another attribute straight after the quote is an error the standard recovers from.
-      if (i_ < s_.size() && !is_space(s_[i_]) && s_[i_] != '>' && s_[i_] != '/') return false;
+      if (i_ < s_.size() && !is_ascii_space(s_[i_]) && s_[i_] != '>' && s_[i_] != '/') return false;
     } else {
       size_t j = i_;
-      while (j < s_.size() && is_space(s_[j]))
+      while (j < s_.size() && is_ascii_space(s_[j]))
         ++j;
       if (j < s_.size() && s_[j] == '=') return false;  // "name = value"
     }
