@@ -52,18 +52,24 @@ class LibraryTest : public ::testing::Test {
   TestDelegate delegate_;
 };
 
-// A library with one folder source named "Notes": its source, root collection and folder.
-class NotesSourceTest : public LibraryTest {
+// A library with one folder source, in a folder named "Notes" unless the fixture names another:
+// its source, root collection and folder.
+class OneSourceTest : public LibraryTest {
  protected:
+  explicit OneSourceTest(std::string folder_name = "Notes")
+      : folder_name_(std::move(folder_name)) {}
   void SetUp() override {
     LibraryTest::SetUp();
-    source = add_source("Notes");
+    source = add_source(folder_name_);
     root = source->root_collection();
     dir = *source->collection_folder_path();
   }
   std::shared_ptr<CollectionSource> source;
   std::shared_ptr<NoteCollection> root;
   std::string dir;
+
+ private:
+  std::string folder_name_;
 };
 
 // Writes the file, making the folders above it first, as another program would.

@@ -16,7 +16,7 @@ using Concerns::NoteFilesystem;
 using pf::FileOperations;
 namespace t = radodora::testing;
 
-class NodeFiles : public NotesSourceTest {
+class NodeFiles : public OneSourceTest {
  protected:
   // Sets a file's modification time (seconds since 1970, nanoseconds).
   static void set_mtime(const std::string& path, int64_t seconds, long nanoseconds = 0) {

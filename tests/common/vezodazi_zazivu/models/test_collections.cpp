@@ -13,7 +13,7 @@ using namespace library_test;
 using pf::FileOperations;
 namespace t = radodora::testing;
 
-class Collections : public NotesSourceTest {};
+class Collections : public OneSourceTest {};
 
 TEST_F(Collections, CreationPlacesAndNamesTheFolder) {
   auto empty = collection(root, "Empty");

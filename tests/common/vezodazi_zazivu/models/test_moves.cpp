@@ -10,7 +10,7 @@ using namespace library_test;
 using pf::FileOperations;
 namespace t = radodora::testing;
 
-class Moves : public NotesSourceTest {};
+class Moves : public OneSourceTest {};
 
 TEST_F(Moves, ReorderWithinOneParent) {
   struct Case {

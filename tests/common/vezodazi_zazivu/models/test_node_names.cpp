@@ -10,7 +10,7 @@ using namespace library_test;
 using pf::FileOperations;
 namespace t = radodora::testing;
 
-class NodeNames : public NotesSourceTest {};
+class NodeNames : public OneSourceTest {};
 
 TEST_F(NodeNames, RenameTable) {
   struct Case {

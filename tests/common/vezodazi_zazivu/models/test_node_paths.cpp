@@ -9,7 +9,7 @@ using namespace library_test;
 using pf::FileOperations;
 namespace t = radodora::testing;
 
-class NodePaths : public NotesSourceTest {};
+class NodePaths : public OneSourceTest {};
 
 TEST_F(NodePaths, PathsFollowTheTree) {
   auto ideas = note(root, "Ideas");

@@ -12,14 +12,8 @@ using namespace library_test;
 using pf::FileOperations;
 namespace t = radodora::testing;
 
-class NoteContent : public LibraryTest {
+class NoteContent : public OneSourceTest {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    source = add_source("Notes");
-    root = source->root_collection();
-    dir = *root->absolute_path();
-  }
   // The objects "ContentChanged" and "ContentChangedOnDisk" were posted with, in order.
   std::vector<std::shared_ptr<pf::Object>> posted(const std::string& name,
                                                   const std::function<void()>& action) {
@@ -30,9 +24,6 @@ class NoteContent : public LibraryTest {
     App::notification_center().unobserve(token);
     return out;
   }
-  std::shared_ptr<CollectionSource> source;
-  std::shared_ptr<NoteCollection> root;
-  std::string dir;
 };
 
 TEST_F(NoteContent, FileNamesGiveNameAndExtension) {

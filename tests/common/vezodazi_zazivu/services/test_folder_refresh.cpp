@@ -37,18 +37,10 @@ class WithoutReadOverride {
   bool ok_ = false;
 };
 
-class FolderRefresh : public LibraryTest {
+class FolderRefresh : public OneSourceTest {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    source = add_source("Library");
-    root = source->root_collection();
-    dir = *root->absolute_path();
-  }
+  FolderRefresh() : OneSourceTest("Library") {}
   std::set<std::string> indexed() { return index_items(source); }
-  std::shared_ptr<CollectionSource> source;
-  std::shared_ptr<NoteCollection> root;
-  std::string dir;
 };
 
 // A known folder A holding a known A/B gets a file in each; a new folder C holds C/D/e.md.
@@ -195,8 +187,6 @@ TEST_F(FolderRefresh, FoldersThatCannotBeReadAreLeftAsTheyAre) {
   EXPECT_EQ(open->children_count(), 1);
 }
 
-}  // namespace
-
 // New entries are checked against every child the index keeps (one whose extension is no longer
 // supported included), in any letter case (beyond ASCII too), and against each other; the new
 // nodes come after all of them and follow their own items.
@@ -243,3 +233,5 @@ TEST_F(FolderRefresh, AWideNewTreeComesInWholeAndInOrder) {
             (std::vector<std::string>{"F0", "F1", "F10", "F11"}));
   EXPECT_EQ(row_orders(top), (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
+
+}  // namespace

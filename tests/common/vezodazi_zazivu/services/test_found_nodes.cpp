@@ -13,12 +13,12 @@ using namespace library_test;
 using Concerns::FoundParent;
 using Concerns::NoteFilesystem;
 
-class FoundNodes : public NotesSourceTest {
+class FoundNodes : public OneSourceTest {
  protected:
   // Two empty sibling collections: one for the general creation, one for the scan's, so that
   // the same name is free in both and both start at the same position.
   void SetUp() override {
-    NotesSourceTest::SetUp();
+    OneSourceTest::SetUp();
     general = collection(root, "General");
     scanned = collection(root, "Scanned");
   }

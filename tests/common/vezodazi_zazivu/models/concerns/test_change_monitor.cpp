@@ -31,13 +31,11 @@ bool outside_remove(const std::string& path) {
   return std::filesystem::remove_all(path, error) > 0 && !error;
 }
 
-class ChangeMonitor : public LibraryTest {
+class ChangeMonitor : public OneSourceTest {
  protected:
+  ChangeMonitor() : OneSourceTest("Library") {}
   void SetUp() override {
-    LibraryTest::SetUp();
-    source = add_source("Library");
-    root = source->root_collection();
-    dir = *root->absolute_path();
+    OneSourceTest::SetUp();
     tokens.push_back(
         App::notification_center().observe("FolderChanged", [this](const pf::Notification& n) {
           folder_changed.push_back(n.object.is_string() ? n.object.as_string() : "(none)");
@@ -52,7 +50,7 @@ class ChangeMonitor : public LibraryTest {
     for (const auto& token : tokens)
       App::notification_center().unobserve(token);
     source->disable_file_monitoring();
-    LibraryTest::TearDown();
+    OneSourceTest::TearDown();
   }
   void monitor() {
     source->disable_file_monitoring();
@@ -78,9 +76,6 @@ class ChangeMonitor : public LibraryTest {
     return out;
   }
 
-  std::shared_ptr<CollectionSource> source;
-  std::shared_ptr<NoteCollection> root;
-  std::string dir;
   std::vector<pf::NotificationCenter::ObserverToken> tokens;
   std::vector<std::string> folder_changed;
   std::vector<std::string> changed_on_disk;
