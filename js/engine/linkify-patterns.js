@@ -263,6 +263,11 @@ var radodoraLinkifyPatterns = (function () {
     return wrapper;
   }
 
+  // The source linkify-it gives `re.http`.
+  function httpSource(re) {
+    return '^\\/\\/' + re.src_auth + re.src_host_port_strict + re.src_path;
+  }
+
   // The check of a link after "http:", "https:" or "ftp:", which linkify-it makes on first use as
   // `re.http` ("^//", then user and password, host and port, path). Its user-and-password part,
   // "(?:(?:(?!...).)+@)?", takes every character up to the first that is not allowed there, one
@@ -270,7 +275,7 @@ var radodoraLinkifyPatterns = (function () {
   // run can never be followed by "@" (which the class excludes), so backtracking gives nothing
   // either way. The host labels and the path take the same rewrites as the fuzzy search.
   function wrapHttp(re) {
-    var expected = "^\\/\\/" + re.src_auth + re.src_host_port_strict + re.src_path;
+    var expected = httpSource(re);
     var authStep = "(?!" + re.src_ZCc + "|[@/\\[\\]()]).";
     var letter = pairedTextLetter(re);
     if (letter === null || re.src_auth !== "(?:(?:" + authStep + ")+@)?") return null;
@@ -306,10 +311,11 @@ var radodoraLinkifyPatterns = (function () {
     });
     // Made here rather than on first use; an instance that made another pattern keeps it.
     var http = linkify.__compiled__ && linkify.__compiled__["http:"];
-    if (http && typeof http.validate === "function" && String(http.validate).indexOf(".re.http") >= 0 &&
-        (re.http === undefined || (re.http instanceof RegExp && re.http.flags === "i" &&
-                                   re.http.source === new RegExp("^\\/\\/" + re.src_auth +
-                                       re.src_host_port_strict + re.src_path, "i").source))) {
+    if (http && typeof http.validate === 'function' &&
+        String(http.validate).indexOf('.re.http') >= 0 &&
+        (re.http === undefined ||
+         (re.http instanceof RegExp && re.http.flags === 'i' &&
+          re.http.source === new RegExp(httpSource(re), 'i').source))) {
       var wrapped = wrapHttp(re);
       if (wrapped !== null) re.http = wrapped;
     }
