@@ -32,11 +32,7 @@ void BM_RendererToHtml(benchmark::State& state) {
     benchmark::DoNotOptimize(renderer->to_html(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RendererToHtml)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererToHtml)->Apply(bench_corpus::note_sizes);
 
 // The parts of a conversion: markdown-it's render call through the bridge, and the grid commands.
 void BM_EngineRenderOnly(benchmark::State& state) {
@@ -47,11 +43,7 @@ void BM_EngineRenderOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(renderer->markdownit().render(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_EngineRenderOnly)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRenderOnly)->Apply(bench_corpus::note_sizes);
 
 void BM_GridCommands(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));
@@ -63,23 +55,16 @@ void BM_GridCommands(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_GridCommands)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridCommands)->Apply(bench_corpus::note_sizes);
 
 // Runs node once per size and reports each of its timed renders as one iteration.
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   bench_node::report_markdown_it(state, note(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_NodeMarkdownItAlone)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
+    ->Apply(bench_corpus::note_sizes)
     ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(20);
 
 void BM_RemarkParseTree(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));
@@ -90,11 +75,7 @@ void BM_RemarkParseTree(benchmark::State& state) {
     benchmark::DoNotOptimize(parser->parse(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RemarkParseTree)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemarkParseTree)->Apply(bench_corpus::note_sizes);
 
 // The parse alone, its tree left in the engine: the difference to the above is the conversion.
 void BM_RemarkParseInEngine(benchmark::State& state) {
@@ -109,11 +90,7 @@ void BM_RemarkParseInEngine(benchmark::State& state) {
     benchmark::DoNotOptimize(ctx.evaluate_script("md.parse(benchText)"));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RemarkParseInEngine)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemarkParseInEngine)->Apply(bench_corpus::note_sizes);
 
 void BM_RemarkParseViaJson(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));
@@ -126,10 +103,6 @@ void BM_RemarkParseViaJson(benchmark::State& state) {
         platform::foundation::Json::parse(*ctx.evaluate_script("md.parse(benchText)").to_json()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RemarkParseViaJson)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemarkParseViaJson)->Apply(bench_corpus::note_sizes);
 
 }  // namespace

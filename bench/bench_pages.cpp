@@ -10,12 +10,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <string>
-
-#include <QTemporaryDir>
-
-#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include <unistd.h>
 
@@ -28,10 +24,8 @@
 #include "common/vezodazi_zazivu/helpers/NodePages.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
-#include "common/vezodazi_zazivu/models/DocumentPackage.h"
 #include "common/vezodazi_zazivu/tovari/pipelines/Pipelines.h"
 #include "libs/zunafel/DocumentFragment.h"
-#include "platform/foundation/Application.h"
 
 namespace {
 
@@ -99,7 +93,7 @@ void BM_PageBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(HtmlTemplate::build_html(item));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_PageBuild)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageBuild)->Apply(bench_corpus::note_sizes);
 
 // The same build when the page's body was not seen before (a note opened for the first time): the
 // remembered filter chain runs are dropped before each build, so the chain runs every time.
@@ -116,11 +110,7 @@ void BM_PageBuildFirstView(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_PageBuildFirstView)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageBuildFirstView)->Apply(bench_corpus::note_sizes);
 
 void BM_CachedPage(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
@@ -131,11 +121,7 @@ void BM_CachedPage(benchmark::State& state) {
     benchmark::DoNotOptimize(HtmlTemplate::build_html(item));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_CachedPage)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedPage)->Apply(bench_corpus::note_sizes);
 
 // A library in a temporary home, with a package that owns the rendered-page cache folder.
 struct Library {
@@ -182,11 +168,7 @@ void BM_CachedNodePage(benchmark::State& state) {
     benchmark::DoNotOptimize(NodePages::build_html(note));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_CachedNodePage)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedNodePage)->Apply(bench_corpus::note_sizes);
 
 // A real note's page without a current cache: the text read afresh, rendered and the cache file
 // written.
@@ -202,11 +184,7 @@ void BM_NodePageBuild(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_NodePageBuild)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodePageBuild)->Apply(bench_corpus::note_sizes);
 
 // The renderer's conversion alone (engine and grid commands), for the share of the page build
 // that the rest takes.
@@ -218,11 +196,7 @@ void BM_RendererOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(renderer->to_html(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RendererOnly)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererOnly)->Apply(bench_corpus::note_sizes);
 
 // The other parts of a page build: the front-matter split of the note's text and one run of the
 // filter chain over the body.
@@ -232,11 +206,7 @@ void BM_FrontMatterSplit(benchmark::State& state) {
     benchmark::DoNotOptimize(MarkdownTransforms::FrontMatter::content_with_metadata(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_FrontMatterSplit)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontMatterSplit)->Apply(bench_corpus::note_sizes);
 
 void BM_FilterChain(benchmark::State& state) {
   const std::string& text = note_text(static_cast<size_t>(state.range(0)));
@@ -252,21 +222,14 @@ void BM_FilterChain(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
-BENCHMARK(BM_FilterChain)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChain)->Apply(bench_corpus::note_sizes);
 
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   bench_node::report_markdown_it(state, note_text(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_NodeMarkdownItAlone)
-    ->Arg(10 << 10)
-    ->Arg(100 << 10)
-    ->Arg(1 << 20)
+    ->Apply(bench_corpus::note_sizes)
     ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(20);
 
 }  // namespace
