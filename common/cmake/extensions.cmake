@@ -1,7 +1,7 @@
-# Subsystem 4: value coercions, logging, path and URL conversions, text positions, string helpers
-# (categories/), the file-system helpers and the library file filter (helpers/). The two settings
-# they read come from the inline readers of models/Preferences.h; the rest of that class is
-# common_preferences, which stands on this library and is never linked by it.
+# The foundation extensions: value coercions, logging, path and URL conversions, text positions,
+# string helpers (categories/), the file-system helpers and the library file filter (helpers/).
+# The two settings they read come from the inline readers of models/Preferences.h; the rest of that
+# class is common_preferences, which stands on this library and is never linked by it.
 set(dir "${PROJECT_SOURCE_DIR}/common/vezodazi_zazivu")
 radodora_library(common_extensions REGISTER
   SOURCES

@@ -1,4 +1,4 @@
-# Subsystem 6: the preferences store (models/Preferences*). It stands on the file helpers of
+# The preferences store (models/Preferences*). It stands on the file helpers of
 # common_extensions; the two settings those helpers read are inline in models/Preferences.h, so
 # common_extensions never links this library.
 set(dir "${PROJECT_SOURCE_DIR}/common/vezodazi_zazivu")

@@ -1,4 +1,4 @@
-# Subsystems 9 and 10: the note library model (models/, models/concerns/) and the folder refresh
+# The note library model (models/, models/concerns/) and the folder refresh
 # service (services/). The entity classes are defined by this library's registration, so every
 # executable that reads the index lists `common_library` in its LIBS.
 set(dir "${PROJECT_SOURCE_DIR}/common/vezodazi_zazivu")

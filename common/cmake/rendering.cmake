@@ -1,4 +1,4 @@
-# Subsystem 12: Markdown-to-HTML rendering (helpers/, helpers/html_renderers/, tovari/).
+# Markdown-to-HTML rendering (helpers/, helpers/html_renderers/, tovari/).
 set(dir "${PROJECT_SOURCE_DIR}/common/vezodazi_zazivu")
 radodora_library(common_rendering
   SOURCES
