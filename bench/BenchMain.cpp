@@ -1,11 +1,14 @@
-// The shared main of the benchmarks: the "test" build mode, an application object, the linked
-// libraries' registration, then Google Benchmark.
+// The shared main of the benchmarks: the "test" build mode, an application object (for web views
+// after the web layer's schemes), the linked libraries' registration, then Google Benchmark.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #ifdef RADODORA_BENCH_GUI
 #include <QApplication>
 #include <cstdlib>
+#endif
+#ifdef RADODORA_BENCH_WEB
+#include "platform/web/Schemes.h"
 #endif
 
 #include "platform/foundation/Application.h"
@@ -16,6 +19,9 @@ extern "C" void radodora_register_linked_libraries();
 int main(int argc, char** argv) {
   platform::foundation::BuildMode::set("test");
   int qt_argc = 1;
+#ifdef RADODORA_BENCH_WEB
+  platform::web::register_schemes();
+#endif
 #ifdef RADODORA_BENCH_GUI
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(qt_argc, argv);

@@ -53,10 +53,13 @@ function(radodora_registration_source out_var target)
   set(${out_var} "${file}" PARENT_SCOPE)
 endfunction()
 
-# radodora_test(<name> LABEL <label> [GUI] SOURCES ... LIBS ...)
+# radodora_test(<name> LABEL <label> [GUI|WEB] SOURCES ... LIBS ...)
 #
 # One GoogleTest executable; every test in it becomes a CTest test carrying the label. The shared
-# test main sets the "test" build mode and a temporary HOME and XDG folders per fixture.
+# test main sets the "test" build mode and a temporary HOME and XDG folders per fixture. GUI gives
+# it a QApplication on the offscreen platform; WEB a QApplication for web views, with the web
+# layer's schemes registered first, on the display of the run (scripts/test.sh runs the suite
+# under Xvfb; without a display it falls back to offscreen).
 function(radodora_test name)
   cmake_parse_arguments(ARG "GUI;WEB" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -68,7 +71,9 @@ function(radodora_test name)
   radodora_registration_source(reg_src ${name} ${ARG_LIBS})
   add_executable(${name} ${ARG_SOURCES} ${reg_src})
   radodora_target_defaults(${name})
-  if(ARG_GUI)
+  if(ARG_WEB)
+    set(main_lib radodora_test_main_web)
+  elseif(ARG_GUI)
     set(main_lib radodora_test_main_gui)
   else()
     set(main_lib radodora_test_main_core)
@@ -77,23 +82,28 @@ function(radodora_test name)
   radodora_use_allocator(${name})
   target_precompile_headers(${name} REUSE_FROM radodora_test_pch)
   target_compile_definitions(${name} PRIVATE RADODORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1" "LC_ALL=C.UTF-8"
-          "QT_LOGGING_RULES=qt.qpa.*=false")
+  set(env "QTWEBENGINE_DISABLE_SANDBOX=1" "LC_ALL=C.UTF-8" "QT_LOGGING_RULES=qt.qpa.*=false")
+  if(NOT ARG_WEB)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
-# radodora_benchmark(<name> [GUI] SOURCES ... LIBS ...)
+# radodora_benchmark(<name> [GUI|WEB] SOURCES ... LIBS ...)
 #
-# GUI gives the benchmark main a QApplication (offscreen unless QT_QPA_PLATFORM says otherwise).
+# GUI gives the benchmark main a QApplication (offscreen unless QT_QPA_PLATFORM says otherwise);
+# WEB the same with the web layer's schemes registered before it, for benchmarks of web views.
 function(radodora_benchmark name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WEB" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   radodora_registration_source(reg_src ${name} ${ARG_LIBS})
   add_executable(${name} ${ARG_SOURCES} ${reg_src})
   radodora_target_defaults(${name})
-  if(ARG_GUI)
+  if(ARG_WEB)
+    set(main_lib radodora_bench_main_web)
+  elseif(ARG_GUI)
     set(main_lib radodora_bench_main_gui)
   else()
     set(main_lib radodora_bench_main)

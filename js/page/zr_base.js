@@ -8,7 +8,16 @@
 //   enable_preview_noscroll()   folder tiles stop scrolling on their own
 //   disable_preview_noscroll()  folder tiles scroll again
 //
-// Everything here reads the page; nothing is sent anywhere.
+// In the preview the page also talks back through the application's bridge object, reached over
+// Qt's web channel (its client, qwebchannel.js, comes before this script in such pages) and kept
+// as window.Cocoa with its two calls, log(text) and checkboxClicked(line, answer):
+//
+// - a click on a task box asks the application to toggle the box's line in the note; when the
+//   answer is not yes (another line, a note changed meanwhile, a folder page) the box goes back
+//   to the state the note has;
+// - links to a fragment of the page itself scroll inside the page.
+//
+// Pages without the bridge (exports opened in a browser) keep their boxes as the reader sets them.
 (function (global) {
   "use strict";
 
@@ -108,6 +117,130 @@
     document.body.classList.remove(NOSCROLL_CLASS);
     return true;
   }
+
+  // ---- Source lines of task boxes -----------------------------------------------------------
+
+  function closest(element, selector) {
+    while (element && element.nodeType === 1) {
+      if (element.matches(selector)) return element;
+      element = element.parentElement;
+    }
+    return null;
+  }
+
+  function markOf(element) {
+    var line = parseInt(element.getAttribute("data-source-line"), 10);
+    return isNaN(line) ? null : line;
+  }
+
+  // A box in a table sits on its row's line: the header row is the table's first line, the
+  // delimiter row the next, the body rows follow.
+  function tableLine(box) {
+    var cell = closest(box, "td, th");
+    var table = cell && closest(cell, "table");
+    if (!table || !table.hasAttribute("data-source-line")) return null;
+    var row = cell.parentElement;
+    var index = row.rowIndex;
+    return markOf(table) + (index === 0 ? 0 : index + 1);
+  }
+
+  // The line of the note (rendered text, counted from 0) that holds the box: the line of the
+  // nearest mark at or before the box in the document, plus the line breaks of the text between
+  // that mark's start and the box. Null when no mark comes before it.
+  function boxLine(box) {
+    var fromTable = tableLine(box);
+    if (fromTable !== null) return fromTable;
+    var marks = contentRoot().querySelectorAll("[data-source-line]");
+    var mark = null;
+    for (var i = 0; i < marks.length; i++) {
+      var position = marks[i].compareDocumentPosition(box);
+      var before = position & Node.DOCUMENT_POSITION_FOLLOWING;
+      var contains = position & Node.DOCUMENT_POSITION_CONTAINED_BY;
+      if (before || contains) mark = marks[i];
+      else break;
+    }
+    if (!mark) return null;
+    var line = markOf(mark);
+    if (line === null) return null;
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, null);
+    walker.currentNode = mark;
+    var text = walker.nextNode();
+    while (text && text.compareDocumentPosition(box) & Node.DOCUMENT_POSITION_FOLLOWING) {
+      var value = text.nodeValue;
+      for (var k = value.indexOf("\n"); k !== -1; k = value.indexOf("\n", k + 1))
+        line++;
+      text = walker.nextNode();
+    }
+    return line;
+  }
+
+  // ---- The bridge ------------------------------------------------------------------------------
+
+  var bridge = null;
+
+  function hasTransport() {
+    return typeof global.qt !== "undefined" && global.qt && global.qt.webChannelTransport;
+  }
+
+  function connectBridge() {
+    if (!hasTransport() || typeof global.QWebChannel !== "function") return;
+    new global.QWebChannel(global.qt.webChannelTransport, function (channel) {
+      var cocoa = channel.objects.Cocoa;
+      if (!cocoa) return;
+      bridge = Object.freeze({
+        log: function (text) {
+          cocoa.log(String(text));
+        },
+        checkboxClicked: function (line, answer) {
+          cocoa.checkboxClicked(line, function (result) {
+            if (answer) answer(result);
+          });
+        },
+      });
+      global.Cocoa = bridge;
+    });
+  }
+
+  function isTaskBox(element) {
+    return (
+      element &&
+      element.tagName === "INPUT" &&
+      element.type === "checkbox" &&
+      contentRoot().contains(element)
+    );
+  }
+
+  function boxChanged(event) {
+    var box = event.target;
+    if (!isTaskBox(box) || !hasTransport()) return;
+    var wanted = box.checked;
+    var revert = function () {
+      box.checked = !wanted;
+    };
+    var line = boxLine(box);
+    if (line === null || !bridge) {
+      revert();
+      return;
+    }
+    bridge.checkboxClicked(line, function (answer) {
+      if (answer !== true) revert();
+    });
+  }
+
+  // A link to a fragment of this page scrolls here; the application never sees it.
+  function linkClicked(event) {
+    if (event.defaultPrevented || event.button !== 0) return;
+    var link = closest(event.target, "a[href]");
+    if (!link) return;
+    var href = link.getAttribute("href");
+    if (!href || href.charAt(0) !== "#" || href.length < 2) return;
+    event.preventDefault();
+    scroll_to_anchor(href);
+  }
+
+  document.addEventListener("change", boxChanged, true);
+  document.addEventListener("click", linkClicked);
+  connectBridge();
 
   global.headers = headers;
   global.background_color = background_color;

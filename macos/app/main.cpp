@@ -9,11 +9,14 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Signals.h"
+#include "platform/web/Schemes.h"
 
 extern "C" void radodora_register_linked_libraries();
 
 int main(int argc, char** argv) {
   platform::foundation::BuildMode::set(RADODORA_BUILD_MODE);
+  // The web engine must know the page schemes before the application object exists.
+  platform::web::register_schemes();
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("radodora"));
   platform::foundation::Application application;

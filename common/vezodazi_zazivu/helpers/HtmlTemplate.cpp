@@ -117,8 +117,15 @@ NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
   NoteRecord record;
   record.object_url = object_url_for(note, options);
   const HtmlTemplate::RenderType type = HtmlTemplate::render_type(note.file_ext());
+  // A cache file made under other settings (the observer that drops them all may not have run
+  // yet) is as stale as one older than the note.
+  std::optional<std::string> cached;
   if (note.is_rendered_cache_exists() && !note.is_rendered_cache_old()) {
-    record.content = note.rendered_cache_contents().value_or(std::string());
+    if (const auto text = note.rendered_cache_contents())
+      cached = HtmlTemplate::fragment_from_rendered_cache(*text);
+  }
+  if (cached) {
+    record.content = std::move(*cached);
   } else {
     const std::string made_under = HtmlTemplate::rendering_settings();
     record.content = HtmlTemplate::render_for_extension(type, note);
@@ -128,7 +135,9 @@ NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
     // yet, make this fragment stale already: it stays out of the cache.
     const bool current = HtmlTemplate::rendering_settings() == made_under &&
                          (!state.drop_all || state.made_under == made_under);
-    if (current) note.save_rendered_cache_contents(record.content);
+    if (current)
+      note.save_rendered_cache_contents(
+          HtmlTemplate::rendered_cache_text(record.content, made_under));
   }
   record.name = note.name();
   record.note_class = std::string(HtmlTemplate::render_type_name(type)) + "_note " +
@@ -276,6 +285,25 @@ std::string HtmlTemplate::html_template(std::string_view content, const RenderOp
 
 std::string HtmlTemplate::rendering_settings() {
   return Preferences::is_mathjax() ? "mathjax=1" : "mathjax=0";
+}
+
+namespace {
+
+std::string rendered_cache_mark(std::string_view settings) {
+  return "<!-- rendered under " + std::string(settings) + " -->\n";
+}
+
+}  // namespace
+
+std::string HtmlTemplate::rendered_cache_text(std::string_view fragment,
+                                              std::string_view settings) {
+  return rendered_cache_mark(settings) + std::string(fragment);
+}
+
+std::optional<std::string> HtmlTemplate::fragment_from_rendered_cache(std::string_view text) {
+  const std::string mark = rendered_cache_mark(rendering_settings());
+  if (text.substr(0, mark.size()) != mark) return std::nullopt;
+  return std::string(text.substr(mark.size()));
 }
 
 void HtmlTemplate::set_rendered_cache_dropper(std::function<void()> drop_all) {

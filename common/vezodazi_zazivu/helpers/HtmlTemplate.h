@@ -16,9 +16,10 @@
 // folder and the Kelbor setting: a page shown again is not parsed again.
 //
 // A cached fragment holds what the renderer made under the settings of that moment (the math
-// rules). When "RefreshHtmlViews" announces that those settings changed, every cache file is
-// dropped through the hook the note model registers, and a fragment rendered under the old
-// settings is not written back afterwards.
+// rules), and the cache file says which they were: a file made under other settings is stale.
+// When "RefreshHtmlViews" announces that those settings changed, every cache file is dropped
+// through the hook the note model registers, and a fragment rendered under the old settings is
+// not written back afterwards.
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,11 @@ class HtmlTemplate {
   static bool rendering_settings_may_have_changed();
   // The settings a note's fragment depends on, as one comparable text.
   static std::string rendering_settings();
+  // A cache file keeps the settings its fragment was made under, in a first line of its own:
+  // the text written for a fragment, and the fragment read back from such a text (nothing when
+  // it was made under other settings than the current ones, or carries no mark).
+  static std::string rendered_cache_text(std::string_view fragment, std::string_view settings);
+  static std::optional<std::string> fragment_from_rendered_cache(std::string_view text);
 
   static void reset_for_testing();
 };

@@ -166,7 +166,9 @@ TEST_F(PageAssembly, ANoteWithoutOptions) {
   EXPECT_EQ(page.find("title: T"), std::string::npos);
   // The cache holds the fragment before rows, filters and page.
   EXPECT_EQ(n->saves, 1);
-  EXPECT_EQ(n->cache, fragment("# Hello\n\n[next](Next.md) and ![p](p.png)\n"));
+  EXPECT_EQ(n->cache,
+            HtmlTemplate::rendered_cache_text(fragment("# Hello\n\n[next](Next.md) and ![p](p.png)\n"),
+                                              HtmlTemplate::rendering_settings()));
   EXPECT_EQ(HtmlTemplate::base_path(HtmlTemplate::ItemRef(n)), notes_);
 }
 

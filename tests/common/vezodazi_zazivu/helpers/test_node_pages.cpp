@@ -93,8 +93,18 @@ TEST_F(NodePagesTest, TheCacheIsServedUntilTheNoteChanges) {
   ASSERT_TRUE(FileOperations::item_exists(file));
 
   // A current cache file is what the page shows: the note is not rendered again.
-  make_file(file, "<p>from the cache</p>\n");
+  make_file(file, HtmlTemplate::rendered_cache_text("<p>from the cache</p>\n",
+                                                    HtmlTemplate::rendering_settings()));
   EXPECT_TRUE(contains(NodePages::build_html(n), "<p>from the cache</p>"));
+  // One made under other settings, or by an older build without the mark, is not.
+  for (const std::string& text :
+       {HtmlTemplate::rendered_cache_text("<p>from the cache</p>\n", "mathjax=1"),
+        std::string("<p>from the cache</p>\n")}) {
+    make_file(file, text);
+    EXPECT_FALSE(contains(NodePages::build_html(n), "from the cache")) << text;
+    make_file(file, HtmlTemplate::rendered_cache_text("<p>from the cache</p>\n",
+                                                      HtmlTemplate::rendering_settings()));
+  }
 
   // Another program changes the note: the cache is stale, the file is read afresh and the cache
   // written again.
@@ -221,6 +231,19 @@ TEST_F(NodePagesTest, ChangedMathSettingsDropTheCacheOnRefreshHtmlViews) {
   EXPECT_TRUE(contains(after, "\\(x\\)")) << after;
   EXPECT_TRUE(n->is_rendered_cache_exists());
   EXPECT_TRUE(contains(cache_text(n), "\\(x\\)"));
+}
+
+TEST_F(NodePagesTest, APageRebuiltBeforeTheCacheIsDroppedShowsTheNewMathSetting) {
+  auto n = note(root, "Math", "$x$");
+  ASSERT_FALSE(contains(NodePages::build_html(n), "\\(x\\)"));
+  ASSERT_TRUE(n->is_rendered_cache_exists());
+  // The setting changes; a page is built before "RefreshHtmlViews" has dropped the cache files
+  // (a view's observer that runs first): the cached fragment is not the page's.
+  rendering_testing::set_mathjax(true);
+  EXPECT_TRUE(contains(NodePages::build_html(n), "\\(x\\)"));
+  // Nor is a fragment made under the new settings served once they change back.
+  rendering_testing::set_mathjax(false);
+  EXPECT_FALSE(contains(NodePages::build_html(n), "\\(x\\)"));
 }
 
 TEST_F(NodePagesTest, ANoteThatIsNotTextIsShownAsNotSupported) {

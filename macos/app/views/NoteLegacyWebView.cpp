@@ -1,0 +1,70 @@
+#include "macos/app/views/NoteLegacyWebView.h"
+
+#include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
+#include "common/vezodazi_zazivu/helpers/NodePages.h"
+#include "common/vezodazi_zazivu/models/Note.h"
+#include "platform/foundation/Log.h"
+
+namespace pf = platform::foundation;
+namespace pw = platform::web;
+using Concerns::NodePtr;
+
+NoteLegacyWebView::NoteLegacyWebView() {
+  set_load_handler([this](const pw::LoadEvent& event) {
+    if (!event.is_current) return;
+    switch (event.kind) {
+      case pw::LoadEvent::Kind::Started:
+        finished_loading_ = false;
+        break;
+      case pw::LoadEvent::Kind::Finished:
+        finished_loading_ = true;
+        break;
+      case pw::LoadEvent::Kind::Failed:
+        if (event.was_stopped) break;
+        pf::Log::nslog("didFailLoadWithError:");
+        pf::Log::nslog("   Description: " + event.description);
+        pf::Log::nslog("   Reason: " + event.reason);
+        pf::Log::nslog("   Full Error: Error Domain=" + event.reason +
+                       " Code=" + std::to_string(event.error_code) + " \"" + event.description +
+                       "\" UserInfo={NSErrorFailingURLStringKey=" + event.url + "}");
+        break;
+    }
+  });
+}
+
+std::shared_ptr<NoteLegacyWebView> NoteLegacyWebView::make(const platform::appkit::Rect& frame) {
+  auto view = std::make_shared<NoteLegacyWebView>();
+  view->set_frame(frame);
+  return view;
+}
+
+pf::ClassInfo& NoteLegacyWebView::klass() {
+  static pf::ClassInfo& c = pf::ClassRegistry::define("NoteLegacyWebView", &pw::WebView::klass());
+  return c;
+}
+
+void NoteLegacyWebView::display_data_sync(const NoteWebView::Data& data,
+                                          const NodePtr& base_item) {
+  finished_loading_ = false;
+  std::optional<std::string> base_path;
+  if (base_item)
+    base_path = NodePages::base_path(base_item);
+  else if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data))
+    base_path = NodePages::base_path(NodePtr(*note));
+  else if (const auto* nodes = std::get_if<std::vector<NodePtr>>(&data))
+    base_path = NodePages::base_path(*nodes);
+  load_html(create_html(data), base_path);
+}
+
+std::string NoteLegacyWebView::create_html(const NoteWebView::Data& data) {
+  if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data))
+    return NodePages::build_html(NodePtr(*note));
+  if (const auto* nodes = std::get_if<std::vector<NodePtr>>(&data))
+    return NodePages::build_html(*nodes);
+  return HtmlTemplate::build_html(HtmlTemplate::Subject(std::get<std::string>(data)));
+}
+
+void NoteLegacyWebView::load_html(const std::string& page,
+                                  const std::optional<std::string>& base_path) {
+  pw::WebView::load_html(page, base_path);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The off-screen page view ("NoteLegacyWebView"): the preview's page of an item, built and loaded
+// synchronously on the main thread for printing and the PDF and web-archive exports. It has none
+// of the preview's interaction: no bridge, no link handling of its own (clicked links load
+// nothing), no page-script calls, no scroll restoring, and it never takes the note's pending
+// cursor line. Failed loads are logged.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "macos/app/views/NoteWebView.h"
+#include "platform/web/WebView.h"
+
+class NoteLegacyWebView : public platform::web::WebView {
+ public:
+  NoteLegacyWebView();
+  static std::shared_ptr<NoteLegacyWebView> make(const platform::appkit::Rect& frame = {});
+  static platform::foundation::ClassInfo& klass();
+  platform::foundation::ClassInfo& object_class() const override { return klass(); }
+
+  bool finished_loading() const { return finished_loading_; }
+  void set_finished_loading(bool value) { finished_loading_ = value; }
+
+  // Builds the page on the calling thread and starts its load (base path from the base item when
+  // one is given, else from the data).
+  void display_data_sync(const NoteWebView::Data& data,
+                         const Concerns::NodePtr& base_item = nullptr);
+  // The page in the preview's format; the note's pending cursor line is left alone.
+  static std::string create_html(const NoteWebView::Data& data);
+  void load_html(const std::string& page, const std::optional<std::string>& base_path = {});
+
+ private:
+  bool finished_loading_ = false;
+};

@@ -1,0 +1,26 @@
+#include "platform/web/Schemes.h"
+
+#include <QWebEngineUrlScheme>
+
+#include <mutex>
+
+namespace platform::web {
+
+void register_schemes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    QWebEngineUrlScheme page(kPageScheme);
+    page.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Neither local nor allowed local access: pages of this scheme cannot reach "file:" URLs.
+    // Requests of a page's own scripts to its own origin follow the rules of web requests.
+    page.setFlags(QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(page);
+
+    QWebEngineUrlScheme object_link(kObjectLinkScheme);
+    object_link.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    object_link.setFlags(QWebEngineUrlScheme::Flags());
+    QWebEngineUrlScheme::registerScheme(object_link);
+  });
+}
+
+}  // namespace platform::web

@@ -1,0 +1,24 @@
+#pragma once
+// The URL schemes of the web layer. They must be known to the web engine before the application
+// object exists: every executable that shows pages (the application, the web tests, the web
+// benchmarks) calls `register_schemes` first thing in `main`.
+//
+// - "radodora-page" (host syntax): our pages, their resources and the images they show, served by
+//   the page server from memory and disk. The host of a page's address is a token that names one
+//   load; addresses of withdrawn tokens serve nothing. The scheme has no access to "file:";
+//   requests to it from scripts follow the web's cross-origin rules (nothing answers another
+//   origin).
+// - "x-coredata" (path syntax): the object links of library nodes in pages. Known to the engine
+//   only so that navigations to them reach the view's navigation policy instead of the desktop's
+//   URL handlers; nothing is ever served for them. The engine's URLs give hosts in lower case,
+//   so the store identity in such a link reaches the view with its letters lowered.
+
+namespace platform::web {
+
+inline constexpr const char* kPageScheme = "radodora-page";
+inline constexpr const char* kObjectLinkScheme = "x-coredata";
+
+// Registers both schemes with the web engine; call before the QApplication is made. Idempotent.
+void register_schemes();
+
+}  // namespace platform::web

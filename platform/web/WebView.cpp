@@ -1,0 +1,701 @@
+#include "platform/web/WebView.h"
+
+#include <QAction>
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QDeadlineTimer>
+#include <QDragEnterEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/foundation/Log.h"
+#include "platform/web/PageServer.h"
+#include "platform/web/PageText.h"
+#include "platform/web/Schemes.h"
+#include "platform/web/ScriptBridge.h"
+
+namespace platform::web {
+
+namespace {
+
+const pf::Logger& logger() {
+  static const pf::Logger log("com.tolvenhart.radodora", "Web");
+  return log;
+}
+
+constexpr const char* kChannelScript = "qrc:///qtwebchannel/qwebchannel.js";
+
+std::optional<double> g_wait_limit;
+
+// Runs a handler from an engine event: nothing it throws goes further.
+template <class F>
+void guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    logger().error(std::string(what) + " failed: ", e.what());
+  } catch (...) {
+    logger().error(std::string(what) + " failed");
+  }
+}
+
+NavigationType navigation_type(QWebEnginePage::NavigationType type) {
+  switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+      return NavigationType::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+      return NavigationType::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+      return NavigationType::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+      return NavigationType::Reload;
+    default:  // typed, redirects and everything else
+      return NavigationType::Other;
+  }
+}
+
+// The platform's tag of a standard menu item; nothing for items that never appear.
+std::optional<int> menu_tag_for(QWebEnginePage::WebAction action) {
+  using A = QWebEnginePage;
+  switch (action) {
+    case A::OpenLinkInThisWindow:
+    case A::OpenLinkInNewWindow:
+    case A::OpenLinkInNewTab:
+    case A::OpenLinkInNewBackgroundTab:
+      return menu_tag::kOpenLinkInNewWindow;
+    case A::DownloadLinkToDisk:
+      return menu_tag::kDownloadLinkToDisk;
+    case A::CopyLinkToClipboard:
+      return menu_tag::kCopyLinkToClipboard;
+    case A::DownloadImageToDisk:
+    case A::DownloadMediaToDisk:
+      return menu_tag::kDownloadImageToDisk;
+    case A::CopyImageToClipboard:
+    case A::CopyImageUrlToClipboard:
+      return menu_tag::kCopyImageToClipboard;
+    case A::Copy:
+      return menu_tag::kCopy;
+    case A::Reload:
+    case A::ReloadAndBypassCache:
+      return menu_tag::kReload;
+    case A::Cut:
+      return menu_tag::kCut;
+    case A::Paste:
+      return menu_tag::kPaste;
+    case A::Back:
+    case A::Forward:
+    case A::Stop:
+    case A::ViewSource:
+    case A::SavePage:
+    case A::InspectElement:
+      return std::nullopt;
+    default:
+      return menu_tag::kOtherBase + static_cast<int>(action);
+  }
+}
+
+}  // namespace
+
+// ---- Values and the bridge ----------------------------------------------------------------------
+
+pf::Value value_from_variant(const QVariant& variant) {
+  if (!variant.isValid() || variant.isNull()) return pf::Value();
+  switch (variant.typeId()) {
+    case QMetaType::Bool:
+      return pf::Value(variant.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return pf::Value(static_cast<long long>(variant.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = variant.toDouble();
+      if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
+        return pf::Value(static_cast<long long>(d));
+      return pf::Value(d);
+    }
+    case QMetaType::QString:
+      return pf::Value(variant.toString().toStdString());
+    case QMetaType::QVariantList: {
+      pf::Array a;
+      for (const QVariant& item : variant.toList())
+        a.push_back(value_from_variant(item));
+      return pf::Value(std::move(a));
+    }
+    case QMetaType::QVariantMap: {
+      pf::Dictionary d;
+      const QVariantMap map = variant.toMap();
+      for (auto it = map.begin(); it != map.end(); ++it)
+        d.set(it.key().toStdString(), value_from_variant(it.value()));
+      return pf::Value(std::move(d));
+    }
+    default:
+      if (variant.canConvert<QVariantList>() && variant.typeId() == QMetaType::QJsonArray)
+        return value_from_variant(QVariant(variant.toList()));
+      if (variant.canConvert<QString>()) return pf::Value(variant.toString().toStdString());
+      return pf::Value();
+  }
+}
+
+ScriptBridge::ScriptBridge(std::function<bool()> accepts, BridgeHandlers handlers,
+                           QObject* parent)
+    : QObject(parent), accepts_(std::move(accepts)), handlers_(std::move(handlers)) {}
+
+bool ScriptBridge::event(QEvent* event) {
+  // The channel offers deleteLater to the page: the bridge lives as long as its view.
+  if (event->type() == QEvent::DeferredDelete) return true;
+  return QObject::event(event);
+}
+
+void ScriptBridge::log(const QVariant& value) {
+  guarded("The page's log call", [&] {
+    if (!accepts_()) {
+      logger().info("A bridge call from a page other than the view's own was refused");
+      return;
+    }
+    if (handlers_.log) handlers_.log(value_from_variant(value));
+  });
+}
+
+bool ScriptBridge::checkboxClicked(const QVariant& value) {
+  bool answer = false;
+  guarded("The page's checkbox call", [&] {
+    if (!accepts_()) {
+      logger().info("A bridge call from a page other than the view's own was refused");
+      return;
+    }
+    if (handlers_.checkbox_clicked) answer = handlers_.checkbox_clicked(value_from_variant(value));
+  });
+  return answer;
+}
+
+// ---- The engine's classes -----------------------------------------------------------------------
+
+namespace {
+
+// Takes the page that a link or script meant for a new window and hands its address to the
+// owner's navigation policy as a clicked link; loads nothing itself.
+class LinkCatcherPage : public QWebEnginePage {
+ public:
+  LinkCatcherPage(QWebEngineProfile* profile, std::function<void(const QUrl&)> forward)
+      : QWebEnginePage(profile), forward_(std::move(forward)) {
+    // A window that is never navigated goes as well.
+    QTimer::singleShot(10000, this, &QObject::deleteLater);
+  }
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    guarded("A new window's link", [&] { forward_(url); });
+    deleteLater();
+    return false;
+  }
+
+ private:
+  std::function<void(const QUrl&)> forward_;
+};
+
+}  // namespace
+
+struct WebView::State {
+  WebView* owner = nullptr;
+  QWebEngineView* view = nullptr;
+  QWebEnginePage* page = nullptr;
+  ScriptBridge* bridge = nullptr;
+
+  uint64_t loads = 0;
+  uint64_t current = 0;
+  std::string current_token;
+  std::string current_url;
+  bool loading = false;
+  std::optional<LoadOutcome> outcome;
+  std::vector<QPointer<QEventLoop>> waits;
+
+  std::function<NavigationPolicy(const NavigationAction&)> navigation_handler;
+  std::function<void(const LoadEvent&)> load_handler;
+  std::function<std::vector<int>(const std::vector<int>&)> menu_filter;
+  std::function<void()> reload_action;
+
+  void wake_waits() {
+    for (auto& loop : waits)
+      if (loop) loop->quit();
+  }
+
+  void end_current(LoadOutcome result) {
+    loading = false;
+    outcome = result;
+    wake_waits();
+  }
+
+  void report(const LoadEvent& event) {
+    if (load_handler) guarded("The load handler", [&] { load_handler(event); });
+  }
+
+  bool is_current_url(const QUrl& url) const {
+    return !current_token.empty() && url.scheme() == QLatin1String(kPageScheme) &&
+           url.host().toStdString() == current_token;
+  }
+
+  void loading_changed(const QWebEngineLoadingInfo& info) {
+    const QUrl url = info.url();
+    LoadEvent event;
+    event.url = url.toString(QUrl::FullyEncoded).toStdString();
+    event.is_current = is_current_url(url);
+    event.load = event.is_current ? current : 0;
+    switch (info.status()) {
+      case QWebEngineLoadingInfo::LoadStartedStatus:
+        event.kind = LoadEvent::Kind::Started;
+        break;
+      case QWebEngineLoadingInfo::LoadSucceededStatus:
+        event.kind = LoadEvent::Kind::Finished;
+        if (event.is_current) end_current(LoadOutcome::Finished);
+        break;
+      case QWebEngineLoadingInfo::LoadStoppedStatus:
+      case QWebEngineLoadingInfo::LoadFailedStatus:
+        event.kind = LoadEvent::Kind::Failed;
+        event.was_stopped = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
+        event.error_code = info.errorCode();
+        event.description = info.errorString().toStdString();
+        event.reason = QVariant::fromValue(info.errorDomain()).toString().toStdString();
+        if (event.is_current) end_current(LoadOutcome::Failed);
+        break;
+    }
+    report(event);
+  }
+
+  void process_ended() {
+    if (!loading) return;
+    LoadEvent event;
+    event.kind = LoadEvent::Kind::Failed;
+    event.is_current = true;
+    event.load = current;
+    event.url = current_url;
+    event.description = "The page's process ended";
+    end_current(LoadOutcome::Failed);
+    report(event);
+  }
+};
+
+namespace {
+
+class EnginePage : public QWebEnginePage {
+ public:
+  EnginePage(QWebEngineProfile* profile, std::weak_ptr<WebView::State> state, QObject* parent)
+      : QWebEnginePage(profile, parent), state_(std::move(state)) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override {
+    bool accept = false;
+    guarded("The navigation policy", [&] {
+      auto state = state_.lock();
+      if (!state || !state->owner) return;
+      accept = state->owner->decide_navigation(url.toString(QUrl::FullyEncoded).toStdString(),
+                                               navigation_type(type), is_main_frame,
+                                               type == NavigationTypeTyped);
+    });
+    return accept;
+  }
+
+  QWebEnginePage* createWindow(WebWindowType) override {
+    std::weak_ptr<WebView::State> weak = state_;
+    return new LinkCatcherPage(profile(), [weak](const QUrl& url) {
+      auto state = weak.lock();
+      if (!state || !state->owner) return;
+      state->owner->decide_navigation(url.toString(QUrl::FullyEncoded).toStdString(),
+                                      platform::web::NavigationType::LinkClicked, true, false);
+    });
+  }
+
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                const QString& source) override {
+    logger().debug("Page console: " + message.toStdString(),
+                   source.toStdString() + ":" + std::to_string(line));
+  }
+
+ private:
+  std::weak_ptr<WebView::State> state_;
+};
+
+// Refuses drops: on the view and on the engine's own widgets inside it.
+class DropRefuser : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        event->ignore();
+        return true;
+      case QEvent::ChildAdded:
+        if (auto* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+          watch(static_cast<QWidget*>(child));
+        return false;
+      default:
+        (void)watched;
+        return false;
+    }
+  }
+  void watch(QWidget* widget) {
+    widget->setAcceptDrops(false);
+    widget->installEventFilter(this);
+  }
+};
+
+class EngineView : public QWebEngineView {
+ public:
+  explicit EngineView(std::weak_ptr<WebView::State> state) : state_(std::move(state)) {
+    auto* refuser = new DropRefuser(this);
+    refuser->watch(this);
+  }
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    guarded("The context menu", [&] { show_menu(event); });
+  }
+
+ private:
+  void show_menu(QContextMenuEvent* event) {
+    auto state = state_.lock();
+    if (!state || !state->owner || !lastContextMenuRequest()) return;
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QWebEnginePage* p = page();
+    // The tags of the standard items, by the engine's actions they are.
+    std::vector<std::pair<QAction*, int>> items;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      std::optional<int> tag;
+      bool known = false;
+      for (int a = 0; a < QWebEnginePage::WebActionCount; ++a) {
+        if (p->action(static_cast<QWebEnginePage::WebAction>(a)) == action) {
+          tag = menu_tag_for(static_cast<QWebEnginePage::WebAction>(a));
+          known = true;
+          break;
+        }
+      }
+      if (!known) tag = menu_tag::kOtherBase + QWebEnginePage::WebActionCount;
+      if (tag)
+        items.emplace_back(action, *tag);
+      else
+        menu->removeAction(action);
+    }
+    std::vector<int> tags;
+    for (const auto& item : items)
+      tags.push_back(item.second);
+    const std::vector<int> kept = state->owner->filtered_menu_tags(tags);
+    std::vector<bool> keep(items.size(), false);
+    size_t next = 0;
+    for (int tag : kept) {
+      for (size_t i = next; i < items.size(); ++i) {
+        if (items[i].second == tag && !keep[i]) {
+          keep[i] = true;
+          next = i + 1;
+          break;
+        }
+      }
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      QAction* action = items[i].first;
+      if (!keep[i]) {
+        menu->removeAction(action);
+      } else if (items[i].second == menu_tag::kReload) {
+        // The item stays where it was but runs the owner's reload action.
+        auto* reload = new QAction(action->text(), menu);
+        std::weak_ptr<WebView::State> weak = state_;
+        QObject::connect(reload, &QAction::triggered, menu, [weak] {
+          guarded("The reload action", [&] {
+            if (auto s = weak.lock(); s && s->owner) s->owner->run_reload_action();
+          });
+        });
+        menu->insertAction(action, reload);
+        menu->removeAction(action);
+      }
+    }
+    // No separator at either end or twice in a row.
+    QAction* previous = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() && (!previous || previous->isSeparator()))
+        menu->removeAction(action);
+      else
+        previous = action;
+    }
+    const auto actions = menu->actions();
+    if (!actions.isEmpty() && actions.back()->isSeparator()) menu->removeAction(actions.back());
+    if (menu->actions().isEmpty()) {
+      delete menu;
+      return;
+    }
+    menu->popup(event->globalPos());
+  }
+
+  std::weak_ptr<WebView::State> state_;
+};
+
+}  // namespace
+
+// ---- WebView ------------------------------------------------------------------------------------
+
+namespace {
+
+// The engine's view and page, wired to the state.
+QWidget* make_engine_widget(const std::shared_ptr<WebView::State>& state) {
+    auto* view = new EngineView(state);
+    auto* page = new EnginePage(PageServer::shared().profile(), state, view);
+    view->setPage(page);
+    state->view = view;
+    state->page = page;
+    std::weak_ptr<WebView::State> weak = state;
+    QObject::connect(page, &QWebEnginePage::loadingChanged, page,
+                     [weak](const QWebEngineLoadingInfo& info) {
+                       if (auto s = weak.lock()) s->loading_changed(info);
+                     });
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
+                     [weak](QWebEnginePage::RenderProcessTerminationStatus, int) {
+                       if (auto s = weak.lock()) s->process_ended();
+                     });
+    return view;
+}
+
+}  // namespace
+
+WebView::WebView() : WebView(std::make_shared<State>()) {}
+
+WebView::WebView(std::shared_ptr<State> state)
+    : View(make_engine_widget(state)), state_(std::move(state)) {
+  state_->owner = this;
+}
+
+WebView::~WebView() {
+  if (!state_->current_token.empty()) PageServer::shared().withdraw(state_->current_token);
+  state_->owner = nullptr;
+  state_->loading = false;
+  state_->wake_waits();
+}
+
+std::shared_ptr<WebView> WebView::make(const ak::Rect& frame) {
+  auto view = std::make_shared<WebView>();
+  view->set_frame(frame);
+  return view;
+}
+
+pf::ClassInfo& WebView::klass() {
+  static pf::ClassInfo& c = pf::ClassRegistry::define("WebView", &ak::View::klass());
+  return c;
+}
+
+QWebEngineView* WebView::engine_view() const {
+  return state_->view;
+}
+
+std::string WebView::prepared_page(std::string_view page, bool with_bridge) {
+  std::vector<std::string> scripts;
+  if (with_bridge) scripts.emplace_back(kChannelScript);
+  return with_page_head(rewrite_file_urls(page), scripts);
+}
+
+uint64_t WebView::load_html(std::string_view page, const std::optional<std::string>& base_path) {
+  return load_prepared_html(prepared_page(page, has_bridge()), base_path);
+}
+
+uint64_t WebView::load_prepared_html(std::string prepared,
+                                     const std::optional<std::string>& base_path) {
+  auto& server = PageServer::shared();
+  const PageAddress address = server.publish(std::move(prepared), base_path);
+  if (!state_->current_token.empty()) server.withdraw(state_->current_token);
+  state_->current = ++state_->loads;
+  state_->current_token = address.token;
+  state_->current_url = address.url;
+  state_->loading = true;
+  state_->outcome.reset();
+  state_->wake_waits();
+  state_->page->load(QUrl(QString::fromStdString(address.url), QUrl::StrictMode));
+  return state_->current;
+}
+
+uint64_t WebView::current_load() const {
+  return state_->current;
+}
+
+bool WebView::is_loading() const {
+  return state_->loading;
+}
+
+void WebView::close() {
+  const bool was_loading = state_->loading;
+  state_->page->triggerAction(QWebEnginePage::Stop);
+  if (!state_->current_token.empty()) PageServer::shared().withdraw(state_->current_token);
+  if (was_loading && state_->loading) {
+    // The engine may not report the stop of a load that had not started yet.
+    LoadEvent event;
+    event.kind = LoadEvent::Kind::Failed;
+    event.is_current = true;
+    event.load = state_->current;
+    event.url = state_->current_url;
+    event.was_stopped = true;
+    event.description = "Stopped";
+    state_->end_current(LoadOutcome::Failed);
+    state_->report(event);
+  }
+}
+
+bool WebView::is_showing_current_page() const {
+  return !state_->current_token.empty() && state_->is_current_url(state_->page->url()) &&
+         PageServer::shared().is_page_url(
+             state_->page->url().toString(QUrl::FullyEncoded).toStdString());
+}
+
+std::string WebView::main_frame_url() const {
+  return state_->page->url().toString(QUrl::FullyEncoded).toStdString();
+}
+
+LoadOutcome WebView::wait_for_load(std::optional<double> limit_seconds) {
+  const double limit = limit_seconds.value_or(g_wait_limit.value_or(kDefaultLoadWaitSeconds));
+  auto state = state_;  // the view may go while the loop runs
+  QDeadlineTimer deadline(static_cast<qint64>(limit * 1000));
+  while (state->loading) {
+    if (deadline.hasExpired()) return LoadOutcome::TimedOut;
+    QEventLoop loop;
+    state->waits.emplace_back(&loop);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::erase_if(state->waits, [&](const QPointer<QEventLoop>& l) { return l == &loop || !l; });
+  }
+  return state->outcome.value_or(LoadOutcome::Finished);
+}
+
+void WebView::set_load_wait_limit_for_testing(std::optional<double> seconds) {
+  g_wait_limit = seconds;
+}
+
+void WebView::set_navigation_handler(
+    std::function<NavigationPolicy(const NavigationAction&)> handler) {
+  state_->navigation_handler = std::move(handler);
+}
+
+void WebView::set_load_handler(std::function<void(const LoadEvent&)> handler) {
+  state_->load_handler = std::move(handler);
+}
+
+void WebView::set_context_menu_filter(
+    std::function<std::vector<int>(const std::vector<int>&)> filter) {
+  state_->menu_filter = std::move(filter);
+}
+
+void WebView::set_reload_action(std::function<void()> action) {
+  state_->reload_action = std::move(action);
+}
+
+void WebView::set_bridge(BridgeHandlers handlers) {
+  std::weak_ptr<State> weak = state_;
+  auto accepts = [weak] {
+    auto s = weak.lock();
+    return s && s->owner && s->owner->is_showing_current_page();
+  };
+  if (!state_->bridge) {
+    auto* channel = new QWebChannel(state_->page);
+    state_->bridge = new ScriptBridge(accepts, std::move(handlers), state_->page);
+    channel->registerObject(QStringLiteral("Cocoa"), state_->bridge);
+    state_->page->setWebChannel(channel, QWebEngineScript::MainWorld);
+  } else {
+    auto* old = state_->bridge;
+    auto* channel = state_->page->webChannel();
+    state_->bridge = new ScriptBridge(accepts, std::move(handlers), state_->page);
+    channel->deregisterObject(old);
+    channel->registerObject(QStringLiteral("Cocoa"), state_->bridge);
+    old->setParent(nullptr);
+    delete old;
+  }
+}
+
+bool WebView::has_bridge() const {
+  return state_->bridge != nullptr;
+}
+
+void WebView::evaluate(const std::string& script, std::function<void(const pf::Value&)> done) {
+  state_->page->runJavaScript(QString::fromStdString(script), QWebEngineScript::MainWorld,
+                              [done = std::move(done)](const QVariant& result) {
+                                if (!done) return;
+                                guarded("A page script's answer",
+                                        [&] { done(value_from_variant(result)); });
+                              });
+}
+
+std::optional<pf::Value> WebView::evaluate_and_wait(const std::string& script,
+                                                    double limit_seconds) {
+  struct Answer {
+    std::optional<pf::Value> value;
+    QPointer<QEventLoop> loop;
+  };
+  auto answer = std::make_shared<Answer>();
+  QEventLoop loop;
+  answer->loop = &loop;
+  evaluate(script, [answer](const pf::Value& value) {
+    answer->value = value;
+    if (answer->loop) answer->loop->quit();
+  });
+  if (!answer->value) {
+    QTimer::singleShot(static_cast<int>(limit_seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  answer->loop = nullptr;
+  return answer->value;
+}
+
+void WebView::set_page_background_color(const pf::Color& color) {
+  set_background_color(color);
+  state_->page->setBackgroundColor(ak::qcolor(color));
+}
+
+std::vector<int> WebView::filtered_menu_tags(const std::vector<int>& tags) const {
+  return state_->menu_filter ? state_->menu_filter(tags) : tags;
+}
+
+void WebView::run_reload_action() const {
+  if (state_->reload_action) {
+    state_->reload_action();
+  } else if (state_->current != 0) {
+    state_->page->triggerAction(QWebEnginePage::Reload);
+  }
+}
+
+bool WebView::decide_navigation(const std::string& url, NavigationType type, bool is_main_frame,
+                                bool is_own_load) {
+  auto& server = PageServer::shared();
+  const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+  const QString scheme = parsed.scheme();
+  const bool page_scheme = scheme == QLatin1String(kPageScheme);
+  const bool is_page = page_scheme && server.is_page_url(url);
+  if (is_own_load) return is_page && is_main_frame;
+
+  NavigationAction action{url, type, is_main_frame};
+  if (page_scheme && !(is_page && type != NavigationType::LinkClicked)) {
+    if (auto file = PageServer::file_url_for(url)) action.url = *file;
+  }
+  NavigationPolicy policy =
+      type == NavigationType::LinkClicked ? NavigationPolicy::Ignore : NavigationPolicy::Use;
+  if (state_->navigation_handler) policy = state_->navigation_handler(action);
+  if (policy == NavigationPolicy::Ignore) return false;
+  // Only what a view can load itself; every other scheme would go to the desktop's handlers.
+  if (page_scheme) return is_page;
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+         scheme == QLatin1String("about");
+}
+
+}  // namespace platform::web

@@ -1,0 +1,177 @@
+#pragma once
+// A web view: a view (class "WebView") that shows pages of the page server and tells its owner
+// what happens in them. Pages are loaded by text: `load_html` publishes the text under a fresh
+// token (see PageServer.h) and loads its address; every load has a number, and the latest one is
+// the view's current load. Events of earlier loads (a page replaced before it finished) arrive
+// marked as not current, so an owner that numbers its requests never mistakes an old page's end
+// for the new page's.
+//
+// What the owner decides, through handlers set before the first load:
+// - navigation: every navigation the page proposes (link clicks, form submissions, history moves,
+//   reloads, frames, redirects) is put to the navigation handler with one of six types; the view
+//   loads it only when the handler answers `Use` and the address can be loaded in a view
+//   (our published pages, the web, "about:"); everything else (other schemes, unknown or not) is
+//   never handed to the desktop from here. Addresses of the page scheme that stand for files
+//   reach the handler as their "file:" URLs. The view's own loads are never put to it.
+// - the context menu: the engine's standard items with the platform's tags; the filter chooses
+//   which stay, and the Reload item runs the reload action instead of reloading. Items that
+//   make no sense for pages that are loaded once by address (back, forward, view source, save
+//   page, inspect) never appear.
+// - the page's bridge: with bridge handlers set, pages get the object "Cocoa" through the web
+//   channel (main frame only; Qt's "qwebchannel.js" is linked from the page head). Its calls are
+//   answered only while the main frame shows the view's current page: a page that a form or
+//   redirect brought in, or a frame, never reaches the handlers. The object offers exactly
+//   `log` and `checkboxClicked`; whatever else the channel makes callable does nothing.
+//
+// Drops onto the view are refused. Page scripts run in the page's main world; their answers come
+// back as `pf::Value`s (numbers with an integral value as integers).
+//
+// Everything runs on the main thread. Handlers are called from the engine's events: an exception
+// that escapes one is logged there and goes no further.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/appkit/View.h"
+#include "platform/foundation/Value.h"
+
+class QWebEngineView;
+
+namespace platform::web {
+
+namespace ak = platform::appkit;
+namespace pf = platform::foundation;
+
+// The navigation types with the platform's values.
+enum class NavigationType : int {
+  LinkClicked = 0,
+  FormSubmitted = 1,
+  BackForward = 2,
+  Reload = 3,
+  FormResubmitted = 4,
+  Other = 5,
+};
+
+struct NavigationAction {
+  std::string url;  // page-scheme addresses of files as their "file:" URL
+  NavigationType type = NavigationType::Other;
+  bool is_main_frame = true;
+};
+
+enum class NavigationPolicy { Use, Ignore };
+
+struct LoadEvent {
+  enum class Kind { Started, Finished, Failed };
+  Kind kind = Kind::Started;
+  uint64_t load = 0;        // the number of the load, 0 for a page that is none of ours
+  bool is_current = false;  // the view's latest load
+  std::string url;
+  // For failures: what the engine says, and whether the load was only stopped (replaced by
+  // another navigation, or stopped by the owner).
+  std::string description;
+  std::string reason;
+  int error_code = 0;
+  bool was_stopped = false;
+};
+
+// How waiting for a load ended.
+enum class LoadOutcome { Finished, Failed, TimedOut };
+
+// Context-menu items by the platform's tags.
+namespace menu_tag {
+inline constexpr int kOpenLinkInNewWindow = 1;
+inline constexpr int kDownloadLinkToDisk = 2;
+inline constexpr int kCopyLinkToClipboard = 3;
+inline constexpr int kOpenImageInNewWindow = 4;
+inline constexpr int kDownloadImageToDisk = 5;
+inline constexpr int kCopyImageToClipboard = 6;
+inline constexpr int kCopy = 8;
+inline constexpr int kReload = 12;
+inline constexpr int kCut = 13;
+inline constexpr int kPaste = 14;
+// Items the platform has no tag for: this plus the engine's own action number.
+inline constexpr int kOtherBase = 2000;
+}  // namespace menu_tag
+
+struct BridgeHandlers {
+  std::function<void(const pf::Value&)> log;
+  std::function<bool(const pf::Value&)> checkbox_clicked;
+};
+
+class WebView : public ak::View {
+ public:
+  WebView();
+  ~WebView() override;
+  static std::shared_ptr<WebView> make(const ak::Rect& frame = {});
+  static pf::ClassInfo& klass();
+  pf::ClassInfo& object_class() const override { return klass(); }
+
+  // ---- Loading ----
+  // The page text as it is published: "file:" references made page addresses, the policy and
+  // (with the bridge) its client script in the head. Safe on any thread.
+  static std::string prepared_page(std::string_view page, bool with_bridge);
+  // Publishes the page (after `prepared_page`) and loads it with the folder as base (nothing:
+  // the resources folder); the previous page's token is withdrawn. Answers the load's number.
+  uint64_t load_html(std::string_view page, const std::optional<std::string>& base_path);
+  uint64_t load_prepared_html(std::string prepared_page,
+                              const std::optional<std::string>& base_path);
+  // The latest load's number (0 before the first).
+  uint64_t current_load() const;
+  // True from `load_html` until the current load has finished or failed.
+  bool is_loading() const;
+  // Stops the current load (it fails as stopped) and withdraws the page.
+  void close();
+  // Whether the main frame shows the current load's page.
+  bool is_showing_current_page() const;
+  std::string main_frame_url() const;
+
+  // Runs the event loop, without user input (which stays queued for afterwards), until the
+  // current load has ended or the limit has passed; answers at once when nothing loads.
+  LoadOutcome wait_for_load(std::optional<double> limit_seconds = std::nullopt);
+  static constexpr double kDefaultLoadWaitSeconds = 30;
+  // Tests: the limit of waits that give none (nothing: back to the default).
+  static void set_load_wait_limit_for_testing(std::optional<double> seconds);
+
+  // ---- Handlers ----
+  void set_navigation_handler(std::function<NavigationPolicy(const NavigationAction&)> handler);
+  void set_load_handler(std::function<void(const LoadEvent&)> handler);
+  // Given the tags of the standard items in order, answers those to show (in that order).
+  void set_context_menu_filter(std::function<std::vector<int>(const std::vector<int>&)> filter);
+  void set_reload_action(std::function<void()> action);
+  // Pages loaded from now on get the bridge.
+  void set_bridge(BridgeHandlers handlers);
+  bool has_bridge() const;
+
+  // ---- Scripts ----
+  // Runs the script in the main frame; `done` gets its answer (nil when it failed or the page
+  // went away before answering it, in which case `done` may also never run).
+  void evaluate(const std::string& script, std::function<void(const pf::Value&)> done = {});
+  // Runs the script and waits for its answer (the event loop runs without user input meanwhile);
+  // nothing when no answer came within the limit.
+  std::optional<pf::Value> evaluate_and_wait(const std::string& script, double limit_seconds = 5);
+
+  // The colour the view shows where no page covers it.
+  void set_page_background_color(const pf::Color& color);
+
+  // ---- For the platform and tests ----
+  QWebEngineView* engine_view() const;
+  // The tags of the items the filter keeps from the given standard items.
+  std::vector<int> filtered_menu_tags(const std::vector<int>& tags) const;
+  void run_reload_action() const;
+  // What a page-scheme navigation request answers, as the engine asks it.
+  bool decide_navigation(const std::string& url, NavigationType type, bool is_main_frame,
+                         bool is_own_load);
+
+  struct State;  // the web layer's own
+
+ private:
+  explicit WebView(std::shared_ptr<State> state);
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace platform::web

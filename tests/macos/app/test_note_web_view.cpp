@@ -1,0 +1,294 @@
+// The preview's web view on a real engine: display requests and their order, the finish steps
+// (pending line, requested anchor, background colour), failures, the page script's functions.
+#include <algorithm>
+#include <string>
+
+#include "common/vezodazi_zazivu/models/Database.h"
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "libs/kamuvet/core/App.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/web/PageText.h"
+#include "tests/macos/app/PreviewTest.h"
+
+namespace {
+
+using namespace preview_test;
+namespace t = radodora::testing;
+using Concerns::NodePtr;
+
+class NoteWebViewTest : public PreviewTest {
+ protected:
+  // A note of headings, one per line: "## Line <n>" on line n (counted from 1), after the front
+  // matter when one is given.
+  std::shared_ptr<Note> headings_note(const std::string& name, const std::string& front_matter) {
+    std::string text = front_matter;
+    const int64_t first = std::count(front_matter.begin(), front_matter.end(), '\n') + 1;
+    for (int64_t line = first; line < first + 80; ++line)
+      text += "## Line " + std::to_string(line) + "\n";
+    return note(root, name, text);
+  }
+  // Whether the heading of that text is at the top of the view.
+  static bool heading_at_top(pw::WebView& view, const std::string& heading) {
+    const std::string script =
+        "(function(){ var hs = document.querySelectorAll('h2'); for (var i = 0; i < hs.length;"
+        " i++) if (hs[i].textContent.trim() === " + pw::script_string_literal(heading) + ") {"
+        " var top = hs[i].getBoundingClientRect().top; return top >= 0 && top < 40; }"
+        " return false; })()";
+    return eval(view, script) == pf::Value(true);
+  }
+};
+
+TEST_F(NoteWebViewTest, ALaterRequestWinsWhateverOrderTheBuildsEndIn) {
+  auto view = make_view();
+  std::string big;
+  while (big.size() < 3 * 1024 * 1024)
+    big += "A paragraph of the large note, with *some* markup and a [link](x.md).\n\n";
+  big += "END-OF-LARGE\n";
+  auto large = note(root, "Large", big);
+  auto small = note(root, "Small", "SMALL-NOTE\n");
+  auto other = note(root, "Other", "OTHER-NOTE\n");
+
+  // The large note, then at once a small one: the small one stays.
+  view->display_data(large);
+  EXPECT_FALSE(view->finished_loading());
+  view->display_data(small);
+  ASSERT_TRUE(note_page_loaded(*view));
+  t::run_for(2.0);
+  EXPECT_NE(content_text(*view).find("SMALL-NOTE"), std::string::npos);
+  EXPECT_TRUE(view->finished_loading());
+
+  // A, B, A in quick succession ends on A.
+  view->display_data(small);
+  view->display_data(other);
+  view->display_data(small);
+  ASSERT_TRUE(note_page_loaded(*view));
+  t::run_for(1.0);
+  EXPECT_NE(content_text(*view).find("SMALL-NOTE"), std::string::npos);
+
+  // The large page alone loads whole.
+  view->display_data(large);
+  ASSERT_TRUE(note_page_loaded(*view));
+  EXPECT_EQ(eval_text(*view, "String(document.getElementById('content_body').innerText"
+                             ".indexOf('END-OF-LARGE') >= 0)"),
+            "true");
+  const int64_t paragraphs = std::count(big.begin(), big.end(), '\n') / 2;
+  EXPECT_EQ(eval(*view, "document.querySelectorAll('#content_body p').length"),
+            pf::Value(paragraphs + 1));
+}
+
+TEST_F(NoteWebViewTest, ThePendingLineScrollsOnceAlsoBelowFrontMatter) {
+  struct Case {
+    std::string name;
+    std::string front_matter;
+    std::string script;  // sent for note line 12
+  };
+  const Case cases[] = {{"Plain", "", "scroll_to_line(11)"},
+                        {"WithFrontMatter", "---\ntitle: T\ntags: [a]\n---\n", "scroll_to_line(7)"}};
+  auto view = make_view();
+  window->make_key_and_order_front();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scripts.clear();
+    auto n = headings_note(c.name, c.front_matter);
+    n->set_cursor_line_number(12);
+    view->display_data(n);
+    // Taken by the request at once.
+    EXPECT_EQ(n->cursor_line_number(), std::nullopt);
+    ASSERT_TRUE(note_page_loaded(*view));
+    ASSERT_TRUE(t::run_until([&] { return count_scripts(c.script) == 1; }, 10));
+    EXPECT_EQ(view->cursor_line_number(), std::nullopt);
+    EXPECT_TRUE(t::run_until([&] { return heading_at_top(*view, "Line 12"); }, 10));
+
+    // Shown again: nothing is scrolled to.
+    view->display_data(n);
+    ASSERT_TRUE(note_page_loaded(*view));
+    t::run_for(0.5);
+    EXPECT_EQ(count_scripts(c.script), 1u);
+  }
+}
+
+TEST_F(NoteWebViewTest, ARequestedAnchorWinsOverTheLineAndIsUsedOnce) {
+  auto view = make_view();
+  auto n = note(root, "Doc", "# Intro\n\ntext\n\n## Usage\n\nmore\n");
+  n->set_cursor_line_number(3);
+  App::delegate()->set_request_anchor("#usage");
+  view->display_data(n);
+  ASSERT_TRUE(note_page_loaded(*view));
+  ASSERT_TRUE(t::run_until([&] { return count_scripts("scroll_to_anchor('#usage')") == 1; }, 10));
+  EXPECT_FALSE(sent_script_starting("scroll_to_line"));
+  EXPECT_EQ(App::delegate()->request_anchor(), std::nullopt);
+}
+
+TEST_F(NoteWebViewTest, AnchorsReachThePageAsTheyStand) {
+  auto view = make_view();
+  window->make_key_and_order_front();
+  std::string text = "# Top\n\n";
+  for (int i = 0; i < 60; ++i)
+    text += "filler " + std::to_string(i) + "\n\n";
+  text += "<h2 id=\"it's-here\">It's here</h2>\n\n";
+  for (int i = 0; i < 60; ++i)
+    text += "more " + std::to_string(i) + "\n\n";
+  auto n = note(root, "Quotes", text);
+  view->display_data(n);
+  ASSERT_TRUE(note_page_loaded(*view));
+  view->scroll_to_anchor("#it's-here");
+  EXPECT_EQ(scripts.back(), "scroll_to_anchor('#it\\'s-here')");
+  EXPECT_TRUE(t::run_until([&] { return heading_at_top(*view, "It's here"); }, 10));
+  // Line ends and the script's own line separators stay inside the string.
+  for (const std::string hostile : {"#x');document.title='pwned';('", "#x\n');document.title='pwned"
+                                                                       "';('",
+                                    "#x\u2028');document.title='pwned';('"}) {
+    view->scroll_to_anchor(hostile);
+  }
+  t::run_for(0.5);
+  EXPECT_EQ(eval_text(*view, "document.title"), "");
+}
+
+TEST_F(NoteWebViewTest, BasePaths) {
+  auto view = make_view();
+  auto folder = collection(root, "Folder #1");
+  auto inner = note(folder, "Inner", "inner");
+  note(folder, "Second", "second");
+  auto empty = collection(root, "Empty");
+
+  auto path_of_page = [&] {
+    return eval_text(*view, "decodeURIComponent(location.pathname)");
+  };
+  // A folder page: the folder itself.
+  view->display_data(folder->children());
+  ASSERT_TRUE(note_page_loaded(*view));
+  EXPECT_EQ(path_of_page(), dir + "/Folder #1/");
+  // An empty list: the application's resources.
+  view->display_data(empty->children());
+  ASSERT_TRUE(note_page_loaded(*view));
+  EXPECT_EQ(path_of_page(), pf::Bundle::main().resource_path() + "/");
+  // A base item with Markdown text: the page from the text, the folder from the item.
+  view->display_data(std::string("LIVE-TEXT"), inner);
+  ASSERT_TRUE(note_page_loaded(*view));
+  EXPECT_EQ(path_of_page(), dir + "/Folder #1/");
+  EXPECT_NE(content_text(*view).find("LIVE-TEXT"), std::string::npos);
+}
+
+TEST_F(NoteWebViewTest, WaitingDisplayReturnsOnceLoaded) {
+  auto view = make_view();
+  auto n = note(root, "Waited", "WAITED");
+  EXPECT_TRUE(view->display_data_with_wait(n));
+  EXPECT_FALSE(view->is_loading());
+  EXPECT_TRUE(view->finished_loading());
+  EXPECT_NE(content_text(*view).find("WAITED"), std::string::npos);
+}
+
+TEST_F(NoteWebViewTest, AFailedLoadEndsTheWaitAndARefreshWorks) {
+  auto view = make_view();
+  auto n = note(root, "Fails", "FIRST");
+  // The page itself never gets its answer, then fails.
+  pw::PageServer::shared().hold_requests_for_testing(dir + "/");
+  t::LogCapture log;
+  view->display_data(n);
+  ASSERT_TRUE(t::run_until([&] { return view->is_loading(); }, kPageLimit));
+  t::run_for(0.5);
+  EXPECT_FALSE(view->finished_loading());
+  pw::PageServer::shared().release_held_requests_for_testing();
+  ASSERT_TRUE(t::run_until([&] { return view->finished_loading(); }, kPageLimit));
+  EXPECT_TRUE(log.contains("didFailProvisionalLoadWithError:"));
+  // The next refresh is not held back.
+  ASSERT_TRUE(n->set_content("SECOND"));
+  view->display_data(n);
+  ASSERT_TRUE(note_page_loaded(*view));
+  EXPECT_NE(content_text(*view).find("SECOND"), std::string::npos);
+}
+
+TEST_F(NoteWebViewTest, ALoadAbortedByTheNextRequestStaysUnfinishedUntilThatOneEnds) {
+  auto view = make_view();
+  auto held = collection(root, "Held");
+  auto first = note(held, "First", "FIRST");
+  auto second = note(root, "Second", "SECOND");
+  pw::PageServer::shared().hold_requests_for_testing(dir + "/Held/");
+  view->display_data(first);
+  ASSERT_TRUE(t::run_until([&] { return view->is_loading(); }, kPageLimit));
+  view->display_data(second);
+  EXPECT_FALSE(view->finished_loading());
+  ASSERT_TRUE(note_page_loaded(*view));
+  pw::PageServer::shared().release_held_requests_for_testing();
+  t::run_for(1.0);
+  EXPECT_TRUE(view->finished_loading());
+  EXPECT_NE(content_text(*view).find("SECOND"), std::string::npos);
+}
+
+TEST_F(NoteWebViewTest, AFailingFrameChangesNothing) {
+  auto view = make_view();
+  auto n = note(root, "Framed", "before\n\n<iframe src=\"https://127.0.0.1:9/\"></iframe>\n\nafter\n");
+  t::LogCapture log;
+  view->display_data(n);
+  ASSERT_TRUE(note_page_loaded(*view));
+  t::run_for(1.0);
+  EXPECT_TRUE(view->finished_loading());
+  EXPECT_TRUE(view->is_showing_current_page());
+  EXPECT_EQ(count_scripts("background_color()"), 1u);
+}
+
+TEST_F(NoteWebViewTest, ABuildThatFailsIsLoggedAndEndsTheWait) {
+  auto view = make_view();
+  auto gone = note(root, "Gone", "gone");
+  gone->destroy();
+  Database::save_now();
+  t::LogCapture log;
+  view->display_data(gone);
+  EXPECT_FALSE(view->finished_loading());
+  ASSERT_TRUE(t::run_until([&] { return view->finished_loading(); }, kPageLimit));
+  EXPECT_TRUE(log.contains("The page could not be built"));
+  EXPECT_FALSE(view->is_loading());
+}
+
+TEST_F(NoteWebViewTest, TheFinishStepsRecordTheBackgroundColour) {
+  auto view = make_view();
+  ASSERT_TRUE(Preferences::set_html_theme_background_color("#123456"));
+  ASSERT_TRUE(Preferences::set_html_theme("Dark"));
+  auto n = note(root, "Dark", "dark");
+  view->display_data(n);
+  ASSERT_TRUE(note_page_loaded(*view));
+  const std::string page_colour = eval_text(*view, "background_color()");
+  ASSERT_EQ(page_colour.size(), 7u);
+  EXPECT_NE(page_colour, "#ffffff");
+  EXPECT_TRUE(t::run_until(
+      [&] {
+        return pf::UserDefaults::standard()->object_for_key("html_theme_background_color") ==
+               pf::Value(page_colour);
+      },
+      10));
+}
+
+TEST_F(NoteWebViewTest, TheNoScrollLayoutFollowsTheCalls) {
+  auto view = make_view();
+  auto folder = collection(root, "Tiles");
+  note(folder, "One", "one");
+  view->display_data(folder->children());
+  ASSERT_TRUE(note_page_loaded(*view));
+  view->update_preview_noscroll(true);
+  EXPECT_EQ(scripts.back(), "enable_preview_noscroll()");
+  EXPECT_TRUE(t::run_until(
+      [&] { return eval_text(*view, "document.body.className").find("preview_noscroll") !=
+                   std::string::npos; },
+      10));
+  view->update_preview_noscroll(false);
+  EXPECT_EQ(scripts.back(), "disable_preview_noscroll()");
+  EXPECT_TRUE(t::run_until(
+      [&] { return eval_text(*view, "document.body.className").find("preview_noscroll") ==
+                   std::string::npos; },
+      10));
+}
+
+TEST_F(NoteWebViewTest, HeadersComeBackAsRecords) {
+  auto view = make_view();
+  auto n = note(root, "Heads", "# One\n\ntext\n\n## Two\n\n### Three\n");
+  view->display_data(n);
+  ASSERT_TRUE(note_page_loaded(*view));
+  const pf::Array headers = view->headers();
+  ASSERT_EQ(headers.size(), 3u);
+  EXPECT_EQ(headers[1].as_dictionary().get("tag"), pf::Value("H2"));
+  EXPECT_EQ(headers[1].as_dictionary().get("content"), pf::Value("Two"));
+  EXPECT_EQ(headers[1].as_dictionary().get("id"), pf::Value("two"));
+}
+
+}  // namespace

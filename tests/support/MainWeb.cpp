@@ -1,0 +1,18 @@
+// The test main of web views: the web layer's schemes are registered before the application
+// object, which runs on the display of the run (Xvfb under scripts/test.sh) and offscreen when
+// there is none.
+#include <QApplication>
+
+#include <cstdlib>
+
+#include "platform/web/Schemes.h"
+#include "tests/support/TestMain.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  platform::web::register_schemes();
+  return radodora::testing::run_test_main(argc, argv, [](int& qargc, char** qargv) {
+    return std::unique_ptr<QCoreApplication>(new QApplication(qargc, qargv));
+  });
+}
