@@ -199,6 +199,7 @@ void NoteFilesystem::prep_found_object(std::optional<pf::FileReference> referenc
     file += key;
     file += ".html";
     rendered_cache_filename_ = std::move(file);
+    cache_name_from_temporary_id_ = object_id().is_temporary_id();
   }
 }
 
@@ -424,10 +425,14 @@ std::optional<std::string> NoteFilesystem::cache_folder() const {
 }
 
 std::optional<std::string> NoteFilesystem::rendered_cache_filename() {
-  if (rendered_cache_filename_) return rendered_cache_filename_;
+  // A name made while the node was not saved yet is made again from its saved identity, which
+  // is what the node's objects in other contexts (the preview's page builds) name the file by.
+  if (rendered_cache_filename_ && !(cache_name_from_temporary_id_ && !object_id().is_temporary_id()))
+    return rendered_cache_filename_;
   const auto folder = cache_folder();
   if (!folder) return std::nullopt;
   rendered_cache_filename_ = join(*folder, cache_key(object_id_string()) + ".html");
+  cache_name_from_temporary_id_ = object_id().is_temporary_id();
   return rendered_cache_filename_;
 }
 

@@ -201,8 +201,9 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   // The cache key of a text: its 64-bit string hash in upper-case hexadecimal ("abc" gives
   // "1EC49F71").
   static std::string cache_key(std::string_view text);
-  // "<cache folder>/<cache key of the identity>.html", worked out once per node object; nothing
-  // while no cache folder can be had.
+  // "<cache folder>/<cache key of the identity>.html", worked out once per node object (once more
+  // when the node is saved after it, so that every context names one file); nothing while no
+  // cache folder can be had.
   std::optional<std::string> rendered_cache_filename();
   bool is_rendered_cache_exists();
   // Yes when the cache file is missing or older than the note's file (or the note's file cannot
@@ -241,6 +242,7 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
 
   std::optional<pf::FileReference> filereference_;
   std::optional<std::string> rendered_cache_filename_;
+  bool cache_name_from_temporary_id_ = false;
   std::optional<pf::Url> decoded_bookmark_url_;
   std::optional<std::string> original_bookmark_path_;
 };

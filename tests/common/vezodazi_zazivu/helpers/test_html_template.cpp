@@ -150,6 +150,11 @@ RenderOptions format(RenderFormat f, std::optional<bool> embed = std::nullopt) {
   return RenderOptions{f, embed, std::nullopt};
 }
 
+// What a cache file holds for a fragment made under the current settings.
+std::string cache_file(const std::string& fragment) {
+  return HtmlTemplate::rendered_cache_text(fragment, HtmlTemplate::rendering_settings());
+}
+
 }  // namespace
 
 TEST_F(PageAssembly, ANoteWithoutOptions) {
@@ -166,9 +171,7 @@ TEST_F(PageAssembly, ANoteWithoutOptions) {
   EXPECT_EQ(page.find("title: T"), std::string::npos);
   // The cache holds the fragment before rows, filters and page.
   EXPECT_EQ(n->saves, 1);
-  EXPECT_EQ(n->cache,
-            HtmlTemplate::rendered_cache_text(fragment("# Hello\n\n[next](Next.md) and ![p](p.png)\n"),
-                                              HtmlTemplate::rendering_settings()));
+  EXPECT_EQ(n->cache, cache_file(fragment("# Hello\n\n[next](Next.md) and ![p](p.png)\n")));
   EXPECT_EQ(HtmlTemplate::base_path(HtmlTemplate::ItemRef(n)), notes_);
 }
 
@@ -293,7 +296,7 @@ TEST_F(PageAssembly, EachTypeHasItsFragment) {
     auto record = HtmlTemplate::build_note_html(n, options);
     EXPECT_EQ(record->content, "Not Supported Yet");
     EXPECT_EQ(record->note_class, "none_note ");
-    EXPECT_EQ(n->cache, "Not Supported Yet");
+    EXPECT_EQ(n->cache, cache_file("Not Supported Yet"));
   }
   EXPECT_EQ(HtmlTemplate::build_note_html(code, options)->note_class, "code_note ");
   EXPECT_EQ(HtmlTemplate::build_note_html(spark, options)->note_class, "markdown_note spark_file");
@@ -306,7 +309,7 @@ TEST_F(PageAssembly, TheCacheServesWhileCurrentAndIsRenewedWhenOld) {
   ASSERT_EQ(n->saves, 1);
   const int reads = n->reads;
   // A current cache is used whatever the format, and nothing is read or rendered.
-  n->cache = "<p>from the cache</p>";
+  n->cache = cache_file("<p>from the cache</p>");
   for (RenderFormat fmt : {RenderFormat::Local, RenderFormat::Embedded, RenderFormat::NoStyle}) {
     auto options = format(fmt, true);
     EXPECT_NE(HtmlTemplate::build_html(HtmlTemplate::ItemRef(n), options).find("from the cache"),
@@ -320,7 +323,7 @@ TEST_F(PageAssembly, TheCacheServesWhileCurrentAndIsRenewedWhenOld) {
   const std::string page = HtmlTemplate::build_html(HtmlTemplate::ItemRef(n));
   EXPECT_NE(page.find("<em>second</em>"), std::string::npos);
   EXPECT_EQ(n->saves, 2);
-  EXPECT_EQ(n->cache, fragment("*second*"));
+  EXPECT_EQ(n->cache, cache_file(fragment("*second*")));
 }
 
 TEST_F(PageAssembly, ABrokenAliasShowsAnAlertWithItsNameEscaped) {
@@ -331,14 +334,28 @@ TEST_F(PageAssembly, ABrokenAliasShowsAnAlertWithItsNameEscaped) {
       "<div class=\"alert alert-danger\" role=\"alert\">\n  <p>The file <em>R&amp;D &lt;b&gt;</em> "
       "no longer points to a valid file and is unreadable</p>\n</div>\n";
   EXPECT_EQ(HtmlTemplate::build_note_html(n, RenderOptions::defaults())->content, expected);
-  EXPECT_EQ(n->cache, expected);
+  EXPECT_EQ(n->cache, cache_file(expected));
   // The title of a folder page shows the name as text too.
   const std::string page = HtmlTemplate::build_html(HtmlTemplate::ItemList{n});
   EXPECT_NE(page.find(">R&amp;D &lt;b&gt;</a>"), std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   // A current cache is served before the alias is looked at.
-  n->cache = "<p>cached</p>";
+  n->cache = cache_file("<p>cached</p>");
   EXPECT_EQ(HtmlTemplate::build_note_html(n, RenderOptions::defaults())->content, "<p>cached</p>");
+}
+
+TEST_F(PageAssembly, ACacheMadeUnderOtherSettingsIsStale) {
+  auto n = note("M.md", "$x$", 1);
+  HtmlTemplate::build_html(HtmlTemplate::ItemRef(n));
+  ASSERT_EQ(n->saves, 1);
+  // The setting changes and a page is built before the change is announced.
+  set_mathjax(true);
+  EXPECT_NE(HtmlTemplate::build_html(HtmlTemplate::ItemRef(n)).find("\\(x\\)"),
+            std::string::npos);
+  // A file without the mark (an older build's) is stale too.
+  set_mathjax(false);
+  n->cache = "<p>unmarked</p>";
+  EXPECT_EQ(HtmlTemplate::build_html(HtmlTemplate::ItemRef(n)).find("unmarked"), std::string::npos);
 }
 
 TEST_F(PageAssembly, AChangedMathSettingDropsTheCacheOnRefreshHtmlViews) {
@@ -379,7 +396,7 @@ TEST_F(PageAssembly, AFragmentMadeWhileTheSettingChangedIsNotCached) {
   App::notification_center().post("RefreshHtmlViews");
   HtmlTemplate::build_html(HtmlTemplate::ItemRef(n));
   EXPECT_EQ(n->saves, 1);
-  EXPECT_EQ(n->cache, fragment("$x$"));
+  EXPECT_EQ(n->cache, cache_file(fragment("$x$")));
 }
 
 TEST_F(PageAssembly, RepeatedPagesFollowTheSettingsAndTheFilesTheyEmbed) {

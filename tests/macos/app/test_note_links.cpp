@@ -1,0 +1,325 @@
+// What a page can make the preview do: its links (shown in the library, opened outside, asked
+// about or refused), its context menu, and its bridge: task boxes that toggle their own line of
+// the note, and a hostile note that gets nowhere.
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include <string>
+#include <vector>
+
+#include "libs/kamuvet/core/App.h"
+#include "macos/app/controllers/NoteController.h"
+#include "platform/web/WebView.h"
+#include "tests/macos/app/PreviewTest.h"
+
+namespace {
+
+using namespace preview_test;
+namespace t = radodora::testing;
+using library_test::make_file;
+
+struct Posted {
+  std::string name;
+  pf::Dictionary record;
+};
+
+class NoteLinksTest : public PreviewTest {
+ protected:
+  void SetUp() override {
+    PreviewTest::SetUp();
+    for (const char* name : {"WebViewCmdShowItem", "WebViewCmdEditItem",
+                             "RefreshCurrentHTMLViewBustCache"}) {
+      tokens.push_back(App::notification_center().observe(name, [this](const pf::Notification& n) {
+        posted.push_back(
+            {n.name, n.object.is_dictionary() ? n.object.as_dictionary() : pf::Dictionary{}});
+      }));
+    }
+    t::AlertRecorder::clear();
+  }
+  void TearDown() override {
+    for (const auto& token : tokens)
+      App::notification_center().unobserve(token);
+    PreviewTest::TearDown();
+  }
+
+  // A note controller showing the note in the window, its page loaded.
+  std::shared_ptr<NoteController> show(const std::shared_ptr<Note>& n) {
+    auto controller = std::make_shared<NoteController>();
+    controller->set_item(n);
+    auto view = controller->view();
+    view->set_frame(window->content_view()->bounds());
+    view->set_autoresizing_mask(ak::kViewWidthSizable | ak::kViewHeightSizable);
+    window->content_view()->add_subview(view);
+    window->make_key_and_order_front();
+    EXPECT_TRUE(note_page_loaded(*controller->webview()));
+    return controller;
+  }
+
+  std::vector<Kamuvet::NotificationCenter::Token> tokens;
+  std::vector<Posted> posted;
+};
+
+// ---- Links -------------------------------------------------------------------------------------
+
+TEST_F(NoteLinksTest, EveryKindOfLinkEndsWhereItShould) {
+  auto target = note(root, "Target", "target");
+  const std::string id = target->object_id_string();
+  make_file(dir + "/doc.pdf", "%PDF-1.4\n");
+  make_file(dir + "/tool", "#!/bin/sh\necho hi\n");
+  ::chmod((dir + "/tool").c_str(), 0755);
+  const std::string outside = t::fixture_folder("Outside");
+  make_file(outside + "/paper.pdf", "%PDF-1.4\n");
+  make_file(outside + "/run.sh", "#!/bin/sh\necho hi\n");
+  ::chmod((outside + "/run.sh").c_str(), 0755);
+  make_file(outside + "/app.desktop", "[Desktop Entry]\nExec=xterm\n");
+  make_file(outside + "/script.py", "print('hi')\n");
+
+  enum class Result { Show, Edit, Nothing, Opened, AskedOpened, AskedNotOpened, Refused };
+  struct Case {
+    std::string url;
+    Result result;
+    int answer = 0;  // to a question
+  };
+  const std::vector<Case> cases = {
+      {id + "?cmd=show", Result::Show},
+      {id + "?cmd=edit&line=7", Result::Edit},
+      {id + "?cmd=show#usage", Result::Show},
+      {id + "?cmd=other", Result::Nothing},
+      {id, Result::Nothing},
+      {id + "?CMD=show", Result::Nothing},
+      {"file://" + dir + "/Target.md", Result::Show},
+      {"file://" + dir + "/Target.md#part", Result::Show},
+      {"file://" + dir + "/doc.pdf", Result::Opened},
+      {"file://" + outside + "/paper.pdf", Result::AskedOpened, 0},
+      {"file://" + outside + "/paper.pdf", Result::AskedNotOpened, 1},
+      {"file://" + outside + "/run.sh", Result::Refused},
+      {"file://" + dir + "/tool", Result::Refused},
+      {"file://" + outside + "/app.desktop", Result::Refused},
+      {"file://" + outside + "/script.py", Result::Refused},
+      {"file:///nowhere/missing.pdf", Result::Refused},
+      {"https://example.com/a?b=c", Result::Opened},
+      {"http://example.com/", Result::Opened},
+      {"mailto:someone@example.com", Result::Opened},
+      {"ftp://example.com/file", Result::Refused},
+      {"zoommtg://join?confno=1", Result::Refused},
+      {"javascript:alert(1)", Result::Refused},
+      {"not a url at all", Result::Refused},
+  };
+  auto view = make_view();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    posted.clear();
+    t::AlertRecorder::clear();
+    t::AlertRecorder::set_answer(c.answer);
+    const size_t opened_before = t::opened_urls().size();
+    view->process_link_clicked(c.url);
+    const auto opened = t::opened_urls();
+    const bool was_opened = opened.size() > opened_before;
+    const auto alerts = t::AlertRecorder::alerts();
+    switch (c.result) {
+      case Result::Show:
+      case Result::Edit: {
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].name,
+                  c.result == Result::Show ? "WebViewCmdShowItem" : "WebViewCmdEditItem");
+        EXPECT_EQ(posted[0].record.get("path"), pf::Value(id));
+        EXPECT_EQ(posted[0].record.keys(), (std::vector<std::string>{"url", "path", "query"}));
+        EXPECT_FALSE(was_opened);
+        EXPECT_TRUE(alerts.empty());
+        break;
+      }
+      case Result::Nothing:
+        EXPECT_TRUE(posted.empty());
+        EXPECT_FALSE(was_opened);
+        EXPECT_TRUE(alerts.empty());
+        break;
+      case Result::Opened:
+        EXPECT_TRUE(posted.empty());
+        ASSERT_TRUE(was_opened);
+        EXPECT_TRUE(alerts.empty());
+        break;
+      case Result::AskedOpened:
+      case Result::AskedNotOpened:
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].buttons.size(), 2u);
+        EXPECT_NE(alerts[0].informative.find(outside + "/paper.pdf"), std::string::npos);
+        EXPECT_EQ(was_opened, c.result == Result::AskedOpened);
+        break;
+      case Result::Refused:
+        EXPECT_TRUE(posted.empty());
+        EXPECT_FALSE(was_opened);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_LE(alerts[0].buttons.size(), 1u);
+        break;
+    }
+  }
+  // The records in full.
+  posted.clear();
+  view->process_link_clicked(id + "?cmd=edit&line=7#frag");
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].record.get("url"), pf::Value(id + "?cmd=edit&line=7#frag"));
+  EXPECT_EQ(posted[0].record.get("query"),
+            pf::Value(pf::Dictionary{{"cmd", pf::Value("edit")}, {"line", pf::Value("7")}}));
+}
+
+TEST_F(NoteLinksTest, ClickedLinksAndScriptedObjectLinksStayOnThePage) {
+  auto target = note(root, "Target", "target");
+  // The engine writes the store's identity in lower case; the record gives it as the store does.
+  auto source_note = note(root, "Source",
+                          "[show](" + target->object_id_string() + "?cmd=show) and "
+                          "[web](https://example.com/page)\n");
+  auto controller = show(source_note);
+  auto& view = *controller->webview();
+  const std::string page = view.main_frame_url();
+  eval(view, "document.querySelector('a[href^=\"x-coredata\"]').click(); 1");
+  ASSERT_TRUE(t::run_until([&] { return !posted.empty(); }, 20));
+  EXPECT_EQ(posted[0].name, "WebViewCmdShowItem");
+  EXPECT_EQ(posted[0].record.get("path"), pf::Value(target->object_id_string()));
+  const size_t opened_before = t::opened_urls().size();
+  eval(view, "document.querySelector('a[href^=\"https\"]').click(); 1");
+  ASSERT_TRUE(t::run_until([&] { return t::opened_urls().size() > opened_before; }, 20));
+  EXPECT_EQ(t::opened_urls().back(), "https://example.com/page");
+  posted.clear();
+  eval(view, "location.href = '" + target->object_id_string() + "?cmd=show'; 1");
+  ASSERT_TRUE(t::run_until([&] { return !posted.empty(); }, 20));
+  t::run_for(0.5);
+  EXPECT_EQ(view.main_frame_url(), page);
+  EXPECT_TRUE(view.is_showing_current_page());
+}
+
+TEST_F(NoteLinksTest, TheContextMenuLosesOpenAndDownloadItemsAndReloadBustsTheCache) {
+  namespace tag = pw::menu_tag;
+  EXPECT_EQ(NoteWebView::context_menu_items({tag::kOpenLinkInNewWindow, tag::kDownloadLinkToDisk,
+                                             tag::kCopyLinkToClipboard, tag::kOpenImageInNewWindow,
+                                             tag::kDownloadImageToDisk, tag::kCopy, tag::kReload,
+                                             tag::kOtherBase + 7}),
+            (std::vector<int>{tag::kCopyLinkToClipboard, tag::kCopy, tag::kReload,
+                              tag::kOtherBase + 7}));
+  auto view = make_view();
+  view->run_reload_action();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].name, "RefreshCurrentHTMLViewBustCache");
+}
+
+// ---- The bridge ------------------------------------------------------------------------------
+
+TEST_F(NoteLinksTest, TaskBoxesToggleTheirOwnLines) {
+  const std::string text =
+      "---\r\ntitle: Tasks\r\n---\r\n# Tasks\r\n\r\n"
+      "- [ ] tight one\r\n- [ ] tight two\r\n\r\nbetween\r\n\r\n"
+      "- [ ] loose one\r\n\r\n- [ ] loose two\r\n\r\n"
+      "[ ] para one\r\n[ ] para two\r\n";
+  auto n = note(root, "Tasks", text);
+  const std::string path = *n->absolute_path();
+  auto controller = show(n);
+  auto& view = *controller->webview();
+  ASSERT_TRUE(t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20));
+
+  const std::vector<int> lines = {5, 6, 10, 12, 14, 15};
+  std::string expected = text;
+  for (size_t box = 0; box < lines.size(); ++box) {
+    SCOPED_TRACE("box " + std::to_string(box));
+    const uint64_t load = view.current_load();
+    eval(view, "document.querySelectorAll('#content_body input[type=checkbox]')[" +
+                   std::to_string(box) + "].click(); 1");
+    // The line of the box, and only it, now has its box ticked; line ends stay.
+    size_t start = 0;
+    for (int l = 0; l < lines[box]; ++l)
+      start = expected.find("\r\n", start) + 2;
+    expected.replace(expected.find("[ ]", start), 3, "[x]");
+    ASSERT_TRUE(t::run_until([&] { return t::read_file(path) == expected; }, 20))
+        << t::read_file(path);
+    // The page is built again from the new text, its box ticked.
+    ASSERT_TRUE(t::run_until(
+        [&] { return view.current_load() > load && !view.is_loading() && view.finished_loading(); },
+        kPageLimit));
+    ASSERT_TRUE(t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20));
+    EXPECT_EQ(eval(view, "document.querySelectorAll('#content_body input[type=checkbox]')[" +
+                             std::to_string(box) + "].checked"),
+              pf::Value(true));
+  }
+  // And back.
+  const uint64_t load = view.current_load();
+  eval(view, "document.querySelectorAll('#content_body input[type=checkbox]')[4].click(); 1");
+  expected.replace(expected.find("[x] para one"), 3, "[ ]");
+  ASSERT_TRUE(t::run_until([&] { return t::read_file(path) == expected; }, 20));
+  ASSERT_TRUE(t::run_until([&] { return view.current_load() > load; }, 20));
+}
+
+TEST_F(NoteLinksTest, AnOutsideChangeNobodyNoticedSurvivesAClick) {
+  auto n = note(root, "Outside", "- [ ] first\n- [ ] second\n");
+  const std::string path = *n->absolute_path();
+  auto controller = show(n);
+  auto& view = *controller->webview();
+  ASSERT_TRUE(t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20));
+  source->disable_file_monitoring();
+  const std::string elsewhere = "Written elsewhere\n\n- [ ] first\n- [ ] second\n";
+  make_file(path, elsewhere);
+  const uint64_t load = view.current_load();
+  eval(view, "var b = document.querySelectorAll('#content_body input[type=checkbox]')[0];"
+             "b.click(); 1");
+  // Nothing is written; the box goes back and the page is built from what the file holds now.
+  ASSERT_TRUE(t::run_until([&] { return view.current_load() > load && !view.is_loading(); },
+                           kPageLimit));
+  EXPECT_EQ(t::read_file(path), elsewhere);
+  EXPECT_NE(content_text(view).find("Written elsewhere"), std::string::npos);
+}
+
+TEST_F(NoteLinksTest, AHostileNoteGetsNowhere) {
+  const std::string text =
+      "<script>Cocoa.log('from the note'); document.title = 'pwned';</script>\n\n"
+      "<img src=x onerror=\"document.title='pwned'\">\n\n"
+      "<iframe src=\"https://127.0.0.1:9/\"></iframe>\n\n"
+      "<form action=\"https://127.0.0.1:9/steal\" method=\"post\"><input name=a value=b>"
+      "</form>\n\n- [ ] a box\n";
+  auto n = note(root, "Hostile", text);
+  const std::string path = *n->absolute_path();
+  t::LogCapture log;
+  auto controller = show(n);
+  auto& view = *controller->webview();
+  ASSERT_TRUE(t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20));
+  t::run_for(0.5);
+  EXPECT_EQ(eval_text(view, "document.title"), "");
+  EXPECT_FALSE(log.contains("from the note"));
+
+  // The bridge offers its two calls; indexes that name no line answer no and write nothing.
+  const size_t lines = std::count(text.begin(), text.end(), '\n');
+  view.evaluate("window.answers = [];"
+                "[-1, 'x', " + std::to_string(lines) + ", 1e30, '', null].forEach(function(v) {"
+                "  Cocoa.checkboxClicked(v, function(a) { window.answers.push(a); }); });"
+                "Cocoa.log('%s%n 100%'); 1");
+  ASSERT_TRUE(t::run_until([&] { return eval_text(view, "String(window.answers.length)") == "6"; },
+                           20));
+  EXPECT_EQ(eval_text(view, "window.answers.join(',')"), "false,false,false,false,false,false");
+  EXPECT_TRUE(t::run_until([&] { return log.contains("JavaScript: %s%n 100%"); }, 10));
+  EXPECT_EQ(t::read_file(path), text);
+
+  // Whatever else the channel makes callable does nothing; the bridge stays.
+  view.evaluate("new QWebChannel(qt.webChannelTransport, function(c) {"
+                "  c.objects.Cocoa.deleteLater(); c.objects.Cocoa.objectName = 'x'; }); 1");
+  t::run_for(0.5);
+  view.evaluate("Cocoa.log('still here'); 1");
+  EXPECT_TRUE(t::run_until([&] { return log.contains("JavaScript: still here"); }, 10));
+
+  // The form takes the page to a web address: nothing there reaches the bridge.
+  eval(view, "document.forms[0].submit(); 1");
+  ASSERT_TRUE(t::run_until([&] { return !view.is_showing_current_page(); }, 20));
+  t::run_for(1.0);
+  if (eval_text(view, "typeof qt") == "object") {
+    QFile client(":/qtwebchannel/qwebchannel.js");
+    ASSERT_TRUE(client.open(QIODevice::ReadOnly));
+    view.evaluate(client.readAll().toStdString() + "; 1");
+    view.evaluate(
+        "new QWebChannel(qt.webChannelTransport, function(c) {"
+        "  c.objects.Cocoa.log('from the web');"
+        "  c.objects.Cocoa.checkboxClicked(9, function(a) { window.answer = a; }); }); 1");
+    ASSERT_TRUE(t::run_until([&] { return eval_text(view, "String(window.answer)") != "undefined"; },
+                             20));
+    EXPECT_EQ(eval_text(view, "String(window.answer)"), "false");
+  }
+  EXPECT_FALSE(log.contains("from the web"));
+  EXPECT_EQ(t::read_file(path), text);
+}
+
+}  // namespace
