@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
@@ -76,14 +76,16 @@ struct Preview {
     return n;
   }
 
-  // Runs the event loop until the view's latest request has loaded.
+  // Runs the event loop until the view's latest request has loaded (waking for events only, so
+  // that the waiting costs the main thread nothing).
   bool wait_loaded() {
     QElapsedTimer clock;
     clock.start();
+    QTimer tick;
+    tick.start(10);
     while (!(view->finished_loading() && !view->is_loading())) {
       if (clock.elapsed() > 180000) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      if (!(view->finished_loading() && !view->is_loading())) QThread::usleep(200);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
   }
@@ -153,6 +155,21 @@ void BM_DisplayDataMainThread(benchmark::State& state) {
   }
   label(state);
 }
+// The page build alone, on the calling thread (what the request's queue does).
+void BM_PageBuildOnly(benchmark::State& state) {
+  auto& p = preview();
+  const auto& n = p.note(state.range(0));
+  for (auto _ : state) {
+    n->delete_rendered_cache_contents();
+    HtmlTemplate::reset_for_testing();
+    const auto page = NoteWebView::create_html(n);
+    benchmark::DoNotOptimize(NoteWebView::prepared_page(page.html, true));
+    state.counters["page_bytes"] = static_cast<double>(page.html.size());
+  }
+  label(state);
+}
+BENCHMARK(BM_PageBuildOnly)->Apply(sizes)->Iterations(3);
+
 BENCHMARK(BM_DisplayDataMainThread)
     ->Apply(sizes)
     ->Unit(benchmark::kMicrosecond)

@@ -563,7 +563,7 @@ std::string WebView::main_frame_url() const {
 }
 
 LoadOutcome WebView::wait_for_load(std::optional<double> limit_seconds) {
-  const double limit = limit_seconds.value_or(g_wait_limit.value_or(kDefaultLoadWaitSeconds));
+  const double limit = limit_seconds.value_or(load_wait_limit());
   auto state = state_;  // the view may go while the loop runs
   QDeadlineTimer deadline(static_cast<qint64>(limit * 1000));
   while (state->loading) {
@@ -578,6 +578,10 @@ LoadOutcome WebView::wait_for_load(std::optional<double> limit_seconds) {
     std::erase_if(state->waits, [&](const QPointer<QEventLoop>& l) { return l == &loop || !l; });
   }
   return state->outcome.value_or(LoadOutcome::Finished);
+}
+
+double WebView::load_wait_limit() {
+  return g_wait_limit.value_or(kDefaultLoadWaitSeconds);
 }
 
 void WebView::set_load_wait_limit_for_testing(std::optional<double> seconds) {

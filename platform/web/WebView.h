@@ -134,7 +134,9 @@ class WebView : public ak::View {
   // current load has ended or the limit has passed; answers at once when nothing loads.
   LoadOutcome wait_for_load(std::optional<double> limit_seconds = std::nullopt);
   static constexpr double kDefaultLoadWaitSeconds = 30;
-  // Tests: the limit of waits that give none (nothing: back to the default).
+  // The limit of waits that give none.
+  static double load_wait_limit();
+  // Tests: that limit (nothing: back to the default).
   static void set_load_wait_limit_for_testing(std::optional<double> seconds);
 
   // ---- Handlers ----

@@ -1,5 +1,10 @@
 #include "macos/app/views/NoteWebView.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -209,11 +214,33 @@ void NoteWebView::display_data_sync(const Data& data, const NodePtr& base_item) 
 }
 
 bool NoteWebView::display_data_with_wait(const Data& data) {
-  display_data_sync(data);
-  if (wait_for_load() == pw::LoadOutcome::TimedOut)
-    logger().error("The page did not finish loading in time; it goes on loading in the background");
+  // Built on its queue like any request, so that a page that takes long to build holds the main
+  // thread no longer than the wait's limit; the wait covers the build and the load.
+  display_data(data);
+  if (!wait_until_shown())
+    logger().error("The page was not shown in time; it goes on in the background");
   finished_loading_ = true;
   return true;
+}
+
+bool NoteWebView::wait_until_shown() {
+  auto self = weak_self();
+  QDeadlineTimer deadline(static_cast<qint64>(pw::WebView::load_wait_limit() * 1000));
+  while (!(finished_loading_ && !is_loading())) {
+    if (deadline.hasExpired()) return false;
+    QEventLoop loop;
+    waiting_loop_ = &loop;
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())), &loop,
+                       &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (self.expired()) return false;  // the view went while the loop ran
+    waiting_loop_ = nullptr;
+  }
+  return true;
+}
+
+void NoteWebView::wake_wait() {
+  if (waiting_loop_) waiting_loop_->quit();
 }
 
 void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool sync) {
@@ -283,6 +310,7 @@ void NoteWebView::build_finished(uint64_t number, std::optional<BuiltPage> page,
   if (!page) {
     logger().error("The page could not be built: ", error);
     finished_loading_ = true;
+    wake_wait();
     return;
   }
   cursor_line_number_ = cursor_line;
@@ -318,12 +346,15 @@ void NoteWebView::load_built_page(std::string prepared,
                                   const std::optional<std::string>& base_path,
                                   std::optional<PageSource> source) {
   page_source_ = std::move(source);
+  kept_headers_.reset();
+  kept_background_color_.reset();
   load_prepared_html(std::move(prepared), base_path);
 }
 
 // ---- Loading and the finish steps ---------------------------------------------------------------
 
 void NoteWebView::load_event(const pw::LoadEvent& event) {
+  wake_wait();
   if (event.is_current) {
     switch (event.kind) {
       case pw::LoadEvent::Kind::Started:
@@ -343,13 +374,37 @@ void NoteWebView::load_event(const pw::LoadEvent& event) {
   if (event.kind == pw::LoadEvent::Kind::Failed && !event.was_stopped) log_failure(event);
 }
 
+namespace {
+
+pf::Array header_records(const pf::Value& answer) {
+  pf::Array list;
+  if (answer.is_array())
+    for (const auto& item : answer.as_array())
+      if (item.is_dictionary()) list.push_back(item);
+  return list;
+}
+
+}  // namespace
+
 void NoteWebView::finish_steps() {
   finished_loading_ = true;
   if (is_showing_current_page()) {
-    evaluate("background_color()", [](const pf::Value& answer) {
-      if (answer.is_string()) Preferences::set_html_theme_background_color(answer.as_string());
+    auto weak = weak_self();
+    const uint64_t load = current_load();
+    evaluate("background_color()", [weak, load](const pf::Value& answer) {
+      auto self = weak.lock();
+      if (!self || self->current_load() != load || !answer.is_string()) return;
+      self->kept_background_color_ = answer.as_string();
+      Preferences::set_html_theme_background_color(answer.as_string());
     });
     if (g_script_sink) g_script_sink->push_back("background_color()");
+    if (page_source_) {
+      evaluate("headers()", [weak, load](const pf::Value& answer) {
+        auto self = weak.lock();
+        if (self && self->current_load() == load) self->kept_headers_ = header_records(answer);
+      });
+      if (g_script_sink) g_script_sink->push_back("headers()");
+    }
   }
   auto* delegate = App::delegate();
   if (delegate && delegate->request_anchor()) {
@@ -390,17 +445,15 @@ void NoteWebView::scroll_to_anchor(const std::string& anchor) {
 
 pf::Array NoteWebView::headers() {
   if (!is_showing_current_page()) return {};
+  if (kept_headers_) return *kept_headers_;
   if (g_script_sink) g_script_sink->push_back("headers()");
   const auto answer = evaluate_and_wait("headers()");
-  if (!answer || !answer->is_array()) return {};
-  pf::Array list;
-  for (const auto& item : answer->as_array())
-    if (item.is_dictionary()) list.push_back(item);
-  return list;
+  return answer ? header_records(*answer) : pf::Array{};
 }
 
 std::optional<std::string> NoteWebView::background_color() {
   if (!is_showing_current_page()) return std::nullopt;
+  if (kept_background_color_) return kept_background_color_;
   const auto answer = evaluate_and_wait("background_color()");
   if (!answer || !answer->is_string()) return std::nullopt;
   return answer->as_string();

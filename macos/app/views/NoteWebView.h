@@ -31,9 +31,12 @@
 #include <vector>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
+#include <QPointer>
+
 #include "platform/web/WebView.h"
 
 class Note;
+class QEventLoop;
 
 class NoteWebView : public platform::web::WebView {
  public:
@@ -83,8 +86,9 @@ class NoteWebView : public platform::web::WebView {
   void display_data(const Data& data, const Concerns::NodePtr& base_item = nullptr);
   // Builds on the calling thread and starts the load.
   void display_data_sync(const Data& data, const Concerns::NodePtr& base_item = nullptr);
-  // `display_data_sync`, then waits (bounded) until the load has ended; `finished_loading` is true
-  // afterwards, however it ended. Answers true.
+  // A request whose page is built on its queue as `display_data` builds it, then a wait (bounded
+  // by the web layer's limit of a load wait, user input left queued) until the page has loaded
+  // or failed; `finished_loading` is true afterwards, however it ended. Answers true.
   bool display_data_with_wait(const Data& data);
   // The page of the data, built on the calling thread with the calling thread's nodes.
   static BuiltPage create_html(const Data& data);
@@ -94,6 +98,9 @@ class NoteWebView : public platform::web::WebView {
                        std::optional<PageSource> source);
 
   // ---- The page script's functions (on the shown page only) ----
+  // After each load of a note's page its headings and background colour are asked for and kept;
+  // `headers` and `background_color` answer what was kept, and ask the page (waiting for its
+  // answer, bounded) only while nothing is kept yet.
   void update_preview_noscroll(bool flag);
   // Scrolls to the page line (from 0) of the rendered note.
   void scroll_to_line(int64_t page_line);
@@ -127,6 +134,8 @@ class NoteWebView : public platform::web::WebView {
                       std::optional<int64_t> cursor_line, const std::string& error);
   void load_event(const platform::web::LoadEvent& event);
   void finish_steps();
+  bool wait_until_shown();
+  void wake_wait();
   void run_script(const std::string& script);
   std::weak_ptr<NoteWebView> weak_self();
 
@@ -134,6 +143,9 @@ class NoteWebView : public platform::web::WebView {
   std::weak_ptr<ParentController> parent_controller_;
   std::optional<int64_t> cursor_line_number_;
   std::optional<PageSource> page_source_;  // of the latest page loaded
+  std::optional<platform::foundation::Array> kept_headers_;
+  std::optional<std::string> kept_background_color_;
+  QPointer<QEventLoop> waiting_loop_;
   uint64_t requests_ = 0;
   std::shared_ptr<std::atomic<uint64_t>> latest_request_;
 };

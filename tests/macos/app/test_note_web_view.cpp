@@ -1,5 +1,7 @@
 // The preview's web view on a real engine: display requests and their order, the finish steps
 // (pending line, requested anchor, background colour), failures, the page script's functions.
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <string>
 
@@ -179,6 +181,22 @@ TEST_F(NoteWebViewTest, WaitingDisplayReturnsOnceLoaded) {
   EXPECT_NE(content_text(*view).find("WAITED"), std::string::npos);
 }
 
+TEST_F(NoteWebViewTest, AWaitingDisplayOfAPageThatNeverEndsReturnsAtTheLimit) {
+  auto view = make_view();
+  auto n = note(root, "Stuck", "STUCK ![never](never.png)");
+  view->display_data(note(root, "Warm", "warm"));  // the engine's start is not what is timed
+  ASSERT_TRUE(note_page_loaded(*view));
+  pw::PageServer::shared().hold_requests_for_testing("/never.png");
+  pw::WebView::set_load_wait_limit_for_testing(2.0);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(view->display_data_with_wait(n));
+  EXPECT_GE(clock.elapsed(), 1900);
+  EXPECT_LT(clock.elapsed(), 30000);
+  EXPECT_TRUE(view->finished_loading());
+  EXPECT_TRUE(view->is_loading());
+}
+
 TEST_F(NoteWebViewTest, AFailedLoadEndsTheWaitAndARefreshWorks) {
   auto view = make_view();
   auto n = note(root, "Fails", "FIRST");
@@ -284,7 +302,12 @@ TEST_F(NoteWebViewTest, HeadersComeBackAsRecords) {
   auto n = note(root, "Heads", "# One\n\ntext\n\n## Two\n\n### Three\n");
   view->display_data(n);
   ASSERT_TRUE(note_page_loaded(*view));
+  // Asked for once after the load and kept.
+  ASSERT_TRUE(t::run_until([&] { return count_scripts("headers()") == 1; }, 10));
+  t::run_for(0.5);
   const pf::Array headers = view->headers();
+  EXPECT_EQ(view->headers(), headers);
+  EXPECT_EQ(count_scripts("headers()"), 1u);
   ASSERT_EQ(headers.size(), 3u);
   EXPECT_EQ(headers[1].as_dictionary().get("tag"), pf::Value("H2"));
   EXPECT_EQ(headers[1].as_dictionary().get("content"), pf::Value("Two"));

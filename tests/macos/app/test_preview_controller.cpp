@@ -93,6 +93,23 @@ TEST_F(PreviewControllerTest, ChildrenAreReusedAndTheToolbarFollows) {
   EXPECT_EQ(delegate_.toolbar_titles.size(), titles + 1);
 }
 
+TEST_F(PreviewControllerTest, FastSwitchesEndOnTheLastItemsPageAndTitle) {
+  show_pane();
+  auto a = note(root, "A", "PAGE-OF-A");
+  auto b = note(root, "B", "PAGE-OF-B");
+  pane->show_item(a);
+  pane->show_item(b);
+  pane->show_item(a);
+  auto child = std::static_pointer_cast<NoteController>(pane->current_controller());
+  ASSERT_EQ(child->item(), a);
+  ASSERT_TRUE(note_page_loaded(*child->webview()));
+  t::run_for(1.0);
+  EXPECT_NE(content_text(*child->webview()).find("PAGE-OF-A"), std::string::npos);
+  EXPECT_EQ(delegate_.toolbar_titles.back(), pf::Value(a));
+  EXPECT_EQ(pane->view()->subviews().size(), 1u);
+  EXPECT_EQ(pane->view()->subviews()[0], child->view());
+}
+
 TEST_F(PreviewControllerTest, RefreshWaitIsWrittenOnEveryShow) {
   auto a = note(root, "A", "a");
   RefreshOptions wait;
