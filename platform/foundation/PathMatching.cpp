@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+
+#include "platform/foundation/TextRanges.h"
 
 namespace platform::foundation::path_matching {
 
@@ -12,24 +15,9 @@ namespace {
 
 // ---- Characters --------------------------------------------------------------------------------
 
-bool is_continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-
 // The length of the character at `i`: a valid UTF-8 sequence, else one byte.
 size_t char_length(std::string_view s, size_t i) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  size_t n = 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    n = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    n = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    n = 4;
-  if (i + n > s.size()) return 1;
-  for (size_t k = 1; k < n; ++k)
-    if (!is_continuation(static_cast<unsigned char>(s[i + k]))) return 1;
-  return n;
+  return std::max<size_t>(1, text::utf8_sequence_length(s, i));
 }
 
 // The character at `i` as a number: its code point, or for a byte that is no valid UTF-8 a

@@ -19,6 +19,7 @@ namespace platform::foundation::posix {
 namespace {
 
 std::string message_of(const std::string& call, const std::string& path, const std::string& other) {
+  if (path.empty() && other.empty()) return call;
   if (other.empty()) return call + " " + path;
   return call + " (" + path + ", " + other + ")";
 }

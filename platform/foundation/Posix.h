@@ -23,7 +23,7 @@ namespace platform::foundation::posix {
 
 // The error of a failed call. `what()` reads "<call> <path>: <description>", or
 // "<call> (<first>, <second>): <description>" for the calls that take two paths (the system
-// call's first argument first).
+// call's first argument first), or "<call>: <description>" for a call without a path (getcwd).
 class PathError : public std::system_error {
  public:
   PathError(int error_number, std::string call, std::string path, std::string other = {});

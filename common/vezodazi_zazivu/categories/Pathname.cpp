@@ -12,6 +12,7 @@
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "platform/foundation/PathMatching.h"
+#include "platform/foundation/TextRanges.h"
 
 namespace posix = platform::foundation::posix;
 namespace path_matching = platform::foundation::path_matching;
@@ -46,26 +47,6 @@ bool is_c1_control(std::string_view t, size_t i) {
   return static_cast<unsigned char>(t[i]) == 0xC2 && i + 1 < t.size() &&
          static_cast<unsigned char>(t[i + 1]) >= 0x80 &&
          static_cast<unsigned char>(t[i + 1]) <= 0x9F;
-}
-
-// The length of a valid UTF-8 sequence at `i`, or 0.
-size_t utf8_length(std::string_view t, size_t i) {
-  const auto lead = static_cast<unsigned char>(t[i]);
-  size_t n = 0;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    n = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    n = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    n = 4;
-  if (n == 0 || i + n > t.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return 0;
-  const auto second = static_cast<unsigned char>(t[i + 1]);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-    return 0;
-  return n;
 }
 
 void append_hex(std::string& out, unsigned char c) {
@@ -336,7 +317,8 @@ std::string Pathname::quoted(std::string_view text) {
       append_hex(out, c);
     } else if (c < 0x80) {
       out += static_cast<char>(c);
-    } else if (const size_t n = utf8_length(text, i); n > 0 && !is_c1_control(text, i)) {
+    } else if (const size_t n = platform::foundation::text::utf8_sequence_length(text, i);
+               n > 0 && !is_c1_control(text, i)) {
       out += text.substr(i, n);
       i += n - 1;
     } else {
