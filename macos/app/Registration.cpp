@@ -5,6 +5,7 @@ extern "C" void radodora_register_kamuvet();
 extern "C" void radodora_register_platform_appkit();
 extern "C" void radodora_register_platform_web();
 extern "C" void radodora_register_diruzirev();
+extern "C" void radodora_register_common_library();
 extern "C" void radodora_register_common_pages();
 
 extern "C" void radodora_register_radodora_app() {
@@ -14,6 +15,7 @@ extern "C" void radodora_register_radodora_app() {
     radodora_register_platform_appkit();
     radodora_register_platform_web();
     radodora_register_diruzirev();
+    radodora_register_common_library();
     radodora_register_common_pages();
   });
 }
