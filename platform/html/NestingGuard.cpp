@@ -8,6 +8,13 @@
 // is never much below the parser's (a smaller depth would let crafted markup through to the slow
 // parse). Each search down the stack stops where the standard's search stops (a scope boundary, a
 // special element) and after a bounded number of steps, so the pass stays linear.
+//
+// Formatting elements (b, i, a, ...) that a block's end closed stay in the parser's list of active
+// formatting elements and are opened again at the next text or inline tag, each time one level
+// deeper when they are never closed ("<p><b>x</p>" over and over nests without end). The pass keeps
+// that list too (at most three alike after the last marker, as the parser does) and counts the
+// elements opened again, so that such markup reaches the bound and its further formatting tags are
+// left out.
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -215,6 +222,7 @@ class Limiter {
     while (i_ < s_.size()) {
       const size_t lt = s_.find('<', i_);
       if (lt == std::string_view::npos) break;
+      if (lt > i_) reconstruct();  // text
       i_ = lt;
       const std::string_view rest = s_.substr(i_);
       if (rest.starts_with("<!--")) {
@@ -228,6 +236,7 @@ class Limiter {
       } else if (rest.size() > 1 && is_ascii_alpha(rest[1])) {
         if (!start_tag()) break;  // plaintext: the rest is text
       } else {
+        reconstruct();  // a "<" that starts no tag is text
         ++i_;
       }
     }
@@ -239,7 +248,15 @@ class Limiter {
  private:
   struct Open {
     int id;
-    bool dropped;  // left out of the text: gumbo never sees it
+    bool dropped;         // left out of the text: gumbo never sees it
+    uint64_t serial = 0;  // names its entry in the active formatting list, 0 for none
+  };
+  // An entry of the list of active formatting elements, or a marker.
+  struct Active {
+    int id;
+    std::string_view attributes;  // as written: alike entries have alike attributes
+    uint64_t serial;              // the open element it stands for; 0 when none is open
+    bool marker;
   };
   static constexpr size_t kNone = static_cast<size_t>(-1);
 
@@ -313,6 +330,7 @@ class Limiter {
     if (added) {
       flags_.push_back(flags_of(name));
       counts_.push_back(0);
+      marker_ids_.push_back(is_marker_name(name));
     }
     return it->second;
   }
@@ -326,12 +344,87 @@ class Limiter {
   }
 
   void pop_to(size_t index) {
-    for (size_t k = index; k < stack_.size(); ++k) {
-      if (!stack_[k].dropped) --depth_;
-      --counts_[static_cast<size_t>(stack_[k].id)];
-      if (flags(stack_[k].id) & kForeignRoot) --foreign_;
+    for (size_t k = stack_.size(); k > index; --k) {
+      const Open& open = stack_[k - 1];
+      if (!open.dropped) --depth_;
+      --counts_[static_cast<size_t>(open.id)];
+      if (flags(open.id) & kForeignRoot) --foreign_;
+      // Closed by another element's end: its entry stays, to be opened again.
+      if (open.serial != 0)
+        if (Active* entry = find_active(open.serial)) entry->serial = 0;
+      if (!open.dropped && is_marker_element(open.id)) clear_to_marker();
     }
     stack_.resize(index);
+  }
+
+  // ---- The list of active formatting elements ----
+
+  static bool is_marker_name(std::string_view name) {
+    return is_one_of(name, {"applet", "marquee", "object", "template", "td", "th", "caption"});
+  }
+  bool is_marker_element(int id) const { return marker_ids_[static_cast<size_t>(id)]; }
+
+  Active* find_active(uint64_t serial) {
+    for (size_t k = active_.size(); k > 0; --k)
+      if (active_[k - 1].serial == serial) return &active_[k - 1];
+    return nullptr;
+  }
+
+  void clear_to_marker() {
+    while (!active_.empty()) {
+      const bool marker = active_.back().marker;
+      active_.pop_back();
+      if (marker) break;
+    }
+  }
+
+  // A new entry, with at most three alike after the last marker (the earliest alike goes).
+  void add_active(int id, std::string_view attributes, uint64_t serial) {
+    size_t alike = 0;
+    size_t earliest = kNone;
+    for (size_t k = active_.size(); k > 0; --k) {
+      const Active& a = active_[k - 1];
+      if (a.marker) break;
+      if (a.id == id && a.attributes == attributes) {
+        ++alike;
+        earliest = k - 1;
+      }
+    }
+    if (alike >= 3) active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(earliest));
+    active_.push_back({id, attributes, serial, false});
+    // A bound of its own keeps every walk of the list short.
+    if (active_.size() > 4 * max_depth_) active_.erase(active_.begin());
+  }
+
+  // Opens again, on top of the stack, the entries after the last one still open (or the last
+  // marker): what the parser does before text and inline tags.
+  void reconstruct() {
+    if (active_.empty() || active_.back().marker || active_.back().serial != 0) return;
+    size_t first = active_.size() - 1;
+    while (first > 0 && !active_[first - 1].marker && active_[first - 1].serial == 0)
+      --first;
+    for (size_t k = first; k < active_.size(); ++k) {
+      const uint64_t serial = next_serial_++;
+      stack_.push_back({active_[k].id, false, serial});
+      ++counts_[static_cast<size_t>(active_[k].id)];
+      ++depth_;
+      active_[k].serial = serial;
+    }
+  }
+
+  // The entry of a formatting element that its own end tag closes (the element at k, or none
+  // when it is not open) leaves the list.
+  void remove_active_for_end_tag(int id, size_t k) {
+    for (size_t j = active_.size(); j > 0; --j) {
+      const Active& a = active_[j - 1];
+      if (a.marker) return;
+      const bool same = k != kNone ? a.serial != 0 && a.serial == stack_[k].serial
+                                   : a.id == id && a.serial == 0;
+      if (same) {
+        active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(j - 1));
+        return;
+      }
+    }
   }
 
   // The nearest open element that `wanted` accepts, searching down from the current node and
@@ -405,6 +498,7 @@ class Limiter {
       // Formatting and any other element: the search stops at a special element (the adoption
       // agency leaves the elements above a special one open).
       k = find_named(id, kSpecial);
+      if (f & kFormatting) remove_active_for_end_tag(id, k);
     }
     if (k == kNone) return;
     if (stack_[k].dropped) drop(start);
@@ -460,19 +554,27 @@ class Limiter {
     const size_t start = i_;
     ++i_;
     const std::string name = read_name();
+    const size_t attributes_start = i_;
     const bool self_closing = skip_attributes();
     if (name == "plaintext") return false;
     if (is_raw_text(name)) {
       skip_raw_text(name);
       return true;
     }
-    if (is_void(name)) return true;
+    if (is_void(name)) {
+      // Inline void elements are placed after the formatting elements are opened again.
+      if (is_one_of(name, {"area", "br", "embed", "img", "image", "keygen", "wbr", "input"}))
+        reconstruct();
+      return true;
+    }
     if (self_closing && foreign_ > 0) return true;  // foreign elements may close themselves
     const int id = id_of(name);
     const uint16_t f = flags(id);
     if (f & kNotPushed) return true;
 
     close_for_start(id, f);
+    // Inline elements (and the few special ones that act so) open the formatting ones again.
+    if (!(f & kSpecial) || is_one_of(name, {"applet", "marquee", "object"})) reconstruct();
     const bool too_deep = depth_ >= max_depth_;
     if (too_deep) {
       drop(start);
@@ -480,8 +582,14 @@ class Limiter {
       ++depth_;
       if (f & kForeignRoot) ++foreign_;
     }
-    stack_.push_back({id, too_deep});
+    uint64_t serial = 0;
+    if (!too_deep && (f & kFormatting) && foreign_ == 0) {
+      serial = next_serial_++;
+      add_active(id, s_.substr(attributes_start, i_ - attributes_start), serial);
+    }
+    stack_.push_back({id, too_deep, serial});
     ++counts_[static_cast<size_t>(id)];
+    if (!too_deep && is_marker_element(id)) active_.push_back({id, {}, 0, true});
     return true;
   }
 
@@ -517,6 +625,9 @@ class Limiter {
   std::unordered_map<std::string, int> ids_;
   std::vector<uint16_t> flags_;
   std::vector<int> counts_;  // open elements of each name, left out or not
+  std::vector<bool> marker_ids_;
+  std::vector<Active> active_;
+  uint64_t next_serial_ = 1;
   size_t depth_ = 0;         // open elements that were not left out
   int foreign_ = 0;
   bool changed_ = false;

@@ -353,6 +353,10 @@ TEST(NestingBound, ElementsTheParserKeepsOpenCountTowardsTheBound) {
       {"<em><p></em>", "formatting around paragraphs"},
       {"<button><div></button>", "buttons"},
       {"<select><option>", "options"},
+      // A formatting element a paragraph's end leaves open is opened again by the next text,
+      // one level deeper each time; alike ones are kept three at most, others are not.
+      {"<p><b>x</p>\n", "formatting left open by paragraphs"},
+      {"<p><i class=a>x</p> <p><i class=b>y</p>\n", "formatting of several kinds left open"},
   };
   for (const auto& [unit, what] : cases) {
     std::string text;
