@@ -105,15 +105,18 @@ void label(benchmark::State& state) {
                                               : std::to_string(state.range(0) >> 10) + " KB");
 }
 
-// A request for a note shown for the first time, to its loaded page.
-void BM_RequestToLoadedPage(benchmark::State& state) {
+// Requests for the note, each timed to its loaded page; with `first_view` the note's rendered page
+// and the remembered filter runs are dropped before each (a note shown for the first time).
+void time_requests(benchmark::State& state, bool first_view) {
   auto& p = preview();
   const auto& n = p.note(state.range(0));
   p.view->display_data(n);  // the engine's and the renderer's first passes
   if (!p.wait_loaded()) return state.SkipWithError("the page did not load");
   for (auto _ : state) {
-    n->delete_rendered_cache_contents();
-    HtmlTemplate::reset_for_testing();
+    if (first_view) {
+      n->delete_rendered_cache_contents();
+      HtmlTemplate::reset_for_testing();
+    }
     const auto start = std::chrono::steady_clock::now();
     p.view->display_data(n);
     if (!p.wait_loaded()) return state.SkipWithError("the page did not load");
@@ -122,22 +125,15 @@ void BM_RequestToLoadedPage(benchmark::State& state) {
   }
   label(state);
 }
+
+void BM_RequestToLoadedPage(benchmark::State& state) {
+  time_requests(state, true);
+}
 BENCHMARK(BM_RequestToLoadedPage)->Apply(sizes)->UseManualTime()->Iterations(3);
 
 // The same note shown again: its rendered page is current.
 void BM_RequestToLoadedPageAgain(benchmark::State& state) {
-  auto& p = preview();
-  const auto& n = p.note(state.range(0));
-  p.view->display_data(n);
-  if (!p.wait_loaded()) return state.SkipWithError("the page did not load");
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    p.view->display_data(n);
-    if (!p.wait_loaded()) return state.SkipWithError("the page did not load");
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  label(state);
+  time_requests(state, false);
 }
 BENCHMARK(BM_RequestToLoadedPageAgain)->Apply(sizes)->UseManualTime()->Iterations(3);
 

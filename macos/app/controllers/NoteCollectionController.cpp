@@ -1,7 +1,5 @@
 #include "macos/app/controllers/NoteCollectionController.h"
 
-#include "common/vezodazi_zazivu/categories/PathConversions.h"
-#include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/helpers/NodePages.h"
 #include "common/vezodazi_zazivu/helpers/RenderOptions.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
@@ -82,17 +80,10 @@ void NoteCollectionController::clean_up() {
 }
 
 std::optional<pf::Url> NoteCollectionController::content_to_share() {
-  auto folder = collection();
-  if (!folder) return std::nullopt;
-  const auto path = folder->shareable_cache_filename();
-  if (!path) return std::nullopt;
-  FileSystem::replace_file(*path, "");
-  return pf::Url::file_url(*path);
+  return empty_shareable_file(collection());
 }
 
 bool NoteCollectionController::generate_html_temp_file(const pf::Url& url) {
-  const auto path = Categories::to_path(url);
-  if (!path) return false;
   RenderOptions options{RenderFormat::Embedded, true, {}};
-  return FileSystem::replace_file(*path, NodePages::build_html(data_for_webview(), options));
+  return write_page(url, NodePages::build_html(data_for_webview(), options));
 }

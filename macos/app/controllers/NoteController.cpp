@@ -1,7 +1,5 @@
 #include "macos/app/controllers/NoteController.h"
 
-#include "common/vezodazi_zazivu/categories/PathConversions.h"
-#include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/helpers/NodePages.h"
 #include "common/vezodazi_zazivu/helpers/RenderOptions.h"
 #include "common/vezodazi_zazivu/models/Note.h"
@@ -114,20 +112,14 @@ void NoteController::clean_up() {
 }
 
 std::optional<pf::Url> NoteController::content_to_share() {
-  auto n = note();
-  if (!n) return std::nullopt;
-  const auto path = n->shareable_cache_filename();
-  if (!path) return std::nullopt;
-  FileSystem::replace_file(*path, "");
-  return pf::Url::file_url(*path);
+  return empty_shareable_file(note());
 }
 
 bool NoteController::generate_html_temp_file(const pf::Url& url) {
   auto n = note();
-  const auto path = Categories::to_path(url);
-  if (!n || !path) return false;
+  if (!n) return false;
   RenderOptions options{RenderFormat::Embedded, true, {}};
-  return FileSystem::replace_file(*path, NodePages::build_html(Concerns::NodePtr(n), options));
+  return write_page(url, NodePages::build_html(Concerns::NodePtr(n), options));
 }
 
 pf::Array NoteController::headers() {

@@ -43,6 +43,12 @@ class PreviewChild : public platform::appkit::ViewController {
   virtual bool generate_html_temp_file(const platform::foundation::Url&) { return false; }
 
  protected:
+  // The node's shareable file made empty (an atomic replace); its file URL, nothing without one.
+  static std::optional<platform::foundation::Url> empty_shareable_file(
+      const Concerns::NodePtr& node);
+  // Writes the page to the file the URL names (an atomic replace); answers whether it was written.
+  static bool write_page(const platform::foundation::Url& url, const std::string& page);
+
   Concerns::NodePtr item_;
   bool refresh_wait_ = false;
 };

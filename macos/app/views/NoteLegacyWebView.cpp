@@ -1,8 +1,5 @@
 #include "macos/app/views/NoteLegacyWebView.h"
 
-#include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
-#include "common/vezodazi_zazivu/helpers/NodePages.h"
-#include "common/vezodazi_zazivu/models/Note.h"
 #include "platform/foundation/Log.h"
 
 namespace pf = platform::foundation;
@@ -46,22 +43,11 @@ pf::ClassInfo& NoteLegacyWebView::klass() {
 void NoteLegacyWebView::display_data_sync(const NoteWebView::Data& data,
                                           const NodePtr& base_item) {
   finished_loading_ = false;
-  std::optional<std::string> base_path;
-  if (base_item)
-    base_path = NodePages::base_path(base_item);
-  else if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data))
-    base_path = NodePages::base_path(NodePtr(*note));
-  else if (const auto* nodes = std::get_if<std::vector<NodePtr>>(&data))
-    base_path = NodePages::base_path(*nodes);
-  load_html(create_html(data), base_path);
+  load_html(create_html(data), NoteWebView::base_path(data, base_item));
 }
 
 std::string NoteLegacyWebView::create_html(const NoteWebView::Data& data) {
-  if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data))
-    return NodePages::build_html(NodePtr(*note));
-  if (const auto* nodes = std::get_if<std::vector<NodePtr>>(&data))
-    return NodePages::build_html(*nodes);
-  return HtmlTemplate::build_html(HtmlTemplate::Subject(std::get<std::string>(data)));
+  return NoteWebView::build_page(data);
 }
 
 void NoteLegacyWebView::load_html(const std::string& page,

@@ -90,14 +90,6 @@ NoteWebView::Data data_from(const DataIdentity& identity) {
   return identity.text;
 }
 
-std::optional<std::string> base_path_of(const NoteWebView::Data& data) {
-  if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data))
-    return NodePages::base_path(NodePtr(*note));
-  if (const auto* nodes = std::get_if<std::vector<NodePtr>>(&data))
-    return NodePages::base_path(*nodes);
-  return std::nullopt;  // Markdown text has no folder of its own
-}
-
 void log_failure(const pw::LoadEvent& event) {
   const std::string full = "Error Domain=" + event.reason +
                            " Code=" + std::to_string(event.error_code) + " \"" +
@@ -246,8 +238,7 @@ void NoteWebView::wake_wait() {
 void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool sync) {
   finished_loading_ = false;
   cursor_line_number_.reset();
-  const std::optional<std::string> base_path =
-      base_item ? NodePages::base_path(base_item) : base_path_of(data);
+  const std::optional<std::string> base_path = NoteWebView::base_path(data, base_item);
   const uint64_t number = ++requests_;
   latest_request_->store(number);
 
@@ -319,23 +310,33 @@ void NoteWebView::build_finished(uint64_t number, std::optional<BuiltPage> page,
 
 NoteWebView::BuiltPage NoteWebView::create_html(const Data& data) {
   BuiltPage built;
-  if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data)) {
-    if (!*note) {
-      built.html = HtmlTemplate::build_html(HtmlTemplate::ItemRef());
-      return built;
-    }
+  if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data); note && *note) {
     // The text is read before the page is built: a change in between makes the page newer than
     // the text kept for it, never older, so a task box is never toggled on a text not shown.
     const std::string text = (*note)->content(true);
     built.source = PageSource{(*note)->object_id_string(), text,
                               NotePageLines::front_matter_lines(text)};
-    built.html = NodePages::build_html(NodePtr(*note));
-  } else if (const auto* nodes = std::get_if<std::vector<NodePtr>>(&data)) {
-    built.html = NodePages::build_html(*nodes);
-  } else {
-    built.html = HtmlTemplate::build_html(HtmlTemplate::Subject(std::get<std::string>(data)));
   }
+  built.html = build_page(data);
   return built;
+}
+
+std::string NoteWebView::build_page(const Data& data) {
+  if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data))
+    return *note ? NodePages::build_html(NodePtr(*note))
+                 : HtmlTemplate::build_html(HtmlTemplate::ItemRef());
+  if (const auto* nodes = std::get_if<std::vector<NodePtr>>(&data))
+    return NodePages::build_html(*nodes);
+  return HtmlTemplate::build_html(HtmlTemplate::Subject(std::get<std::string>(data)));
+}
+
+std::optional<std::string> NoteWebView::base_path(const Data& data, const NodePtr& base_item) {
+  if (base_item) return NodePages::base_path(base_item);
+  if (const auto* note = std::get_if<std::shared_ptr<Note>>(&data))
+    return NodePages::base_path(NodePtr(*note));
+  if (const auto* nodes = std::get_if<std::vector<NodePtr>>(&data))
+    return NodePages::base_path(*nodes);
+  return std::nullopt;  // Markdown text has no folder of its own
 }
 
 void NoteWebView::load_html(const std::string& page, const std::optional<std::string>& base_path) {

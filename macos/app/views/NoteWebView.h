@@ -90,8 +90,15 @@ class NoteWebView : public platform::web::WebView {
   // by the web layer's limit of a load wait, user input left queued) until the page has loaded
   // or failed; `finished_loading` is true afterwards, however it ended. Answers true.
   bool display_data_with_wait(const Data& data);
-  // The page of the data, built on the calling thread with the calling thread's nodes.
+  // The page of the data, built on the calling thread with the calling thread's nodes, with what
+  // it was built from.
   static BuiltPage create_html(const Data& data);
+  // The page alone, in the preview's format (the off-screen view's too).
+  static std::string build_page(const Data& data);
+  // The folder a request's page is loaded against: the base item's when one is given, else the
+  // data's (nothing for Markdown text).
+  static std::optional<std::string> base_path(const Data& data,
+                                              const Concerns::NodePtr& base_item = nullptr);
   void load_html(const std::string& page, const std::optional<std::string>& base_path = {});
   // The same for a page already prepared for the web layer, with what it was built from.
   void load_built_page(std::string prepared_page, const std::optional<std::string>& base_path,

@@ -56,6 +56,11 @@ class NoteLinksTest : public PreviewTest {
     return controller;
   }
 
+  // Whether the page's script has its bridge object.
+  static bool bridge_ready(NoteWebView& view) {
+    return t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20);
+  }
+
   std::vector<Kamuvet::NotificationCenter::Token> tokens;
   std::vector<Posted> posted;
 };
@@ -214,7 +219,7 @@ TEST_F(NoteLinksTest, TaskBoxesToggleTheirOwnLines) {
   const std::string path = *n->absolute_path();
   auto controller = show(n);
   auto& view = *controller->webview();
-  ASSERT_TRUE(t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20));
+  ASSERT_TRUE(bridge_ready(view));
 
   const std::vector<int> lines = {5, 6, 10, 12, 14, 15};
   std::string expected = text;
@@ -234,7 +239,7 @@ TEST_F(NoteLinksTest, TaskBoxesToggleTheirOwnLines) {
     ASSERT_TRUE(t::run_until(
         [&] { return view.current_load() > load && !view.is_loading() && view.finished_loading(); },
         kPageLimit));
-    ASSERT_TRUE(t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20));
+    ASSERT_TRUE(bridge_ready(view));
     EXPECT_EQ(eval(view, "document.querySelectorAll('#content_body input[type=checkbox]')[" +
                              std::to_string(box) + "].checked"),
               pf::Value(true));
@@ -252,7 +257,7 @@ TEST_F(NoteLinksTest, AnOutsideChangeNobodyNoticedSurvivesAClick) {
   const std::string path = *n->absolute_path();
   auto controller = show(n);
   auto& view = *controller->webview();
-  ASSERT_TRUE(t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20));
+  ASSERT_TRUE(bridge_ready(view));
   source->disable_file_monitoring();
   const std::string elsewhere = "Written elsewhere\n\n- [ ] first\n- [ ] second\n";
   make_file(path, elsewhere);
@@ -278,7 +283,7 @@ TEST_F(NoteLinksTest, AHostileNoteGetsNowhere) {
   t::LogCapture log;
   auto controller = show(n);
   auto& view = *controller->webview();
-  ASSERT_TRUE(t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20));
+  ASSERT_TRUE(bridge_ready(view));
   t::run_for(0.5);
   EXPECT_EQ(eval_text(view, "document.title"), "");
   EXPECT_FALSE(log.contains("from the note"));

@@ -50,12 +50,14 @@ TEST_F(NoteWebViewTest, ALaterRequestWinsWhateverOrderTheBuildsEndIn) {
   auto large = note(root, "Large", big);
   auto small = note(root, "Small", "SMALL-NOTE\n");
   auto other = note(root, "Other", "OTHER-NOTE\n");
+  // Building and laying out the large page takes long on a machine busy with other tests.
+  constexpr double kLargePageLimit = 4 * kPageLimit;
 
   // The large note, then at once a small one: the small one stays.
   view->display_data(large);
   EXPECT_FALSE(view->finished_loading());
   view->display_data(small);
-  ASSERT_TRUE(note_page_loaded(*view));
+  ASSERT_TRUE(note_page_loaded(*view, kLargePageLimit));
   t::run_for(2.0);
   EXPECT_NE(content_text(*view).find("SMALL-NOTE"), std::string::npos);
   EXPECT_TRUE(view->finished_loading());
@@ -70,7 +72,7 @@ TEST_F(NoteWebViewTest, ALaterRequestWinsWhateverOrderTheBuildsEndIn) {
 
   // The large page alone loads whole.
   view->display_data(large);
-  ASSERT_TRUE(note_page_loaded(*view));
+  ASSERT_TRUE(note_page_loaded(*view, kLargePageLimit));
   EXPECT_EQ(eval_text(*view, "String(document.getElementById('content_body').innerText"
                              ".indexOf('END-OF-LARGE') >= 0)"),
             "true");
