@@ -1,6 +1,6 @@
 // A helper the convenience library's tests start in another environment (a locale, a scale
 // factor) and read the answers of.
-//   kamuvet_probe iso      the ISO forms against the shared cases, and the process's locale
+//   kamuvet_probe iso      the ISO forms against the shared cases, the process's locale and zone
 //   kamuvet_probe retina   whether the main screen is a retina one, and its scale factor
 #include <QApplication>
 
@@ -21,6 +21,7 @@ namespace {
 
 int iso() {
   std::printf("locale %s\n", pf::Locale::current().identifier().c_str());
+  std::printf("zone %s\n", pf::TimeZone::system_zone().identifier().c_str());
   pf::DateFormatter user;  // the user's locale and its calendar
   user.set_date_format("yyyy-MM-dd");
   user.set_time_zone(*pf::TimeZone::named("UTC"));

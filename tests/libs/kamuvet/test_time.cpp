@@ -54,20 +54,37 @@ TEST(IsoTime, OneFormatterPerThreadAndPattern) {
   EXPECT_EQ(here->time_zone().identifier(), "UTC");
 }
 
-// The same moments in a process whose locale is Thai (Buddhist calendar by default).
-TEST(IsoTime, TheSameMomentsUnderAThaiLocale) {
-  QProcess probe;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("LC_ALL");
-  env.remove("LC_TIME");
-  env.insert("LANG", "th_TH.UTF-8");
-  probe.setProcessEnvironment(env);
-  probe.start(QCoreApplication::applicationDirPath() + "/kamuvet_probe", {"iso"});
-  ASSERT_TRUE(probe.waitForFinished(30000));
-  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-  const std::string out = probe.readAllStandardOutput().toStdString();
-  // The probe's own locale is Thai, and a formatter left in it reads "2012" as a Buddhist year.
-  EXPECT_NE(out.find("locale th"), std::string::npos) << out;
-  EXPECT_NE(out.find("user locale reads another year"), std::string::npos) << out;
-  EXPECT_NE(out.find("all moments agree"), std::string::npos) << out;
+// The same moments in processes of their own, with the zone pinned far from UTC, and then in a
+// Thai locale (Buddhist calendar by default) as well.
+TEST(IsoTime, TheSameMomentsWithThePinnedZoneAndUnderAThaiLocale) {
+  struct Case {
+    const char* tz;
+    const char* lang;  // nothing: the tests' own C locale
+    bool thai;
+  } cases[] = {{"Pacific/Kiritimati", nullptr, false},
+               {"America/St_Johns", nullptr, false},
+               {"Asia/Bangkok", "th_TH.UTF-8", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tz) + " " + (c.lang ? c.lang : "C"));
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TZ", c.tz);
+    if (c.lang) {
+      env.remove("LC_ALL");
+      env.remove("LC_TIME");
+      env.insert("LANG", c.lang);
+    }
+    probe.setProcessEnvironment(env);
+    probe.start(QCoreApplication::applicationDirPath() + "/kamuvet_probe", {"iso"});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    const std::string out = probe.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find(std::string("zone ") + c.tz), std::string::npos) << out;
+    if (c.thai) {
+      // The probe's locale is Thai, and a formatter left in it reads "2012" as a Buddhist year.
+      EXPECT_NE(out.find("locale th"), std::string::npos) << out;
+      EXPECT_NE(out.find("user locale reads another year"), std::string::npos) << out;
+    }
+    EXPECT_NE(out.find("all moments agree"), std::string::npos) << out;
+  }
 }
