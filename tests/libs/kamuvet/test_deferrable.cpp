@@ -6,6 +6,7 @@
 
 #include "libs/kamuvet/reactor/Deferrable.h"
 #include "libs/kamuvet/reactor/Future.h"
+#include "tests/libs/kamuvet/CallLog.h"
 #include "tests/support/Support.h"
 
 namespace pf = platform::foundation;
@@ -14,34 +15,10 @@ using pf::Value;
 using R::Deferrable;
 using radodora::testing::run_for;
 using radodora::testing::run_until;
+using Log = kamuvet_testing::CallLog;
+using kamuvet_testing::Names;
 
 namespace {
-
-// Records the calls of named closures in order, with their arguments.
-struct Log {
-  std::mutex mutex;
-  std::vector<std::pair<std::string, pf::Args>> calls;
-  R::CallableRef block(std::string name, Value result = Value()) {
-    return R::closure([this, name, result](const pf::Args& args) {
-      std::lock_guard lock(mutex);
-      calls.emplace_back(name, args);
-      return result;
-    });
-  }
-  std::vector<std::string> names() {
-    std::lock_guard lock(mutex);
-    std::vector<std::string> out;
-    for (auto& c : calls)
-      out.push_back(c.first);
-    return out;
-  }
-  size_t size() {
-    std::lock_guard lock(mutex);
-    return calls.size();
-  }
-};
-
-using Names = std::vector<std::string>;
 
 std::shared_ptr<R::DefaultDeferrable> make() {
   return R::DefaultDeferrable::create();
@@ -89,7 +66,7 @@ TEST(Deferrable, RegistrationOnASettledObjectRunsAtOnceOrDrops) {
     EXPECT_EQ(log.size(), c.runs ? 1u : 0u);
     EXPECT_EQ(result, c.runs ? Value("result") : Value());
     if (c.runs) {
-      EXPECT_EQ(log.calls[0].second, (pf::Args{Value("v")}));
+      EXPECT_EQ(log.args(0), (pf::Args{Value("v")}));
     }
     EXPECT_FALSE(d->callbacks());  // nothing was queued
     EXPECT_FALSE(d->errbacks());
@@ -198,7 +175,7 @@ TEST(Deferrable, ATimeOutFailsWithNoValuesUnlessSomethingComesFirst) {
     run_for(0.15);
     if (c.fails_by_time_out) {
       ASSERT_EQ(log.size(), 1u);
-      EXPECT_TRUE(log.calls[0].second.empty());
+      EXPECT_TRUE(log.args(0).empty());
       EXPECT_EQ(d->deferred_status(), Deferrable::failed());
     } else {
       EXPECT_EQ(log.size(), 0u);
@@ -245,7 +222,7 @@ TEST(Deferrable, DelegateForwardsTheResultAndAnswersTheReceiver) {
   EXPECT_EQ(&d->delegate(other), d.get());
   d->fail({Value("e")});
   EXPECT_EQ(log.names(), (Names{"other failed"}));
-  EXPECT_EQ(log.calls[0].second, (pf::Args{Value("e")}));
+  EXPECT_EQ(log.args(0), (pf::Args{Value("e")}));
   EXPECT_EQ(other->deferred_status(), Deferrable::failed());
 }
 
@@ -349,8 +326,8 @@ TEST(DependentDeferrable, SucceedsOnceAllChildrenHaveWithTheirValueLists) {
   EXPECT_EQ(log.size(), 0u);
   c->succeed({Value(2), Value(3)});
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log.calls[0].second, (pf::Args{Value(pf::Array{Value(1)}), Value(pf::Array{}),
-                                           Value(pf::Array{Value(2), Value(3)})}));
+  EXPECT_EQ(log.args(0), (pf::Args{Value(pf::Array{Value(1)}), Value(pf::Array{}),
+                                   Value(pf::Array{Value(2), Value(3)})}));
   EXPECT_EQ(all->children_deferrables().size(), 3u);
 }
 
@@ -476,5 +453,5 @@ TEST(Future, AComputationReturningADeferrableGetsTheClosuresAndAValueHoldingOneT
   Value held = R::Future::future(Value(d), nullptr, log.block("f"));
   d->succeed({Value(7)});
   EXPECT_EQ(log.names(), (Names{"s"}));
-  EXPECT_EQ(log.calls[0].second, (pf::Args{Value(7)}));
+  EXPECT_EQ(log.args(0), (pf::Args{Value(7)}));
 }

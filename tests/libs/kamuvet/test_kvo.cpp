@@ -2,11 +2,14 @@
 
 #include "libs/kamuvet/core/KVO.h"
 #include "libs/kamuvet/core/Kamuvet.h"
+#include "tests/libs/kamuvet/CallLog.h"
 
 namespace pf = platform::foundation;
 namespace R = Kamuvet::Reactor;
 using Kamuvet::KVO;
 using pf::Value;
+using Calls = kamuvet_testing::CallLog;
+using kamuvet_testing::Names;
 
 namespace {
 
@@ -28,23 +31,6 @@ class Watcher : public KVO {
   using KVO::observers_registry;
 };
 
-struct Calls {
-  std::vector<std::pair<std::string, pf::Args>> calls;
-  R::CallableRef block(std::string name) {
-    return R::closure([this, name](const pf::Args& args) {
-      calls.emplace_back(name, args);
-      return Value();
-    });
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (auto& c : calls)
-      out.push_back(c.first);
-    return out;
-  }
-};
-using Names = std::vector<std::string>;
-
 }  // namespace
 
 TEST(KVO, TwoClosuresOnOnePairMakeOneRegistrationAndRunInOrder) {
@@ -59,7 +45,7 @@ TEST(KVO, TwoClosuresOnOnePairMakeOneRegistrationAndRunInOrder) {
   for (auto& [n, args] : calls.calls)
     EXPECT_EQ(args, (pf::Args{Value(), Value("x"), Value("name")}));  // old, new, key path
   target->set("name", Value("y"));
-  EXPECT_EQ(calls.calls[2].second, (pf::Args{Value("x"), Value("y"), Value("name")}));
+  EXPECT_EQ(calls.args(2), (pf::Args{Value("x"), Value("y"), Value("name")}));
 }
 
 TEST(KVO, KeyPathArgumentsAreFlattenedAndOneArgumentWatchesTheObjectItself) {
@@ -81,13 +67,13 @@ TEST(KVO, ObserveNowRunsItsFirstCallDuringRegistration) {
   w->set("name", Value("current"));
   Calls calls;
   w->observe_now("name", calls.block("first"));
-  ASSERT_EQ(calls.calls.size(), 1u);
-  EXPECT_EQ(calls.calls[0].second, (pf::Args{Value("current"), Value("name")}));  // new, key path
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls.args(0), (pf::Args{Value("current"), Value("name")}));  // new, key path
   w->observe_now("name", calls.block("second"));  // already registered: no first call
   EXPECT_EQ(calls.names(), (Names{"first"}));
   w->set("name", Value("next"));
   EXPECT_EQ(calls.names(), (Names{"first", "first", "second"}));
-  EXPECT_EQ(calls.calls[2].second, (pf::Args{Value("next"), Value("name")}));
+  EXPECT_EQ(calls.args(2), (pf::Args{Value("next"), Value("name")}));
 }
 
 TEST(KVO, UnobserveRemovesAPairWholeAndOnlyFromItsOwnRegistry) {

@@ -6,6 +6,7 @@
 
 #include "libs/kamuvet/reactor/Queue.h"
 #include "libs/kamuvet/reactor/Reactor.h"
+#include "tests/libs/kamuvet/CallLog.h"
 #include "tests/support/Support.h"
 
 namespace pf = platform::foundation;
@@ -13,36 +14,18 @@ namespace R = Kamuvet::Reactor;
 using pf::Value;
 using radodora::testing::run_for;
 using radodora::testing::run_until;
-
-namespace {
-// Collects what the closures of a test receive, from any thread.
-struct Received {
-  std::mutex mutex;
-  std::vector<std::pair<std::string, pf::Args>> calls;
-  R::CallableRef taker(std::string name) {
-    return R::closure([this, name](const pf::Args& args) {
-      std::lock_guard lock(mutex);
-      calls.emplace_back(name, args);
-      return Value();
-    });
-  }
-  size_t size() {
-    std::lock_guard lock(mutex);
-    return calls.size();
-  }
-};
-}  // namespace
+using Received = kamuvet_testing::CallLog;
 
 TEST(ReactorQueue, APopWaitsUntilAPushBringsAnItem) {
   auto q = R::Queue::create();
   Received got;
-  q->pop(got.taker("a"));
+  q->pop(got.block("a"));
   EXPECT_TRUE(run_until([&] { return q->waiting() == 1; }));
   EXPECT_EQ(q->size(), 0u);
   EXPECT_TRUE(q->is_empty());
   q->push({Value("x")});
   EXPECT_TRUE(run_until([&] { return got.size() == 1; }));
-  EXPECT_EQ(got.calls[0].second, (pf::Args{Value("x")}));
+  EXPECT_EQ(got.args(0), (pf::Args{Value("x")}));
   EXPECT_EQ(q->waiting(), 0u);
   EXPECT_EQ(q->size(), 0u);
 }
@@ -50,9 +33,9 @@ TEST(ReactorQueue, APopWaitsUntilAPushBringsAnItem) {
 TEST(ReactorQueue, TwoWaitingClosuresThenThreeItemsLeaveTheThirdStored) {
   auto q = R::Queue::create();
   Received got;
-  q->pop(got.taker("first"));
+  q->pop(got.block("first"));
   ASSERT_TRUE(run_until([&] { return q->waiting() == 1; }));
-  q->pop(got.taker("second"));
+  q->pop(got.block("second"));
   ASSERT_TRUE(run_until([&] { return q->waiting() == 2; }));
   q->push({Value(1), Value(2), Value(3)});
   EXPECT_TRUE(run_until([&] { return got.size() == 2 && q->size() == 1; }));
@@ -70,12 +53,12 @@ TEST(ReactorQueue, StoredItemsGoOutInOrderAndFurtherArgumentsFollowTheItem) {
   q->push({Value("a"), Value()});  // nil counts as an item
   ASSERT_TRUE(run_until([&] { return q->size() == 2; }));
   Received got;
-  q->pop(got.taker("p"), {Value("extra")});
+  q->pop(got.block("p"), {Value("extra")});
   EXPECT_TRUE(run_until([&] { return got.size() == 1 && q->size() == 1; }));
-  EXPECT_EQ(got.calls[0].second, (pf::Args{Value("a"), Value("extra")}));
-  q->pop(got.taker("p"));
+  EXPECT_EQ(got.args(0), (pf::Args{Value("a"), Value("extra")}));
+  q->pop(got.block("p"));
   EXPECT_TRUE(run_until([&] { return got.size() == 2 && q->is_empty(); }));
-  EXPECT_EQ(got.calls[1].second, (pf::Args{Value()}));
+  EXPECT_EQ(got.args(1), (pf::Args{Value()}));
   q->push({});  // nothing: no change
   run_for(0.05);
   EXPECT_EQ(q->size(), 0u);
@@ -86,9 +69,9 @@ TEST(ReactorQueue, APopRightAfterAPushGetsTheFirstItemWhicheverStepRunsFirst) {
     auto q = R::Queue::create();
     Received got;
     q->push({Value(round), Value(-1)});
-    q->pop(got.taker("p"));
+    q->pop(got.block("p"));
     ASSERT_TRUE(run_until([&] { return got.size() == 1; }));
-    EXPECT_EQ(got.calls[0].second.at(0), Value(round));
+    EXPECT_EQ(got.args(0).at(0), Value(round));
   }
 }
 
@@ -144,7 +127,7 @@ TEST(ReactorQueue, AThrowingClosureIsLoggedAndThePairsNotHandedOverStayStored) {
   Received got;
   q->pop(R::closure([]() { throw std::runtime_error("taker broke"); }));
   ASSERT_TRUE(run_until([&] { return q->waiting() == 1; }));
-  q->pop(got.taker("second"));
+  q->pop(got.block("second"));
   ASSERT_TRUE(run_until([&] { return q->waiting() == 2; }));
   q->push({Value(1), Value(2)});
   EXPECT_TRUE(run_until([&] { return logs.contains("taker broke"); }));
@@ -153,5 +136,5 @@ TEST(ReactorQueue, AThrowingClosureIsLoggedAndThePairsNotHandedOverStayStored) {
   EXPECT_EQ(got.size(), 0u);
   q->push({});
   EXPECT_TRUE(run_until([&] { return got.size() == 1; }));
-  EXPECT_EQ(got.calls[0].second, (pf::Args{Value(2)}));
+  EXPECT_EQ(got.args(0), (pf::Args{Value(2)}));
 }
