@@ -275,6 +275,17 @@ TEST(ThreadAwareDeferrable, ClosuresAreNeverRunInsideTheCallThatSettlesOrRegiste
   EXPECT_EQ(log.names(), (Names{"before", "after"}));
 }
 
+TEST(ThreadAwareDeferrable, AThrowingClosureIsLoggedOnItsQueueAndTheNextOneRuns) {
+  radodora::testing::LogCapture logs;
+  auto d = R::ThreadAwareDeferrable::create();
+  Log log;
+  d->callback(R::closure([]() { throw std::runtime_error("task broke"); }));
+  d->callback(log.block("next"));
+  d->succeed();  // nothing reaches the caller: the closures run as tasks of their own
+  EXPECT_TRUE(run_until([&] { return log.size() == 1; }));
+  EXPECT_TRUE(logs.contains("task broke"));
+}
+
 TEST(ThreadAwareDeferrable, OneClosureRegisteredTwiceRunsOnceOnTheLaterQueue) {
   auto d = R::ThreadAwareDeferrable::create();
   auto q1 = pf::DispatchQueue::create("test.one"), q2 = pf::DispatchQueue::create("test.two");
