@@ -1,14 +1,20 @@
 #include "tests/support/Support.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QThread>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace radodora::testing {
 
@@ -57,6 +63,67 @@ std::string fixture_folder(const std::string& name) {
   std::string f = fixture_home() + "/" + name;
   QDir().mkpath(QString::fromStdString(f));
   return f;
+}
+
+namespace {
+
+// Removes everything inside the open folder, by descriptors.
+void remove_inside(int folder) {
+  DIR* listing = ::fdopendir(::dup(folder));
+  if (!listing) return;
+  std::vector<std::pair<std::string, bool>> entries;
+  while (dirent* e = ::readdir(listing)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") entries.emplace_back(name, e->d_type == DT_DIR);
+  }
+  ::closedir(listing);
+  for (const auto& [name, is_folder] : entries) {
+    if (is_folder) {
+      const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+      if (inner >= 0) {
+        remove_inside(inner);
+        ::close(inner);
+      }
+    }
+    ::unlinkat(folder, name.c_str(), is_folder ? AT_REMOVEDIR : 0);
+  }
+}
+
+}  // namespace
+
+DeepFile::DeepFile(const std::string& top, size_t length, const std::string& name,
+                   const std::string& bytes)
+    : top_(top), folder_(top) {
+  int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; folder >= 0 && folder_.size() + 1 + name.size() < length; ++level) {
+    const std::string part = std::string(200, 'd') + std::to_string(level);
+    if (level == 0) first_ = part;
+    ::mkdirat(folder, part.c_str(), 0755);
+    const int inner = ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = inner;
+    folder_ += "/" + part;
+  }
+  const int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (file >= 0) {
+    if (::write(file, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::fprintf(stderr, "DeepFile: short write\n");
+    ::close(file);
+  }
+  if (folder >= 0) ::close(folder);
+  path_ = folder_ + "/" + name;
+}
+
+DeepFile::~DeepFile() {
+  const int top = ::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (top < 0) return;
+  const int first = ::openat(top, first_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (first >= 0) {
+    remove_inside(first);
+    ::close(first);
+    ::unlinkat(top, first_.c_str(), AT_REMOVEDIR);
+  }
+  ::close(top);
 }
 
 LogCapture::LogCapture() {
