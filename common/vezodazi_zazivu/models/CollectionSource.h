@@ -93,9 +93,10 @@ class CollectionSource : public ZOQ::Entity<CollectionSource, "CollectionSource"
   // - when it is gone (its bookmark finds nothing): keeps the source and its nodes as they are,
   //   access off. The sidebar shows it as a source whose folder vanished; its watch waits for the
   //   folder to come back, and a launch that still finds it gone removes it, saying so;
-  // - when it is there (renamed, moved, or made again): makes a stale bookmark anew, enables
-  //   access and queues a rescan of the whole tree, so that whatever the folder now holds is
-  //   indexed.
+  // - when it is there: makes a stale bookmark (and the root's file reference) anew and enables
+  //   access; when it is not the folder the root's file reference followed (made again under the
+  //   old name, or back after it was gone), queues a rescan of the whole tree through the change
+  //   monitor, so that whatever the folder now holds is indexed.
   // Posts "FolderChanged" with the root's path (the last known path while the folder is gone).
   void root_changed();
   // Rescans the whole tree of the root collection.

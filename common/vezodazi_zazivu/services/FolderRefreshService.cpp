@@ -30,6 +30,8 @@ namespace {
 
 using Entry = FileOperations::FolderEntry;
 
+constexpr const char* kEnteredAlready = "it leads to a folder this scan has already entered";
+
 // Only the ASCII capitals fold, so that the order is the same on every system and in every locale.
 std::string sort_key(const std::string& name) {
   std::string key = name;
@@ -195,8 +197,7 @@ bool FolderRefreshService::is_reached_in_place(const std::string& real) const {
 }
 
 std::optional<std::string> FolderRefreshService::why_not_entered(const Entry& entry,
-                                                                 const std::string& full,
-                                                                 bool ahead) const {
+                                                                 const std::string& full) const {
   const FolderId id(entry.folder_device, entry.folder_inode);
   if (is_open(id)) return "it leads back into a folder being scanned";
   if (entry.is_symbolic_link) {
@@ -204,8 +205,15 @@ std::optional<std::string> FolderRefreshService::why_not_entered(const Entry& en
     if (real && is_reached_in_place(*real))
       return "it leads to a folder the library holds at its own place";
   }
-  if (!ahead && entered_.count(id)) return "it leads to a folder this scan has already entered";
+  if (entered_.count(id)) return kEnteredAlready;
   return std::nullopt;
+}
+
+void FolderRefreshService::unreadable(const std::string& path) {
+  Categories::log("FolderRefreshService: cannot read " + path + "; it is left as it is");
+  // A folder gone meanwhile is not something the library leaves out.
+  if (FileOperations::item_exists(path))
+    left_out_.push_back(LeftOutItem{path, LeftOutItem::Reason::UnreadableFolder});
 }
 
 void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
@@ -217,8 +225,7 @@ void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
   FileOperations::FolderIdentity identity;
   auto listing = FileOperations::examine_folder(*path, &identity);
   if (!listing) {
-    Categories::log("FolderRefreshService: cannot read " + *path + "; it is left as it is");
-    left_out_.push_back(LeftOutItem{*path, LeftOutItem::Reason::UnreadableFolder});
+    unreadable(*path);
     return;
   }
   const FolderId id(identity.device, identity.inode);
@@ -285,7 +292,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].is_folder || !filter.allows(entries[i].name)) continue;
     const std::string full = Categories::appending_path_component(path, entries[i].name);
-    not_entered[i] = why_not_entered(entries[i], full, true);
+    not_entered[i] = why_not_entered(entries[i], full);
     if (not_entered[i]) continue;
     if (!ahead_) ahead_ = std::make_unique<ListingsAhead>();
     auto job = ahead_->ahead(full);
@@ -298,7 +305,9 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
     if (!filter.allows(name)) continue;
     const std::string full = Categories::appending_path_component(path, name);
     if (entry.is_folder) {
-      if (!not_entered[index]) not_entered[index] = why_not_entered(entry, full);
+      // Listed ahead before the folders in front of it were entered, which may have reached it.
+      if (!not_entered[index] && entered_.count(FolderId(entry.folder_device, entry.folder_inode)))
+        not_entered[index] = kEnteredAlready;
       if (not_entered[index]) {
         Categories::log("FolderRefreshService: " + full +
                         " is not entered: " + *not_entered[index]);
@@ -325,8 +334,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
                          ? ListingsAhead::take(*ahead[index].first, ahead[index].second)
                          : FileOperations::examine_folder(full);
       if (!listing) {
-        Categories::log("FolderRefreshService: cannot read " + full + "; it is left as it is");
-        left_out_.push_back(LeftOutItem{full, LeftOutItem::Reason::UnreadableFolder});
+        unreadable(full);
         continue;
       }
       enter(FolderId(entry.folder_device, entry.folder_inode));

@@ -75,10 +75,11 @@ class FolderRefreshService {
   void add_folder(const std::shared_ptr<NoteCollection>& node, const std::string& path,
                   Entries entries, Siblings siblings);
   // Why the folder an entry leads to is not entered (for a log line); nothing when it may be.
-  // `ahead` leaves out the test that depends on what the scan enters meanwhile.
   std::optional<std::string> why_not_entered(
-      const platform::foundation::FileOperations::FolderEntry& entry, const std::string& full,
-      bool ahead = false) const;
+      const platform::foundation::FileOperations::FolderEntry& entry,
+      const std::string& full) const;
+  // Logs a folder that cannot be read, and reports it as left out when it is there.
+  void unreadable(const std::string& path);
   // Whether the walk of the source reaches the folder at this real path at its own place.
   bool is_reached_in_place(const std::string& real) const;
   // Enters the folder: it is open until `leave`, and entered for the rest of the scan.

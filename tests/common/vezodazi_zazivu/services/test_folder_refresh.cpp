@@ -213,11 +213,12 @@ TEST_F(FolderRefresh, MutuallyLinkedFoldersComeInOnce) {
   constexpr int kFolders = 9;
   for (int i = 0; i < kFolders; ++i) {
     make_file(dir + "/F" + std::to_string(i) + "/n.md", "n");
-    for (int j = 0; j < kFolders; ++j)
-      if (j != i)
-        ASSERT_EQ(::symlink(("../F" + std::to_string(j)).c_str(),
-                            (dir + "/F" + std::to_string(i) + "/to F" + std::to_string(j)).c_str()),
-                  0);
+    for (int j = 0; j < kFolders; ++j) {
+      if (j == i) continue;
+      ASSERT_EQ(::symlink(("../F" + std::to_string(j)).c_str(),
+                          (dir + "/F" + std::to_string(i) + "/to F" + std::to_string(j)).c_str()),
+                0);
+    }
   }
   root->refresh(std::nullopt);
   std::set<std::string> expected;
