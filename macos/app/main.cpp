@@ -5,6 +5,7 @@
 
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/delegates/AppDelegate.h"
+#include "platform/appkit/AlertPresenter.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Signals.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("radodora"));
   platform::foundation::Application application;
   radodora_register_linked_libraries();
+  platform::appkit::install_alert_presenter();
   platform::foundation::Signals::quit_on_termination_signals();
 
   AppDelegate delegate;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Value.h"
+
 // Classes of the application that the delegate hands out; declared here, defined by their owners.
 class DocumentPackage;
 class MainController;
@@ -43,6 +45,15 @@ class ApplicationDelegate {
   virtual void set_operate_modally(bool value) { operate_modally_ = value; }
   // True when this build offers the software-update checker (never in this build).
   virtual bool is_enable_update_checker() const { return false; }
+
+  // The window's title follows what the content area shows: a text becomes the title; a node (an
+  // object value) makes the window stand for its file, with its last change as subtitle.
+  virtual void update_toolbar_title(const Value& /*text_or_node*/) {}
+  // The toolbar's edit button follows the editor: "show_document", "disable", "start_editing",
+  // "stop_editing", "document_dirty" or "document_clean", with the note when one is given.
+  virtual void update_toolbar_edit_btn(const std::string& /*state*/, const Value& /*note*/ = {}) {}
+  // The enabled states of the Back and Forward buttons.
+  virtual void update_toolbar_back_forward_btn(bool /*back*/, bool /*forward*/) {}
 
  private:
   std::optional<std::string> request_anchor_;
