@@ -1,6 +1,5 @@
 #include "tests/support/Support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <utility>
-#include <vector>
+
+#include "platform/foundation/Posix.h"
 
 namespace radodora::testing {
 
@@ -65,32 +64,6 @@ std::string fixture_folder(const std::string& name) {
   return f;
 }
 
-namespace {
-
-// Removes everything inside the open folder, by descriptors.
-void remove_inside(int folder) {
-  DIR* listing = ::fdopendir(::dup(folder));
-  if (!listing) return;
-  std::vector<std::pair<std::string, bool>> entries;
-  while (dirent* e = ::readdir(listing)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") entries.emplace_back(name, e->d_type == DT_DIR);
-  }
-  ::closedir(listing);
-  for (const auto& [name, is_folder] : entries) {
-    if (is_folder) {
-      const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-      if (inner >= 0) {
-        remove_inside(inner);
-        ::close(inner);
-      }
-    }
-    ::unlinkat(folder, name.c_str(), is_folder ? AT_REMOVEDIR : 0);
-  }
-}
-
-}  // namespace
-
 DeepFile::DeepFile(const std::string& top, size_t length, const std::string& name,
                    const std::string& bytes)
     : top_(top), folder_(top) {
@@ -115,15 +88,13 @@ DeepFile::DeepFile(const std::string& top, size_t length, const std::string& nam
 }
 
 DeepFile::~DeepFile() {
-  const int top = ::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (top < 0) return;
-  const int first = ::openat(top, first_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  if (first >= 0) {
-    remove_inside(first);
-    ::close(first);
-    ::unlinkat(top, first_.c_str(), AT_REMOVEDIR);
+  if (first_.empty()) return;
+  try {
+    // Through open folder descriptors, so the depth does not matter.
+    platform::foundation::posix::remove_tree(top_ + "/" + first_);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "DeepFile: %s\n", e.what());
   }
-  ::close(top);
 }
 
 LogCapture::LogCapture() {
