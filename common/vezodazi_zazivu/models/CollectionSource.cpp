@@ -234,32 +234,32 @@ std::optional<std::string> CollectionSource::cache_folder() {
   return cache_folder_;
 }
 
+namespace {
+
+struct ReasonText {
+  const char* code;
+  const char* description;
+};
+
+// In the order of LeftOutItem::Reason.
+const ReasonText& text_of(LeftOutItem::Reason reason) {
+  static const ReasonText texts[] = {
+      {"name_character", "its name holds a character a library name cannot"},
+      {"name_case", "another item of that name in other letter case is in the library"},
+      {"not_a_file", "it is not a regular file (a fifo, socket or device)"},
+      {"unreadable_folder", "the folder cannot be read"},
+  };
+  return texts[static_cast<size_t>(reason)];
+}
+
+}  // namespace
+
 const char* LeftOutItem::code(Reason reason) {
-  switch (reason) {
-    case Reason::NameCharacter:
-      return "name_character";
-    case Reason::NameCase:
-      return "name_case";
-    case Reason::NotAFile:
-      return "not_a_file";
-    case Reason::UnreadableFolder:
-      return "unreadable_folder";
-  }
-  return "";
+  return text_of(reason).code;
 }
 
 const char* LeftOutItem::description(Reason reason) {
-  switch (reason) {
-    case Reason::NameCharacter:
-      return "its name holds a character a library name cannot";
-    case Reason::NameCase:
-      return "another item of that name in other letter case is in the library";
-    case Reason::NotAFile:
-      return "it is not a regular file (a fifo, socket or device)";
-    case Reason::UnreadableFolder:
-      return "the folder cannot be read";
-  }
-  return "";
+  return text_of(reason).description;
 }
 
 void CollectionSource::record_left_out(const std::vector<std::string>& scanned_folders,
