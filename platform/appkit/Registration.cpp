@@ -5,7 +5,11 @@
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/LayoutConstraint.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/Registration.h"
+#include "platform/appkit/Responder.h"
 #include "platform/appkit/TableView.h"
+#include "platform/foundation/TestHooks.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 
@@ -337,20 +341,6 @@ void register_tables() {
   b::property<TableView>(
       t, "rowHeight", [](TableView& x) { return x.row_height(); },
       [](TableView& x, const Value& v) { x.set_row_height(b::number(v, "setRowHeight:")); });
-
-  auto& o = OutlineView::klass();
-  define_new<OutlineView>(o);
-  b::property<OutlineView>(
-      o, "outlineTableColumn",
-      [](OutlineView& x) { return object_value(x.outline_table_column()); },
-      [](OutlineView& x, const Value& v) {
-        x.set_outline_table_column(b::object<TableColumn>(v, "setOutlineTableColumn:"));
-      });
-  b::property<OutlineView>(
-      o, "indentationPerLevel", [](OutlineView& x) { return x.indentation_per_level(); },
-      [](OutlineView& x, const Value& v) {
-        x.set_indentation_per_level(b::number(v, "setIndentationPerLevel:"));
-      });
 }
 
 void register_constraints() {
@@ -464,5 +454,11 @@ extern "C" void radodora_register_platform_appkit() {
     register_tables();
     register_constraints();
     register_window();
+    register_outlines_menus_and_images();
+    // No test's menu runner or application responder outlives its fixture.
+    pf::TestHooks::add_fixture_reset([] {
+      Menu::set_runner_for_testing(nullptr);
+      ResponderChain::set_application_responder(nullptr);
+    });
   });
 }

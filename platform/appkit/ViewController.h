@@ -11,12 +11,16 @@
 // hide and show their children (split views, transitions) therefore need no calls of their own.
 //
 // Children are held by their parent; a child knows its parent without holding it.
+//
+// A controller is a responder: actions sent along the chain from inside its view reach it right
+// after its view (see Responder.h).
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/appkit/Messaging.h"
+#include "platform/appkit/Responder.h"
 
 class QObject;
 
@@ -25,7 +29,7 @@ namespace platform::appkit {
 class View;
 class Window;
 
-class ViewController : public PlatformObject {
+class ViewController : public PlatformObject, public Responder {
  public:
   ViewController();
   ~ViewController() override;

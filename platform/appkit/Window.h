@@ -8,6 +8,7 @@
 // area: the decorations belong to the window manager.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/appkit/Geometry.h"
@@ -53,6 +54,12 @@ class Window : public PlatformObject {
 
   std::string title() const;
   void set_title(const std::string& title);
+  // The file the window stands for (its path; empty for none).
+  std::string represented_filename() const;
+  void set_represented_filename(const std::string& path);
+  // The named appearance of the whole window (see Appearance.h); none: the application's.
+  const std::optional<std::string>& appearance() const { return appearance_; }
+  void set_appearance(std::optional<std::string> name);
   unsigned style_mask() const { return style_mask_; }
 
   Rect frame() const;
@@ -80,6 +87,7 @@ class Window : public PlatformObject {
   std::shared_ptr<View> content_view_;
   unsigned style_mask_ = kWindowStyleStandard;
   Size min_size_;
+  std::optional<std::string> appearance_;
 };
 
 }  // namespace platform::appkit
