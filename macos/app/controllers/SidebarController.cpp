@@ -171,6 +171,9 @@ NodePtr SidebarController::item_from_sender(const ak::UserInterfaceItem* sender)
 }
 
 NodePtr SidebarController::command_item(const ak::UserInterfaceItem* sender) const {
+  // A node the sender carries decides alone: when it is gone the command has no item (it must
+  // never fall to whatever happens to be selected).
+  if (carries_value(sender)) return node_for_identity(sender->represented_object());
   if (auto item = item_from_sender(sender)) return item;
   return sidebar_delegate_->selected_item();
 }

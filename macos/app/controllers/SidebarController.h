@@ -70,7 +70,8 @@ class SidebarController : public platform::appkit::ViewController {
   // The node the sender carries (by identity), else the outline's clicked row's; never the
   // selection.
   Concerns::NodePtr item_from_sender(const platform::appkit::UserInterfaceItem* sender) const;
-  // `item_from_sender`, else the selected item: what commands and their validation work on.
+  // What commands and their validation work on: the node the sender carries (none when it is
+  // gone), else the clicked row's, else the selected item.
   Concerns::NodePtr command_item(const platform::appkit::UserInterfaceItem* sender) const;
   // Whether new notes and folders are refused at the item's place (no item: the selection's).
   bool is_item_container_readonly(const std::optional<Concerns::NodePtr>& item = std::nullopt) const;
