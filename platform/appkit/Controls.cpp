@@ -48,8 +48,7 @@ class TextFieldWidget : public QLineEdit {
       return;
     }
     QPainter p(this);
-    if (owner_->draws_background() && !testAttribute(Qt::WA_TranslucentBackground))
-      p.fillRect(rect(), palette().color(QPalette::Base));
+    if (owner_->draws_background()) p.fillRect(rect(), palette().color(QPalette::Base));
     const QColor colour =
         owner_->text_color()
             ? resolved_color(*owner_->text_color(), palette(), owner_->background_style())
@@ -115,6 +114,7 @@ std::shared_ptr<TextField> TextField::label(const std::string& text) {
   auto t = make();
   t->set_editable(false);
   t->set_bordered(false);
+  t->set_draws_background(false);
   t->set_string_value(text);
   return t;
 }
@@ -165,20 +165,16 @@ void TextField::apply_idle_state() {
 }
 
 void TextField::set_bordered(bool bordered) {
+  // No style sheet here: one would fix the palette the field has now, and the field would no
+  // longer follow the appearance of the views it is put into.
   bordered_ = bordered;
   edit_->setFrame(bordered);
-  edit_->setAttribute(Qt::WA_TranslucentBackground, !bordered && !draws_background_);
-  if (!bordered)
-    edit_->setStyleSheet("QLineEdit { background: transparent; border: none; }");
-  else
-    edit_->setStyleSheet(QString());
   invalidate_intrinsic_content_size();
   edit_->update();
 }
 
 void TextField::set_draws_background(bool draws) {
   draws_background_ = draws;
-  edit_->setAttribute(Qt::WA_TranslucentBackground, !bordered_ && !draws);
   edit_->update();
 }
 

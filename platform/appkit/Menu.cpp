@@ -244,13 +244,16 @@ void Menu::update(const View* from) {
   const auto items = items_;  // the delegate may have replaced them; validation changes none
   for (const auto& item : items) {
     if (item->separator_) continue;
+    if (item->submenu_) item->submenu_->update(from);
     if (autoenables_) {
       if (!item->action_.empty())
         item->enabled_ = ResponderChain::validate(*item, item->target(), from);
       else
-        item->enabled_ = item->has_submenu();
+        // A submenu with nothing in it offers nothing to choose.
+        item->enabled_ = item->submenu_ &&
+                         std::any_of(item->submenu_->items_.begin(), item->submenu_->items_.end(),
+                                     [](const auto& i) { return !i->hidden_; });
     }
-    if (item->submenu_) item->submenu_->update(from);
   }
 }
 
@@ -268,6 +271,8 @@ std::shared_ptr<MenuItem> Menu::pop_up(const Point& at, View* in_view) {
   } else {
     OpenMenu open(*this, in_view);
     open_widget_ = open.widget();
+    // The menu takes the look of the views it opens over (the dark appearance among them).
+    if (in_view && in_view->widget()) open.widget()->setPalette(in_view->widget()->palette());
     QPoint global = QCursor::pos();
     if (in_view && in_view->widget())
       global = in_view->widget()->mapToGlobal(

@@ -7,7 +7,7 @@
 // validates every item: an item with an action is enabled when its target, or the responder the
 // action would reach along the chain from the view the menu opens in, takes the action and
 // validates the item (see Responder.h); an item without an action is enabled only when it has a
-// submenu. A submenu is updated and validated the same way when it opens. When the user chooses
+// submenu with something in it. A submenu is updated and validated the same way when it opens. When the user chooses
 // an item, its action is sent after the menu has closed, with the item as sender. Widgets for the
 // menu exist only while it is open; titles and tool tips are shown as plain text.
 

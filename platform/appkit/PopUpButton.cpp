@@ -96,6 +96,12 @@ void PopUpButton::set_enabled(bool enabled) {
   button_->setEnabled(enabled);
 }
 
+void PopUpButton::set_background_style(BackgroundStyle style) {
+  if (background_style_ == style) return;
+  background_style_ = style;
+  refresh_face();
+}
+
 std::shared_ptr<MenuItem> PopUpButton::selected_item() const {
   return menu_ ? menu_->item_at_index(selected_) : nullptr;
 }
@@ -139,8 +145,10 @@ void PopUpButton::refresh_face() {
     const Size s = image->size();
     const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));
     button_->setIconSize(size);
-    button_->setIcon(QIcon(image->pixmap(size, button_->devicePixelRatioF(),
-                                         button_->palette().color(QPalette::ButtonText))));
+    const QColor colour = background_style_ == BackgroundStyle::Emphasized
+                              ? button_->palette().color(QPalette::HighlightedText)
+                              : button_->palette().color(QPalette::ButtonText);
+    button_->setIcon(QIcon(image->pixmap(size, button_->devicePixelRatioF(), colour)));
   } else {
     button_->setIcon(QIcon());
   }

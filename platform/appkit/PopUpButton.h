@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/appkit/Appearance.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/View.h"
 
@@ -45,6 +46,9 @@ class PopUpButton : public View {
   void set_face_item(std::shared_ptr<MenuItem> item);
   bool is_enabled() const;
   void set_enabled(bool enabled);
+  // Set by the cell that holds the button: on a selected row its template images turn light.
+  BackgroundStyle background_style() const { return background_style_; }
+  void set_background_style(BackgroundStyle style);
 
   std::shared_ptr<MenuItem> selected_item() const;
   int64_t index_of_selected_item() const { return selected_; }
@@ -72,6 +76,7 @@ class PopUpButton : public View {
   RectEdge edge_ = RectEdge::MaxY;
   PopUpArrowPosition arrow_ = PopUpArrowPosition::ArrowAtCenter;
   int64_t selected_ = -1;
+  BackgroundStyle background_style_ = BackgroundStyle::Normal;
 };
 
 }  // namespace platform::appkit

@@ -6,6 +6,7 @@
 
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/ImageView.h"
+#include "platform/appkit/PopUpButton.h"
 
 namespace platform::appkit {
 
@@ -41,6 +42,8 @@ void TableCellView::set_background_style(BackgroundStyle style) {
   background_style_ = style;
   if (text_field_) text_field_->set_background_style(style);
   if (image_view_) image_view_->set_background_style(style);
+  for (const auto& sub : subviews())
+    if (auto button = std::dynamic_pointer_cast<PopUpButton>(sub)) button->set_background_style(style);
 }
 
 // ---- TableRowView -----------------------------------------------------------------------------

@@ -31,7 +31,7 @@ class TableCellView : public View {
   const pf::Value& object_value() const { return object_value_; }
   void set_object_value(pf::Value value) { object_value_ = std::move(value); }
   BackgroundStyle background_style() const { return background_style_; }
-  // Passed on to the outlets.
+  // Passed on to the outlets and to pop-up buttons inside the cell.
   void set_background_style(BackgroundStyle style);
 
  private:

@@ -92,6 +92,10 @@ void SidebarController::view_did_load() {
   outline_view_->setup_context_menu();
 }
 
+void SidebarController::view_will_appear() {
+  if (auto* window = view()->window()) window->set_appearance(Preferences::appearance_name());
+}
+
 void SidebarController::apply_appearance(bool to_outline) {
   const std::string name = Preferences::appearance_name();
   if (auto* window = view()->window()) window->set_appearance(name);

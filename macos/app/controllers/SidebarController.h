@@ -92,6 +92,8 @@ class SidebarController : public platform::appkit::ViewController {
  protected:
   void load_view() override;
   void view_did_load() override;
+  // The window the sidebar now shows in takes the sidebar's appearance.
+  void view_will_appear() override;
 
  private:
   void apply_appearance(bool to_outline);
