@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -272,7 +273,12 @@ std::shared_ptr<MenuItem> Menu::pop_up(const Point& at, View* in_view) {
     OpenMenu open(*this, in_view);
     open_widget_ = open.widget();
     // The menu takes the look of the views it opens over (the dark appearance among them).
-    if (in_view && in_view->widget()) open.widget()->setPalette(in_view->widget()->palette());
+    if (in_view && in_view->widget()) {
+      // Every role set: a palette that only inherits would give a top-level menu Qt's own.
+      QPalette look = in_view->widget()->palette();
+      look.setResolveMask(~QPalette::ResolveMask(0));
+      open.widget()->setPalette(look);
+    }
     QPoint global = QCursor::pos();
     if (in_view && in_view->widget())
       global = in_view->widget()->mapToGlobal(

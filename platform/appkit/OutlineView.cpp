@@ -50,13 +50,13 @@ R guarded(const char* what, F&& call, R fallback) {
 
 template <class F>
 void guarded_void(const char* what, F&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    log_failure(what, &e);
-  } catch (...) {
-    log_failure(what, nullptr);
-  }
+  guarded(
+      what,
+      [&] {
+        call();
+        return true;
+      },
+      false);
 }
 
 // The text field in a cell, if the cell has one: a cell view's outlet, else the first field
@@ -109,39 +109,32 @@ class OutlineWidget : public QWidget {
 
  protected:
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::ParentChange) {
-      if (watched_) watched_->removeEventFilter(this);
-      watched_ = viewport();
-      if (watched_) watched_->installEventFilter(this);
-      if (owner_) owner_->fit_to_viewport();
+    const bool handled = QWidget::event(e);
+    if (!owner_) return handled;
+    switch (e->type()) {
+      case QEvent::ParentChange:
+        if (watched_) watched_->removeEventFilter(this);
+        watched_ = viewport();
+        if (watched_) watched_->installEventFilter(this);
+        owner_->fit_to_viewport();
+        break;
+      // What is in sight, or whether the selection is drawn emphasized, may have changed.
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        owner_->update_visible_views();
+        break;
+      default:
+        break;
     }
-    return QWidget::event(e);
+    return handled;
   }
 
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == watched_ && e->type() == QEvent::Resize && owner_) owner_->fit_to_viewport();
     return false;
-  }
-
-  void moveEvent(QMoveEvent* e) override {
-    QWidget::moveEvent(e);
-    if (owner_) owner_->update_visible_views();
-  }
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    if (owner_) owner_->update_visible_views();
-  }
-  void showEvent(QShowEvent* e) override {
-    QWidget::showEvent(e);
-    if (owner_) owner_->update_visible_views();
-  }
-  void focusInEvent(QFocusEvent* e) override {
-    QWidget::focusInEvent(e);
-    if (owner_) owner_->update_visible_views();
-  }
-  void focusOutEvent(QFocusEvent* e) override {
-    QWidget::focusOutEvent(e);
-    if (owner_) owner_->update_visible_views();
   }
 
   void paintEvent(QPaintEvent* e) override {

@@ -22,10 +22,8 @@ namespace {
 using pf::Args;
 using pf::Value;
 namespace b = bind;
-
-Value object_value(const std::shared_ptr<pf::Object>& o) {
-  return o ? Value(o) : Value();
-}
+using b::define_new;
+using b::object_value;
 
 template <class T>
 Value array_of(const std::vector<std::shared_ptr<T>>& items) {
@@ -50,14 +48,6 @@ LayoutConstraintOrientation orientation(const Value& v, std::string_view op) {
   int64_t o = b::integer(v, op);
   if (o != 0 && o != 1) throw std::invalid_argument(std::string(op) + ": unknown orientation");
   return static_cast<LayoutConstraintOrientation>(o);
-}
-
-template <class T>
-void define_new(pf::ClassInfo& cls) {
-  cls.define_singleton_method("new", [](pf::ClassInfo&, const Args& args, const pf::Block&) {
-    b::expect_args(args, 0, "new");
-    return Value(std::static_pointer_cast<pf::Object>(T::make()));
-  });
 }
 
 void register_object() {

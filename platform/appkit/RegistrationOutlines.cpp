@@ -20,18 +20,8 @@ namespace {
 using pf::Args;
 using pf::Value;
 namespace b = bind;
-
-Value object_value(const std::shared_ptr<pf::Object>& o) {
-  return o ? Value(o) : Value();
-}
-
-template <class T>
-void define_new(pf::ClassInfo& cls) {
-  cls.define_singleton_method("new", [](pf::ClassInfo&, const Args& args, const pf::Block&) {
-    b::expect_args(args, 0, "new");
-    return Value(std::static_pointer_cast<pf::Object>(T::make()));
-  });
-}
+using b::define_new;
+using b::object_value;
 
 // An integer code checked against its range.
 int64_t code(const Value& v, int64_t low, int64_t high, const char* op) {

@@ -21,10 +21,6 @@ using Concerns::NodePtr;
 
 namespace {
 
-NodePtr as_node(const ak::OutlineItem& item) {
-  return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(item);
-}
-
 void show_alert(const std::string& message, const std::optional<std::string>& informative = {}) {
   if (auto* d = App::delegate()) d->show_alert(message, informative);
 }
@@ -56,6 +52,10 @@ const std::vector<std::shared_ptr<NoteCollection>>& SidebarDataSource::reload_so
 
 // ---- The tree ---------------------------------------------------------------------------------
 
+NodePtr SidebarDataSource::node_of(const ak::OutlineItem& item) {
+  return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(item);
+}
+
 std::vector<NodePtr> SidebarDataSource::children_for_item(const NodePtr& item) const {
   if (!item) return std::vector<NodePtr>(root_nodes_.begin(), root_nodes_.end());
   if (!item->is_source_valid()) return {};
@@ -76,7 +76,7 @@ std::vector<NodePtr> SidebarDataSource::children_for_item(const NodePtr& item) c
 
 int64_t SidebarDataSource::number_of_children_of_item(ak::OutlineView&, const ak::OutlineItem& item) {
   // Built once here; the child requests that follow use the same list.
-  cached_children_ = children_for_item(as_node(item));
+  cached_children_ = children_for_item(node_of(item));
   cached_item_ = item.get();
   has_cache_ = true;
   return static_cast<int64_t>(cached_children_.size());
@@ -85,7 +85,7 @@ int64_t SidebarDataSource::number_of_children_of_item(ak::OutlineView&, const ak
 ak::OutlineItem SidebarDataSource::child_of_item(ak::OutlineView&, int64_t index,
                                                  const ak::OutlineItem& item) {
   if (!has_cache_ || cached_item_ != item.get()) {
-    cached_children_ = children_for_item(as_node(item));
+    cached_children_ = children_for_item(node_of(item));
     cached_item_ = item.get();
     has_cache_ = true;
   }
@@ -178,10 +178,12 @@ std::shared_ptr<CollectionSource> SidebarDataSource::create_source(
 
 namespace {
 
-// The place for a new item, or none (with the alert when the place is read-only).
-std::shared_ptr<NoteCollection> creation_target(const SidebarDataSource& source, NodePtr item,
-                                                SidebarController& controller,
-                                                const char* refusal) {
+// A new folder or note at the item's place (none: the selection's), made by `make`, then shown
+// and selected; none, after an alert, when the place is read-only or the item cannot be made.
+template <class Made, class Make>
+std::shared_ptr<Made> create_at(const SidebarDataSource& source, SidebarController& controller,
+                                NodePtr item, const char* refusal, const char* failure,
+                                Make make) {
   if (!item) item = controller.sidebar_delegate()->selected_item();
   auto target = source.collection_for_item(item);
   if (!target) return nullptr;
@@ -189,42 +191,36 @@ std::shared_ptr<NoteCollection> creation_target(const SidebarDataSource& source,
     show_alert(refusal);
     return nullptr;
   }
-  return target;
+  std::shared_ptr<Made> made;
+  try {
+    made = make(target);
+  } catch (const std::exception& e) {
+    show_alert(failure, std::string(e.what()));
+    return nullptr;
+  }
+  controller.reload_sidebar_data();
+  controller.expand_select_item(made);
+  return made;
 }
 
 }  // namespace
 
 std::shared_ptr<NoteCollection> SidebarDataSource::create_note_collection(const NodePtr& item) {
-  auto target = creation_target(*this, item, *parent_controller_,
-                                "New folders cannot be created in this location");
-  if (!target) return nullptr;
-  std::shared_ptr<NoteCollection> made;
-  try {
-    made = NoteCollection::create_item(
-        pf::Dictionary{{"name", "New Collection"}, {"parent", pf::Value(target)}});
-  } catch (const std::exception& e) {
-    show_alert("The folder could not be created", std::string(e.what()));
-    return nullptr;
-  }
-  parent_controller_->reload_sidebar_data();
-  parent_controller_->expand_select_item(made);
-  return made;
+  return create_at<NoteCollection>(
+      *this, *parent_controller_, item, "New folders cannot be created in this location",
+      "The folder could not be created", [](const std::shared_ptr<NoteCollection>& target) {
+        return NoteCollection::create_item(
+            pf::Dictionary{{"name", "New Collection"}, {"parent", pf::Value(target)}});
+      });
 }
 
 std::shared_ptr<Note> SidebarDataSource::create_note(const NodePtr& item) {
-  auto target = creation_target(*this, item, *parent_controller_,
-                                "New notes cannot be created in this location");
-  if (!target) return nullptr;
-  std::shared_ptr<Note> made;
-  try {
-    made = Note::create_item(pf::Dictionary{{"name", "Untitled"}, {"parent", pf::Value(target)}});
-  } catch (const std::exception& e) {
-    show_alert("The note could not be created", std::string(e.what()));
-    return nullptr;
-  }
-  parent_controller_->reload_sidebar_data();
-  parent_controller_->expand_select_item(made);
-  return made;
+  return create_at<Note>(
+      *this, *parent_controller_, item, "New notes cannot be created in this location",
+      "The note could not be created", [](const std::shared_ptr<NoteCollection>& target) {
+        return Note::create_item(
+            pf::Dictionary{{"name", "Untitled"}, {"parent", pf::Value(target)}});
+      });
 }
 
 std::shared_ptr<Note> SidebarDataSource::create_open_file(const pf::Url& url) {

@@ -41,6 +41,8 @@ class SidebarDataSource : public platform::appkit::OutlineViewDataSource {
   bool is_item_expandable(platform::appkit::OutlineView& outline,
                           const platform::appkit::OutlineItem& item) override;
 
+  // The library node an outline item is (none for anything else).
+  static Concerns::NodePtr node_of(const platform::appkit::OutlineItem& item);
   // The item's shown children (no item: the root list).
   std::vector<Concerns::NodePtr> children_for_item(const Concerns::NodePtr& item) const;
   // The item's position among the parent's shown children, or none.

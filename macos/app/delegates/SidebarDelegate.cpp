@@ -34,10 +34,6 @@ using Concerns::NodePtr;
 
 namespace {
 
-NodePtr as_node(const ak::OutlineItem& item) {
-  return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(item);
-}
-
 pf::Logger logger() {
   return pf::Logger("sidebar", "SidebarDelegate");
 }
@@ -71,13 +67,13 @@ SidebarDelegate::SidebarDelegate(SidebarController* parent_controller)
 // ---- Rows -------------------------------------------------------------------------------------
 
 bool SidebarDelegate::is_group_item(ak::OutlineView&, const ak::OutlineItem& item) {
-  auto node = as_node(item);
+  auto node = SidebarDataSource::node_of(item);
   return node && node->is_root_node();
 }
 
 std::shared_ptr<ak::View> SidebarDelegate::view_for_item(ak::OutlineView&, ak::TableColumn*,
                                                          const ak::OutlineItem& item) {
-  return cell_for_node(as_node(item));
+  return cell_for_node(SidebarDataSource::node_of(item));
 }
 
 std::shared_ptr<ak::View> SidebarDelegate::cell_for_node(const NodePtr& node) {
@@ -195,7 +191,7 @@ std::shared_ptr<ak::View> SidebarDelegate::data_cell(const NodePtr& node) {
 // ---- Selection and expansion ------------------------------------------------------------------
 
 bool SidebarDelegate::should_select_item(ak::OutlineView&, const ak::OutlineItem& item) {
-  auto node = as_node(item);
+  auto node = SidebarDataSource::node_of(item);
   if (!node || !node->is_root_node()) return true;
   if (node->is_source_valid()) return true;
   handle_invalid_source(node);
@@ -225,7 +221,7 @@ int64_t SidebarDelegate::selected_row() const {
 NodePtr SidebarDelegate::selected_item() const {
   const int64_t row = selected_row();
   if (row == -1) return nullptr;
-  return as_node(parent_controller_->outline_view()->item_at_row(row));
+  return SidebarDataSource::node_of(parent_controller_->outline_view()->item_at_row(row));
 }
 
 void SidebarDelegate::select_item(const NodePtr& item) {
@@ -311,7 +307,7 @@ void SidebarDelegate::menu_needs_update(ak::Menu& menu) {
   if (&menu != context.get()) return;
   // The stamp is the clicked node's identity, looked up again when a command runs.
   pf::Value stamp;
-  if (auto node = as_node(outline->item_at_row(outline->clicked_row())))
+  if (auto node = SidebarDataSource::node_of(outline->item_at_row(outline->clicked_row())))
     stamp = pf::Value(node->object_id_string());
   for (const auto& item : menu.item_array()) {
     item->set_represented_object(stamp);
