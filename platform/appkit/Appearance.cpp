@@ -57,6 +57,8 @@ QPalette make_palette(bool dark) {
   p.setColor(QPalette::Disabled, QPalette::Text, secondary);
   p.setColor(QPalette::Disabled, QPalette::ButtonText, secondary);
   p.setColor(QPalette::Disabled, QPalette::Window, window);
+  // No etched look for disabled text: it would read as enabled on a dark menu.
+  p.setColor(QPalette::Disabled, QPalette::Light, window);
   p.setColor(QPalette::Disabled, QPalette::Base, base);
   p.setColor(QPalette::Disabled, QPalette::Button, button);
   return p;

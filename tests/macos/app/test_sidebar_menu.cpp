@@ -236,3 +236,43 @@ TEST_F(SidebarMenu, ASelectionIsStoredAndNamesTheWindow) {
 
 }  // namespace
 }  // namespace sidebar_test
+
+namespace sidebar_test {
+namespace {
+
+TEST_F(SidebarMenu, TheSidebarsOwnSettingsAndTheShowHideCommand) {
+  EXPECT_EQ(SidebarController::LOCAL_REORDER_PASTEBOARD_TYPE(),
+            App::identifier().value_or("") + ".sidebar");
+  EXPECT_EQ(outline().row_size_style(), ak::TableViewRowSizeStyle::Default);
+  Preferences::set_compact_title_sidebar(pf::Value(true));
+  launch();
+  EXPECT_EQ(outline().row_size_style(), ak::TableViewRowSizeStyle::Custom);
+  EXPECT_FALSE(outline().has_header_view());
+  EXPECT_FALSE(outline().floats_group_rows());
+  EXPECT_DOUBLE_EQ(outline().indentation_per_level(), 16);
+
+  // Show/Hide follows the folder's remembered flag and says what a click will do next.
+  auto source = add_source("Shown");
+  auto root = source->root_collection();
+  note(root, "Inside");
+  sidebar().reload_sidebar_data();
+  auto sender = ak::MenuItem::make("Hide", "show_hide_source_clicked:");
+  sender->set_represented_object(pf::Value(root->object_id_string()));
+  ASSERT_FALSE(root->is_expanded());
+  sidebar().show_hide_source_clicked(sender.get());
+  EXPECT_TRUE(outline().is_item_expanded(root));
+  EXPECT_TRUE(root->is_expanded());
+  EXPECT_EQ(sender->title(), "Hide");
+  sidebar().show_hide_source_clicked(sender.get());
+  EXPECT_FALSE(outline().is_item_expanded(root));
+  EXPECT_EQ(sender->title(), "Show");
+  // A note, or nothing: nothing happens.
+  sender->set_represented_object(pf::Value(root->children().front()->object_id_string()));
+  sidebar().show_hide_source_clicked(sender.get());
+  EXPECT_EQ(sender->title(), "Show");
+  EXPECT_FALSE(sidebar().is_item_container_readonly());
+  EXPECT_FALSE(sidebar().is_anything_selected());
+}
+
+}  // namespace
+}  // namespace sidebar_test
