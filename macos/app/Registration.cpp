@@ -13,6 +13,7 @@ extern "C" void radodora_register_kamuvet();
 extern "C" void radodora_register_platform_appkit();
 extern "C" void radodora_register_diruzirev();
 extern "C" void radodora_register_common_library();
+extern "C" void radodora_register_common_pages();
 extern "C" void radodora_register_common_preferences();
 
 namespace {
@@ -36,6 +37,7 @@ extern "C" void radodora_register_radodora_app() {
     radodora_register_diruzirev();
     radodora_register_common_preferences();
     radodora_register_common_library();
+    radodora_register_common_pages();
     define_new<OutlineView>();
     define_new<OutlineRowTextField>();
     define_new<OutlineHeaderTextField>();

@@ -4,6 +4,7 @@
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
+#include "common/vezodazi_zazivu/services/AnalyticsService.h"
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/categories/SymbolImages.h"
@@ -121,18 +122,21 @@ bool creation_item(const ak::UserInterfaceItem* sender, NodePtr& item) {
 }  // namespace
 
 void SidebarController::create_note_clicked(ak::UserInterfaceItem* sender) {
+  AnalyticsService::log_event("new_note");
   NodePtr item;
   if (!creation_item(sender, item)) return;
   sidebar_data_source_->create_note(item);
 }
 
 void SidebarController::create_collection_clicked(ak::UserInterfaceItem* sender) {
+  AnalyticsService::log_event("new_folder");
   NodePtr item;
   if (!creation_item(sender, item)) return;
   sidebar_data_source_->create_note_collection(item);
 }
 
 void SidebarController::create_source_clicked(ak::UserInterfaceItem*) {
+  AnalyticsService::log_event("new_source");
   sidebar_data_source_->create_source(sidebar_delegate_->choose_source());
 }
 
