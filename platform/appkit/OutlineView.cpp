@@ -81,6 +81,29 @@ struct OutlineView::Node {
   bool loaded = false;
   bool group = false;
   std::vector<std::unique_ptr<Node>> children;
+
+  // Calls `fn` for every node below this one (not for this one), depth first.
+  template <class F>
+  void for_each_below(F fn) const {
+    std::vector<const Node*> stack;
+    for (const auto& c : children)
+      stack.push_back(c.get());
+    while (!stack.empty()) {
+      const Node* n = stack.back();
+      stack.pop_back();
+      fn(*n);
+      for (const auto& c : n->children)
+        stack.push_back(c.get());
+    }
+  }
+  // The items of the expanded nodes below this one.
+  std::vector<OutlineItem> expanded_below() const {
+    std::vector<OutlineItem> out;
+    for_each_below([&](const Node& n) {
+      if (n.expanded) out.push_back(n.item);
+    });
+    return out;
+  }
 };
 
 // ---- The widget -------------------------------------------------------------------------------
@@ -320,17 +343,10 @@ OutlineView::Node* OutlineView::node_at_row(int64_t row) const {
 
 void OutlineView::load_children(Node& node, const std::vector<OutlineItem>& keep_expanded) {
   // Forget the old subtree's nodes first.
-  std::vector<Node*> stack;
-  for (auto& c : node.children)
-    stack.push_back(c.get());
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
-    auto it = nodes_.find(n->item.get());
-    if (it != nodes_.end() && it->second == n) nodes_.erase(it);
-    for (auto& c : n->children)
-      stack.push_back(c.get());
-  }
+  node.for_each_below([&](const Node& n) {
+    auto it = nodes_.find(n.item.get());
+    if (it != nodes_.end() && it->second == &n) nodes_.erase(it);
+  });
   node.children.clear();
   node.loaded = true;
   auto source = data_source_.lock();
@@ -389,12 +405,8 @@ void OutlineView::rebuild_rows() {
 
 void OutlineView::reload_data() {
   // What stays: the expanded items and the selected ones, by identity.
-  std::vector<OutlineItem> expanded;
-  for (const auto& [item, node] : nodes_)
-    if (node->expanded) expanded.push_back(node->item);
-  std::vector<OutlineItem> selected;
-  for (Node* n : selected_)
-    selected.push_back(n->item);
+  const std::vector<OutlineItem> expanded = root_->expanded_below();
+  const std::vector<OutlineItem> selected = selected_items();
 
   // Views of rows are made anew, except those an editor or a menu holds.
   std::vector<std::pair<OutlineItem, RowViews>> pinned;
@@ -412,10 +424,7 @@ void OutlineView::reload_data() {
   root_ = std::make_unique<Node>();
   load_children(*root_, expanded);
   rebuild_rows();
-  std::vector<Node*> still;
-  for (const auto& item : selected)
-    if (Node* n = node_for(item); n && row_of_.count(n)) still.push_back(n);
-  selected_ = std::move(still);
+  reselect(selected);
 
   for (auto& [item, views] : pinned) {
     Node* n = node_for(item);
@@ -450,17 +459,9 @@ void OutlineView::reload_item(const OutlineItem& item, bool children) {
     n->expandable = guarded(
         "Asking for expandability", [&] { return source->is_item_expandable(*this, item); }, false);
   if (children && n->expanded) {
-    std::vector<OutlineItem> expanded;
-    for (const auto& [raw, node] : nodes_)
-      if (node->expanded) expanded.push_back(node->item);
-    std::unordered_set<const Node*> kept(selected_.begin(), selected_.end());
-    std::vector<OutlineItem> selected;
-    for (Node* s : selected_)
-      selected.push_back(s->item);
-    load_children(*n, expanded);
-    selected_.clear();
-    for (const auto& s : selected)
-      if (Node* again = node_for(s)) selected_.push_back(again);
+    const auto selected = selected_items();
+    load_children(*n, n->expanded_below());
+    reselect(selected);
   }
   if (!n->expandable) n->expanded = false;
   rebuild_rows();
@@ -526,25 +527,11 @@ void OutlineView::expand_node(Node& node, bool recursive, bool report) {
   if (&node != root_.get()) {
     if (!node.expandable) return;
     if (!node.expanded) {
-      // The children are asked for afresh; those expanded before stay expanded.
-      std::vector<OutlineItem> expanded;
-      std::vector<Node*> stack;
-      for (auto& c : node.children)
-        stack.push_back(c.get());
-      while (!stack.empty()) {
-        Node* x = stack.back();
-        stack.pop_back();
-        if (x->expanded) expanded.push_back(x->item);
-        for (auto& c : x->children)
-          stack.push_back(c.get());
-      }
-      std::vector<OutlineItem> selected;
-      for (Node* s : selected_)
-        selected.push_back(s->item);
-      load_children(node, expanded);
-      selected_.clear();
-      for (const auto& s : selected)
-        if (Node* again = node_for(s)) selected_.push_back(again);
+      // The children are asked for afresh; those expanded before stay expanded, and so does the
+      // selection.
+      const auto selected = selected_items();
+      load_children(node, node.expanded_below());
+      reselect(selected);
       node.expanded = true;
       if (report)
         if (auto d = delegate_.lock())
@@ -589,6 +576,20 @@ void OutlineView::collapse_node(Node& node, bool recursive) {
 }
 
 // ---- Selection --------------------------------------------------------------------------------
+
+std::vector<OutlineItem> OutlineView::selected_items() const {
+  std::vector<OutlineItem> items;
+  for (Node* n : selected_)
+    items.push_back(n->item);
+  return items;
+}
+
+void OutlineView::reselect(const std::vector<OutlineItem>& items) {
+  // Without a report: the items are the same, only their nodes are new (or gone).
+  selected_.clear();
+  for (const auto& item : items)
+    if (Node* n = node_for(item)) selected_.push_back(n);
+}
 
 int64_t OutlineView::selected_row() const {
   int64_t best = -1;
@@ -663,15 +664,20 @@ void OutlineView::mouse_down_at_row(int64_t row, bool on_disclosure) {
   } else if (!n) {
     if (allows_empty_selection_) deselect_all();
   } else if (!(selected_.size() == 1 && selected_.front() == n)) {
-    auto d = delegate_.lock();
-    OutlineItem item = n->item;
-    const bool allowed = !d || guarded(
-                                   "Asking whether a row may be selected",
-                                   [&] { return d->should_select_item(*this, item); }, false);
-    if (allowed)
-      if (Node* again = node_for(item)) set_selection({again}, true);
+    user_selects(n->item);
   }
   clicked_ = nullptr;
+}
+
+bool OutlineView::user_selects(const OutlineItem& item) {
+  auto d = delegate_.lock();
+  const bool allowed = !d || guarded(
+                                 "Asking whether a row may be selected",
+                                 [&] { return d->should_select_item(*this, item); }, false);
+  // The delegate may have reloaded the outline: the item's node is looked up again.
+  Node* again = allowed ? node_for(item) : nullptr;
+  if (again) set_selection({again}, true);
+  return again != nullptr;
 }
 
 void OutlineView::double_click_at_row(int64_t row) {
@@ -704,16 +710,8 @@ bool OutlineView::key_down(const std::string& key) {
   auto try_select = [&](int64_t row) {
     Node* n = node_at_row(row);
     if (!n) return;
-    auto d = delegate_.lock();
     OutlineItem item = n->item;
-    const bool allowed = !d || guarded(
-                                   "Asking whether a row may be selected",
-                                   [&] { return d->should_select_item(*this, item); }, false);
-    if (allowed)
-      if (Node* again = node_for(item)) {
-        set_selection({again}, true);
-        scroll_row_to_visible(row_for_item(item));
-      }
+    if (user_selects(item)) scroll_row_to_visible(row_for_item(item));
   };
   if (key == "up") {
     try_select(current < 0 ? number_of_rows() - 1 : current - 1);

@@ -190,6 +190,10 @@ class OutlineView : public TableView {
   void load_children(Node& node, const std::vector<OutlineItem>& keep_expanded);
   void rebuild_rows();
   void set_selection(std::vector<Node*> nodes, bool report);
+  std::vector<OutlineItem> selected_items() const;
+  // A row the user selects: the delegate may refuse it; answers whether it was selected.
+  bool user_selects(const OutlineItem& item);
+  void reselect(const std::vector<OutlineItem>& items);
   void report_selection_change();
   void expand_node(Node& node, bool recursive, bool report);
   void collapse_node(Node& node, bool recursive);
