@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Object.h"
+
 namespace platform::appkit {
 
 // One visited place: its identity text, its title at the time and when it was visited (seconds
@@ -21,6 +23,12 @@ struct HistoryItem {
   const std::string& original_url_string() const { return url_string; }
 };
 using HistoryItemRef = std::shared_ptr<HistoryItem>;
+
+// An entry carried by a menu item (its represented object).
+struct HistoryEntryObject : platform::foundation::Object {
+  explicit HistoryEntryObject(HistoryItemRef e) : entry(std::move(e)) {}
+  HistoryItemRef entry;
+};
 
 class BackForwardList {
  public:

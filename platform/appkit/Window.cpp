@@ -115,6 +115,12 @@ Window::~Window() {
 
 std::shared_ptr<Window> Window::make(const Rect& content_rect, unsigned style_mask) {
   auto w = std::make_shared<Window>();
+  w->init_with_content_rect(content_rect, style_mask);
+  return w;
+}
+
+void Window::init_with_content_rect(const Rect& content_rect, unsigned style_mask) {
+  Window* w = this;
   w->style_mask_ = style_mask;
   Qt::WindowFlags flags = Qt::Window;
   if (!(style_mask & kWindowStyleTitled)) flags |= Qt::FramelessWindowHint;
@@ -125,7 +131,6 @@ std::shared_ptr<Window> Window::make(const Rect& content_rect, unsigned style_ma
   w->widget_->setWindowFlags(flags);
   w->set_content_view(View::make(Rect(0, 0, content_rect.size.width, content_rect.size.height)));
   w->set_frame(content_rect, false);
-  return w;
 }
 
 pf::ClassInfo& Window::klass() {

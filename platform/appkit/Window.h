@@ -43,6 +43,8 @@ class Window : public PlatformObject {
   // A hidden window with a content rect and a style mask; it gets an empty content view.
   static std::shared_ptr<Window> make(const Rect& content_rect = Rect(0, 0, 480, 360),
                                       unsigned style_mask = kWindowStyleStandard);
+  // What `make` does to a new window (a subclass's maker calls it).
+  void init_with_content_rect(const Rect& content_rect, unsigned style_mask);
 
   static pf::ClassInfo& klass();
   pf::ClassInfo& object_class() const override { return klass(); }

@@ -1,4 +1,5 @@
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/FileWriter.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -376,6 +378,63 @@ WriteResult FileOperations::remove(const std::string& path) {
   return WriteResult::success();
 }
 
+namespace {
+
+// The trash's information files name the original path URL-escaped: every byte but the
+// unreserved ones and "/" as "%XX".
+std::string escaped_trash_path(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Writes the escaped original path into the information file of an item just moved to the
+// trash, so that the desktop's trash restores it under its own name. Qt leaves the path as it is.
+void escape_trash_info(const std::string& original, const std::string& in_trash) {
+  const size_t slash = in_trash.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string files_folder = in_trash.substr(0, slash);
+  const size_t parent = files_folder.rfind('/');
+  if (parent == std::string::npos || files_folder.substr(parent + 1) != "files") return;
+  const std::string info = files_folder.substr(0, parent) + "/info/" +
+                           in_trash.substr(slash + 1) + ".trashinfo";
+  std::FILE* f = std::fopen(info.c_str(), "rb");
+  if (!f) return;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  std::string fixed;
+  size_t start = 0;
+  bool changed = false;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    const size_t stop = end == std::string::npos ? text.size() : end;
+    std::string line = text.substr(start, stop - start);
+    if (line.rfind("Path=", 0) == 0) {
+      const std::string escaped = "Path=" + escaped_trash_path(original);
+      changed = changed || line != escaped;
+      line = escaped;
+    }
+    fixed += line;
+    if (end != std::string::npos) fixed += '\n';
+    start = stop + 1;
+  }
+  if (changed) FileWriter::write_atomically(info, fixed);
+}
+
+}  // namespace
+
 WriteResult FileOperations::move_to_trash(const std::string& path, std::string* trashed_path) {
   if (!item_exists(path)) return failure("Cannot move " + path + " to the Trash", ENOENT);
   std::string absolute = path;
@@ -383,6 +442,7 @@ WriteResult FileOperations::move_to_trash(const std::string& path, std::string* 
   QString in_trash;
   if (!QFile::moveToTrash(QString::fromStdString(absolute), &in_trash))
     return WriteResult::failure("Cannot move " + path + " to the Trash");
+  escape_trash_info(absolute, in_trash.toStdString());
   if (trashed_path) *trashed_path = in_trash.toStdString();
   OwnWrites::record(absolute);
   return WriteResult::success();

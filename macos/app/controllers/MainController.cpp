@@ -1,61 +1,323 @@
 #include "macos/app/controllers/MainController.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
+#include "common/vezodazi_zazivu/services/AnalyticsService.h"
 #include "libs/kamuvet/core/App.h"
+#include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/delegates/SidebarDataSource.h"
 #include "macos/app/delegates/SidebarDelegate.h"
+#include "macos/app/views/OutlineView.h"
+#include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Alerts.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Workspace.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
 using Concerns::NodePtr;
 
+const std::string& MainController::SIDEBAR_FRAMES_KEY() {
+  static const std::string key = "NSSplitView Subview Frames sidebar_position";
+  return key;
+}
+
 MainController::MainController() = default;
 MainController::~MainController() = default;
 
-void MainController::load_view() {
-  set_view(ak::View::make(ak::Rect(0, 0, 250, 600)));
-}
-
 void MainController::view_did_load() {
+  set_minimum_thickness_for_inline_sidebars(SIDEBAR_MIN + MIN_WIDTH);
+
   sidebar_controller_ = std::make_shared<SidebarController>();
   sidebar_controller_->set_parent_controller(this);
-  add_child_view_controller(sidebar_controller_);
-  // The sidebar pane fills this view until the main split view holds it.
-  const auto& pane = sidebar_controller_->view();
-  pane->set_frame(ak::Rect(0, 0, view()->frame().size.width, view()->frame().size.height));
-  pane->set_autoresizing_mask(ak::kViewWidthSizable | ak::kViewHeightSizable);
-  view()->add_subview(pane);
+  content_controller_ = std::make_shared<ContentSplitController>();
+  content_controller_->set_parent_controller(this);
 
+  auto sidebar_item = ak::SplitViewItem::sidebar(sidebar_controller_);
+  sidebar_item->set_minimum_thickness(SIDEBAR_MIN);
+  sidebar_item->set_maximum_thickness(SIDEBAR_MAX);
+  sidebar_item->set_collapse_behavior(ak::SplitViewItemCollapseBehavior::UseConstraints);
+  auto content_item = ak::SplitViewItem::make(content_controller_);
+  add_split_view_item(sidebar_item);
+  add_split_view_item(content_item);
+
+  const auto& root = view();
+  root->add_constraint(ak::LayoutConstraint::make(root, ak::LayoutAttribute::Width,
+                                                  ak::LayoutRelation::GreaterThanOrEqual, nullptr,
+                                                  ak::LayoutAttribute::NotAnAttribute, 0,
+                                                  MIN_WIDTH));
+  root->add_constraint(ak::LayoutConstraint::make(root, ak::LayoutAttribute::Height,
+                                                  ak::LayoutRelation::GreaterThanOrEqual, nullptr,
+                                                  ak::LayoutAttribute::NotAnAttribute, 0,
+                                                  MIN_HEIGHT));
+
+  web_history_ = ak::BackForwardList();
+  track_history_ = true;
+
+  // The controller lives as long as the process; its observers stay registered.
   std::weak_ptr<const void> owner = std::static_pointer_cast<const void>(shared_from_this());
-  folder_observer_ = App::notification_center().observe(
-      "FolderChanged", {}, owner, [this](const pf::Notification&) {
+  auto& center = App::notification_center();
+  webviewcmd_show_observer_ = center.observe(
+      "WebViewCmdShowItem", {}, owner,
+      [this](const pf::Notification& n) { webview_cmd_show_item(n.object); });
+  webviewcmd_edit_observer_ = center.observe(
+      "WebViewCmdEditItem", {}, owner,
+      [this](const pf::Notification& n) { webview_cmd_edit_item(n.object); });
+  folder_change_observer_ =
+      center.observe("FolderChanged", {}, owner, [this](const pf::Notification&) {
         sidebar_controller_->sidebar_data_source()->reload_sources();
         sidebar_controller_->reload_sidebar_data();
       });
+  documentation_observer_ = center.observe("PrefShowDocumentationChanged", {}, owner,
+                                           [this](const pf::Notification&) {
+                                             toggle_documentation();
+                                           });
+
+  left_out_observer_ = center.observe(
+      CollectionSource::kLeftOutNotification, {}, owner, [this](const pf::Notification& n) {
+        std::vector<std::pair<std::string, std::string>> items;
+        if (n.user_info.is_dictionary()) {
+          const pf::Value list = n.user_info.as_dictionary().get("items");
+          if (list.is_array()) {
+            for (const auto& entry : list.as_array()) {
+              if (!entry.is_dictionary()) continue;
+              const auto& d = entry.as_dictionary();
+              items.emplace_back(d.get("path").text().value_or(""),
+                                 d.get("description").text().value_or(""));
+            }
+          }
+        }
+        show_left_out_notice(items);
+      });
+
+  auto defaults = pf::UserDefaults::standard();
+  if (defaults->object_for_key(SIDEBAR_FRAMES_KEY()).is_nil()) {
+    defaults->set_object(
+        pf::Value(pf::Array{
+            pf::Value("0.0, 0.0, " + std::to_string(SIDEBAR_DEFAULT) + ", 600.0, NO"),
+            pf::Value(std::to_string(SIDEBAR_DEFAULT + 1) + ", 0.0, 799.0, 600.0, NO")}),
+        SIDEBAR_FRAMES_KEY());
+    defaults->synchronize();
+  }
+}
+
+bool MainController::is_sidebar_collapsed() const {
+  const auto& items = split_view_items();
+  return !items.empty() && items.front()->is_collapsed();
+}
+
+// ---- Selection and history -------------------------------------------------------------------
+
+bool MainController::leave_editor_for(const NodePtr& item) {
+  if (!content_controller_->is_currently_editing()) return true;
+  // Save before anything is recorded: a failed save must leave all of sidebar, history, stored
+  // selection and editor on the note under edit.
+  if (content_controller_->save_menu()) return true;
+  if (auto editing = content_controller_->item(); editing && editing != item) {
+    reselecting_ = true;
+    sidebar_controller_->expand_select_item(editing);
+    reselecting_ = false;
+  }
+  return false;
 }
 
 void MainController::sidebar_item_selected(const NodePtr& item) {
-  if (!item) return;
-  selected_identity_ = item->object_id_string();
-  Preferences::set_current_selected_item(selected_identity_);
+  if (!item || reselecting_) return;
+  if (!dont_select_ && !leave_editor_for(item)) {
+    // The selection did not happen; a history walk that led here is forgotten too.
+    track_history_ = true;
+    update_back_forward_buttons();
+    return;
+  }
+  if (track_history_) {
+    web_history_.add_item(ak::HistoryItem::make(item->object_id_string(),
+                                                item->name().value_or(""),
+                                                pf::Date::now().seconds_since_1970() - 978307200.0));
+    if (auto* d = App::delegate())
+      d->update_toolbar_back_forward_btn(web_history_.back_list_count() > 0,
+                                         web_history_.forward_list_count() > 0);
+  } else {
+    track_history_ = true;
+  }
+  if (!dont_select_) content_controller_->display_item(item);
+  Preferences::set_current_selected_item(item->object_id_string());
+}
+
+void MainController::sidebar_item_edit(const NodePtr& item) {
+  if (auto note = std::dynamic_pointer_cast<Note>(item)) content_controller_->edit_note(note);
+}
+
+void MainController::go_back(const ak::HistoryItemRef& entry) {
+  if (!enable_history_back() && !entry) return;
+  if (entry)
+    web_history_.go_to_item(entry);
+  else
+    web_history_.go_back();
+  show_current_history();
+}
+
+void MainController::go_forward(const ak::HistoryItemRef& entry) {
+  if (!enable_history_forward() && !entry) return;
+  if (entry)
+    web_history_.go_to_item(entry);
+  else
+    web_history_.go_forward();
+  show_current_history();
+}
+
+void MainController::show_current_history() {
+  if (auto current = web_history_.current_item()) {
+    auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(
+        Database::find_by_unique_id(current->original_url_string()));
+    if (node) {
+      track_history_ = false;
+      sidebar_controller_->expand_select_item(node);
+      // A node without a row selected nothing: the next selection is recorded as usual.
+      track_history_ = true;
+    }
+  }
+  update_back_forward_buttons();
+}
+
+void MainController::update_back_forward_buttons() {
   if (auto* d = App::delegate())
-    d->update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(item)));
+    d->update_toolbar_back_forward_btn(enable_history_back(), enable_history_forward());
+}
+
+namespace {
+
+// The history entry a menu item carries, if any.
+ak::HistoryItemRef entry_of(const ak::UserInterfaceItem& sender) {
+  auto carried = sender.represented_object().object_as<ak::HistoryEntryObject>();
+  return carried ? carried->entry : nullptr;
+}
+
+}  // namespace
+
+void MainController::history_back_clicked(ak::UserInterfaceItem* sender) {
+  if (!sender) return go_back();
+  go_back(entry_of(*sender));
+}
+
+void MainController::history_forward_clicked(ak::UserInterfaceItem* sender) {
+  if (!sender) return go_forward();
+  go_forward(entry_of(*sender));
+}
+
+bool MainController::enable_history_back() const {
+  return web_history_.back_list_count() > 0 && !content_controller_->is_currently_editing();
+}
+
+bool MainController::enable_history_forward() const {
+  return web_history_.forward_list_count() > 0 && !content_controller_->is_currently_editing();
 }
 
 NodePtr MainController::selected_item() const {
   return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(
-      Database::find_by_unique_id(selected_identity_));
+      Database::find_by_unique_id(Preferences::current_selected_item()));
+}
+
+// ---- Page links ------------------------------------------------------------------------------
+
+NodePtr MainController::find_item(const pf::Value& record) const {
+  if (!record.is_dictionary()) return nullptr;
+  const auto path = record.as_dictionary().get("path").text();
+  if (!path) return nullptr;
+  return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(Database::find_by_unique_id(*path));
+}
+
+void MainController::webview_cmd_show_item(const pf::Value& record) {
+  NodePtr item = find_item(record);
+  if (!item) return;
+  if (const auto url = pf::Url::from_string(record.as_dictionary().get("url").text().value_or(""))) {
+    if (url->has_fragment())
+      if (auto* d = App::delegate()) d->set_request_anchor("#" + url->fragment());
+  }
+  sidebar_controller_->expand_select_item(item);
+}
+
+namespace {
+
+// A decimal integer as a line number: leading white space, an optional sign, the digits up to
+// the first other character; 0 without digits.
+int64_t leading_integer(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    if (value > (INT64_MAX - 9) / 10) break;
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+// Only what Edit/Save would open: a note that is no alias, or an alias whose original exists.
+bool is_editable(const NodePtr& item) {
+  auto note = std::dynamic_pointer_cast<Note>(item);
+  return note && (!note->is_alias() || note->is_aliased_original_exists());
+}
+
+}  // namespace
+
+void MainController::webview_cmd_edit_item(const pf::Value& record) {
+  NodePtr item = find_item(record);
+  if (item && !is_editable(item)) {
+    // A link that asks to edit a folder (or a broken alias) shows it instead.
+    sidebar_controller_->expand_select_item(item);
+    return;
+  }
+  dont_select_ = true;
+  if (item) sidebar_controller_->expand_select_item(item);
+  dont_select_ = false;
+  if (!item) return;
+  const pf::Value query = record.as_dictionary().get("query");
+  if (query.is_dictionary()) {
+    if (const auto line = query.as_dictionary().get("line").text())
+      std::static_pointer_cast<Note>(item)->set_cursor_line_number(leading_integer(*line));
+  }
+  sidebar_item_edit(item);
+}
+
+// ---- Item commands ---------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<Note> spark_note() {
+  return Note::where(pf::Dictionary{{"special_type", "spark_file"}}).first();
+}
+
+}  // namespace
+
+void MainController::create_spark_clicked(ak::UserInterfaceItem*) {
+  AnalyticsService::log_event("new_spark");
+  auto spark = spark_note();
+  if (!spark) {
+    if (auto* package = DocumentPackage::current()) package->create_spark_file();
+    spark = spark_note();
+    sidebar_controller_->sidebar_data_source()->reload_sources();
+    sidebar_controller_->reload_sidebar_data();
+  }
+  // The note under edit is saved first; when that fails the spark note is not opened.
+  if (content_controller_->is_currently_editing() && !content_controller_->save_menu()) return;
+  dont_select_ = true;
+  if (spark) sidebar_controller_->expand_select_item(spark);
+  dont_select_ = false;
+  if (!spark) return;
+  content_controller_->add_spark(spark);
 }
 
 void MainController::use_as_spark_file_clicked(ak::UserInterfaceItem* sender) {
@@ -68,45 +330,180 @@ void MainController::use_as_spark_file_clicked(ak::UserInterfaceItem* sender) {
 
 namespace {
 
-// Whether the folder holds anything besides what the library never shows (hidden entries).
+// Whether the folder holds any entry on disk besides ".DS_Store", hidden ones included. A
+// folder that cannot be listed (gone meanwhile) holds nothing to warn about.
 bool holds_entries(const std::string& folder) {
   auto entries = pf::FileOperations::list_folder(folder);
   if (!entries) return false;
   for (const auto& name : *entries)
-    if (!name.empty() && name.front() != '.') return true;
+    if (name != "." && name != ".." && name != ".DS_Store") return true;
   return false;
 }
 
-bool ask(const std::string& message, const std::string& informative, const std::string& go) {
+int ask(const std::string& message, const std::string& informative,
+        std::vector<std::string> buttons) {
   pf::AlertRequest request;
   request.message = message;
   request.informative = informative;
-  request.style = pf::AlertStyle::Warning;
-  request.buttons = {go, "Cancel"};
-  return pf::Alerts::run(request) == 0;
+  request.buttons = std::move(buttons);
+  return pf::Alerts::run(request);
+}
+
+std::string alias_lines(const std::vector<NodePtr>& aliases) {
+  std::string lines;
+  for (const auto& alias : aliases) {
+    if (!lines.empty()) lines += "\n\n";
+    auto source = alias->collection_source();
+    lines += "\xE2\xA4\xB3 " + (source ? source->name().value_or("") : std::string()) + " : " +
+             alias->relative_path();
+  }
+  return lines + "\n";
 }
 
 }  // namespace
 
 void MainController::move_to_trash_clicked(ak::UserInterfaceItem* sender) {
   NodePtr item = sidebar_controller_->command_item(sender);
-  if (!item || !SidebarDelegate::is_trashable(item)) return;
-  const std::string verb = item->is_root_node() || item->is_open_file() ? "Remove" : "Move to Trash";
+  if (!item) return;
+
   std::vector<NodePtr> aliases;
-  if (auto collection = std::dynamic_pointer_cast<NoteCollection>(item))
-    aliases = collection->all_aliased_items();
-  if (!aliases.empty() &&
-      !ask("Warning: Some Aliases May Stop Working",
-           std::to_string(aliases.size()) + " alias note(s) elsewhere in the library point into " +
-               item->name().value_or("") + ".",
-           verb))
-    return;
-  if (!item->is_note() && !item->is_root_node()) {
-    const auto path = item->absolute_path();
-    if (path && holds_entries(*path) &&
-        !ask("Warning: This folder contains files/folder",
-             "Everything in " + item->name().value_or("") + " goes to the Trash with it.", verb))
-      return;
+  if (auto note = std::dynamic_pointer_cast<Note>(item)) {
+    for (const auto& a : note->all_aliased_items()) aliases.push_back(a);
+  } else if (auto folder = std::dynamic_pointer_cast<NoteCollection>(item)) {
+    aliases = folder->all_aliased_items();
   }
+  std::erase_if(aliases, [&](const NodePtr& a) { return !a || a->is_contained_within(*item); });
+  if (!aliases.empty()) {
+    const int answer = ask("Warning: Some Aliases May Stop Working",
+                           "There are aliased notes in other locations that connect to a note in "
+                           "this folder.\n\nThese aliases may stop working if you continue:\n\n" +
+                               alias_lines(aliases),
+                           {"Cancel", "Move to Trash"});
+    if (answer != 1) return;
+  }
+
+  if (std::dynamic_pointer_cast<NoteCollection>(item) && !item->is_root_node()) {
+    const auto path = item->absolute_path();
+    if (path && holds_entries(*path)) {
+      const int answer = ask("Warning: This folder contains files/folder",
+                             "This folder may still contain files and folders which are not "
+                             "normally visible here, such as images, PDF's, etc.",
+                             {"Cancel", "Move to Trash", "Show in Finder"});
+      if (answer == 2) pf::Workspace::select_file(*path, "");
+      if (answer != 1) return;
+    }
+  }
+
+  // A note under edit that cannot be saved keeps the library as it is.
+  if (!content_controller_->remove_item(item)) return;
   sidebar_controller_->sidebar_delegate()->move_to_trash(item);
+}
+
+void MainController::toggle_documentation() {
+  auto* package = DocumentPackage::current();
+  if (Preferences::is_show_documentation()) {
+    auto folder = package ? package->create_documentation() : nullptr;
+    if (!folder) return;
+    sidebar_controller_->sidebar_data_source()->reload_sources();
+    sidebar_controller_->reload_sidebar_data();
+    sidebar_controller_->outline_view()->expand_item(folder);
+    const auto children = folder->children();
+    if (!children.empty()) sidebar_controller_->sidebar_delegate()->select_item(children.front());
+    return;
+  }
+  auto folder = NoteCollection::where(pf::Dictionary{{"special_type", "documentation"}}).first();
+  if (!content_controller_->remove_item(folder)) return;
+  if (folder) sidebar_controller_->sidebar_delegate()->move_to_trash(folder);
+}
+
+void MainController::export_clicked(const std::string& kind, ak::UserInterfaceItem* sender,
+                                    const std::string& style) {
+  NodePtr item = sidebar_controller_->command_item(sender);
+  if (!item) return;
+  export_requests_.push_back({kind, item, style});
+}
+
+void MainController::export_markdown_clicked(ak::UserInterfaceItem* sender) {
+  export_clicked("markdown", sender);
+}
+
+void MainController::export_html_clicked(ak::UserInterfaceItem* sender, const std::string& style) {
+  export_clicked("html", sender, style);
+}
+
+void MainController::export_webarchive_clicked(ak::UserInterfaceItem* sender) {
+  export_clicked("webarchive", sender);
+}
+
+void MainController::export_pdf_clicked(ak::UserInterfaceItem* sender) {
+  export_clicked("pdf", sender);
+}
+
+void MainController::share_to_service_clicked(ak::UserInterfaceItem*) {
+  const pf::Value content = content_controller_->content_to_share();
+  // Nothing shown: nothing to share.
+  if (content.is_nil()) return;
+  export_requests_.push_back({"share", content_controller_->item(), {}});
+}
+
+// ---- Files the library leaves out ------------------------------------------------------------
+
+void MainController::show_left_out_notice() {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const auto& source : CollectionSource::array())
+    for (const auto& item : source->left_out_items())
+      items.emplace_back(item.path, LeftOutItem::description(item.reason));
+  show_left_out_notice(items);
+}
+
+void MainController::show_left_out_notice(
+    const std::vector<std::pair<std::string, std::string>>& items) {
+  if (items.empty()) return;
+  constexpr size_t kListed = 10;
+  std::string lines;
+  for (size_t i = 0; i < items.size() && i < kListed; ++i)
+    lines += "\n\u2022 " + items[i].first + ": " + items[i].second + ".";
+  if (items.size() > kListed)
+    lines += "\n\u2026 and " + std::to_string(items.size() - kListed) + " more.";
+  pf::AlertRequest notice;
+  notice.message = items.size() == 1 ? "A file is not shown in the library"
+                                     : "Some files are not shown in the library";
+  notice.informative =
+      "The library cannot hold these files as they are; rename or move them to see them:" + lines;
+  notice.buttons = {"OK"};
+  // Told after the scan that found them has finished, never inside it.
+  pf::DispatchQueue::main()->async([notice] { pf::Alerts::run(notice); });
+}
+
+// ---- Opening files ---------------------------------------------------------------------------
+
+void MainController::open_files(const std::vector<std::string>& paths) {
+  opened_files_.insert(opened_files_.end(), paths.begin(), paths.end());
+}
+
+// ---- Responder -------------------------------------------------------------------------------
+
+bool MainController::responds_to_action(const std::string& action) const {
+  return action == "toggleSidebar:" || action == "history_back_clicked:" ||
+         action == "history_forward_clicked:";
+}
+
+void MainController::perform_action(const std::string& action, ak::UserInterfaceItem& sender) {
+  if (action == "toggleSidebar:")
+    toggle_sidebar();
+  else if (action == "history_back_clicked:")
+    history_back_clicked(&sender);
+  else if (action == "history_forward_clicked:")
+    history_forward_clicked(&sender);
+}
+
+bool MainController::validate_user_interface_item(ak::UserInterfaceItem& item) {
+  const std::string& action = item.action();
+  if (action == "toggleSidebar:") {
+    item.set_title(is_sidebar_collapsed() ? "Show Library" : "Hide Library");
+    return true;
+  }
+  if (action == "history_back_clicked:") return enable_history_back();
+  if (action == "history_forward_clicked:") return enable_history_forward();
+  return false;
 }

@@ -1,44 +1,134 @@
 #pragma once
-// The main window's controller, as far as the sidebar needs it: it owns the one sidebar
-// controller and shows the sidebar's view as its left pane, takes every selection the sidebar
-// reports (stores it as the current selection and names it in the window title), reloads the
-// sidebar when a library folder changes on disk, and runs the item commands that the sidebar's
-// context menu and the menu bar send (through the application delegate) on the command item.
-// The content area and the history come with the main window's own work.
+// The main window's content: a split view with the library sidebar on the left and the content
+// area on the right. It receives every selection the sidebar makes, records it in the navigation
+// history, has the content area show it and stores it as the current selection; it walks the
+// history for Back and Forward, follows the show and edit links of rendered pages, reloads the
+// sidebar when a library folder changes on disk, and runs the item commands (spark entry, spark
+// file, trash, documentation folder, exports, sharing) and the opening of outside files.
+//
+// A note under edit is saved before anything else happens to a selection. When that save fails,
+// the selection does not happen: the sidebar goes back to the note under edit, nothing is
+// recorded or stored, and the editor keeps the note with its text and edited mark.
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 #include "libs/kamuvet/core/NotificationBus.h"
+#include "platform/appkit/BackForwardList.h"
 #include "platform/appkit/Responder.h"
-#include "platform/appkit/ViewController.h"
+#include "platform/appkit/SplitView.h"
 
+class ContentSplitController;
 class SidebarController;
 
-class MainController : public platform::appkit::ViewController {
+class MainController : public platform::appkit::SplitViewController {
  public:
+  static constexpr int MIN_WIDTH = 500;
+  static constexpr int MIN_HEIGHT = 300;
+  static constexpr int DEFAULT_WIDTH = 1000;
+  static constexpr int DEFAULT_HEIGHT = 600;
+  static constexpr int SIDEBAR_MIN = 200;
+  static constexpr int SIDEBAR_MAX = 400;
+  static constexpr int SIDEBAR_DEFAULT = 250;
+  static constexpr bool TRACE = false;
+  // The key under which the split view keeps its pane frames.
+  static const std::string& SIDEBAR_FRAMES_KEY();
+
   MainController();
   ~MainController() override;
 
   const std::shared_ptr<SidebarController>& sidebar_controller() const { return sidebar_controller_; }
+  const std::shared_ptr<ContentSplitController>& content_controller() const {
+    return content_controller_;
+  }
+  platform::appkit::BackForwardList& web_history() { return web_history_; }
+  bool track_history() const { return track_history_; }
+  bool dont_select() const { return dont_select_; }
+  platform::appkit::SplitView& split_view_of_panes() { return split_view(); }
+  bool is_sidebar_collapsed() const;
 
+  // ---- Selection and history ----
   // A selection the sidebar reports.
   void sidebar_item_selected(const Concerns::NodePtr& item);
-  // The item last reported, if it still exists.
+  // Opens the note in the content area's editor.
+  void sidebar_item_edit(const Concerns::NodePtr& item);
+  void go_back(const platform::appkit::HistoryItemRef& entry = nullptr);
+  void go_forward(const platform::appkit::HistoryItemRef& entry = nullptr);
+  void show_current_history();
+  // Sender: none (the toolbar's segments), or a menu item, with or without a history entry.
+  void history_back_clicked(platform::appkit::UserInterfaceItem* sender);
+  void history_forward_clicked(platform::appkit::UserInterfaceItem* sender);
+  bool enable_history_back() const;
+  bool enable_history_forward() const;
+  // The item last stored as the current selection, if it still exists.
   Concerns::NodePtr selected_item() const;
 
+  // ---- Page links ----
+  void webview_cmd_show_item(const platform::foundation::Value& record);
+  void webview_cmd_edit_item(const platform::foundation::Value& record);
+
   // ---- Item commands (the sender's command item) ----
+  void create_spark_clicked(platform::appkit::UserInterfaceItem* sender);
   void use_as_spark_file_clicked(platform::appkit::UserInterfaceItem* sender);
-  // Asks first when alias notes elsewhere point into the item, or a folder still holds entries.
+  // Asks first when aliases elsewhere point into the item, or a folder holds other entries.
   void move_to_trash_clicked(platform::appkit::UserInterfaceItem* sender);
+  void toggle_documentation();
+  void export_markdown_clicked(platform::appkit::UserInterfaceItem* sender);
+  void export_html_clicked(platform::appkit::UserInterfaceItem* sender,
+                           const std::string& style = "embedded");
+  void export_webarchive_clicked(platform::appkit::UserInterfaceItem* sender);
+  void export_pdf_clicked(platform::appkit::UserInterfaceItem* sender);
+  void share_to_service_clicked(platform::appkit::UserInterfaceItem* sender);
+
+  // ---- Opening files ----
+  // Files and folders from outside the library, in the order given. Kept in order for now:
+  // adding them to the library comes with drag and drop.
+  void open_files(const std::vector<std::string>& paths);
+  const std::vector<std::string>& opened_files() const { return opened_files_; }
+
+  // ---- Files the library leaves out ----
+  // Tells the user which files a scan left out of the library and why: those of every source
+  // at launch, then each new batch a scan reports.
+  void show_left_out_notice();
+  void show_left_out_notice(const std::vector<std::pair<std::string, std::string>>& items);
+
+  // ---- Responder ----
+  bool responds_to_action(const std::string& action) const override;
+  void perform_action(const std::string& action,
+                      platform::appkit::UserInterfaceItem& sender) override;
+  bool validate_user_interface_item(platform::appkit::UserInterfaceItem& item) override;
+
+  // What the export and share commands were asked (their services come with the exports).
+  struct ExportRequest {
+    std::string kind;
+    Concerns::NodePtr item;
+    std::string style;
+  };
+  const std::vector<ExportRequest>& export_requests() const { return export_requests_; }
 
  protected:
-  void load_view() override;
   void view_did_load() override;
 
  private:
+  Concerns::NodePtr find_item(const platform::foundation::Value& record) const;
+  void update_back_forward_buttons();
+  // Saves a note under edit before another item is shown; false (and the sidebar back on the
+  // note) when that save failed.
+  bool leave_editor_for(const Concerns::NodePtr& item);
+  void export_clicked(const std::string& kind, platform::appkit::UserInterfaceItem* sender,
+                      const std::string& style = {});
+
   std::shared_ptr<SidebarController> sidebar_controller_;
-  std::optional<std::string> selected_identity_;
-  std::optional<Kamuvet::NotificationCenter::Token> folder_observer_;
+  std::shared_ptr<ContentSplitController> content_controller_;
+  platform::appkit::BackForwardList web_history_;
+  bool track_history_ = true;
+  bool dont_select_ = false;
+  bool reselecting_ = false;
+  std::vector<std::string> opened_files_;
+  std::vector<ExportRequest> export_requests_;
+  Kamuvet::NotificationCenter::Token webviewcmd_show_observer_, webviewcmd_edit_observer_,
+      folder_change_observer_, documentation_observer_, left_out_observer_;
 };

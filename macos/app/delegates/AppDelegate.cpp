@@ -20,7 +20,13 @@
 #include "libs/roridurov/cocoa/NSDate.h"
 #include "macos/app/controllers/MainController.h"
 #include "macos/app/models/Migration.h"
-#include "macos/app/views/ShellWindow.h"
+#include "macos/app/controllers/ContentSplitController.h"
+#include "macos/app/controllers/SidebarController.h"
+#include "macos/app/views/MainWindow.h"
+#include "common/vezodazi_zazivu/models/NoteCollection.h"
+#include "platform/appkit/Controls.h"
+#include "platform/appkit/View.h"
+#include "platform/foundation/UserDefaults.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Bundle.h"
@@ -187,20 +193,73 @@ void AppDelegate::application_did_finish_launching() {
   window_built_ = true;
   ask_usage_stats();
   pf::PrintInfo::set_shared(Preferences::print_settings());
-  if (!urls_to_open_.empty()) application_open_urls(urls_to_open_);
+  if (!urls_to_open_.empty()) {
+    const std::vector<std::string> early = std::move(urls_to_open_);
+    urls_to_open_.clear();
+    application_open_urls(early);
+  }
 }
 
 void AppDelegate::build_menu() {}
 
 void AppDelegate::build_window() {
-  shell_window_ = std::make_unique<ShellWindow>(App::name().value_or(""));
-  shell_window_->show_window();
+  namespace ak = platform::appkit;
+  main_window_ = MainWindow::create_main_window();
+  main_controller_ = std::make_shared<MainController>();
+  const auto& content = main_window_->content_view();
+  const auto& root = main_controller_->view();
+  content->add_subview(root);
+  window_controller_ = std::make_unique<WindowController>(main_window_);
+  window_controller_->set_content_view_controller(main_controller_);
+  root->set_frame(content->bounds());
+  root->set_autoresizing_mask(content->autoresizing_mask());
+  main_window_->set_content_min_size(
+      ak::Size(MainController::MIN_WIDTH, MainController::MIN_HEIGHT));
+  window_controller_->set_window_frame_autosave_name("main_window");
+  main_controller_->split_view().set_autosave_name("sidebar_position");
+  if (pf::UserDefaults::standard()->object_for_key("NSWindow Frame main_window").is_nil())
+    main_window_->set_content_size(
+        ak::Size(MainController::DEFAULT_WIDTH, MainController::DEFAULT_HEIGHT));
+  create_toolbar_items();
+  // Closing the main window is a request to quit, answered like any other.
+  main_window_->set_should_close_handler([] {
+    if (auto* app = pf::Application::shared()) app->terminate();
+    return false;
+  });
+  main_window_->order_front();
+  expand_previous_selection();
+  main_controller_->show_left_out_notice();
+}
+
+void AppDelegate::expand_previous_selection() {
+  if (Preferences::is_testing() && !is_launch_probe()) return;
+  Concerns::NodePtr item;
+  if (document_package_ && document_package_->is_first_run()) {
+    Preferences::set_show_documentation(pf::Value(true));
+    if (auto docs =
+            NoteCollection::where(pf::Dictionary{{"special_type", "documentation"}}).first()) {
+      const auto children = docs->children();
+      if (!children.empty()) item = children.front();
+    }
+  } else {
+    item = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(Database::get_saved_item());
+  }
+  if (!item) return;
+  auto source = item->collection_source();
+  if (!source || !source->is_source_valid()) return;
+  main_controller_->sidebar_controller()->expand_select_item(item);
 }
 
 // ---- Termination and open requests ------------------------------------------------------------
 
 AppDelegate::TerminateReply AppDelegate::application_should_terminate() {
-  return TerminateReply::Now;
+  if (!main_controller_ || !main_controller_->content_controller()) return TerminateReply::Now;
+  switch (main_controller_->content_controller()->close_window(true)) {
+    case ContentSplitController::CloseResult::TerminateLater:
+      return TerminateReply::Later;
+    default:
+      return TerminateReply::Now;
+  }
 }
 
 void AppDelegate::application_will_terminate() {
@@ -217,7 +276,7 @@ void AppDelegate::application_open_urls(const std::vector<std::string>& paths) {
   // The paths are the user's: they go to the log's private part.
   if (window_built_) {
     general_logger_->log_info("Opening requested urls: ", "[" + listed + "]");
-    // The main controller takes them once the main window exists.
+    if (main_controller_) main_controller_->open_files(paths);
     return;
   }
   general_logger_->log_info("Caching requested urls on startup: ", "[" + listed + "]");
@@ -287,8 +346,9 @@ void AppDelegate::update_toolbar_title(const pf::Value& text_or_node) {
   }
   window_title_ = title;
   represented_filename_ = file;
-  if (shell_window_) {
-    shell_window_->set_title(title);
-    shell_window_->set_represented_filename(file);
+  if (main_window_) {
+    main_window_->set_title(title);
+    main_window_->set_represented_filename(file);
   }
+  if (toolbar_.label) toolbar_.label->set_string_value(title);
 }

@@ -18,8 +18,14 @@
 #include "platform/appkit/Responder.h"
 #include "platform/foundation/Application.h"
 
-class ShellWindow;
+class MainWindow;
 class TUnifiedLogger;
+class WindowController;
+namespace platform::appkit {
+class Button;
+class TextField;
+class View;
+}  // namespace platform::appkit
 
 class AppDelegate : public platform::foundation::ApplicationDelegate,
                     public platform::appkit::Responder {
@@ -64,9 +70,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // The start-up banner's twelve lines for the version upgraded from (nothing: no upgrade).
   std::vector<std::string> banner_lines(const std::optional<std::string>& upgraded_from) const;
 
-  // The window shown at launch (the empty shell until the main window is built).
-  ShellWindow* shell_window() const { return shell_window_.get(); }
-
+  MainWindow* main_window() const override { return main_window_.get(); }
+  WindowController* window_controller() const override { return window_controller_.get(); }
   MainController* main_controller() const override { return main_controller_.get(); }
   void set_main_controller(std::shared_ptr<MainController> controller);
 
@@ -76,12 +81,29 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   const std::string& window_title() const { return window_title_; }
   const std::string& represented_filename() const { return represented_filename_; }
 
+  // ---- Toolbar part ----
+  // Edit-button states: "show_document", "start_editing", "document_dirty", "document_clean",
+  // "stop_editing", "disable".
+  void update_toolbar_edit_btn(const std::string& state,
+                               const platform::foundation::Value& note = {}) override;
+  void update_toolbar_back_forward_btn(bool back, bool forward) override;
+  // The toolbar's controls (made with the window): Back, Forward, the library toggle, Cancel
+  // and Edit/Save.
+  struct Toolbar {
+    std::shared_ptr<platform::appkit::View> strip;
+    std::shared_ptr<platform::appkit::Button> back, forward, sidebar, cancel, edit;
+    std::shared_ptr<platform::appkit::TextField> label;
+  };
+  const Toolbar& tool_bar() const { return toolbar_; }
+  void back_forward_clicked(int segment);
+
   // ---- Menu part: commands and their validation ----
   void new_note(platform::appkit::UserInterfaceItem& sender);
   void new_collection(platform::appkit::UserInterfaceItem& sender);
   void new_source(platform::appkit::UserInterfaceItem& sender);
   void use_as_spark_file(platform::appkit::UserInterfaceItem& sender);
   void move_to_trash(platform::appkit::UserInterfaceItem& sender);
+  void close_window(platform::appkit::UserInterfaceItem& sender);
   bool responds_to_action(const std::string& action) const override;
   void perform_action(const std::string& action,
                       platform::appkit::UserInterfaceItem& sender) override;
@@ -93,12 +115,18 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   virtual void build_window();
   // Opens the package; false when the user chose to quit after a store failure.
   bool open_document_package();
+  void create_toolbar_items();
+  // Selects the item last selected (a first run: the documentation's first entry). Nothing in
+  // the test mode unless a launch probe asks for it.
+  void expand_previous_selection();
 
  private:
   std::unique_ptr<TUnifiedLogger> general_logger_;
   std::unique_ptr<DocumentPackage> document_package_;
-  std::unique_ptr<ShellWindow> shell_window_;
+  std::shared_ptr<MainWindow> main_window_;
+  std::unique_ptr<WindowController> window_controller_;
   std::shared_ptr<MainController> main_controller_;
+  Toolbar toolbar_;
   std::string window_title_;
   std::string represented_filename_;
   std::vector<std::string> urls_to_open_;

@@ -6,6 +6,7 @@
 
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
+#include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/MainController.h"
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/delegates/AppDelegate.h"
@@ -43,9 +44,33 @@ void AppDelegate::move_to_trash(ak::UserInterfaceItem& sender) {
   if (auto* main = main_controller()) main->move_to_trash_clicked(&sender);
 }
 
+void AppDelegate::close_window(ak::UserInterfaceItem& sender) {
+  MainController* main = main_controller();
+  if (!main) return;
+  auto& content = *main->content_controller();
+  if (content.is_currently_editing()) {
+    content.close_window();
+    return;
+  }
+  // An opened outside file leaves the sidebar.
+  NodePtr node = main->sidebar_controller()->command_item(&sender);
+  if (node && node->is_open_file()) move_to_trash(sender);
+}
+
+namespace {
+
+ContentSplitController* content_of(const AppDelegate& delegate) {
+  MainController* main = delegate.main_controller();
+  return main ? main->content_controller().get() : nullptr;
+}
+
+}  // namespace
+
 bool AppDelegate::responds_to_action(const std::string& action) const {
   return action == "newNote:" || action == "newCollection:" || action == "newSource:" ||
-         action == "useAsSparkFile:" || action == "moveToTrash:";
+         action == "useAsSparkFile:" || action == "moveToTrash:" || action == "newSpark:" ||
+         action == "editOrSave:" || action == "cancelEditing:" || action == "saveDocument:" ||
+         action == "printDocument:" || action == "closeWindow:";
 }
 
 void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceItem& sender) {
@@ -59,11 +84,29 @@ void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceIte
     use_as_spark_file(sender);
   else if (action == "moveToTrash:")
     move_to_trash(sender);
+  else if (action == "closeWindow:")
+    close_window(sender);
+  else if (action == "newSpark:") {
+    if (auto* main = main_controller()) main->create_spark_clicked(&sender);
+  } else if (auto* content = content_of(*this)) {
+    if (action == "editOrSave:")
+      content->edit_or_save_menu(&sender);
+    else if (action == "cancelEditing:")
+      content->cancel_editing_menu(&sender);
+    else if (action == "saveDocument:")
+      content->save_menu(&sender);
+    else if (action == "printDocument:")
+      content->print_document(&sender);
+  }
 }
 
 bool AppDelegate::validate_user_interface_item(ak::UserInterfaceItem& item) {
   if (operate_modally()) return false;
   const std::string& action = item.action();
+  if (action == "printDocument:") {
+    auto* content = content_of(*this);
+    return content && content->is_currently_viewing();
+  }
   const bool needs_item = action == "newNote:" || action == "newCollection:" ||
                           action == "moveToTrash:" || action == "useAsSparkFile:";
   if (!needs_item) return true;

@@ -29,10 +29,10 @@ void SidebarTest::TearDown() {
 void SidebarTest::launch() {
   app_.set_main_controller(nullptr);
   main_.reset();
-  window_ = ak::Window::make(ak::Rect(0, 0, 260, 600));
+  window_ = ak::Window::make(ak::Rect(0, 0, 1000, 600));
   main_ = std::make_shared<MainController>();
   app_.set_main_controller(main_);
-  main_->view()->set_frame(ak::Rect(0, 0, 260, 600));
+  main_->view()->set_frame(ak::Rect(0, 0, 1000, 600));
   window_->set_content_view(main_->view());
   window_->order_front();
   window_->layout_if_needed();

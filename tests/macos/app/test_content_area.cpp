@@ -1,0 +1,596 @@
+// The content area and the main window, as a user drives them: the main window assembled by the
+// application delegate over a library of two folder sources, the sidebar's selections, Edit and
+// Save, history, changes on disk, the quit sheet, page links, the trash and the split's sizes.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
+#include "common/vezodazi_zazivu/categories/TextPositions.h"
+#include "common/vezodazi_zazivu/models/CollectionSource.h"
+#include "common/vezodazi_zazivu/models/Database.h"
+#include "common/vezodazi_zazivu/models/DocumentPackage.h"
+#include "common/vezodazi_zazivu/models/Note.h"
+#include "common/vezodazi_zazivu/models/NoteCollection.h"
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "libs/kamuvet/core/App.h"
+#include "macos/app/controllers/ContentSplitController.h"
+#include "macos/app/controllers/EditNoteController.h"
+#include "macos/app/controllers/MainController.h"
+#include "macos/app/controllers/NoteController.h"
+#include "macos/app/controllers/PreviewController.h"
+#include "macos/app/controllers/SidebarController.h"
+#include "macos/app/delegates/AppDelegate.h"
+#include "macos/app/delegates/SidebarDataSource.h"
+#include "macos/app/helpers/NotePageLines.h"
+#include "macos/app/services/PrintDocumentService.h"
+#include "macos/app/views/MainWindow.h"
+#include "macos/app/views/MarkdownEditorTextView.h"
+#include "macos/app/views/NoteWebView.h"
+#include "macos/app/views/OutlineView.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/Window.h"
+#include "platform/foundation/Alerts.h"
+#include "platform/foundation/Application.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/web/WebView.h"
+#include "tests/support/Support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ak = platform::appkit;
+namespace pf = platform::foundation;
+namespace t = radodora::testing;
+using Concerns::NodePtr;
+
+constexpr double kPageLimit = 90;
+
+class ContentAppDelegate : public AppDelegate {
+ public:
+  DocumentPackage* document_package() const override { return package.get(); }
+  void build_main_window() { build_window(); }
+  std::unique_ptr<DocumentPackage> package =
+      std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
+};
+
+// Answers alerts as told; a sheet's answer waits until `end_sheet`.
+struct SheetAnswers {
+  std::vector<pf::AlertRequest> shown;
+  std::function<void(int)> pending;
+  bool modally_while_up = false;
+  int alert_answer = 0;
+
+  void install() {
+    pf::Alerts::set_interceptor([this](const pf::AlertRequest& r) {
+      shown.push_back(r);
+      if (r.completion) {
+        if (auto* d = App::delegate()) modally_while_up = d->operate_modally();
+        pending = r.completion;
+        return -1;
+      }
+      return alert_answer;
+    });
+  }
+  void end_sheet(int answer) {
+    auto completion = std::move(pending);
+    pending = nullptr;
+    ASSERT_TRUE(completion) << "no sheet is up";
+    completion(answer);
+  }
+};
+
+class ContentAreaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pf::Application::shared()->set_delegate(&app);
+    Database::load_or_create();
+    app.package->setup_data();
+    NoteWebView::record_scripts_for_testing(&scripts);
+    one = add_source("One", {{"A.md", numbered_lines("alpha", 60)},
+                             {"B.md", "# Bee\n\nbravo text\n"},
+                             {"C.md", "charlie text\n"},
+                             {"D.md", "delta text\n"}});
+    two = add_source("Two", {{"E.md", "echo text\n"}});
+    app.build_main_window();
+    main = app.main_controller();
+    content = main->content_controller().get();
+    t::run_until([&] { return window().is_visible(); });
+    QApplication::processEvents();
+  }
+
+  void TearDown() override {
+    pf::Alerts::set_interceptor(nullptr);
+    NoteWebView::record_scripts_for_testing(nullptr);
+    pf::Application::shared()->set_delegate(nullptr);
+  }
+
+  static std::string numbered_lines(const std::string& word, int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += word + " line " + std::to_string(i) + "\n";
+    return text;
+  }
+
+  std::shared_ptr<CollectionSource> add_source(const std::string& name,
+                                               const std::map<std::string, std::string>& files) {
+    const std::string path = t::fixture_folder(name);
+    for (const auto& [file, text] : files) t::write_file(path + "/" + file, text);
+    auto source = CollectionSource::create_item(
+        pf::Dictionary{{"name", pf::Value(name)},
+                       {"source_url", pf::Value(path)},
+                       {"source_type", "folder"}});
+    source->root_collection()->refresh(std::nullopt);
+    return source;
+  }
+
+  static NodePtr child(const std::shared_ptr<CollectionSource>& source, const std::string& name) {
+    for (const auto& c : source->root_collection()->children())
+      if (c->name().value_or("") == name) return c;
+    return nullptr;
+  }
+  std::shared_ptr<Note> note(const std::string& name) {
+    auto n = std::dynamic_pointer_cast<Note>(child(one, name));
+    if (!n) n = std::dynamic_pointer_cast<Note>(child(two, name));
+    return n;
+  }
+  std::string file_of(const std::string& name) { return *note(name)->absolute_path(); }
+
+  MainWindow& window() { return *app.main_window(); }
+  SidebarController& sidebar() { return *main->sidebar_controller(); }
+  EditNoteController& editor() { return *content->editor_controller(); }
+
+  void select(const NodePtr& node) {
+    sidebar().expand_select_item(node);
+    QApplication::processEvents();
+  }
+  NodePtr sidebar_selection() {
+    const auto& outline = *sidebar().outline_view();
+    const int64_t row = outline.selected_row();
+    return row < 0 ? nullptr
+                   : std::dynamic_pointer_cast<Concerns::NoteFilesystem>(outline.item_at_row(row));
+  }
+  void type(const std::string& text) {
+    editor().edit_field()->insert_text(text);
+    QApplication::processEvents();
+  }
+  // The page the preview shows, once loaded.
+  std::string shown_page_text() {
+    auto child_controller =
+        std::dynamic_pointer_cast<NoteController>(content->preview_controller()->current_controller());
+    if (!child_controller) return {};
+    auto& view = *child_controller->webview();
+    EXPECT_TRUE(t::run_until([&] { return view.finished_loading() && !view.is_loading(); },
+                             kPageLimit));
+    auto value = view.evaluate_and_wait("document.getElementById('content_body').innerText", 20);
+    return value && value->is_string() ? value->as_string() : std::string();
+  }
+  std::vector<std::string> history_titles() {
+    std::vector<std::string> titles;
+    auto& history = main->web_history();
+    for (const auto& e : history.back_list_with_limit(100)) titles.push_back(e->title);
+    if (auto current = history.current_item()) titles.push_back(current->title);
+    for (const auto& e : history.forward_list_with_limit(100)) titles.push_back(e->title);
+    return titles;
+  }
+  bool scrolled_to_line(int64_t cursor_line) const {
+    const std::string script =
+        "scroll_to_line(" +
+        std::to_string(NotePageLines::page_line_for_cursor_line(cursor_line, 0)) + ")";
+    return std::find(scripts.begin(), scripts.end(), script) != scripts.end();
+  }
+
+  ContentAppDelegate app;
+  MainController* main = nullptr;
+  ContentSplitController* content = nullptr;
+  std::shared_ptr<CollectionSource> one, two;
+  std::vector<std::string> scripts;
+};
+
+TEST_F(ContentAreaTest, SelectingAnotherNoteSavesTheEditedOneAndShowsTheOther) {
+  auto a = note("A");
+  auto b = note("B");
+  select(b);
+  select(a);
+  content->edit_or_save_menu();
+  EXPECT_TRUE(content->is_currently_editing());
+  EXPECT_FALSE(content->editor_item()->is_collapsed());
+  EXPECT_TRUE(content->preview_item()->is_collapsed());
+  // While editing, Back and Forward are refused even with history behind.
+  EXPECT_EQ(main->web_history().back_list_count(), 1);
+  EXPECT_FALSE(main->enable_history_back());
+  main->history_back_clicked(nullptr);
+  EXPECT_EQ(content->item(), a);
+
+  type("typed words ");
+  EXPECT_TRUE(content->is_document_dirty());
+  select(b);
+  EXPECT_EQ(t::read_file(file_of("A")).rfind("typed words ", 0), 0u);
+  EXPECT_FALSE(content->is_currently_editing());
+  EXPECT_TRUE(content->editor_item()->is_collapsed());
+  EXPECT_EQ(content->item(), b);
+  EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  EXPECT_EQ(history_titles(), (std::vector<std::string>{"B", "A", "B"}));
+  EXPECT_EQ(window().first_responder(), sidebar().outline_view().get());
+}
+
+TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsLine) {
+  auto a = note("A");
+  select(a);
+  shown_page_text();
+  const std::string before = t::read_file(file_of("A"));
+  struct stat st_before {};
+  ::stat(file_of("A").c_str(), &st_before);
+  content->edit_or_save_menu();
+  const auto text = editor().edit_field()->string16();
+  const int64_t line40 = Categories::position_from_line_number(text, 40);
+  editor().edit_field()->set_selected_range({line40, 0});
+  scripts.clear();
+  content->edit_or_save_menu();
+  EXPECT_FALSE(content->is_currently_editing());
+  struct stat st_after {};
+  ::stat(file_of("A").c_str(), &st_after);
+  EXPECT_EQ(t::read_file(file_of("A")), before);
+  EXPECT_EQ(st_after.st_mtim.tv_sec, st_before.st_mtim.tv_sec);
+  EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
+  shown_page_text();
+  EXPECT_TRUE(t::run_until([&] { return scrolled_to_line(40); }, 10));
+}
+
+TEST_F(ContentAreaTest, HistoryDropsTheForwardPartAndSkipsDeletedNodes) {
+  select(note("A"));
+  select(note("B"));
+  select(note("C"));
+  main->go_back();
+  main->go_back();
+  EXPECT_EQ(content->item(), note("A"));
+  EXPECT_EQ(main->web_history().forward_list_count(), 2);
+  EXPECT_TRUE(main->enable_history_forward());
+  select(note("D"));
+  EXPECT_EQ(history_titles(), (std::vector<std::string>{"A", "D"}));
+  EXPECT_FALSE(main->enable_history_forward());
+  EXPECT_EQ(app.tool_bar().forward->is_enabled(), false);
+  EXPECT_EQ(app.tool_bar().back->is_enabled(), true);
+
+  // Going back onto a node deleted meanwhile changes nothing shown.
+  auto a = note("A");
+  a->destroy();
+  Database::save_now();
+  main->go_back();
+  EXPECT_EQ(content->item(), note("D"));
+  EXPECT_EQ(main->web_history().forward_list_count(), 1);
+  // The next selection is recorded and drops the forward part.
+  select(note("B"));
+  EXPECT_EQ(main->web_history().forward_list_count(), 0);
+  EXPECT_EQ(main->web_history().current_item()->title, "B");
+}
+
+TEST_F(ContentAreaTest, ChangesOnDiskWhileHiddenOrWhileEditingAreShownNextTime) {
+  auto a = note("A");
+  select(a);
+  shown_page_text();
+  select(note("B"));
+  t::write_file(file_of("A"), "first outside change\n");
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(a));
+  QApplication::processEvents();
+  select(a);
+  EXPECT_NE(shown_page_text().find("first outside change"), std::string::npos);
+
+  select(note("C"));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  t::write_file(file_of("A"), "second outside change\n");
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(a));
+  QApplication::processEvents();
+  content->cancel_editing_menu();
+  select(a);
+  EXPECT_NE(shown_page_text().find("second outside change"), std::string::npos);
+}
+
+TEST_F(ContentAreaTest, ATaskBoxTickedAfterAnOutsideChangeKeepsTheChange) {
+  t::write_file(file_of("C"), "- [ ] task\n");
+  auto c = note("C");
+  select(c);
+  shown_page_text();
+  t::write_file(file_of("C"), "- [ ] task\noutside line\n");
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+  QApplication::processEvents();
+  EXPECT_NE(shown_page_text().find("outside line"), std::string::npos);
+  auto child_controller =
+      std::dynamic_pointer_cast<NoteController>(content->preview_controller()->current_controller());
+  ASSERT_TRUE(child_controller);
+  child_controller->checkbox_clicked(0);
+  EXPECT_EQ(t::read_file(file_of("C")), "- [x] task\noutside line\n");
+}
+
+TEST_F(ContentAreaTest, EditingKeepsWindowsLineEnds) {
+  t::write_file(file_of("D"), "one\r\ntwo\r\n");
+  select(note("D"));
+  content->edit_or_save_menu();
+  const int64_t end = static_cast<int64_t>(editor().edit_field()->string16().size());
+  editor().edit_field()->set_selected_range({end, 0});
+  type("three\n");
+  content->edit_or_save_menu();
+  EXPECT_EQ(t::read_file(file_of("D")), "one\r\ntwo\r\nthree\r\n");
+}
+
+// Quit or Close Window, dirty or clean, and each answer of the sheet.
+struct CloseCase {
+  bool dirty;
+  bool quitting;
+  int answer;  // -1: no sheet expected
+  ContentSplitController::CloseResult result;
+  bool terminating;  // after the reply
+  bool written;
+  bool editing_after;
+};
+
+TEST_F(ContentAreaTest, TheCloseSheetAnswersAsTheTableSays) {
+  using R = ContentSplitController::CloseResult;
+  const std::vector<CloseCase> cases = {
+      {false, false, -1, R::Closed, false, false, false},
+      {true, false, 0, R::SheetShown, false, true, false},
+      {true, false, 1, R::SheetShown, false, false, true},
+      {true, false, 2, R::SheetShown, false, false, false},
+      {true, true, 1, R::TerminateLater, false, false, true},
+      {false, true, -1, R::TerminateNow, false, false, true},
+  };
+  SheetAnswers answers;
+  answers.install();
+  auto c = note("C");
+  select(c);
+  for (const auto& k : cases) {
+    SCOPED_TRACE("dirty " + std::to_string(k.dirty) + " quitting " + std::to_string(k.quitting) +
+                 " answer " + std::to_string(k.answer));
+    t::write_file(file_of("C"), "charlie text\n");
+    App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+    if (!content->is_currently_editing()) content->edit_or_save_menu();
+    if (k.dirty) type("more ");
+    answers.shown.clear();
+    const R result = content->close_window(k.quitting);
+    EXPECT_EQ(result, k.result);
+    if (k.answer >= 0) {
+      ASSERT_EQ(answers.shown.size(), 1u);
+      EXPECT_EQ(answers.shown[0].message,
+                "Do you want to save the changes you made in the note \"C\"?");
+      EXPECT_EQ(answers.shown[0].informative, "Your changes will be lost if you don't save them.");
+      EXPECT_EQ(answers.shown[0].buttons,
+                (std::vector<std::string>{"Save", "Cancel", "Don't Save"}));
+      EXPECT_TRUE(answers.modally_while_up);
+      EXPECT_TRUE(app.operate_modally());
+      answers.end_sheet(k.answer);
+    } else {
+      EXPECT_TRUE(answers.shown.empty());
+    }
+    EXPECT_FALSE(app.operate_modally());
+    EXPECT_EQ(pf::Application::shared()->is_terminating(), k.terminating);
+    EXPECT_EQ(t::read_file(file_of("C")) != "charlie text\n", k.written);
+    EXPECT_EQ(content->is_currently_editing(), k.editing_after);
+    if (content->is_currently_editing() && content->is_document_dirty()) {
+      content->cancel_editing_menu();
+    }
+    EXPECT_EQ(content->is_document_dirty(), content->is_currently_editing() && k.dirty &&
+                                                 k.editing_after);
+  }
+}
+
+TEST_F(ContentAreaTest, SavingAndQuittingGoesAheadOnlyWhenTheNoteWasWritten) {
+  SheetAnswers answers;
+  answers.install();
+  select(note("C"));
+  content->edit_or_save_menu();
+  type("kept ");
+  EXPECT_EQ(content->close_window(true), ContentSplitController::CloseResult::TerminateLater);
+  answers.end_sheet(0);
+  EXPECT_TRUE(pf::Application::shared()->is_terminating());
+  EXPECT_EQ(t::read_file(file_of("C")).rfind("kept ", 0), 0u);
+}
+
+TEST_F(ContentAreaTest, ANoteThatCannotBeSavedStaysInTheEditorAndKeepsTheSelection) {
+  SheetAnswers answers;
+  answers.install();
+  auto a = note("A");
+  select(note("B"));
+  select(a);
+  content->edit_or_save_menu();
+  type("unsaved words ");
+  // Another program puts a folder where the note's file was.
+  fs::remove(file_of("A"));
+  fs::create_directory(file_of("A"));
+
+  EXPECT_EQ(content->close_window(true), ContentSplitController::CloseResult::TerminateLater);
+  answers.end_sheet(0);
+  EXPECT_FALSE(pf::Application::shared()->is_terminating()) << "quitting is cancelled";
+  EXPECT_TRUE(content->is_currently_editing());
+  EXPECT_TRUE(content->is_document_dirty());
+  EXPECT_NE(editor().content().find("unsaved words "), std::string::npos);
+
+  select(note("B"));
+  EXPECT_TRUE(content->is_currently_editing());
+  EXPECT_EQ(content->item(), a);
+  EXPECT_EQ(sidebar_selection(), a);
+  EXPECT_EQ(main->web_history().current_item()->title, "A");
+  EXPECT_EQ(Preferences::current_selected_item(), a->object_id_string());
+  EXPECT_NE(editor().content().find("unsaved words "), std::string::npos);
+
+  // Nor does an item command touch the library.
+  EXPECT_FALSE(content->remove_item(note("D")));
+  EXPECT_TRUE(fs::exists(file_of("D")));
+}
+
+TEST_F(ContentAreaTest, EditLinksOpenNotesAtTheirLineAndShowEverythingElse) {
+  auto post_edit = [&](const NodePtr& node, const pf::Dictionary& query) {
+    const std::string id = node ? node->object_id_string() : "x-coredata://nothing/Note/p99";
+    App::notification_center().post(
+        "WebViewCmdEditItem",
+        pf::Value(pf::Dictionary{{"url", pf::Value(id + "?cmd=edit")},
+                                 {"path", pf::Value(id)},
+                                 {"query", pf::Value(query)}}));
+    QApplication::processEvents();
+  };
+  auto caret_line = [&] {
+    return Categories::line_number_from_position(editor().edit_field()->string16(),
+                                                 editor().edit_field()->selected_range().location);
+  };
+  auto folder = NoteCollection::create_item(
+      pf::Dictionary{{"name", pf::Value("Folder")}, {"parent", pf::Value(one->root_collection())}});
+  post_edit(folder, {});
+  EXPECT_FALSE(content->is_currently_editing());
+  EXPECT_EQ(content->item(), folder);
+
+  auto a = note("A");
+  post_edit(a, {{"line", pf::Value("12")}});
+  ASSERT_TRUE(content->is_currently_editing());
+  EXPECT_EQ(caret_line(), 12);
+  content->cancel_editing_menu();
+
+  post_edit(a, {{"line", pf::Value("x3")}});
+  EXPECT_LE(caret_line(), 1);
+  content->edit_or_save_menu();  // saves the caret at the top
+
+  const int64_t line20 =
+      Categories::position_from_line_number(editor().edit_field()->string16(), 20);
+  a->set_cursor_location(line20);
+  post_edit(a, {});
+  EXPECT_EQ(caret_line(), 20);
+  content->cancel_editing_menu();
+
+  // A deleted or malformed node: nothing happens.
+  auto shown = content->item();
+  post_edit(nullptr, {});
+  App::notification_center().post("WebViewCmdEditItem", pf::Value(pf::Dictionary{{"url", pf::Value("junk")}}));
+  QApplication::processEvents();
+  EXPECT_EQ(content->item(), shown);
+  EXPECT_FALSE(content->is_currently_editing());
+}
+
+TEST_F(ContentAreaTest, SplitSizesFollowTheDefaultsAndLimits) {
+  const pf::Value frames =
+      pf::UserDefaults::standard()->object_for_key("NSSplitView Subview Frames sidebar_position");
+  ASSERT_TRUE(frames.is_array());
+  EXPECT_EQ(frames.as_array()[0], pf::Value("0.0, 0.0, 250, 600.0, NO"));
+  EXPECT_EQ(frames.as_array()[1], pf::Value("251, 0.0, 799.0, 600.0, NO"));
+
+  auto& split = main->split_view();
+  split.set_position_of_divider(100, 0);
+  EXPECT_EQ(split.position_of_divider(0), 200);
+  split.set_position_of_divider(600, 0);
+  EXPECT_EQ(split.position_of_divider(0), 400);
+
+  window().set_content_size(ak::Size(690, 500));
+  window().layout_if_needed();
+  QApplication::processEvents();
+  EXPECT_TRUE(main->is_sidebar_collapsed());
+  window().set_content_size(ak::Size(700, 500));
+  window().layout_if_needed();
+  QApplication::processEvents();
+  EXPECT_FALSE(main->is_sidebar_collapsed());
+}
+
+TEST_F(ContentAreaTest, PrintIsForWhatIsShownWhileViewing) {
+  PrintDocumentService::clear_printed();
+  content->print_document();
+  EXPECT_TRUE(PrintDocumentService::printed().empty()) << "nothing shown, nothing printed";
+  select(note("B"));
+  content->print_document();
+  ASSERT_EQ(PrintDocumentService::printed().size(), 1u);
+  content->edit_or_save_menu();
+  content->print_document();
+  EXPECT_EQ(PrintDocumentService::printed().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class TrashTest : public ContentAreaTest {
+ protected:
+  void SetUp() override {
+    ContentAreaTest::SetUp();
+    answers.install();
+  }
+  // Moves the node to the trash as the sidebar's context menu would.
+  void trash(const NodePtr& node) {
+    sidebar().expand_select_item(node);
+    auto item = ak::MenuItem::make("Move to Trash", "moveToTrash:");
+    main->move_to_trash_clicked(item.get());
+    QApplication::processEvents();
+  }
+  std::vector<std::string> messages() const {
+    std::vector<std::string> out;
+    for (const auto& r : answers.shown) out.push_back(r.message);
+    return out;
+  }
+  SheetAnswers answers;
+};
+
+TEST_F(TrashTest, AnAliasElsewhereIsNamedAndCancelLeavesEveryFile) {
+  const std::string link = *two->root_collection()->absolute_path() + "/A link.md";
+  fs::create_symlink(file_of("A"), link);
+  two->root_collection()->refresh(std::nullopt);
+  answers.alert_answer = 0;  // Cancel
+  trash(note("A"));
+  ASSERT_EQ(messages(), std::vector<std::string>{"Warning: Some Aliases May Stop Working"});
+  EXPECT_EQ(answers.shown[0].informative,
+            "There are aliased notes in other locations that connect to a note in this folder."
+            "\n\nThese aliases may stop working if you continue:\n\n\xE2\xA4\xB3 Two : " +
+                std::dynamic_pointer_cast<Concerns::NoteFilesystem>(child(two, "A link"))
+                    ->relative_path() +
+                "\n");
+  EXPECT_EQ(answers.shown[0].buttons, (std::vector<std::string>{"Cancel", "Move to Trash"}));
+  EXPECT_TRUE(fs::exists(file_of("A")));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(note("A"));
+}
+
+TEST_F(TrashTest, OnlyFoldersWithOtherEntriesAreWarnedAbout) {
+  const std::string root = *one->root_collection()->absolute_path();
+  fs::create_directory(root + "/Quiet");
+  t::write_file(root + "/Quiet/.DS_Store", "x");
+  fs::create_directory(root + "/Hidden");
+  t::write_file(root + "/Hidden/.secret", "x");
+  one->root_collection()->refresh(std::nullopt);
+  sidebar().reload_sidebar_data();
+
+  answers.alert_answer = 1;
+  trash(child(one, "Quiet"));
+  EXPECT_TRUE(messages().empty());
+  EXPECT_FALSE(fs::exists(root + "/Quiet"));
+
+  answers.alert_answer = 2;  // Show in Finder
+  trash(child(one, "Hidden"));
+  EXPECT_EQ(messages(), std::vector<std::string>{"Warning: This folder contains files/folder"});
+  EXPECT_EQ(answers.shown[0].buttons,
+            (std::vector<std::string>{"Cancel", "Move to Trash", "Show in Finder"}));
+  EXPECT_TRUE(fs::exists(root + "/Hidden/.secret"));
+  EXPECT_TRUE(child(one, "Hidden"));
+}
+
+TEST_F(TrashTest, RemovingALibraryRootTouchesNoFile) {
+  const std::string root = *two->root_collection()->absolute_path();
+  trash(two->root_collection());
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(fs::exists(root + "/E.md"));
+  for (const auto& s : CollectionSource::array()) EXPECT_NE(s->name().value_or(""), "Two");
+}
+
+TEST_F(TrashTest, TheTrashNamesAnOddFileNameEscaped) {
+  const std::string root = *one->root_collection()->absolute_path();
+  t::write_file(root + "/50% #1.md", "odd\n");
+  one->root_collection()->refresh(std::nullopt);
+  sidebar().reload_sidebar_data();
+  trash(child(one, "50% #1"));
+  const std::string info = t::fixture_home() + "/.local/share/Trash/info/50% #1.md.trashinfo";
+  const std::string text = t::read_file(info);
+  ASSERT_FALSE(text.empty()) << info;
+  EXPECT_NE(text.find("/50%25%20%231.md\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("50% #1.md\n"), std::string::npos) << text;
+}
+
+}  // namespace
