@@ -66,6 +66,18 @@ class WindowEvents : public QObject {
       case QEvent::Resize:
         window_.save_frame();
         break;
+      case QEvent::Paint:
+        if (window_.first_display_) {
+          auto handler = std::move(window_.first_display_);
+          window_.first_display_ = nullptr;
+          try {
+            handler();
+          } catch (const std::exception& e) {
+            pf::Logger("appkit", "Window").error(std::string("A display handler failed: ") +
+                                                 e.what());
+          }
+        }
+        break;
       case QEvent::Close:
         if (window_.should_close_) {
           bool close = true;

@@ -105,6 +105,11 @@ class Window : public PlatformObject {
     should_close_ = std::move(handler);
   }
 
+  // Called once, when the window is first drawn on screen.
+  void set_first_display_handler(std::function<void()> handler) {
+    first_display_ = std::move(handler);
+  }
+
   // ---- Toolbar strip ----
   // A view shown across the top, `height` points high; the content view fills the rest.
   const std::shared_ptr<View>& toolbar_view() const { return toolbar_view_; }
@@ -124,6 +129,7 @@ class Window : public PlatformObject {
   std::string autosave_name_;
   bool movable_by_background_ = false;
   std::function<bool()> should_close_;
+  std::function<void()> first_display_;
   std::shared_ptr<View> toolbar_view_;
   double toolbar_height_ = 0;
   WindowEvents* events_ = nullptr;  // owned by the widget

@@ -7,6 +7,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/controllers/EditNoteController.h"
 #include "macos/app/controllers/MainController.h"
+#include "macos/app/controllers/NoteController.h"
 #include "macos/app/controllers/PreviewController.h"
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/services/PrintDocumentService.h"
@@ -113,6 +114,15 @@ void ContentSplitController::add_spark(const std::shared_ptr<Note>& note) {
 
 bool ContentSplitController::is_currently_viewing_note() const {
   return std::dynamic_pointer_cast<Note>(item_) != nullptr;
+}
+
+bool ContentSplitController::is_page_loaded() const {
+  if (!preview_ || !preview_->current_controller()) return true;
+  auto note_child = std::dynamic_pointer_cast<NoteController>(preview_->current_controller());
+  if (!note_child) return true;
+  const auto& webview = note_child->webview();
+  return webview && webview->finished_loading() && !webview->is_loading() &&
+         webview->page_source().has_value();
 }
 
 bool ContentSplitController::is_document_dirty() const {

@@ -59,6 +59,8 @@ class ContentSplitController : public platform::appkit::SplitViewController {
   bool is_currently_viewing() const { return !editing_; }
   bool is_currently_viewing_note() const;
   bool is_document_dirty() const;
+  // Whether the preview's page of the shown item has loaded (true when nothing is shown).
+  bool is_page_loaded() const;
 
   // ---- Commands ----
   // True when nothing was under edit or its save succeeded.

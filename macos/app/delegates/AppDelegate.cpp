@@ -32,6 +32,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/PrintInfo.h"
+#include "platform/foundation/RunLoopTimer.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Workspace.h"
 
@@ -57,10 +58,16 @@ std::string local_time_now() {
 std::string path_or_empty(const std::optional<pf::Url>& url) { return url ? url->path() : ""; }
 
 // Launches driven by scripts (benchmarks, checks of the launch) answer the privacy question "No
-// Thank You" without asking.
+// Thank You" without asking, restore the last selection in every build mode and report when the
+// window and the restored page are on screen; they quit then unless the value is "stay".
 bool is_launch_probe() {
   const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
   return v && *v && std::string(v) != "0";
+}
+
+bool is_launch_probe_staying() {
+  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
+  return v && std::string(v) == "stay";
 }
 
 }  // namespace
@@ -226,9 +233,34 @@ void AppDelegate::build_window() {
     if (auto* app = pf::Application::shared()) app->terminate();
     return false;
   });
+  if (is_launch_probe()) {
+    main_window_->set_first_display_handler([] {
+      std::fprintf(stdout, "launch-probe: window\n");
+      std::fflush(stdout);
+    });
+  }
   main_window_->order_front();
   expand_previous_selection();
   main_controller_->show_left_out_notice();
+  if (is_launch_probe()) report_restored_page(0);
+}
+
+// A launch probe reports when the restored selection's page has loaded (or that nothing was
+// restored), then quits.
+void AppDelegate::report_restored_page(int attempts) {
+  auto finish = [](const char* what) {
+    std::fprintf(stdout, "launch-probe: page %s\n", what);
+    std::fflush(stdout);
+    if (is_launch_probe_staying()) return;
+    if (auto* app = pf::Application::shared()) app->terminate();
+  };
+  auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
+  if (!content || !content->item()) return finish("none");
+  if (content->is_page_loaded()) return finish("loaded");
+  if (attempts > 6000) return finish("timeout");
+  pf::RunLoopTimer::scheduled(0.01, [this, attempts](pf::RunLoopTimer&) {
+    report_restored_page(attempts + 1);
+  });
 }
 
 void AppDelegate::expand_previous_selection() {

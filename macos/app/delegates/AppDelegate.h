@@ -119,6 +119,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // Selects the item last selected (a first run: the documentation's first entry). Nothing in
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
+  void report_restored_page(int attempts);
 
  private:
   std::unique_ptr<TUnifiedLogger> general_logger_;

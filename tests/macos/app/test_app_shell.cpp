@@ -8,7 +8,7 @@
 #include <QProcessEnvironment>
 
 #include "macos/app/delegates/AppDelegate.h"
-#include "macos/app/views/ShellWindow.h"
+#include "macos/app/views/MainWindow.h"
 #include "platform/foundation/Application.h"
 #include "tests/support/Support.h"
 
@@ -21,9 +21,9 @@ TEST(AppShell, LaunchShowsOneWindowTitledWithTheDisplayName) {
   AppDelegate delegate;
   platform::foundation::Application::shared()->set_delegate(&delegate);
   delegate.application_did_finish_launching();
-  ASSERT_NE(delegate.shell_window(), nullptr);
-  EXPECT_EQ(delegate.shell_window()->title(), "Radodora Markdown");
-  EXPECT_TRUE(delegate.shell_window()->is_visible());
+  ASSERT_NE(delegate.main_window(), nullptr);
+  EXPECT_EQ(delegate.main_window()->title(), "Radodora Markdown");
+  EXPECT_TRUE(delegate.main_window()->is_visible());
   delegate.application_will_terminate();
   platform::foundation::Application::shared()->set_delegate(nullptr);
 }
@@ -45,7 +45,8 @@ class Executable : public ::testing::Test {
     env.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/.cache"));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_ + "/runtime"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("RADODORA_LAUNCH_PROBE", "1");  // no privacy question to answer
+    // No privacy question to answer; the process keeps running until it is told to quit.
+    env.insert("RADODORA_LAUNCH_PROBE", "stay");
     app.setProcessEnvironment(env);
     app.start(QCoreApplication::applicationDirPath() + "/radodora", args);
     ASSERT_TRUE(app.waitForStarted(10000));
