@@ -3,7 +3,8 @@
 // `pf::Alerts::run` shows a modal dialog over the active window (tests install an interceptor
 // instead, and processes without a display log the alert). The buttons keep the request's order
 // and the first is the default; the answer is the index of the button chosen. Escape, or closing
-// the dialog, answers the button titled "Cancel" where there is one, else the default.
+// the dialog, answers the button titled "Cancel" where there is one, else the default. A sheet (a
+// request with a completion) is modal to its window only and answers through the completion.
 
 #include "platform/foundation/Alerts.h"
 

@@ -6,6 +6,7 @@
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/TableView.h"
+#include "platform/appkit/TextView.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 
@@ -464,5 +465,6 @@ extern "C" void radodora_register_platform_appkit() {
     register_tables();
     register_constraints();
     register_window();
+    register_text_view();
   });
 }

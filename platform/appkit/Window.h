@@ -53,6 +53,13 @@ class Window : public PlatformObject {
 
   std::string title() const;
   void set_title(const std::string& title);
+  // The mark of unsaved changes (shown with the title).
+  bool is_document_edited() const;
+  void set_document_edited(bool edited);
+  // Gives the view the keyboard focus (false when it is not in this window); the view that has
+  // it, if any.
+  bool make_first_responder(View* view);
+  View* first_responder() const { return first_responder_; }
   unsigned style_mask() const { return style_mask_; }
 
   Rect frame() const;
@@ -80,6 +87,7 @@ class Window : public PlatformObject {
   std::shared_ptr<View> content_view_;
   unsigned style_mask_ = kWindowStyleStandard;
   Size min_size_;
+  View* first_responder_ = nullptr;
 };
 
 }  // namespace platform::appkit
