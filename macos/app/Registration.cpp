@@ -3,11 +3,17 @@
 
 extern "C" void radodora_register_kamuvet();
 extern "C" void radodora_register_platform_appkit();
+extern "C" void radodora_register_diruzirev();
+extern "C" void radodora_register_common_library();
+extern "C" void radodora_register_common_preferences();
 
 extern "C" void radodora_register_radodora_app() {
   static std::once_flag once;
   std::call_once(once, [] {
     radodora_register_kamuvet();
     radodora_register_platform_appkit();
+    radodora_register_diruzirev();
+    radodora_register_common_preferences();
+    radodora_register_common_library();
   });
 }

@@ -169,6 +169,14 @@ void TextStorage::end_editing() {
   if (attributes_changed_) attributes_changed_(changed);
 }
 
+void TextStorage::end_editing_quietly() noexcept {
+  try {
+    end_editing();
+  } catch (...) {
+    // Unwinding already: the view shows the rest at its next change.
+  }
+}
+
 void TextStorage::note_changed(TextRange range) {
   if (editing_ > 0) {
     if (!dirty_) {

@@ -71,17 +71,27 @@ class TextStorage {
   // ---- Display attributes ----
   void begin_editing();
   void end_editing();
+  // Ends a batch; what it changed is shown, and anything the view throws doing so is dropped.
+  void end_editing_quietly() noexcept;
   bool is_editing() const { return editing_ > 0; }
-  // Opens a batch and closes it when it goes out of scope, also when a step throws.
+  // Opens a batch; `close` ends it and shows what changed (a failure there reaches the caller).
+  // A batch left without `close` (a step threw) is ended when it goes out of scope.
   class EditingBatch {
    public:
     explicit EditingBatch(TextStorage& storage) : storage_(storage) { storage_.begin_editing(); }
-    ~EditingBatch() { storage_.end_editing(); }
+    ~EditingBatch() {
+      if (!closed_) storage_.end_editing_quietly();
+    }
+    void close() {
+      closed_ = true;
+      storage_.end_editing();
+    }
     EditingBatch(const EditingBatch&) = delete;
     EditingBatch& operator=(const EditingBatch&) = delete;
 
    private:
     TextStorage& storage_;
+    bool closed_ = false;
   };
 
   // Each clamps the range into the text; an empty range changes nothing.

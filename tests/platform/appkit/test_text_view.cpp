@@ -167,6 +167,7 @@ TEST(TextStorage, ABatchShowsItsChangesOnceWhenItCloses) {
     s.add_attributes(fg(red()), TextRange{6, 2});
     s.add_attributes(fg(red()), TextRange{1, 1});
     EXPECT_TRUE(shown.empty());
+    batch.close();
   }
   EXPECT_EQ(shown, (std::vector<TextRange>{{1, 7}}));
   // Closed also when a step throws.
@@ -375,6 +376,7 @@ TEST(TextView, DisplayAttributesNeverTouchTheTextItsNoticeOrItsUndo) {
     em.font_traits = kItalicFontMask;
     em.underline = kUnderlineStyleSingle;
     view->text_storage().add_attributes(em, TextRange{14, 6});
+    batch.close();
   }
   view->set_font(pf::Font("DejaVu Sans Mono", 15));
   view->set_text_color(blue());
