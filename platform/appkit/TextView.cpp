@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
@@ -119,7 +120,14 @@ class TextEditWidget : public QPlainTextEdit {
     last_caret_ = now;
   }
 
+  // Lays the text out again for the present width of the text area.
+  void relayout() {
+    QResizeEvent resized(size(), QSize(-1, -1));
+    QPlainTextEdit::resizeEvent(&resized);
+  }
+
   using QPlainTextEdit::contentOffset;
+  using QAbstractScrollArea::viewportMargins;
   using QPlainTextEdit::firstVisibleBlock;
   using QPlainTextEdit::setViewportMargins;
 
@@ -342,6 +350,7 @@ void TextView::set_string16(std::u16string_view text) {
   --changing_;
   --quiet_;
   storage_.set_string(std::move(normal));
+  ++change_count_;
   undo_manager_->remove_all_actions();
   set_selected_range(selection);
   edit_->verticalScrollBar()->setValue(scrolled);
@@ -370,6 +379,7 @@ void TextView::contents_changed(int position, int removed, int added) {
   UndoManager::Change change{pos, text.substr(static_cast<size_t>(pos), static_cast<size_t>(rem)),
                              inserted};
   storage_.replace_characters(TextRange{pos, rem}, inserted);
+  ++change_count_;
   // The attributes painted in the changed lines have moved with their characters.
   show_attributes(TextRange{pos, add});
   if (allows_undo_) undo_manager_->record(std::move(change));
@@ -575,7 +585,10 @@ void TextView::apply_margins() {
   if (edit_->document()->documentMargin() != vertical) edit_->document()->setDocumentMargin(vertical);
   --quiet_;
   const int extra = static_cast<int>(std::lround(std::max(0.0, side - vertical)));
+  if (edit_->viewportMargins() == QMargins(extra, 0, extra, 0)) return;
   edit_->setViewportMargins(extra, 0, extra, 0);
+  // The lines wrap at the new width at once.
+  edit_->relayout();
 }
 
 void TextView::show_attributes(TextRange range) {

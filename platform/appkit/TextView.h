@@ -64,6 +64,9 @@ class TextView : public View, public SelfScrollingView {
   // allows. No notice.
   void set_string(std::string_view utf8);
   void set_string16(std::u16string_view text);
+  // Moves on at every change of the text, loads included: a copy taken at one count is the
+  // present text while the count is the same.
+  uint64_t change_count() const { return change_count_; }
   TextStorage& text_storage() { return storage_; }
   const TextStorage& text_storage() const { return storage_; }
   // The text with every line end made a line feed.
@@ -206,6 +209,7 @@ class TextView : public View, public SelfScrollingView {
   int quiet_ = 0;     // > 0 while the document changes without being edited (loads, looks)
   int changing_ = 0;  // > 0 while this view changes the text (the widget's caret follows)
   int64_t expected_caret_ = -1;
+  uint64_t change_count_ = 0;
   bool editable_ = true;
   bool selectable_ = true;
   bool allows_undo_ = true;

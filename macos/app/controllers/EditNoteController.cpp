@@ -272,7 +272,13 @@ bool EditNoteController::save_content() {
   view();
   const std::u16string_view text = edit_field_->string16();
   const int64_t position = edit_field_->selected_range().location;
-  item_->set_cursor_location(position);
+  // The index holds the caret; a failure there must not keep the text from its file.
+  std::optional<std::string> index_error;
+  try {
+    item_->set_cursor_location(position);
+  } catch (const std::exception& e) {
+    index_error = e.what();
+  }
   item_->set_cursor_line_number(Categories::line_number_from_position(text, position));
 
   bool saved = true;
@@ -292,11 +298,16 @@ bool EditNoteController::save_content() {
     // caret's line.
     item_->notify_self_and_aliases_of_changes("ContentChanged");
   }
-  try {
-    Database::save_now();
-  } catch (const std::exception& e) {
-    report_save_failure("The library could not be saved", e.what());
+  if (!index_error) {
+    try {
+      if (!Database::save_now()) index_error = "The index store did not save.";
+    } catch (const std::exception& e) {
+      index_error = e.what();
+    }
   }
+  if (index_error)
+    report_save_failure("The library could not be saved",
+                        *index_error + " The caret's place in the note is not kept.");
   if (saved) {
     saved_prev_ = true;
     document_edited(false);

@@ -27,17 +27,31 @@ double number(const pf::Value& v) {
 
 }  // namespace
 
-// The parser, made on a worker and then shared by every parse, one at a time.
+// The parsers: the one that parses on the main thread, made on a worker at creation, and the
+// background parses' own, made by the first of them. Each runs on one thread at a time.
 struct MarkdownHighlighter::ParserSlot {
   std::mutex mutex;
   std::condition_variable ready;
   bool done = false;
   std::shared_ptr<RemarkJS::Parser> parser;
   std::string error;
+  std::shared_ptr<RemarkJS::Parser> worker_parser;
+  std::function<std::shared_ptr<RemarkJS::Parser>()> make;
 
   std::shared_ptr<RemarkJS::Parser> get() {
     std::lock_guard lock(mutex);
     return parser;
+  }
+  // On the worker: its parser, made when there is none yet.
+  std::shared_ptr<RemarkJS::Parser> for_worker() {
+    {
+      std::lock_guard lock(mutex);
+      if (worker_parser) return worker_parser;
+    }
+    auto made = make();
+    std::lock_guard lock(mutex);
+    if (!worker_parser) worker_parser = std::move(made);
+    return worker_parser;
   }
 };
 
@@ -86,6 +100,7 @@ std::shared_ptr<MarkdownHighlighter> MarkdownHighlighter::create(Environment env
 void MarkdownHighlighter::start_parser() {
   auto slot = slot_;
   auto make = environment_.make_parser;
+  slot->make = make;
   environment_.run_in_background([slot, make] {
     std::shared_ptr<RemarkJS::Parser> parser;
     std::string error;
@@ -147,12 +162,12 @@ ElementList MarkdownHighlighter::parse(std::string_view text, int64_t offset) {
 }
 
 void MarkdownHighlighter::request_parsing(bool synchronous) {
-  if (worker_running_) {
-    worker_results_invalid_ = true;
-    return;
-  }
-  if (!view_) return;
+  if (worker_running_) worker_results_invalid_ = true;
+  // Without a parser the highlighter is inert.
+  if (!view_ || !has_parser()) return;
   if (synchronous) {
+    // The visible part is parsed with the main thread's parser, also while a background parse
+    // runs on its own: typing in a long note stays highlighted.
     const TextRange source = visible_source();
     const std::string piece = pf::text::utf8(std::u16string_view(view_->string16())
                                                  .substr(static_cast<size_t>(source.location),
@@ -160,50 +175,60 @@ void MarkdownHighlighter::request_parsing(bool synchronous) {
     parser_did_parse(parse(piece, source.location));
     return;
   }
+  if (worker_running_) return;  // one at a time: its result is checked when it comes
+  start_background_parse();
+}
+
+void MarkdownHighlighter::start_background_parse() {
   std::string copy = view_->string();
+  const uint64_t revision = view_->change_count();
   worker_running_ = true;
   worker_results_invalid_ = false;
   std::weak_ptr<MarkdownHighlighter> weak = weak_from_this();
   auto slot = slot_;
-  environment_.run_in_background([weak, slot, copy = std::move(copy)] {
+  environment_.run_in_background([weak, slot, copy = std::move(copy), revision] {
     std::optional<ElementList> elements;
     std::string error;
     try {
-      elements = parse_with(slot->get(), copy, 0);
+      elements = parse_with(slot->for_worker(), copy, 0);
     } catch (const std::exception& e) {
       error = e.what();
     } catch (...) {
       error = "unknown error";
     }
-    pf::DispatchQueue::main()->async([weak, elements = std::move(elements), error]() mutable {
-      // A highlighter that is gone takes no result.
-      if (auto self = weak.lock()) self->background_finished(std::move(elements), error);
-    });
+    pf::DispatchQueue::main()->async(
+        [weak, elements = std::move(elements), error, revision]() mutable {
+          // A highlighter that is gone takes no result.
+          if (auto self = weak.lock()) self->background_finished(std::move(elements), error, revision);
+        });
   });
 }
 
 void MarkdownHighlighter::background_finished(std::optional<ElementList> elements,
-                                              const std::string& error) {
+                                              const std::string& error, uint64_t revision) {
+  worker_running_ = false;
+  worker_results_invalid_ = false;
   try {
-    if (worker_results_invalid_) {
-      // Requests came while the worker ran: its text is old. The whole present text is parsed
-      // again here, and painted in its place.
-      elements = view_ ? parse(view_->string(), 0) : ElementList{};
-    } else if (!error.empty()) {
-      pf::Log::nslog("MarkdownHighlighter: the background parse failed: " + error);
+    if (!view_) return;
+    if (view_->change_count() != revision) {
+      // The text changed while the worker parsed it: its list is dropped, and the present text
+      // goes to the worker in turn (never parsed whole on the main thread, which a long note
+      // would freeze). The visible part is kept highlighted by the typing meanwhile.
+      start_background_parse();
+      return;
     }
-    if (elements && view_) apply_highlighting(*elements, std::nullopt);
+    if (!error.empty())
+      pf::Log::nslog("MarkdownHighlighter: the background parse failed: " + error);
+    else if (elements)
+      apply_highlighting(*elements, std::nullopt);
   } catch (const std::exception& e) {
     pf::Log::nslog(std::string(kPaintFailure) + e.what());
   } catch (...) {
     pf::Log::nslog(std::string(kPaintFailure) + "unknown error");
   }
-  worker_running_ = false;
-  worker_results_invalid_ = false;
 }
 
 void MarkdownHighlighter::parser_did_parse(ElementList elements) {
-  if (worker_results_invalid_) return;
   cache_element_list(std::move(elements));
   apply_visible_range_highlighting();
 }
@@ -300,14 +325,24 @@ TextRange MarkdownHighlighter::source_range(std::u16string_view s, TextRange vis
   r.length = std::clamp<int64_t>(visible.length + 500, 0, length - r.location);
   r = pf::text::line_range_for(s, r);
   // Back to the nearest blank line: the range begins with the second of two line feeds, or at the
-  // start of the text when no blank line comes before it.
+  // start of the text when no blank line comes before it. The walk goes back kMaxWalkBack
+  // characters at most (a long text without blank lines would be parsed whole after every pause
+  // in typing); there the range begins at a line's start.
   const int64_t end = r.end();
-  int64_t start = 0;
-  for (int64_t q = r.location - 2; q >= 0; --q) {
+  const int64_t limit = std::max<int64_t>(0, r.location - kMaxWalkBack);
+  int64_t start = -1;
+  for (int64_t q = r.location - 2; q >= limit; --q) {
     if (s[static_cast<size_t>(q)] == u'\n' && s[static_cast<size_t>(q) + 1] == u'\n') {
       start = q + 1;
       break;
     }
+  }
+  if (start < 0 && limit == 0) start = 0;
+  if (start < 0) {
+    start = limit;
+    while (start > 0 && s[static_cast<size_t>(start) - 1] != u'\n')
+      --start;
+    if (start == 0 && limit > 0) start = limit;  // one line all the way up
   }
   r = TextRange{start, std::min(length, end - start)};
   return Categories::make_safe_range(std::u16string_view(s), r.location, r.length);

@@ -9,16 +9,19 @@
 //
 // Two kinds of request:
 // - synchronous: the text around the visible part (reaching back 500 characters and on to the
-//   nearest blank line) is parsed on the main thread and the visible part painted. The typing
-//   timer makes one `wait_interval` after the last change of a burst;
+//   nearest blank line, at most kMaxWalkBack further) is parsed on the main thread and the
+//   visible part painted. The typing timer makes one `wait_interval` after the last change of a
+//   burst;
 // - background: a copy of the whole text is parsed on a worker and the whole text painted from
-//   the main queue. One runs at a time; requests meanwhile make its result stale, and the whole
-//   present text is then parsed again on the main thread before painting.
+//   the main queue. One runs at a time; a background request meanwhile starts none. When the text
+//   changed while the worker parsed, its list is dropped and the present text is parsed in the
+//   background in turn: the whole text is never parsed on the main thread (a long note takes
+//   seconds). The worker has a parser of its own, so synchronous requests go on while it runs.
 //
-// The parser is made once, on a worker, and the creation waits for it a bounded time. A parser
-// that cannot be made (its script missing, say) leaves the highlighter inert with one log line:
-// requests paint nothing and the editor works on. A result that arrives for a highlighter that is
-// gone is dropped. A failure while painting is logged and leaves the scheduling idle.
+// The main parser is made once, on a worker, and the creation waits for it a bounded time. A
+// parser that cannot be made (its script missing, say) leaves the highlighter inert with one log
+// line: requests paint nothing and the editor works on. A result that arrives for a highlighter
+// that is gone is dropped. A failure while painting is logged and leaves the scheduling idle.
 
 #include <cstdint>
 #include <functional>
@@ -83,6 +86,9 @@ class MarkdownHighlighter : public std::enable_shared_from_this<MarkdownHighligh
   static std::optional<HighlightElement> map_node(platform::foundation::Value& node,
                                                   int64_t offset = 0);
 
+  // How far a synchronous parse reaches back, at most, for a blank line above the visible part.
+  static constexpr int64_t kMaxWalkBack = 5000;
+
   // ---- Ranges and painting (main thread) ----
   platform::appkit::TextRange visible_char_range() const;
   platform::appkit::TextRange visible_source() const;
@@ -131,7 +137,9 @@ class MarkdownHighlighter : public std::enable_shared_from_this<MarkdownHighligh
   explicit MarkdownHighlighter(Environment environment);
   void start_parser();
   std::shared_ptr<RemarkJS::Parser> parser() const;
-  void background_finished(std::optional<ElementList> elements, const std::string& error);
+  void start_background_parse();
+  void background_finished(std::optional<ElementList> elements, const std::string& error,
+                           uint64_t revision);
   void paint_element(const HighlightElement& element, platform::appkit::TextRange range,
                      int64_t text_length);
 

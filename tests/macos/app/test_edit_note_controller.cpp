@@ -7,6 +7,8 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
@@ -331,6 +333,23 @@ TEST_F(EditorPane, AFailedSaveAnswersFalseStaysDirtyAndSaysWhichFileAndWhy) {
   EXPECT_NE(alerts[0].informative.find(path), std::string::npos);
   EXPECT_NE(alerts[0].informative.find("folder"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST_F(EditorPane, AFailingIndexSaveIsReportedAndTheTextIsStillWritten) {
+  auto n = note(root, "Indexed", "text");
+  open(n);
+  type("!", 4);
+  // Another process holds the index locked (the store gives up after its busy timeout).
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Database::database_url()->path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  AlertRecorder::clear();
+  EXPECT_TRUE(controller->save_content());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(t::read_file(*n->absolute_path()), "text!");
+  EXPECT_EQ(alert_messages(), (std::vector<std::string>{"The library could not be saved"}));
+  EXPECT_FALSE(controller->is_document_edited()) << "the text is in its file";
 }
 
 // ---- Changes on disk ---------------------------------------------------------------------------

@@ -101,6 +101,14 @@ TEST(MarkdownHighlighterRanges, TheSourceRangeReachesBackToABlankLine) {
   for (size_t i = 49; i < no_blank.size(); i += 50)
     no_blank[i] = u'\n';
   EXPECT_EQ(MarkdownHighlighter::source_range(no_blank, TextRange{2000, 300}).location, 0);
+  // ... unless the start lies further back than the walk goes: then a line's start near there.
+  std::u16string long_paragraph(100000, u'z');
+  for (size_t i = 49; i < long_paragraph.size(); i += 50)
+    long_paragraph[i] = u'\n';
+  const TextRange far = MarkdownHighlighter::source_range(long_paragraph, TextRange{80000, 1000});
+  EXPECT_EQ(far.location, 80000 - 500 - MarkdownHighlighter::kMaxWalkBack);
+  EXPECT_EQ(long_paragraph[static_cast<size_t>(far.location) - 1], u'\n');
+  EXPECT_EQ(far.end(), 81000);
 
   // A note whose lines end in CR LF holds line feeds only in the editor: its blank lines count.
   auto view = ak::TextView::make();
@@ -151,6 +159,8 @@ t:
   color: "#f00"
 strong:
   font-weight: bold
+em:
+  font-style: italic
 a:
   color: "#06c"
   text-decoration: underline
@@ -526,26 +536,42 @@ TEST_F(Scheduling, RequestsWithoutArgumentAreSynchronous) {
   EXPECT_TRUE(h->is_active());
 }
 
-TEST_F(Scheduling, RequestsDuringABackgroundParseCollapseIntoOneReparse) {
+TEST_F(Scheduling, OneBackgroundParseAtATimeAndATextChangedMeanwhileIsParsedAgain) {
   auto h = held("*a*\n");
+  auto& storage = view->text_storage();
   h->request_parsing(false);
   EXPECT_TRUE(h->is_worker_running());
   ASSERT_EQ(tasks.size(), 1u);
-  // Three requests of either kind: nothing parses now, no second worker.
-  h->request_parsing(true);
+  // A background request starts no second worker; a synchronous one parses at once, with the
+  // main thread's parser.
   h->request_parsing(false);
-  h->request_parsing(true);
   EXPECT_EQ(tasks.size(), 1u);
+  h->request_parsing(true);
+  ASSERT_TRUE(h->cached_elements());
+  EXPECT_EQ(h->cached_elements()->front(), (HighlightElement{"emphasis", 0, 3}));
   EXPECT_TRUE(h->is_worker_results_invalid());
-  EXPECT_FALSE(h->cached_elements());
-  // The text changed meanwhile: the present text is what gets painted.
-  view->set_string("**bb** *a*\n");
+  // The text did not change: the worker's list is painted, and all is idle.
   run_worker();
   EXPECT_FALSE(h->is_worker_running());
   EXPECT_FALSE(h->is_worker_results_invalid());
-  EXPECT_TRUE(view->text_storage().attributes_at(2).font_traits & ak::kBoldFontMask);
-  EXPECT_FALSE(h->cached_elements()) << "a background request never caches";
   EXPECT_TRUE(tasks.empty());
+  EXPECT_TRUE(storage.attributes_at(1).font_traits & ak::kItalicFontMask);
+
+  // The text changes while the worker parses: its list is dropped, nothing is parsed whole on the
+  // main thread, and the present text goes to the worker in turn.
+  h->request_parsing(false);
+  view->set_string("**bb** *a*\n");
+  const auto cached = h->cached_elements();
+  run_worker();
+  EXPECT_TRUE(h->is_worker_running());
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_TRUE(storage.attributes_at(2).empty()) << "the old list is not painted";
+  run_worker();
+  EXPECT_FALSE(h->is_worker_running());
+  EXPECT_TRUE(tasks.empty());
+  EXPECT_TRUE(storage.attributes_at(2).font_traits & ak::kBoldFontMask);
+  EXPECT_TRUE(storage.attributes_at(8).font_traits & ak::kItalicFontMask);
+  EXPECT_EQ(h->cached_elements(), cached) << "a background request never caches";
 }
 
 TEST_F(Scheduling, ABackgroundResultPaintsTheWholeText) {
@@ -647,7 +673,7 @@ TEST_F(Scheduling, ALateResultForAHighlighterThatIsGoneDoesNothing) {
 TEST_F(Scheduling, AFailedPaintClearsBothWorkerFlags) {
   auto h = held("*a*\n");
   h->request_parsing(false);
-  h->request_parsing(true);  // stale
+  h->request_parsing(true);
   view->text_storage().set_attributes_changed_handler(
       [](TextRange) { throw std::runtime_error("the storage refused"); });
   t::LogCapture log;

@@ -25,6 +25,8 @@ pf::ClassInfo& EditNoteLayout::klass() {
         DiruziRev::layout_class<EditNoteLayout>("EditNoteLayout", DiruziRev::Layout::klass());
     DiruziRev::define_style(cls, "root", &EditNoteLayout::root_style);
     DiruziRev::define_style(cls, "read_only_notice", &EditNoteLayout::read_only_notice_style);
+    DiruziRev::define_style(cls, "read_only_notice_text",
+                            &EditNoteLayout::read_only_notice_text_style);
     DiruziRev::define_style(cls, "edit_scroll_view", &EditNoteLayout::edit_scroll_view_style);
     DiruziRev::define_style(cls, "note_edit_field", &EditNoteLayout::note_edit_field_style);
     return cls;
@@ -34,7 +36,8 @@ pf::ClassInfo& EditNoteLayout::klass() {
 
 void EditNoteLayout::layout() {
   root(sym("root"), {}, [this] {
-    add<ak::TextField>(sym("read_only_notice"));
+    add<ak::View>(sym("read_only_notice"),
+                  [this] { add<ak::TextField>(sym("read_only_notice_text")); });
     add<ak::ScrollView>(sym("edit_scroll_view"), [this] {
       auto field = add(MarkdownEditorTextView::klass(), sym("note_edit_field"));
       as<ak::ScrollView>(target())->set_document_view(as<ak::View>(field));
@@ -50,11 +53,8 @@ void EditNoteLayout::root_style() {
 }
 
 void EditNoteLayout::read_only_notice_style() {
-  auto notice = as<ak::TextField>(target());
-  notice->set_editable(false);
-  notice->set_bordered(false);
-  notice->set_background_color(pf::Color::rgba(1.0, 0.96, 0.8, 1));
-  notice->set_text_color(pf::Color::rgba(0.2, 0.2, 0.2, 1));
+  auto notice = as<ak::View>(target());
+  notice->set_background_color(pf::Color::rgba(1.0, 0.95, 0.75, 1));
   notice->set_hidden(true);
   constraints([this] {
     top().equals(sym("superview"));
@@ -65,6 +65,18 @@ void EditNoteLayout::read_only_notice_style() {
                                               ak::LayoutRelation::Equal, nullptr,
                                               ak::LayoutAttribute::NotAnAttribute, 1, 0);
   notice->add_constraint(notice_height_);
+}
+
+void EditNoteLayout::read_only_notice_text_style() {
+  auto text = as<ak::TextField>(target());
+  text->set_editable(false);
+  text->set_bordered(false);
+  text->set_text_color(pf::Color::rgba(0.25, 0.2, 0.05, 1));
+  constraints([this] {
+    left().equals(sym("superview")).plus(TEXT_INSET_LEFT_RIGHT / 2);
+    right().equals(sym("superview")).minus(TEXT_INSET_LEFT_RIGHT / 2);
+    center_y().equals(sym("superview"));
+  });
 }
 
 void EditNoteLayout::edit_scroll_view_style() {
@@ -105,9 +117,10 @@ std::shared_ptr<MarkdownEditorTextView> EditNoteLayout::note_edit_field() {
 
 void EditNoteLayout::show_notice(const std::optional<std::string>& text) {
   notice_ = text;
-  auto notice = as<ak::TextField>(get(sym("read_only_notice")));
-  if (!notice) return;
-  notice->set_string_value(text.value_or(""));
+  auto notice = as<ak::View>(get(sym("read_only_notice")));
+  auto notice_text = as<ak::TextField>(get(sym("read_only_notice_text")));
+  if (!notice || !notice_text) return;
+  notice_text->set_string_value(text.value_or(""));
   notice->set_hidden(!text);
   if (notice_height_) notice_height_->set_constant(text ? NOTICE_HEIGHT : 0);
 }

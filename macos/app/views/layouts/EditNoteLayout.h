@@ -3,7 +3,8 @@
 // (hidden otherwise) and a scroll view whose document view is the Markdown editor.
 //
 //   root
-//     read_only_notice   a label across the top; no height unless shown
+//     read_only_notice   a band across the top, with its text; no height unless shown
+//       read_only_notice_text
 //     edit_scroll_view   fills the rest: left, right and bottom edges pinned to the root's
 //       note_edit_field  the MarkdownEditorTextView (the scroll view's document view)
 
@@ -38,6 +39,7 @@ class EditNoteLayout : public DiruziRev::Layout {
  private:
   void root_style();
   void read_only_notice_style();
+  void read_only_notice_text_style();
   void edit_scroll_view_style();
   void note_edit_field_style();
 
