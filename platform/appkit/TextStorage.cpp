@@ -126,6 +126,27 @@ void TextStorage::clear_attributes(TextRange range) {
   change_styles(range, [](TextAttributes& a) { a = TextAttributes{}; });
 }
 
+void TextStorage::copy_attributes(const TextStorage& source, TextRange range) {
+  const TextRange r = clamp(range);
+  if (r.length == 0) return;
+  std::vector<RunStart> fresh;
+  for (const auto& run : source.runs_in(TextRange{0, r.length}))
+    fresh.push_back(RunStart{r.location + run.range.location, intern(*run.attributes)});
+  const size_t first = split_at(r.location);
+  const size_t last = split_at(r.end());
+  runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first),
+              runs_.begin() + static_cast<std::ptrdiff_t>(last));
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
+  merge_around(first, first + fresh.size());
+  note_changed(r);
+}
+
+TextStorage TextStorage::of_length(int64_t length) {
+  TextStorage storage;
+  storage.text_.assign(static_cast<size_t>(std::max<int64_t>(length, 0)), u' ');
+  return storage;
+}
+
 const TextAttributes& TextStorage::attributes_at(int64_t index, TextRange* effective_range) const {
   static const TextAttributes kNone;
   if (index < 0 || index >= length()) {

@@ -100,6 +100,12 @@ class TextStorage {
   void apply_font_traits(unsigned mask, TextRange range);
   // Returns the range to the view's own look (no display attribute at all).
   void clear_attributes(TextRange range);
+  // The range takes the attributes that `source` has from its start on (`source` as long as the
+  // range at least), in one step: a long text's runs are moved once, not at every change.
+  void copy_attributes(const TextStorage& source, TextRange range);
+  // A storage of that many characters (their text unknown) with no attributes, to prepare
+  // attributes in before `copy_attributes`.
+  static TextStorage of_length(int64_t length);
 
   // The attributes at the index (empty outside the text), and the whole run that has them.
   const TextAttributes& attributes_at(int64_t index, TextRange* effective_range = nullptr) const;

@@ -359,19 +359,31 @@ void MarkdownHighlighter::apply_highlighting(const ElementList& elements,
   TextRange r = range.value_or(TextRange{0, length});
   r.location = std::clamp<int64_t>(r.location, 0, length);
   r.length = std::clamp<int64_t>(r.length, 0, length - r.location);
-  clear_highlighting_for_range(r);
   const int64_t limit = r.end();
+  // The elements painted: those with characters, up to the first that starts at or after the
+  // range's end (starts never decrease). They may reach past the range.
+  size_t count = 0;
+  int64_t reach = limit;
   for (const auto& element : elements) {
-    if (element.length <= 0) continue;
-    // Starts never decrease: nothing after this one meets the range.
     if (element.start >= limit) break;
-    paint_element(element, r, length);
+    ++count;
+    if (element.length > 0) reach = std::max(reach, std::min(element.start + element.length, length));
   }
+  // Painted into a storage of its own for the stretch they cover, then moved over in one step.
+  const TextRange stretch{r.location, reach - r.location};
+  ak::TextStorage painted = ak::TextStorage::of_length(stretch.length);
+  for (const auto& run : storage.runs_in(TextRange{limit, reach - limit}))
+    painted.add_attributes(*run.attributes,
+                           TextRange{run.range.location - r.location, run.range.length});
+  for (size_t i = 0; i < count; ++i)
+    paint_element(painted, elements[i], r);
+  storage.copy_attributes(painted, stretch);
   batch.close();
 }
 
-void MarkdownHighlighter::paint_element(const HighlightElement& element, TextRange range,
-                                        int64_t text_length) {
+void MarkdownHighlighter::paint_element(ak::TextStorage& painted, const HighlightElement& element,
+                                        TextRange range) {
+  if (element.length <= 0) return;
   int64_t start = element.start;
   int64_t end = element.start + element.length;
   // An element that begins above the range is painted where it reaches into it.
@@ -379,16 +391,15 @@ void MarkdownHighlighter::paint_element(const HighlightElement& element, TextRan
     if (end <= range.location) return;
     start = range.location;
   }
-  end = std::min(end, text_length);
+  end = std::min(end, range.location + painted.length());
   if (end <= start) return;
   const StyleEntry* style = theme_.style(element.type);
   if (!style) return;
-  ak::TextStorage& storage = view_->text_storage();
-  const TextRange where{start, end - start};
+  const TextRange where{start - range.location, end - start};
   for (ak::TextAttribute name : style->attributes_to_remove)
-    storage.remove_attribute(name, where);
-  storage.add_attributes(style->attributes_to_add, where);
-  if (style->font_traits_to_add != 0) storage.apply_font_traits(style->font_traits_to_add, where);
+    painted.remove_attribute(name, where);
+  painted.add_attributes(style->attributes_to_add, where);
+  if (style->font_traits_to_add != 0) painted.apply_font_traits(style->font_traits_to_add, where);
 }
 
 void MarkdownHighlighter::apply_visible_range_highlighting() {

@@ -140,8 +140,8 @@ class MarkdownHighlighter : public std::enable_shared_from_this<MarkdownHighligh
   void start_background_parse();
   void background_finished(std::optional<ElementList> elements, const std::string& error,
                            uint64_t revision);
-  void paint_element(const HighlightElement& element, platform::appkit::TextRange range,
-                     int64_t text_length);
+  void paint_element(platform::appkit::TextStorage& painted, const HighlightElement& element,
+                     platform::appkit::TextRange range);
 
   Environment environment_;
   std::shared_ptr<ParserSlot> slot_;

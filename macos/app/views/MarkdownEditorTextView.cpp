@@ -1,6 +1,7 @@
 #include "macos/app/views/MarkdownEditorTextView.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -124,5 +125,8 @@ double MarkdownEditorTextView::text_column_padding(double view_width) {
 }
 
 void MarkdownEditorTextView::view_will_draw() {
-  set_line_fragment_padding(text_column_padding(text_edit()->width()));
+  // The view's width is what the text may take: without the scroller beside it.
+  const QScrollBar* scroller = text_edit()->verticalScrollBar();
+  const int width = text_edit()->width() - (scroller->isVisible() ? scroller->width() : 0);
+  set_line_fragment_padding(text_column_padding(width));
 }

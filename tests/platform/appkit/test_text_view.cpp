@@ -157,6 +157,30 @@ TEST(TextStorage, RunsMoveWithTheTextAndNewCharactersHaveNoAttributes) {
   }
 }
 
+TEST(TextStorage, AttributesPreparedApartAreCopiedInOneStep) {
+  TextStorage s;
+  s.set_string(u"0123456789");
+  s.add_attributes(fg(blue()), TextRange{0, 10});
+  TextStorage part = TextStorage::of_length(4);
+  part.add_attributes(fg(red()), TextRange{1, 2});
+  std::vector<TextRange> shown;
+  s.set_attributes_changed_handler([&](TextRange r) { shown.push_back(r); });
+  s.copy_attributes(part, TextRange{3, 4});
+  std::vector<std::string> looks;
+  for (int i = 0; i < 10; ++i) {
+    const auto& a = s.attributes_at(i);
+    looks.push_back(!a.foreground ? "-" : *a.foreground == red() ? "r" : "b");
+  }
+  EXPECT_EQ(looks, (std::vector<std::string>{"b", "b", "b", "-", "r", "r", "-", "b", "b", "b"}));
+  EXPECT_EQ(shown, (std::vector<TextRange>{{3, 4}}));
+  EXPECT_EQ(s.run_count(), 5u);
+  // Copying the same looks back merges the runs again.
+  TextStorage blue_part = TextStorage::of_length(4);
+  blue_part.add_attributes(fg(blue()), TextRange{0, 4});
+  s.copy_attributes(blue_part, TextRange{3, 4});
+  EXPECT_EQ(s.run_count(), 1u);
+}
+
 TEST(TextStorage, ABatchShowsItsChangesOnceWhenItCloses) {
   TextStorage s;
   s.set_string(u"0123456789");
