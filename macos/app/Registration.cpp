@@ -4,8 +4,9 @@
 extern "C" void radodora_register_kamuvet();
 extern "C" void radodora_register_platform_appkit();
 extern "C" void radodora_register_diruzirev();
-extern "C" void radodora_register_common_library();
 extern "C" void radodora_register_common_preferences();
+extern "C" void radodora_register_common_library();
+extern "C" void radodora_register_common_pages();
 
 extern "C" void radodora_register_radodora_app() {
   static std::once_flag once;
@@ -15,5 +16,6 @@ extern "C" void radodora_register_radodora_app() {
     radodora_register_diruzirev();
     radodora_register_common_preferences();
     radodora_register_common_library();
+    radodora_register_common_pages();
   });
 }

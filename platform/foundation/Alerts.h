@@ -19,6 +19,10 @@ struct AlertRequest {
   std::string informative;
   AlertStyle style = AlertStyle::Informational;
   std::vector<std::string> buttons;  // first is the default; empty means one "OK"
+  // When set, the alert shows a help button that calls it and stays up.
+  std::function<void()> help;
+  // False: no button is the default, so Return answers nothing.
+  bool has_default_button = true;
   // A sheet: with a completion the alert is modal to `window` only (the view layer's window
   // object; none: to the application), `Alerts::run` answers -1 at once and the completion gets
   // the answer later, on the main thread. The handler calls it exactly once.
