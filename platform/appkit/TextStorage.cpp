@@ -51,7 +51,6 @@ void TextAttributes::apply_font_traits(unsigned mask) {
 
 TextStorage::TextStorage() : runs_{{0, 0}}, styles_{TextAttributes{}} {}
 
-// The part of the range that lies in the text.
 TextRange TextStorage::clamp(TextRange range) const {
   const int64_t len = length();
   const int64_t start = std::clamp<int64_t>(range.location, 0, len);

@@ -67,6 +67,8 @@ class TextStorage {
 
   const std::u16string& string() const { return text_; }
   int64_t length() const { return static_cast<int64_t>(text_.size()); }
+  // The part of the range that lies in the text.
+  TextRange clamp(TextRange range) const;
 
   // ---- Display attributes ----
   void begin_editing();
@@ -141,7 +143,6 @@ class TextStorage {
   template <class F>
   void change_styles(TextRange range, F transform);
   void note_changed(TextRange range);
-  TextRange clamp(TextRange range) const;
 
   std::u16string text_;
   std::vector<RunStart> runs_;          // starts strictly increasing, the first at 0

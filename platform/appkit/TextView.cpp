@@ -315,13 +315,8 @@ std::u16string TextView::with_line_feeds(std::u16string_view text) {
   return out;
 }
 
-// The part of the range that lies in the text.
 TextRange TextView::clamp(TextRange range) const {
-  const int64_t len = length();
-  const int64_t start = std::clamp<int64_t>(range.location, 0, len);
-  const int64_t end =
-      std::clamp<int64_t>(range.location + std::max<int64_t>(range.length, 0), start, len);
-  return TextRange{start, end - start};
+  return storage_.clamp(range);
 }
 
 std::u16string TextView::document_text(int64_t position, int64_t length) const {
