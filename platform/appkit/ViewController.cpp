@@ -59,6 +59,7 @@ void run_hook(const char* name, const std::function<void()>& hook) {
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
+  if (view_ && view_->view_controller_ == this) view_->view_controller_ = nullptr;
   if (auto* w = static_cast<ViewVisibilityWatcher*>(watcher_)) {
     w->forget_controller();
     if (view_ && view_->widget()) view_->widget()->removeEventFilter(w);
@@ -98,8 +99,12 @@ void ViewController::set_view(const std::shared_ptr<View>& view) {
     w->deleteLater();
     watcher_ = nullptr;
   }
+  if (view_ && view_->view_controller_ == this) view_->view_controller_ = nullptr;
   view_ = view;
-  if (view_) watch_view();
+  if (view_) {
+    view_->view_controller_ = this;
+    watch_view();
+  }
 }
 
 void ViewController::watch_view() {
@@ -136,6 +141,27 @@ void ViewController::remove_from_parent_view_controller() {
   if (it != siblings.end())
     parent_->remove_child_view_controller_at(static_cast<size_t>(it - siblings.begin()));
   parent_ = nullptr;
+}
+
+void ViewController::transition_from_view_controller(const std::shared_ptr<ViewController>& from,
+                                                     const std::shared_ptr<ViewController>& to,
+                                                     unsigned options,
+                                                     const std::function<void()>& completion) {
+  if (!from || !to || from->parent_ != this || to->parent_ != this)
+    throw std::invalid_argument(
+        "transitionFromViewController: both controllers must be children of the receiver");
+  last_transition_options_ = options;
+  const auto& old_view = from->view();
+  const auto& new_view = to->view();
+  if (old_view != new_view) {
+    if (auto holder = old_view->superview_ref()) {
+      const Rect frame = old_view->frame();
+      holder->add_subview(new_view, WindowOrderingMode::Above, old_view.get());
+      new_view->set_frame(frame);
+      old_view->remove_from_superview();
+    }
+  }
+  if (completion) completion();
 }
 
 void ViewController::visibility_changed(bool visible) {
