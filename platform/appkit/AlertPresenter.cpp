@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QWidget>
 #include <vector>
+
+#include "platform/appkit/Window.h"
+#include "platform/foundation/Log.h"
 
 namespace platform::appkit {
 
@@ -34,14 +38,15 @@ QWidget* parent_window() {
   return nullptr;
 }
 
-int show_dialog(const pf::AlertRequest& request) {
-  QMessageBox box(parent_window());
+// Fills the box; answers the buttons in the request's order and the index of the one that
+// Escape and closing the dialog answer (-1: none).
+std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
+                                                   const pf::AlertRequest& request) {
   box.setIcon(icon_for(request.style));
   box.setText(QString::fromStdString(request.message));
   box.setTextFormat(Qt::PlainText);
   if (!request.informative.empty())
     box.setInformativeText(QString::fromStdString(request.informative));
-  if (box.parentWidget()) box.setWindowModality(Qt::WindowModal);
   std::vector<std::string> titles = request.buttons;
   if (titles.empty()) titles.push_back("OK");
   std::vector<QAbstractButton*> buttons;
@@ -62,19 +67,50 @@ int show_dialog(const pf::AlertRequest& request) {
     QPushButton* help = box.addButton(QMessageBox::Help);
     help->disconnect();
     help->setAutoDefault(false);
-    QObject::connect(help, &QPushButton::clicked, &box, [&request] { request.help(); });
+    QObject::connect(help, &QPushButton::clicked, &box, [action = request.help] { action(); });
   }
   // Escape and closing the dialog answer "Cancel" where there is one, else the default button:
-  // never a button that discards something.
-  // Without a default button and without "Cancel", nothing is chosen (-1).
+  // never a button that discards something. Without a default button and without "Cancel",
+  // nothing is chosen (-1).
   int cancel = request.has_default_button ? 0 : -1;
   for (size_t i = 0; i < titles.size(); ++i)
     if (titles[i] == "Cancel") cancel = static_cast<int>(i);
   if (cancel >= 0) box.setEscapeButton(buttons[static_cast<size_t>(cancel)]);
-  box.exec();
+  return {buttons, cancel};
+}
+
+int answer_of(const QMessageBox& box, const std::vector<QAbstractButton*>& buttons, int cancel) {
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
   return cancel;
+}
+
+// A sheet: modal to its window only; the completion gets the answer when the box closes.
+void show_sheet(const pf::AlertRequest& request, QPointer<QWidget> window) {
+  QWidget* parent = window ? window.data() : parent_window();
+  auto* box = new QMessageBox(parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  auto [buttons, cancel] = fill(*box, request);
+  box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  auto completion = request.completion;
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [box, buttons = buttons, cancel = cancel, completion](int) {
+                     const int answer = answer_of(*box, buttons, cancel);
+                     try {
+                       completion(answer);
+                     } catch (const std::exception& e) {
+                       pf::Log::nslog(std::string("Alert completion failed: ") + e.what());
+                     }
+                   });
+  box->open();
+}
+
+int show_dialog(const pf::AlertRequest& request) {
+  QMessageBox box(parent_window());
+  auto [buttons, cancel] = fill(box, request);
+  if (box.parentWidget()) box.setWindowModality(Qt::WindowModal);
+  box.exec();
+  return answer_of(box, buttons, cancel);
 }
 
 }  // namespace
@@ -82,6 +118,16 @@ int show_dialog(const pf::AlertRequest& request) {
 int present_alert(const pf::AlertRequest& request) {
   auto* app = QApplication::instance();
   if (!app) return 0;
+  if (request.completion) {
+    QPointer<QWidget> window;
+    if (auto* w = dynamic_cast<const Window*>(request.window)) window = w->widget();
+    if (QThread::currentThread() == app->thread())
+      show_sheet(request, window);
+    else
+      QMetaObject::invokeMethod(
+          app, [request, window] { show_sheet(request, window); }, Qt::QueuedConnection);
+    return -1;
+  }
   if (QThread::currentThread() == app->thread()) return show_dialog(request);
   int answer = 0;
   QMetaObject::invokeMethod(

@@ -5,7 +5,8 @@
 // and the first is the default; the answer is the index of the button chosen. Escape, or closing
 // the dialog, answers the button titled "Cancel" where there is one, else the default; an alert
 // without a default button and without "Cancel" answers -1 then (no button chosen). A help button
-// (when the request has a help action) runs it and leaves the alert up.
+// (when the request has a help action) runs it and leaves the alert up. A sheet (a request with a
+// completion) is modal to its window only and answers through the completion.
 
 #include "platform/foundation/Alerts.h"
 

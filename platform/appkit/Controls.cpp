@@ -411,10 +411,12 @@ void ScrollView::set_document_view(const std::shared_ptr<View>& view) {
   document_ = view;
   if (view) {
     if (view->superview()) view->remove_from_superview();
+    area_->setWidgetResizable(dynamic_cast<SelfScrollingView*>(view.get()) != nullptr);
     view->set_host_view(this);
     area_->setWidget(view->widget());
     view->widget()->setVisible(!view->is_hidden());
   }
+  update_policies();
 }
 
 void ScrollView::set_has_vertical_scroller(bool has) {
@@ -450,6 +452,12 @@ void ScrollView::update_policies() {
     if (!has) return Qt::ScrollBarAlwaysOff;
     return autohides_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
   };
+  if (auto* self_scrolling = dynamic_cast<SelfScrollingView*>(document_.get())) {
+    self_scrolling->set_scrollers(vertical_, horizontal_, autohides_);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return;
+  }
   area_->setVerticalScrollBarPolicy(policy(vertical_));
   area_->setHorizontalScrollBarPolicy(policy(horizontal_));
 }

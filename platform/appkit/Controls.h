@@ -158,6 +158,14 @@ class Button : public View {
   std::function<void()> action_;
 };
 
+// A document view that scrolls its own content (a text view): a scroll view lets it fill the
+// visible area and hands it the scroller settings instead of scrolling it.
+class SelfScrollingView {
+ public:
+  virtual ~SelfScrollingView() = default;
+  virtual void set_scrollers(bool vertical, bool horizontal, bool autohides) = 0;
+};
+
 // A scrolling area around one document view.
 class ScrollView : public View {
  public:

@@ -10,6 +10,7 @@
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/TableView.h"
+#include "platform/appkit/TextView.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/TestHooks.h"
@@ -445,6 +446,7 @@ extern "C" void radodora_register_platform_appkit() {
     register_tables();
     register_constraints();
     register_window();
+    register_text_view();
     register_screen_class();
     pf::TestHooks::add_fixture_reset([] { Screen::set_screens_for_testing(std::nullopt); });
     register_outlines_menus_and_images();

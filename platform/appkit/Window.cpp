@@ -176,11 +176,32 @@ void Window::set_content_view(const std::shared_ptr<View>& view) {
 }
 
 std::string Window::title() const {
-  return widget_->windowTitle().toStdString();
+  QString t = widget_->windowTitle();
+  if (t.endsWith(QStringLiteral("[*]"))) t.chop(3);
+  return t.toStdString();
 }
 
+// The title carries Qt's placeholder for the edited mark at its end; the title read back is the
+// one that was set.
 void Window::set_title(const std::string& title) {
-  widget_->setWindowTitle(QString::fromStdString(title));
+  widget_->setWindowTitle(QString::fromStdString(title) + QStringLiteral("[*]"));
+}
+
+bool Window::is_document_edited() const {
+  return widget_->isWindowModified();
+}
+
+void Window::set_document_edited(bool edited) {
+  if (!widget_->windowTitle().endsWith(QStringLiteral("[*]")))
+    widget_->setWindowTitle(widget_->windowTitle() + QStringLiteral("[*]"));
+  widget_->setWindowModified(edited);
+}
+
+bool Window::make_first_responder(View* view) {
+  if (view && view->window() != this && !widget_->isAncestorOf(view->widget())) return false;
+  first_responder_ = view;
+  if (view) view->widget()->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 std::string Window::represented_filename() const {

@@ -58,6 +58,13 @@ class Window : public PlatformObject {
 
   std::string title() const;
   void set_title(const std::string& title);
+  // The mark of unsaved changes (shown with the title).
+  bool is_document_edited() const;
+  void set_document_edited(bool edited);
+  // Gives the view the keyboard focus (false when it is not in this window); the view that has
+  // it, if any.
+  bool make_first_responder(View* view);
+  View* first_responder() const { return first_responder_; }
   // The file the window stands for (its path; empty for none).
   std::string represented_filename() const;
   void set_represented_filename(const std::string& path);
@@ -126,6 +133,7 @@ class Window : public PlatformObject {
   std::shared_ptr<View> content_view_;
   unsigned style_mask_ = kWindowStyleStandard;
   Size min_size_;
+  View* first_responder_ = nullptr;
   std::string autosave_name_;
   bool movable_by_background_ = false;
   std::function<bool()> should_close_;

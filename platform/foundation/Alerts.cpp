@@ -28,6 +28,10 @@ int Alerts::run(const AlertRequest& request) {
   Logger("alerts", "Alerts")
       .info("Alert: " + request.message +
             (request.informative.empty() ? "" : " - " + request.informative));
+  if (request.completion) {
+    request.completion(0);
+    return -1;
+  }
   return 0;
 }
 

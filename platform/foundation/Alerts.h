@@ -2,7 +2,7 @@
 // Modal alerts go through one place so that tests can answer them: when an interceptor is set
 // (the test harness sets one), it answers instead of a dialog. Without one the presenter installed
 // by the view layer shows the dialog; without a presenter the alert is logged and answers the
-// first button.
+// first button. A sheet (a request with a completion) is answered through its completion.
 
 #include <functional>
 #include <string>
@@ -11,6 +11,8 @@
 namespace platform::foundation {
 
 enum class AlertStyle { Informational, Warning, Critical };
+
+class Object;
 
 struct AlertRequest {
   std::string message;
@@ -21,6 +23,11 @@ struct AlertRequest {
   std::function<void()> help;
   // False: no button is the default, so Return answers nothing.
   bool has_default_button = true;
+  // A sheet: with a completion the alert is modal to `window` only (the view layer's window
+  // object; none: to the application), `Alerts::run` answers -1 at once and the completion gets
+  // the answer later, on the main thread. The handler calls it exactly once.
+  const Object* window = nullptr;
+  std::function<void(int)> completion;
 };
 
 class Alerts {

@@ -72,6 +72,11 @@ class AlertRecorder {
   static std::vector<platform::foundation::AlertRequest> alerts();
   static void clear();
   static void set_answer(int button_index);
+  // Sheets (requests with a completion) are answered at once unless held: held ones wait for
+  // `answer_sheet`, which answers the oldest (false when none waits).
+  static void hold_sheets(bool hold);
+  static size_t pending_sheets();
+  static bool answer_sheet(int button_index);
 };
 
 // URLs that would have been opened in other programs.

@@ -31,6 +31,8 @@ std::string g_root;
 std::mutex g_mutex;
 std::vector<pf::AlertRequest> g_alerts;
 int g_answer = 0;
+bool g_hold_sheets = false;
+std::vector<std::function<void(int)>> g_pending_sheets;
 std::vector<std::string> g_urls;
 
 void set_home(const std::string& home) {
@@ -71,6 +73,27 @@ void AlertRecorder::clear() {
   std::lock_guard lock(g_mutex);
   g_alerts.clear();
   g_answer = 0;
+  g_hold_sheets = false;
+  g_pending_sheets.clear();
+}
+void AlertRecorder::hold_sheets(bool hold) {
+  std::lock_guard lock(g_mutex);
+  g_hold_sheets = hold;
+}
+size_t AlertRecorder::pending_sheets() {
+  std::lock_guard lock(g_mutex);
+  return g_pending_sheets.size();
+}
+bool AlertRecorder::answer_sheet(int button_index) {
+  std::function<void(int)> completion;
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_pending_sheets.empty()) return false;
+    completion = std::move(g_pending_sheets.front());
+    g_pending_sheets.erase(g_pending_sheets.begin());
+  }
+  completion(button_index);
+  return true;
 }
 void AlertRecorder::set_answer(int index) {
   std::lock_guard lock(g_mutex);
@@ -99,9 +122,21 @@ int run_test_main(int argc, char** argv,
   radodora_register_linked_libraries();
 
   pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
-    std::lock_guard lock(g_mutex);
-    g_alerts.push_back(r);
-    return g_answer;
+    int answer;
+    {
+      std::lock_guard lock(g_mutex);
+      g_alerts.push_back(r);
+      g_alerts.back().completion = nullptr;
+      g_alerts.back().window = nullptr;
+      answer = g_answer;
+      if (!r.completion) return answer;
+      if (g_hold_sheets) {
+        g_pending_sheets.push_back(r.completion);
+        return -1;
+      }
+    }
+    r.completion(answer);
+    return -1;
   });
   pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
     std::lock_guard lock(g_mutex);
