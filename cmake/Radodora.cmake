@@ -61,7 +61,7 @@ endfunction()
 # layer's schemes registered first, on the display of the run (scripts/test.sh runs the suite
 # under Xvfb; without a display it falls back to offscreen).
 function(radodora_test name)
-  cmake_parse_arguments(ARG "GUI;WEB" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WEB;OFFSCREEN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "radodora_test(${name}) needs a LABEL")
   endif()
@@ -83,7 +83,7 @@ function(radodora_test name)
   target_precompile_headers(${name} REUSE_FROM radodora_test_pch)
   target_compile_definitions(${name} PRIVATE RADODORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(env "QTWEBENGINE_DISABLE_SANDBOX=1" "LC_ALL=C.UTF-8" "QT_LOGGING_RULES=qt.qpa.*=false")
-  if(NOT ARG_WEB)
+  if(NOT ARG_WEB OR ARG_OFFSCREEN)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${name}

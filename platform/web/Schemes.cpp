@@ -1,5 +1,6 @@
 #include "platform/web/Schemes.h"
 
+#include <QCoreApplication>
 #include <QWebEngineUrlScheme>
 
 #include <mutex>
@@ -9,6 +10,9 @@ namespace platform::web {
 void register_schemes() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // The engine shares its drawing context with the widgets; this must be known before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QWebEngineUrlScheme page(kPageScheme);
     page.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Neither local nor allowed local access: pages of this scheme cannot reach "file:" URLs.

@@ -471,11 +471,20 @@ TEST_F(ContentAreaTest, EditLinksOpenNotesAtTheirLineAndShowEverythingElse) {
 }
 
 TEST_F(ContentAreaTest, SplitSizesFollowTheDefaultsAndLimits) {
-  const pf::Value frames =
-      pf::UserDefaults::standard()->object_for_key("NSSplitView Subview Frames sidebar_position");
+  // Fresh defaults: a main controller loading its view finds no frames and stores its own.
+  auto defaults = pf::UserDefaults::standard();
+  const std::string key = "NSSplitView Subview Frames sidebar_position";
+  defaults->remove_object(key);
+  auto fresh = std::make_shared<MainController>();
+  fresh->view();
+  const pf::Value frames = defaults->object_for_key(key);
   ASSERT_TRUE(frames.is_array());
-  EXPECT_EQ(frames.as_array()[0], pf::Value("0.0, 0.0, 250, 600.0, NO"));
-  EXPECT_EQ(frames.as_array()[1], pf::Value("251, 0.0, 799.0, 600.0, NO"));
+  EXPECT_EQ(frames.as_array(), (pf::Array{pf::Value("0.0, 0.0, 250, 600.0, NO"),
+                                          pf::Value("251, 0.0, 799.0, 600.0, NO")}));
+  // Any value found is left as it is.
+  defaults->set_object(pf::Value(pf::Array{pf::Value("kept")}), key);
+  std::make_shared<MainController>()->view();
+  EXPECT_EQ(defaults->object_for_key(key), pf::Value(pf::Array{pf::Value("kept")}));
 
   auto& split = main->split_view();
   split.set_position_of_divider(100, 0);
