@@ -47,17 +47,34 @@ int show_dialog(const pf::AlertRequest& request) {
   std::vector<QAbstractButton*> buttons;
   for (const auto& t : titles)
     buttons.push_back(box.addButton(QString::fromStdString(t), QMessageBox::ActionRole));
-  box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+  if (request.has_default_button) {
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+  } else {
+    for (QAbstractButton* b : buttons)
+      if (auto* push = qobject_cast<QPushButton*>(b)) {
+        push->setAutoDefault(false);
+        push->setDefault(false);
+      }
+  }
+  if (request.help) {
+    // The help button runs its action and leaves the alert up: it is taken out of the box's own
+    // handling of clicks.
+    QPushButton* help = box.addButton(QMessageBox::Help);
+    help->disconnect();
+    help->setAutoDefault(false);
+    QObject::connect(help, &QPushButton::clicked, &box, [&request] { request.help(); });
+  }
   // Escape and closing the dialog answer "Cancel" where there is one, else the default button:
   // never a button that discards something.
-  size_t cancel = 0;
+  // Without a default button and without "Cancel", nothing is chosen (-1).
+  int cancel = request.has_default_button ? 0 : -1;
   for (size_t i = 0; i < titles.size(); ++i)
-    if (titles[i] == "Cancel") cancel = i;
-  box.setEscapeButton(buttons[cancel]);
+    if (titles[i] == "Cancel") cancel = static_cast<int>(i);
+  if (cancel >= 0) box.setEscapeButton(buttons[static_cast<size_t>(cancel)]);
   box.exec();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
-  return static_cast<int>(cancel);
+  return cancel;
 }
 
 }  // namespace

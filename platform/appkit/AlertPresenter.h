@@ -3,7 +3,9 @@
 // `pf::Alerts::run` shows a modal dialog over the active window (tests install an interceptor
 // instead, and processes without a display log the alert). The buttons keep the request's order
 // and the first is the default; the answer is the index of the button chosen. Escape, or closing
-// the dialog, answers the button titled "Cancel" where there is one, else the default.
+// the dialog, answers the button titled "Cancel" where there is one, else the default; an alert
+// without a default button and without "Cancel" answers -1 then (no button chosen). A help button
+// (when the request has a help action) runs it and leaves the alert up.
 
 #include "platform/foundation/Alerts.h"
 

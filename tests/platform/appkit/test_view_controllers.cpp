@@ -201,4 +201,30 @@ TEST(AlertPresenter, TextIsShownPlainNeverAsMarkup) {
   present_alert(pf::AlertRequest{"<b>x</b>.md", "", pf::AlertStyle::Critical, {"OK"}});
 }
 
+TEST(AlertPresenter, AHelpButtonRunsItsActionAndLeavesTheAlertUp) {
+  int helped = 0;
+  pf::AlertRequest r{"Send Crash Reports and Statistics", "", pf::AlertStyle::Informational,
+                     {"OK", "No Thank You"}};
+  r.help = [&] { ++helped; };
+  r.has_default_button = false;
+  bool still_up_after_help = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        for (QAbstractButton* b : box->buttons()) {
+          auto* push = qobject_cast<QPushButton*>(b);
+          ASSERT_TRUE(push);
+          EXPECT_FALSE(push->isDefault()) << "no default button: Return answers nothing";
+        }
+        box->button(QMessageBox::Help)->click();
+        QApplication::processEvents();
+        still_up_after_help = box->isVisible();
+        box->reject();  // Escape: neither "OK" nor "No Thank You"
+      }
+  });
+  EXPECT_EQ(present_alert(r), -1);
+  EXPECT_EQ(helped, 1);
+  EXPECT_TRUE(still_up_after_help);
+}
+
 }  // namespace
