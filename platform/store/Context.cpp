@@ -701,36 +701,26 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchReque
 // ---------------------------------------------------------------------------------------------
 // Aggregates
 
+namespace {
+// Each function's name and SQLite's function for it, in the order of the enum: the SQL one is the
+// only text of a calculation that reaches a statement.
+struct AggregateNames {
+  const char* name;
+  const char* sql;
+};
+constexpr AggregateNames kAggregates[] = {
+    {"sum", "sum"}, {"average", "avg"}, {"min", "min"}, {"max", "max"}};
+
+const AggregateNames& names_of(AggregateFunction function) {
+  return kAggregates[static_cast<size_t>(function)];
+}
+}  // namespace
+
 const char* aggregate_function_name(AggregateFunction function) {
-  switch (function) {
-    case AggregateFunction::Sum:
-      return "sum";
-    case AggregateFunction::Average:
-      return "average";
-    case AggregateFunction::Min:
-      return "min";
-    case AggregateFunction::Max:
-      return "max";
-  }
-  return "?";
+  return names_of(function).name;
 }
 
 namespace {
-
-// SQLite's function for each aggregate: the only text of a calculation that reaches SQL.
-const char* aggregate_sql(AggregateFunction function) {
-  switch (function) {
-    case AggregateFunction::Sum:
-      return "sum";
-    case AggregateFunction::Average:
-      return "avg";
-    case AggregateFunction::Min:
-      return "min";
-    case AggregateFunction::Max:
-      return "max";
-  }
-  return "?";
-}
 
 const AttributeDescription& aggregated_attribute(const EntityDescription& entity,
                                                  AggregateFunction function,
@@ -835,12 +825,12 @@ pf::Value ManagedObjectContext::Impl::aggregate(const FetchRequest& request,
     std::string order;
     for (const auto& s : request.sort_descriptors)
       order += sort_sql(*p.entity, s) + ", ";
-    text = std::string("SELECT ") + aggregate_sql(function) + "(v) FROM (SELECT " + column +
+    text = std::string("SELECT ") + names_of(function).sql + "(v) FROM (SELECT " + column +
            " AS v" + from + " ORDER BY " + order + "t0.Z_PK LIMIT ? OFFSET ?)";
     params.push_back(pf::Value(request.fetch_limit > 0 ? request.fetch_limit : int64_t(-1)));
     params.push_back(pf::Value(std::max<int64_t>(0, request.fetch_offset)));
   } else {
-    text = std::string("SELECT ") + aggregate_sql(function) + "(" + column + ")" + from;
+    text = std::string("SELECT ") + names_of(function).sql + "(" + column + ")" + from;
   }
   sql::Connection& c = root_connection();
   std::lock_guard lock(c.mutex());

@@ -2,6 +2,8 @@
 // relationships, the log that writes it as data, and the pretty-printer's hook.
 #include <gtest/gtest.h>
 
+#include <ranges>
+
 #include "libs/pelizo/Pelizo.h"
 #include "tests/libs/zoq/LibraryFixture.h"
 #include "tests/support/Support.h"
@@ -11,15 +13,12 @@ namespace {
 using namespace library_fixture;
 using Descriptions = LibraryTest;
 
+// The lines between line breaks (a text ending in one ends in an empty line).
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find('\n', start);
-    out.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) return out;
-    start = end + 1;
-  }
+  for (const auto line : std::views::split(text, '\n'))
+    out.emplace_back(line.begin(), line.end());
+  return out;
 }
 
 std::string quoted_uri(const ps::ManagedObjectPtr& o) {

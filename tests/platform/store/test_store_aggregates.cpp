@@ -17,35 +17,6 @@ using Op = ps::Predicate::Op;
 using P = ps::Predicate;
 using F = ps::AggregateFunction;
 
-struct Row {
-  const char* name;
-  pf::Value position;
-  pf::Value score;
-  bool open;
-  pf::Value stamp;
-};
-
-const Row kRows[] = {
-    {"Alpha", pf::Value(3), pf::Value(1.5), true, pf::Value(pf::Date(100))},
-    {"beta", pf::Value(1), pf::Value(), false, pf::Value(pf::Date(300))},
-    {"Gamma ray", pf::Value(2), pf::Value(-2.0), true, pf::Value()},
-    {"gamma", pf::Value(), pf::Value(10.0), false, pf::Value()},
-    {"Épée", pf::Value(5), pf::Value(0.0), false, pf::Value(pf::Date(500))},
-    {"epee", pf::Value(4), pf::Value(7.25), true, pf::Value()},
-    {"100%_sure?", pf::Value(-1), pf::Value(), false, pf::Value()},
-};
-
-void fill(const ps::ManagedObjectContextPtr& ctx) {
-  for (const auto& r : kRows) {
-    auto f = ctx->insert_new_object("Folder");
-    f->set_value("name", pf::Value(r.name));
-    f->set_value("position", r.position);
-    f->set_value("score", r.score);
-    f->set_value("open", pf::Value(r.open));
-    f->set_value("stamp", r.stamp);
-  }
-}
-
 struct Case {
   F function;
   const char* attribute;
@@ -103,7 +74,7 @@ TEST(StoreAggregates, SqlAndMemoryGiveTheSameFiguresInTheAttributesType) {
   };
   auto store = open(temp_dir() + "/index.sqlite");
   auto saved = root(store);
-  fill(saved);
+  fill_folders(saved);
   ASSERT_TRUE(saved->save());
   // A change that alters no figure puts `pending` on the in-memory road.
   auto pending = root(store);
@@ -126,7 +97,7 @@ TEST(StoreAggregates, SqlAndMemoryGiveTheSameFiguresInTheAttributesType) {
 TEST(StoreAggregates, OneStatementAndNoObjectRead) {
   auto store = open(temp_dir() + "/index.sqlite");
   auto writer = root(store);
-  fill(writer);
+  fill_folders(writer);
   ASSERT_TRUE(writer->save());
   auto ctx = root(store);
   ASSERT_TRUE(ctx->count_for_fetch_request({"Folder"}));  // opens the connection
@@ -139,7 +110,7 @@ TEST(StoreAggregates, OneStatementAndNoObjectRead) {
 TEST(StoreAggregates, WhatCannotBeComputedIsRefusedBeforeAnyStatement) {
   auto store = open(temp_dir() + "/index.sqlite");
   auto ctx = root(store);
-  fill(ctx);
+  fill_folders(ctx);
   ASSERT_TRUE(ctx->save());
   const std::pair<F, const char*> refused[] = {
       {F::Sum, "size"},  {F::Sum, "name"}, {F::Average, "open"},

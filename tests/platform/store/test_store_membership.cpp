@@ -34,13 +34,6 @@ std::vector<ps::ManagedObjectID> ids_of(const std::vector<ps::ManagedObjectPtr>&
   return out;
 }
 
-std::set<std::string> names(const std::vector<ps::ManagedObjectPtr>& objects) {
-  std::set<std::string> out;
-  for (const auto& o : objects)
-    out.insert(o->value("name").as_string());
-  return out;
-}
-
 int64_t count(const ps::ManagedObjectContextPtr& ctx, const P& condition) {
   return *ctx->count_for_fetch_request({"Folder", condition});
 }
