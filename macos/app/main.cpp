@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   delegate.application_will_finish_launching();
   if (!paths.empty()) delegate.application_open_urls(paths);
   delegate.application_did_finish_launching();
-  const int status = QApplication::exec();
+  const int status = application.run();
   pf::OpenRequests::stop();
   delegate.application_will_terminate();
   application.set_delegate(nullptr);

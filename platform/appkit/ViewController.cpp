@@ -138,6 +138,27 @@ void ViewController::remove_from_parent_view_controller() {
   parent_ = nullptr;
 }
 
+void ViewController::transition_from_view_controller(const std::shared_ptr<ViewController>& from,
+                                                     const std::shared_ptr<ViewController>& to,
+                                                     unsigned options,
+                                                     const std::function<void()>& completion) {
+  if (!from || !to || from->parent_ != this || to->parent_ != this)
+    throw std::invalid_argument(
+        "transitionFromViewController: both controllers must be children of the receiver");
+  last_transition_options_ = options;
+  const auto& old_view = from->view();
+  const auto& new_view = to->view();
+  if (old_view != new_view) {
+    if (auto holder = old_view->superview_ref()) {
+      const Rect frame = old_view->frame();
+      holder->add_subview(new_view, WindowOrderingMode::Above, old_view.get());
+      new_view->set_frame(frame);
+      old_view->remove_from_superview();
+    }
+  }
+  if (completion) completion();
+}
+
 void ViewController::visibility_changed(bool visible) {
   if (visible == appeared_) return;
   // Keep the controller alive while its hooks run: a hook may drop the last other reference.

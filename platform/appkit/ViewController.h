@@ -12,6 +12,7 @@
 //
 // Children are held by their parent; a child knows its parent without holding it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,20 @@ namespace platform::appkit {
 
 class View;
 class Window;
+
+// The platform's transition options between child controllers; nothing is animated here, but
+// the options asked for are kept (`last_transition_options`).
+enum ViewControllerTransitionOptions : unsigned {
+  kTransitionNone = 0x0,
+  kTransitionCrossfade = 0x1,
+  kTransitionSlideUp = 0x10,
+  kTransitionSlideDown = 0x20,
+  kTransitionSlideLeft = 0x40,
+  kTransitionSlideRight = 0x80,
+  kTransitionSlideForward = 0x140,
+  kTransitionSlideBackward = 0x180,
+  kTransitionAllowUserInteraction = 0x1000,
+};
 
 class ViewController : public PlatformObject {
  public:
@@ -57,6 +72,13 @@ class ViewController : public PlatformObject {
   void add_child_view_controller(const std::shared_ptr<ViewController>& child);
   void remove_child_view_controller_at(size_t index);
   void remove_from_parent_view_controller();
+  // Puts `to`'s view in the place of `from`'s (same superview, same frame); both must be children
+  // of this controller (std::invalid_argument otherwise). The completion runs afterwards.
+  void transition_from_view_controller(const std::shared_ptr<ViewController>& from,
+                                       const std::shared_ptr<ViewController>& to,
+                                       unsigned options,
+                                       const std::function<void()>& completion = {});
+  unsigned last_transition_options() const { return last_transition_options_; }
 
   // ---- Appearance ----
   // Whether the controller has appeared and not disappeared since.
@@ -85,6 +107,7 @@ class ViewController : public PlatformObject {
   std::vector<std::shared_ptr<ViewController>> children_;
   bool appeared_ = false;
   bool loading_ = false;
+  unsigned last_transition_options_ = kTransitionNone;
   QObject* watcher_ = nullptr;  // owned by the view's widget
 };
 

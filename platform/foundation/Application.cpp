@@ -45,16 +45,25 @@ void quit_event_loop() {
 }  // namespace
 
 void Application::terminate() {
+  if (terminating_) return;
   if (should_terminate) {
     auto answer = should_terminate();
     if (!answer) return;  // the delegate replies later
     if (!*answer) return;
   }
+  terminating_ = true;
   quit_event_loop();
 }
 
 void Application::reply_to_application_should_terminate(bool should) {
-  if (should) quit_event_loop();
+  if (!should || terminating_) return;
+  terminating_ = true;
+  quit_event_loop();
+}
+
+int Application::run() {
+  if (terminating_ || !QCoreApplication::instance()) return 0;
+  return QCoreApplication::exec();
 }
 
 }  // namespace platform::foundation

@@ -77,6 +77,11 @@ class Application {
 
   // Asks the event loop to end (the delegate may defer: see reply_to_application_should_terminate).
   void terminate();
+  // Whether quitting was decided: the event loop ends, or must not start (a quit decided during
+  // the launch, before the loop runs, is kept here rather than lost).
+  bool is_terminating() const { return terminating_; }
+  // Runs the event loop unless quitting was decided already; answers its exit status.
+  int run();
   // The answer to a deferred termination: true quits, false stays.
   void reply_to_application_should_terminate(bool should_terminate);
   // Set by the delegate when it must ask the user before quitting; called by `terminate`.
@@ -85,6 +90,7 @@ class Application {
 
  private:
   ApplicationDelegate* delegate_ = nullptr;
+  bool terminating_ = false;
 };
 
 }  // namespace platform::foundation
