@@ -177,6 +177,19 @@ void check_arguments(const pf::Args& args, size_t least, size_t most, std::strin
                                 (most == least ? "" : ".." + std::to_string(most)) + ")");
 }
 
+Value reference_element(BaseLayout& layout, const Value& given) {
+  Value from = given;
+  if (from.is_symbol()) {
+    from = layout.get_view(from);
+    if (!is_set(from))
+      throw std::runtime_error("Cannot place against " + inspect(given) +
+                               ": no element has that id");
+  }
+  if (!from.is_object())
+    throw std::runtime_error("Cannot place against " + inspect(given) + ": it has no frame");
+  return from;
+}
+
 Value placement(const char* x, const char* y) {
   return Value(pf::Dictionary{{"x", sym(x)}, {"y", sym(y)}});
 }

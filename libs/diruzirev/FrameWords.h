@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "libs/diruzirev/BaseLayout.h"
 #include "libs/diruzirev/Calculator.h"
 
 namespace DiruziRev::frame_words {
@@ -56,6 +57,10 @@ ak::Rect place(const pf::Value& description, const Reference& reference,
                const pf::Value& relative_to, const pf::Value& target,
                const std::function<pf::Value(const ak::Size&)>& make_scratch,
                const pf::Value& flipped, bool up);
+
+// The reference given to a placement: an element id is looked up in the layout; one that names
+// nothing, or a nil reference, is refused naming the value given.
+pf::Value reference_element(BaseLayout& layout, const pf::Value& given);
 
 // The placement options of a word: {x: x, y: y}.
 pf::Value placement(const char* x, const char* y);

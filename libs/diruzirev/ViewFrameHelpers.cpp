@@ -48,13 +48,7 @@ Value NSViewHelpers::frame_word(std::string_view word, const Value& amount) {
 Value NSViewHelpers::calculate_frame(const Value& f, const Value& given_from,
                                      const Value& relative_to) {
   auto view = target_view(*this, "frame");
-  Value from = given_from;
-  if (from.is_symbol()) {
-    from = get_view(from);
-    if (!is_set(from))
-      throw std::runtime_error("Cannot place against " + inspect(given_from) +
-                               ": no element has that id");
-  }
+  Value from = frame_words::reference_element(*this, given_from);
   auto reference = from.object_as<ak::View>();
   if (!reference)
     throw std::runtime_error("Cannot place against " + inspect(given_from) + ": it is no view");

@@ -72,16 +72,7 @@ Value NSWindowHelpers::frame_word(std::string_view word, const Value& amount,
 Value NSWindowHelpers::calculate_frame(const Value& f, const Value& given_from,
                                        const Value& relative_to) {
   auto window = target_window(*this, "frame");
-  Value from = given_from;
-  if (from.is_symbol()) {
-    from = get_view(from);
-    if (!is_set(from))
-      throw std::runtime_error("Cannot place against " + inspect(given_from) +
-                               ": no element has that id");
-  }
-  if (!from.is_object())
-    throw std::runtime_error("Cannot place against " + inspect(given_from) +
-                             ": it has no frame");
+  Value from = frame_words::reference_element(*this, given_from);
   frame_words::Reference r;
   r.element = from;
   const ak::Rect reference = frame_of(from);

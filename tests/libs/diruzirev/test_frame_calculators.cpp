@@ -8,25 +8,14 @@
 #include <filesystem>
 
 #include "libs/diruzirev/Calculator.h"
+#include "tests/libs/diruzirev/Amounts.h"
 
 namespace {
 
 using namespace DiruziRev;
 namespace ak = platform::appkit;
 using V = pf::Value;
-
-V sym(const char* name) {
-  return V::symbol(name);
-}
-V list(std::initializer_list<V> items) {
-  return V(pf::Array(items));
-}
-V record(std::initializer_list<pf::Dictionary::Entry> entries) {
-  return V(pf::Dictionary(entries));
-}
-V object(const std::shared_ptr<pf::Object>& o) {
-  return V(o);
-}
+using namespace diruzirev_test::amounts;
 
 // A view with a natural size of its own.
 class Natural : public ak::View {

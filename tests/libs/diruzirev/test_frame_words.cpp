@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/diruzirev/Calculator.h"
+#include "tests/libs/diruzirev/Amounts.h"
 #include "tests/libs/diruzirev/ScriptLayout.h"
 
 namespace {
@@ -13,22 +14,7 @@ using namespace DiruziRev;
 using diruzirev_test::ScriptLayout;
 namespace ak = platform::appkit;
 using V = pf::Value;
-
-V sym(const char* name) {
-  return V::symbol(name);
-}
-V list(std::initializer_list<V> items) {
-  return V(pf::Array(items));
-}
-V record(std::initializer_list<pf::Dictionary::Entry> entries) {
-  return V(pf::Dictionary(entries));
-}
-
-ak::Rect rect(const V& v) {
-  auto r = v.object_as<ak::RectValue>();
-  if (!r) throw std::runtime_error("not a rectangle: " + inspect(v));
-  return r->rect;
-}
+using namespace diruzirev_test::amounts;
 
 struct Scene {
   std::shared_ptr<ak::View> super = ak::View::make(ak::Rect(0, 0, 400, 300));
@@ -230,7 +216,7 @@ TEST(ViewPlacement, ReferencesAndPlacementsThatCannotBeUsedAreRefused) {
   };
   EXPECT_EQ(message("above", {sym("nothing_here")}),
             "Cannot place against :nothing_here: no element has that id");
-  EXPECT_EQ(message("above", {V()}), "Cannot place against nil: it is no view");
+  EXPECT_EQ(message("above", {V()}), "Cannot place against nil: it has no frame");
   EXPECT_EQ(message("_calculate_frame",
                     {record({}), sym("logo"), record({{"x", sym("above")}, {"y", sym("min")}})}),
             "Cannot place along x by :above");
@@ -248,7 +234,7 @@ TEST(ViewPlacement, ReferencesAndPlacementsThatCannotBeUsedAreRefused) {
       orphan_message = e.what();
     }
   });
-  EXPECT_EQ(orphan_message, "Cannot place against nil: it is no view");
+  EXPECT_EQ(orphan_message, "Cannot place against nil: it has no frame");
   EXPECT_EQ(s.target->frame(), ak::Rect(10, 20, 100, 50));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/diruzirev/Calculator.h"
+#include "tests/libs/diruzirev/Amounts.h"
 #include "libs/diruzirev/osx/WindowLayout.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Window.h"
@@ -15,24 +16,7 @@ using namespace DiruziRev;
 using diruzirev_test::ScriptLayout;
 namespace ak = platform::appkit;
 using V = pf::Value;
-
-V sym(const char* name) {
-  return V::symbol(name);
-}
-V list(std::initializer_list<V> items) {
-  return V(pf::Array(items));
-}
-V record(std::initializer_list<pf::Dictionary::Entry> entries) {
-  return V(pf::Dictionary(entries));
-}
-V object(const std::shared_ptr<pf::Object>& o) {
-  return V(o);
-}
-ak::Rect rect(const V& v) {
-  auto r = v.object_as<ak::RectValue>();
-  if (!r) throw std::runtime_error("not a rectangle: " + inspect(v));
-  return r->rect;
-}
+using namespace diruzirev_test::amounts;
 
 void two_screens() {
   ak::Screen::set_screens_for_testing(std::vector<ak::Screen::Description>{
