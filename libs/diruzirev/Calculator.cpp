@@ -1,8 +1,8 @@
 #include "libs/diruzirev/Calculator.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace DiruziRev {
 
@@ -45,7 +45,12 @@ double read_once(std::string_view text, size_t* consumed) {
   size_t n = number_length(rest);
   *consumed = start + n;
   if (n == 0) return 0.0;
-  double v = std::strtod(std::string(rest.substr(0, n)).c_str(), nullptr);
+  // from_chars reads the decimal point whatever the process's locale; it takes no plus sign.
+  std::string_view number = rest.substr(0, n);
+  if (number.front() == '+') number.remove_prefix(1);
+  double v = 0.0;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
+  if (error != std::errc() || end != number.data() + number.size()) return 0.0;
   return std::isfinite(v) ? v : 0.0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Color.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,12 +100,11 @@ std::string inspect(const pf::Value& v) {
       double d = v.as_float();
       if (std::isnan(d)) return "NaN";
       if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+      // The shortest text that reads back as the same number, with a decimal point whatever
+      // the process's locale.
       char buf[64];
-      for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
-        if (std::strtod(buf, nullptr) == d) break;
-      }
-      std::string s = buf;
+      auto written = std::to_chars(buf, buf + sizeof buf, d);
+      std::string s(buf, written.ptr);
       if (s.find_first_of(".e") == std::string::npos) s += ".0";
       return s;
     }

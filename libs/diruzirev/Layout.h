@@ -38,6 +38,24 @@ class NSViewHelpers : public Layout {
   // Turns the view's autoresizing-mask translation off at once and queues the block; answers
   // this helper.
   pf::Value constraints(const pf::Value& view, const Body& body) override;
+
+  // ---- Frame words (against the superview) ----
+  // Whether y grows upward where the target lies: true in a standard superview, false in a
+  // flipped one, nil without a superview.
+  pf::Value is_flipped();
+  // A relative keyed record copied with `flipped` set to `is_flipped()`; anything else as it is.
+  pf::Value fix_frame_value(const pf::Value& amount);
+  // One of the words `x`, `right`, `center_x`, `y`, `bottom`, `top`, `center_y`, `width`,
+  // `height`, `origin`, `center`, `size`, `frame`: sets the target's frame at once and answers
+  // the value set.
+  pf::Value frame_word(std::string_view word, const pf::Value& amount);
+
+  // ---- Relative placement: answers a frame in the superview's space and sets nothing ----
+  // `from`: a view or an element id; `relative_to`: {x: name or number, y: name or number}.
+  pf::Value calculate_frame(const pf::Value& f, const pf::Value& from,
+                            const pf::Value& relative_to);
+  // Registers the words by name on the class (and so on its subclasses).
+  static void register_frame_words(pf::ClassInfo& cls);
 };
 
 }  // namespace DiruziRev

@@ -11,8 +11,10 @@
 #include "libs/diruzirev/Parent.h"
 #include "libs/diruzirev/TableHelpers.h"
 #include "libs/diruzirev/TreeLayout.h"
+#include "libs/diruzirev/osx/WindowLayout.h"
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/TableView.h"
+#include "platform/appkit/Window.h"
 
 extern "C" void radodora_register_platform_appkit();
 
@@ -165,6 +167,14 @@ void register_layouts() {
                     [](NSViewHelpers& l, const Args& a, const pf::Block& b) {
                       return l.constraints(arg(a, 0), to_body(b));
                     });
+
+  NSViewHelpers::register_frame_words(h);
+
+  op<WindowLayout>(WindowLayout::klass(), "window", 0, 0,
+                   [](WindowLayout& l, const Args&, const pf::Block&) { return l.window(); });
+  pf::ClassInfo& wh = NSWindowHelpers::klass();
+  BaseLayout::targets(wh, &ak::Window::klass());
+  NSWindowHelpers::register_frame_words(wh);
 
   pf::ClassInfo& t = NSTableViewHelpers::klass();
   BaseLayout::targets(t, &ak::TableView::klass());
@@ -355,6 +365,20 @@ void register_parent_and_calculator() {
   geometry("center", &Parent::center);
   op<Parent>(p, "element", 0, 0,
              [](Parent& x, const Args&, const pf::Block&) { return x.element(); });
+
+  // The calculate entry by name: (element, dimension, amount[, full view]).
+  auto entry = [](pf::ClassInfo&, const Args& a, const pf::Block&) {
+    arity(a, 3, 4, "calculate");
+    return calculate(a[0], to_s(a[1]), a[2], arg(a, 3));
+  };
+  pf::ClassRegistry::define("DiruziRev").define_singleton_method("calculate", entry);
+  pf::ClassInfo& vc = pf::ClassRegistry::define("DiruziRev::ViewCalculator");
+  vc.define_singleton_method("calculate", entry);
+  vc.define_singleton_method("intrinsic_size",
+                             [](pf::ClassInfo&, const Args& a, const pf::Block&) {
+                               arity(a, 1, 1, "intrinsic_size");
+                               return ak::to_value(ViewCalculator::intrinsic_size(a[0]));
+                             });
 
   pf::ClassInfo& c = Calculator::klass();
   op<Calculator>(c, "factor", 0, 0,

@@ -206,17 +206,19 @@ LayoutEngine::ViewVars& LayoutEngine::vars_for(View& view) {
     slot->top.set_name(name + ".top");
     slot->width.set_name(name + ".width");
     slot->height.set_name(name + ".height");
-    slot->left.set_value(view.frame().origin.x);
-    slot->top.set_value(view.frame().origin.y);
-    slot->width.set_value(view.frame().size.width);
-    slot->height.set_value(view.frame().size.height);
+    const Rect placed = view.placement();
+    slot->left.set_value(placed.origin.x);
+    slot->top.set_value(placed.origin.y);
+    slot->width.set_value(placed.size.width);
+    slot->height.set_value(placed.size.height);
   }
   return *slot;
 }
 
 void LayoutEngine::update_fixed(View& view, ViewVars& vars, bool is_root) {
   const bool translates = view.translates_autoresizing_mask_into_constraints();
-  const Rect frame = view.frame();
+  // The solver counts y downward from each superview's top edge, whatever its orientation.
+  const Rect frame = view.placement();
   const Size super = view.superview() ? view.superview()->frame().size : Size{};
   const unsigned mask = view.autoresizing_mask();
 
@@ -496,7 +498,7 @@ void LayoutEngine::apply_frames() {
     ViewVars& s = *views_.at(v->superview()->serial());
     Rect frame(solved.origin.x - s.left.value(), solved.origin.y - s.top.value(), solved.size.width,
                solved.size.height);
-    if (!nearly_equal(frame, v->frame(), 1e-9)) v->set_frame(frame);
+    if (!nearly_equal(frame, v->placement(), 1e-9)) v->set_placement(frame);
   }
 }
 
@@ -579,7 +581,7 @@ Size LayoutEngine::fitting_size(const View& view) {
       s.solver.add_constraint(cw::Constraint(E(x[3]), cw::Relation::Equal, E(0.0), fit));
     } else if (v->translates_autoresizing_mask_into_constraints()) {
       auto& p = vars(v->superview());
-      const Rect f = v->frame();
+      const Rect f = v->placement();
       s.solver.add_constraint(
           cw::Constraint(E(x[0]) - E(p[0]), cw::Relation::Equal, E(f.origin.x), req));
       s.solver.add_constraint(

@@ -75,7 +75,15 @@ void register_view() {
     return Value();
   });
   b::method<View>(c, "bounds", 0, [](View& v, const Args&) { return to_value(v.bounds()); });
-  b::method<View>(c, "isFlipped", 0, [](View&, const Args&) { return Value(true); });
+  b::method<View>(c, "isFlipped", 0, [](View& v, const Args&) { return Value(v.is_flipped()); });
+  b::method<View>(c, "setFlipped:", 1, [](View& v, const Args& a) {
+    v.set_flipped(a[0].truthy());
+    return Value();
+  });
+  b::method<View>(c, "convertPoint:toView:", 2, [](View& v, const Args& a) {
+    auto other = b::object<View>(a[1], "convertPoint:toView:");
+    return to_value(v.convert_point_to_view(b::point(a[0], "convertPoint:toView:"), other.get()));
+  });
   b::method<View>(c, "superview", 0,
                   [](View& v, const Args&) { return object_value(v.superview_ref()); });
   b::method<View>(c, "subviews", 0, [](View& v, const Args&) { return array_of(v.subviews()); });
@@ -400,6 +408,15 @@ void register_window() {
   b::method<Window>(w, "setFrame:display:", 2, [](Window& x, const Args& a) {
     x.set_frame(b::rect(a[0], "setFrame:display:"), a[1].truthy());
     return Value();
+  });
+  b::method<Window>(w, "screen", 0, [](Window& x, const Args&) {
+    auto screen = x.screen();
+    return screen ? Value(std::static_pointer_cast<pf::Object>(screen)) : Value();
+  });
+  b::method<Window>(w, "frameAutosaveName", 0,
+                    [](Window& x, const Args&) { return Value(x.frame_autosave_name()); });
+  b::method<Window>(w, "setFrameAutosaveName:", 1, [](Window& x, const Args& a) {
+    return Value(x.set_frame_autosave_name(b::text(a[0], "setFrameAutosaveName:")));
   });
   b::method<Window>(w, "setContentSize:", 1, [](Window& x, const Args& a) {
     x.set_content_size(b::size(a[0], "setContentSize:"));

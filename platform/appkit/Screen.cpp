@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <mutex>
 #include <sstream>
 
@@ -73,6 +74,53 @@ std::shared_ptr<Screen> Screen::main() {
   if (const QWindow* window = QGuiApplication::focusWindow())
     if (window->screen()) active = window->screen();
   return std::make_shared<Screen>(describe(active, primary->geometry()));
+}
+
+namespace {
+
+// The primary screen in the window system's coordinates; empty without one.
+QRect primary_in_window_system() {
+  if (auto fixed = fixed_screens()) {
+    if (fixed->empty()) return QRect();
+    const Rect& f = fixed->front().frame;
+    return QRect(0, 0, static_cast<int>(f.size.width), static_cast<int>(f.size.height));
+  }
+  if (!gui_application()) return QRect();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  return primary ? primary->geometry() : QRect();
+}
+
+double overlap(const Rect& a, const Rect& b) {
+  const double w = std::min(a.max_x(), b.max_x()) - std::max(a.min_x(), b.min_x());
+  const double h = std::min(a.max_y(), b.max_y()) - std::max(a.min_y(), b.min_y());
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+Rect Screen::from_window_system(const Rect& r) {
+  const QRect p = primary_in_window_system();
+  return Rect(r.origin.x - p.x(), (p.y() + p.height()) - (r.origin.y + r.size.height),
+              r.size.width, r.size.height);
+}
+
+Rect Screen::to_window_system(const Rect& r) {
+  const QRect p = primary_in_window_system();
+  return Rect(r.origin.x + p.x(), (p.y() + p.height()) - (r.origin.y + r.size.height),
+              r.size.width, r.size.height);
+}
+
+std::shared_ptr<Screen> Screen::showing(const Rect& r) {
+  std::shared_ptr<Screen> best;
+  double best_area = 0;
+  for (auto& s : screens()) {
+    const double area = overlap(s->frame(), r);
+    if (area > best_area) {
+      best = s;
+      best_area = area;
+    }
+  }
+  return best;
 }
 
 void Screen::set_screens_for_testing(std::optional<std::vector<Description>> screens) {

@@ -39,6 +39,14 @@ class Screen : public PlatformObject {
   // again. The fixture reset forgets them.
   static void set_screens_for_testing(std::optional<std::vector<Description>> screens);
 
+  // Between the global space (y upward) and the window system's (y downward from the top of
+  // the primary screen, where top-level widgets are placed). With fixed screens the window
+  // system's primary screen is the first fixed one, at its origin.
+  static Rect from_window_system(const Rect& r);
+  static Rect to_window_system(const Rect& r);
+  // The screen that shows the largest part of a global rectangle; null when none shows any.
+  static std::shared_ptr<Screen> showing(const Rect& r);
+
   const Rect& frame() const { return description_.frame; }
   Rect visible_frame() const { return description_.visible_frame.value_or(description_.frame); }
   double backing_scale_factor() const { return description_.backing_scale_factor; }

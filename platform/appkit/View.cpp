@@ -188,7 +188,13 @@ void View::set_frame(const Rect& frame) {
   frame_ = frame;
   apply_geometry();
   frame_did_change();
-  if (old != frame_.size) resize_subviews_with_old_size(old);
+  if (old != frame_.size) {
+    resize_subviews_with_old_size(old);
+    // Counted from the bottom edge, the subviews show elsewhere once the height changed.
+    if (!flipped_ && old.height != frame_.size.height)
+      for (auto& sub : subviews_)
+        sub->apply_geometry();
+  }
   // A view that keeps its mask is held at its frame by the layout: a new frame is a new input.
   if (translates_) {
     View& r = root();
@@ -204,11 +210,42 @@ void View::set_frame_size(const Size& size) {
   set_frame(Rect(frame_.origin, size));
 }
 
+void View::set_flipped(bool flipped) {
+  if (flipped_ == flipped) return;
+  flipped_ = flipped;
+  for (auto& sub : subviews_)
+    sub->apply_geometry();
+}
+
+namespace {
+// The same rectangle counted from the other horizontal edge of a space `height` high.
+Rect mirrored(const Rect& r, double height) {
+  return Rect(r.origin.x, height - r.origin.y - r.size.height, r.size.width, r.size.height);
+}
+// A point of the view's own coordinates with y counted downward from its top edge, and back.
+Point top_down(const View& v, const Point& p) {
+  return v.is_flipped() ? p : Point{p.x, v.frame().size.height - p.y};
+}
+}  // namespace
+
+Rect View::placement() const {
+  if (!superview_ || superview_->flipped_) return frame_;
+  return mirrored(frame_, superview_->frame_.size.height);
+}
+
+void View::set_placement(const Rect& placement) {
+  if (!superview_ || superview_->flipped_)
+    set_frame(placement);
+  else
+    set_frame(mirrored(placement, superview_->frame_.size.height));
+}
+
 void View::apply_geometry() {
-  int x0 = round_to_int(frame_.origin.x);
-  int y0 = round_to_int(frame_.origin.y);
-  int x1 = round_to_int(frame_.origin.x + frame_.size.width);
-  int y1 = round_to_int(frame_.origin.y + frame_.size.height);
+  const Rect r = placement();
+  int x0 = round_to_int(r.origin.x);
+  int y0 = round_to_int(r.origin.y);
+  int x1 = round_to_int(r.origin.x + r.size.width);
+  int y1 = round_to_int(r.origin.y + r.size.height);
   widget_->setGeometry(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
@@ -220,19 +257,22 @@ void View::resize_subviews_with_old_size(const Size& old_size) {
 }
 
 Point View::convert_point_to_view(const Point& p, const View* other) const {
-  Point abs = p;
-  for (const View* v = this; v; v = v->superview_) {
-    if (!v->superview_) break;
-    abs.x += v->frame_.origin.x;
-    abs.y += v->frame_.origin.y;
+  // Through the root's coordinates counted from its top edge, where placements add up.
+  Point abs = top_down(*this, p);
+  const View* root = this;
+  for (; root->superview_; root = root->superview_) {
+    const Rect r = root->placement();
+    abs.x += r.origin.x;
+    abs.y += r.origin.y;
   }
-  if (!other) return abs;
+  if (!other) return top_down(*root, abs);
   Point origin;
-  for (const View* v = other; v && v->superview_; v = v->superview_) {
-    origin.x += v->frame_.origin.x;
-    origin.y += v->frame_.origin.y;
+  for (const View* v = other; v->superview_; v = v->superview_) {
+    const Rect r = v->placement();
+    origin.x += r.origin.x;
+    origin.y += r.origin.y;
   }
-  return Point{abs.x - origin.x, abs.y - origin.y};
+  return top_down(*other, Point{abs.x - origin.x, abs.y - origin.y});
 }
 
 void View::set_hidden(bool hidden) {

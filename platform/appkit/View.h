@@ -1,6 +1,7 @@
 #pragma once
-// Views over QWidget. A view has a frame in its superview's coordinates (double precision, y
-// growing downward), an ordered list of subviews (the last one is frontmost), and takes part in
+// Views over QWidget. A view has a frame in its superview's coordinates (double precision; y
+// grows downward in a flipped superview, the default, and upward in one made unflipped), an
+// ordered list of subviews (the last one is frontmost), and takes part in
 // constraint-based layout:
 //
 // - a view that keeps `translates_autoresizing_mask_into_constraints` (the default) keeps its
@@ -99,7 +100,16 @@ class View : public PlatformObject {
   void set_frame_origin(const Point& origin);
   void set_frame_size(const Size& size);
   Rect bounds() const { return Rect(Point{}, frame_.size); }
-  // A point of this view's coordinates in another view's (null: the root's).
+  // Whether y grows downward in this view's own coordinates (true, the default) or upward from
+  // its bottom edge. The frames of its subviews are read in the same sense.
+  bool is_flipped() const { return flipped_; }
+  void set_flipped(bool flipped);
+  // The frame with y counted downward from the superview's top edge: where the view shows. The
+  // frame itself inside a flipped superview or without one.
+  Rect placement() const;
+  void set_placement(const Rect& placement);
+  // A point of this view's coordinates in another view's of the same tree (null: the root's),
+  // honouring the orientation of every view on the way.
   Point convert_point_to_view(const Point& p, const View* other) const;
 
   bool is_hidden() const { return hidden_; }
@@ -201,6 +211,7 @@ class View : public PlatformObject {
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
   Rect frame_;
+  bool flipped_ = true;
   bool hidden_ = false;
   bool wants_layer_ = false;
   double alpha_ = 1;

@@ -1,10 +1,8 @@
 #include "platform/appkit/Window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QPalette>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +12,7 @@
 #include <sstream>
 
 #include "platform/appkit/Appearance.h"
+#include "platform/appkit/Screen.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -220,18 +219,25 @@ void Window::set_appearance(std::optional<std::string> name) {
 
 Rect Window::frame() const {
   QRect g = widget_->geometry();
-  return Rect(g.x(), g.y(), g.width(), g.height());
+  return Screen::from_window_system(Rect(g.x(), g.y(), g.width(), g.height()));
 }
 
 void Window::set_frame(const Rect& frame, bool display) {
-  widget_->setGeometry(static_cast<int>(std::lround(frame.origin.x)),
-                       static_cast<int>(std::lround(frame.origin.y)),
+  const Rect placed = Screen::to_window_system(frame);
+  widget_->setGeometry(static_cast<int>(std::lround(placed.origin.x)),
+                       static_cast<int>(std::lround(placed.origin.y)),
                        static_cast<int>(std::lround(frame.size.width)),
                        static_cast<int>(std::lround(frame.size.height)));
   // A hidden widget gets no resize event: give the content its size directly.
   content_area_resized(
       Size{static_cast<double>(widget_->width()), static_cast<double>(widget_->height())});
   if (display && widget_->isVisible()) widget_->update();
+  // A hidden window gets no move or resize event either: keep its new frame now.
+  save_frame();
+}
+
+std::shared_ptr<Screen> Window::screen() const {
+  return Screen::showing(frame());
 }
 
 Size Window::content_size() const {
@@ -323,31 +329,11 @@ namespace {
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
 
-// The usable area of the screen that shows most of the frame (the primary one when none does).
+// The usable area of the screen that shows most of the frame (the main one when none does).
 Rect screen_area_for(const Rect& frame) {
-  const QRect f(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
-                static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
-  QScreen* best = QGuiApplication::primaryScreen();
-  long long best_area = -1;
-  for (QScreen* s : QGuiApplication::screens()) {
-    const QRect i = s->availableGeometry().intersected(f);
-    const long long area = static_cast<long long>(i.width()) * i.height();
-    if (area > best_area) {
-      best = s;
-      best_area = area;
-    }
-  }
-  if (!best) return Rect();
-  const QRect a = best->availableGeometry();
-  return Rect(a.x(), a.y(), a.width(), a.height());
-}
-
-bool any_screen_shows(const Rect& frame) {
-  const QRect f(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
-                static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
-  for (QScreen* s : QGuiApplication::screens())
-    if (s->availableGeometry().intersects(f)) return true;
-  return false;
+  std::shared_ptr<Screen> best = Screen::showing(frame);
+  if (!best) best = Screen::main();
+  return best ? best->visible_frame() : Rect();
 }
 
 }  // namespace
@@ -377,7 +363,7 @@ bool Window::set_frame_autosave_name(const std::string& name) {
     return false;
   }
   const auto frame = parse_frame_descriptor(kept.as_string());
-  if (!frame || !any_screen_shows(*frame)) return false;
+  if (!frame || !Screen::showing(*frame)) return false;
   set_frame(*frame, true);
   return true;
 }

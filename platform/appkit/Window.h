@@ -4,8 +4,9 @@
 // the window widget sets the content view's frame when the window is resized and then solves
 // the content's constraints, so the frames that the solver works out are what the window shows.
 //
-// Frames of windows are in screen coordinates with y growing downward, and are the content
-// area: the decorations belong to the window manager.
+// Frames of windows are in the global space of screens (Screen.h): y grows upward from the
+// lower-left corner of the primary screen, and the frame's origin is the window's lower-left
+// corner. A frame is the content area: the decorations belong to the window manager.
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ class QWidget;
 
 namespace platform::appkit {
 
+class Screen;
 class View;
 class WindowContentLayout;
 class WindowEvents;
@@ -75,6 +77,8 @@ class Window : public PlatformObject {
 
   Rect frame() const;
   void set_frame(const Rect& frame, bool display = true);
+  // The screen that shows most of the window; null when none shows any of it.
+  std::shared_ptr<Screen> screen() const;
   Size content_size() const;
   void set_content_size(const Size& size);
   Size content_min_size() const { return min_size_; }
@@ -91,7 +95,8 @@ class Window : public PlatformObject {
 
   // ---- Frame autosave ----
   // The frame is kept in the user defaults under "NSWindow Frame <name>" after every move and
-  // resize, as "x y w h sx sy sw sh": the frame and the usable area of its screen, whole points.
+  // resize, as "x y w h sx sy sw sh": the frame and the usable area of its screen, whole points
+  // in the global space.
   const std::string& frame_autosave_name() const { return autosave_name_; }
   // Sets the name and applies the frame kept under it; false when there is none, or when no
   // screen would show any of it (the frame then stays as it is).

@@ -159,7 +159,11 @@ TEST(Forwarding, HelperFirstThenTheTargetUnderItsNameForms) {
     auto colour = pf::Color::rgba(0, 0, 1, 1);
     l.send("background_color", {pf::Value(std::make_shared<pf::ColorObject>(colour))});
     EXPECT_EQ(f.gadget->background_color(), colour);
-    EXPECT_EQ(ak::rect_from(l.send("frame")), f.gadget->frame());
+    EXPECT_EQ(ak::rect_from(l.send("bounds")), f.gadget->bounds());
+    // The view helpers' frame words answer first, and they have no reading form.
+    EXPECT_THROW(l.send("frame"), std::invalid_argument);
+    EXPECT_EQ(ak::rect_from(l.send("frame", {pf::Value(pf::Array{1, 2, 3, 4})})),
+              ak::Rect(1, 2, 3, 4));
     try {
       l.send("no_such_thing", {1});
       ADD_FAILURE();

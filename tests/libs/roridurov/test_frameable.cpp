@@ -1,8 +1,9 @@
-// Frame accessors of views and windows, directly and by name.
+// Frame accessors of views, windows and screens, directly and by name.
 #include <gtest/gtest.h>
 
 #include "libs/roridurov/osx/ui/Frameable.h"
 #include "platform/appkit/Messaging.h"
+#include "platform/appkit/Screen.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
@@ -56,4 +57,20 @@ TEST(Frameable, ByNameNumbersOfEitherKindAndNothingElse) {
   EXPECT_EQ(window->frame(), ak::Rect(40, 50, 480, 240));
   EXPECT_THROW(ak::perform(*window, "setX:", {pf::Value()}), std::invalid_argument);
   EXPECT_EQ(window->frame(), ak::Rect(40, 50, 480, 240));
+}
+
+TEST(Frameable, ScreensAnswerTheirWholeFrameAndRefuseWriters) {
+  ak::Screen::set_screens_for_testing(std::vector<ak::Screen::Description>{
+      {ak::Rect(0, 0, 1440, 900), 2.0, ak::Rect(0, 25, 1440, 850), "Main"},
+      {ak::Rect(1440, 0, 1920, 1080), 1.0, std::nullopt, "Second"},
+  });
+  pf::ObjectRef second = ak::Screen::screens().at(1);
+  EXPECT_EQ(ak::perform(*second, "x"), pf::Value(1440.0));
+  EXPECT_EQ(ak::perform(*second, "width"), pf::Value(1920.0));
+  pf::ObjectRef main = ak::Screen::main();
+  EXPECT_EQ(ak::perform(*main, "height"), pf::Value(900.0)) << "the whole frame, not the visible";
+  EXPECT_EQ(ak::perform(*main, "y"), pf::Value(0.0));
+  for (const char* writer : {"setX:", "setY:", "setWidth:", "setHeight:"})
+    EXPECT_THROW(ak::perform(*second, writer, {pf::Value(100)}), pf::NoMethodError) << writer;
+  EXPECT_EQ(ak::Screen::screens().at(1)->frame(), ak::Rect(1440, 0, 1920, 1080));
 }

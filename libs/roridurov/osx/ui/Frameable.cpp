@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/appkit/Bindings.h"
+#include "platform/appkit/Screen.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
@@ -76,6 +77,18 @@ void register_frame_accessors() {
                         [](View& o, double d) { F::set_width(o, d); });
   define_accessor<View>(v, "height", "setHeight:", F::height<View>,
                         [](View& o, double d) { F::set_height(o, d); });
+  // A screen's frame belongs to the system: screens answer the readers only, so a writer sent
+  // to one is a message it does not understand.
+  auto& s = ak::Screen::klass();
+  using ak::Screen;
+  auto read = [&s](const char* name, double (*get)(const Screen&)) {
+    ak::bind::method<Screen>(s, name, 0,
+                             [get](Screen& self, const pf::Args&) { return pf::Value(get(self)); });
+  };
+  read("x", F::x<Screen>);
+  read("y", F::y<Screen>);
+  read("width", F::width<Screen>);
+  read("height", F::height<Screen>);
   auto& w = Window::klass();
   define_accessor<Window>(w, "x", "setX:", W::x, W::set_x);
   define_accessor<Window>(w, "y", "setY:", W::y, W::set_y);

@@ -1,5 +1,6 @@
 #pragma once
-// The frame accessors of views and windows. Views take the shared set (cocoa/ui/Frameable.h);
+// The frame accessors of views, screens and windows. Views take the shared set
+// (cocoa/ui/Frameable.h), screens its readers only (their frame is the system's);
 // windows have their own, which writes the frame without asking for a redisplay and answers
 // nothing. Both also answer by name, as the platform's messages ("x", "width", "setWidth:", …):
 // readers answer a float, writers take any number (integer or float) and refuse anything else
