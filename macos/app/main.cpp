@@ -56,17 +56,7 @@ int main(int argc, char** argv) {
 
   AppDelegate delegate;
   application.set_delegate(&delegate);
-  application.should_terminate = [&delegate]() -> std::optional<bool> {
-    switch (delegate.application_should_terminate()) {
-      case AppDelegate::TerminateReply::Now:
-        return true;
-      case AppDelegate::TerminateReply::Cancel:
-        return false;
-      case AppDelegate::TerminateReply::Later:
-        break;
-    }
-    return std::nullopt;
-  };
+  delegate.answer_termination_requests(application);
   pf::OpenRequests::listen(
       [&delegate](const std::vector<std::string>& more) { delegate.application_open_urls(more); });
   delegate.application_will_finish_launching();

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
@@ -374,6 +375,18 @@ void Window::save_frame() {
   if (f.size.width <= 0 || f.size.height <= 0) return;
   pf::UserDefaults::standard()->set_object(pf::Value(frame_descriptor(f, screen_area_for(f))),
                                            "NSWindow Frame " + autosave_name_);
+}
+
+void Window::add_key_equivalent(const std::string& keys, std::function<void()> block) {
+  auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), widget_.get());
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, [block = std::move(block), keys] {
+    try {
+      block();
+    } catch (const std::exception& e) {
+      pf::Logger("appkit", "Window").error("The command of " + keys + " failed: " + e.what());
+    }
+  });
 }
 
 }  // namespace platform::appkit

@@ -117,6 +117,10 @@ class Window : public PlatformObject {
     should_close_ = std::move(handler);
   }
 
+  // A key combination ("Ctrl+S", "Alt+Left", "Escape") that runs the block while the window is
+  // active, wherever the focus is inside it.
+  void add_key_equivalent(const std::string& keys, std::function<void()> block);
+
   // Called once, when the window is first drawn on screen.
   void set_first_display_handler(std::function<void()> handler) {
     first_display_ = std::move(handler);

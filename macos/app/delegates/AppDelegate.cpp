@@ -248,7 +248,18 @@ void AppDelegate::build_window() {
 // A launch probe reports when the restored selection's page has loaded (or that nothing was
 // restored), then quits.
 void AppDelegate::report_restored_page(int attempts) {
-  auto finish = [](const char* what) {
+  auto finish = [this](const char* what) {
+    // What the launch restored: the selection, the window's frame and the sidebar's width.
+    if (main_controller_ && main_window_) {
+      const auto item = main_controller_->content_controller()->item();
+      const auto frame = main_window_->frame();
+      const auto& panes = main_controller_->split_view().arranged_subviews();
+      std::fprintf(stdout, "launch-probe: selection %s\n",
+                   item ? item->filename().c_str() : "");
+      std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n",
+                   frame.origin.x, frame.origin.y, frame.size.width, frame.size.height,
+                   panes.empty() ? 0.0 : panes.front()->frame().size.width);
+    }
     std::fprintf(stdout, "launch-probe: page %s\n", what);
     std::fflush(stdout);
     if (is_launch_probe_staying()) return;
@@ -292,6 +303,20 @@ AppDelegate::TerminateReply AppDelegate::application_should_terminate() {
     default:
       return TerminateReply::Now;
   }
+}
+
+void AppDelegate::answer_termination_requests(pf::Application& application) {
+  application.should_terminate = [this]() -> std::optional<bool> {
+    switch (application_should_terminate()) {
+      case TerminateReply::Now:
+        return true;
+      case TerminateReply::Cancel:
+        return false;
+      case TerminateReply::Later:
+        break;
+    }
+    return std::nullopt;
+  };
 }
 
 void AppDelegate::application_will_terminate() {

@@ -48,6 +48,9 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // Now without a window or without unsaved edits; Later while the save sheet decides (its answer
   // reaches `pf::Application::reply_to_application_should_terminate`).
   TerminateReply application_should_terminate();
+  // Makes this delegate answer the application's quit requests (the last window's close, the
+  // signals, a logout).
+  void answer_termination_requests(platform::foundation::Application& application);
   // Flushes the settings, closes the library package, gives the media folder back. Nothing is
   // written after a launch that failed to open the store.
   void application_will_terminate();

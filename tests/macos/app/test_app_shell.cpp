@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/views/MainWindow.h"
@@ -37,7 +40,7 @@ class Executable : public ::testing::Test {
     QFile::setPermissions(QString::fromStdString(home_ + "/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
-  void start(QProcess& app, const QStringList& args = {}) {
+  void start(QProcess& app, const QStringList& args = {}, const QString& probe = "stay") {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home_));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/.config"));
@@ -47,7 +50,7 @@ class Executable : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");  // the engine's sandbox refuses root
     // No privacy question to answer; the process keeps running until it is told to quit.
-    env.insert("RADODORA_LAUNCH_PROBE", "stay");
+    env.insert("RADODORA_LAUNCH_PROBE", probe);
     app.setProcessEnvironment(env);
     app.start(QCoreApplication::applicationDirPath() + "/radodora", args);
     ASSERT_TRUE(app.waitForStarted(10000));
@@ -97,6 +100,52 @@ TEST_F(Executable, ASecondLaunchHandsItsFileToTheRunningOneAndEnds) {
   EXPECT_FALSE(second.readAllStandardOutput().contains("  Name:")) << "no launch of its own";
   EXPECT_EQ(first.state(), QProcess::Running);
   quit(first);
+}
+
+// A launch that restores, reports what it restored and quits (whatever the build mode).
+struct Restored {
+  std::string selection, frame, page;
+};
+
+TEST_F(Executable, ARelaunchRestoresTheSelectionTheWindowFrameAndTheSidebarWidth) {
+  auto run = [&] {
+    QProcess app;
+    start(app, {}, "1");
+    EXPECT_TRUE(app.waitForFinished(120000));
+    EXPECT_EQ(app.exitCode(), 0);
+    Restored r;
+    const QString out = QString::fromUtf8(app.readAllStandardOutput());
+    for (const QString& line : out.split('\n')) {
+      if (line.startsWith("launch-probe: selection ")) r.selection = line.mid(24).toStdString();
+      if (line.startsWith("launch-probe: frame ")) r.frame = line.mid(20).toStdString();
+      if (line.startsWith("launch-probe: page ")) r.page = line.mid(19).toStdString();
+    }
+    return r;
+  };
+  // A first run shows the documentation's first entry.
+  const Restored first = run();
+  EXPECT_FALSE(first.selection.empty());
+  EXPECT_EQ(first.page, "loaded");
+
+  // The user moved the window and widened the sidebar before quitting.
+  const std::string path = home_ + "/.config/com.tolvenhart.radodora.json";
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
+  file.close();
+  QJsonObject values = settings["values"].toObject();
+  values["NSWindow Frame main_window"] = "20 30 700 500 0 0 800 600";
+  values["NSSplitView Subview Frames sidebar_position"] =
+      QJsonArray{"0.0, 0.0, 260.0, 462.0, NO", "261.0, 0.0, 439.0, 462.0, NO"};
+  settings["values"] = values;
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QJsonDocument(settings).toJson());
+  file.close();
+
+  const Restored again = run();
+  EXPECT_EQ(again.selection, first.selection);
+  EXPECT_EQ(again.page, "loaded");
+  EXPECT_EQ(again.frame, "20 30 700 500 sidebar 260");
 }
 
 }  // namespace

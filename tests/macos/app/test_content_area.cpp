@@ -392,6 +392,45 @@ TEST_F(ContentAreaTest, SavingAndQuittingGoesAheadOnlyWhenTheNoteWasWritten) {
   EXPECT_EQ(t::read_file(file_of("C")).rfind("kept ", 0), 0u);
 }
 
+TEST_F(ContentAreaTest, ClosingTheWindowWithADirtyEditorAsksAndCancelKeepsItRunning) {
+  SheetAnswers answers;
+  answers.install();
+  auto& application = *pf::Application::shared();
+  app.answer_termination_requests(application);
+  auto c = note("C");
+  select(c);
+  content->edit_or_save_menu();
+  type("closing words ");
+
+  // The window's close button is a quit request: the sheet decides.
+  window().close();
+  QApplication::processEvents();
+  ASSERT_EQ(answers.shown.size(), 1u);
+  answers.end_sheet(1);
+  EXPECT_FALSE(application.is_terminating());
+  EXPECT_TRUE(window().is_visible());
+  EXPECT_TRUE(content->is_document_dirty());
+
+  EXPECT_EQ(app.application_should_terminate(), AppDelegate::TerminateReply::Later);
+  answers.end_sheet(0);
+  EXPECT_TRUE(application.is_terminating());
+  application.should_terminate = nullptr;
+  EXPECT_EQ(t::read_file(file_of("C")).rfind("closing words ", 0), 0u);
+
+  // What the quit leaves: the settings on disk, and an index that reopens with the save.
+  const int64_t caret = c->last_cursor_location();
+  app.application_will_terminate();
+  const std::string settings =
+      t::read_file(pf::UserDefaults::standard()->path());
+  EXPECT_NE(settings.find(c->object_id_string()), std::string::npos);
+  Database::close();
+  ASSERT_TRUE(Database::load_or_create());
+  auto reopened = std::dynamic_pointer_cast<Note>(Database::find_by_unique_id(c->object_id_string()));
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->last_cursor_location(), caret);
+  EXPECT_GT(caret, 0);
+}
+
 TEST_F(ContentAreaTest, ANoteThatCannotBeSavedStaysInTheEditorAndKeepsTheSelection) {
   SheetAnswers answers;
   answers.install();

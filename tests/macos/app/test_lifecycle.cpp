@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
@@ -18,6 +19,7 @@
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "common/vezodazi_zazivu/services/AnalyticsService.h"
 #include "libs/roridurov/cocoa/NSUserDefaults.h"
+#include "macos/app/controllers/MainController.h"
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/models/Migration.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
@@ -75,7 +77,8 @@ class Launch : public ::testing::Test {
   }
 
   // A new launch of the application in this fixture's home.
-  AppDelegate& launch() {
+  // `early` runs between the two launch steps (files handed over before the window exists).
+  AppDelegate& launch(const std::function<void(AppDelegate&)>& early = {}) {
     quit();
     Database::reset_for_testing();
     AppInfo::forget_for_testing();
@@ -83,6 +86,7 @@ class Launch : public ::testing::Test {
     delegate_ = std::make_unique<AppDelegate>();
     pf::Application::shared()->set_delegate(delegate_.get());
     delegate_->application_will_finish_launching();
+    if (early) early(*delegate_);
     delegate_->application_did_finish_launching();
     return *delegate_;
   }
@@ -107,6 +111,29 @@ class Launch : public ::testing::Test {
 
   std::unique_ptr<AppDelegate> delegate_;
 };
+
+TEST_F(Launch, EarlyOpenRequestsReachTheMainControllerInOrderAfterThePrivacyQuestion) {
+  std::vector<size_t> opened_at_question;
+  pf::Alerts::set_interceptor([&](const pf::AlertRequest& r) {
+    if (r.message == "Send Crash Reports and Statistics") {
+      auto* main = delegate_ ? delegate_->main_controller() : nullptr;
+      opened_at_question.push_back(main ? main->opened_files().size() : 99);
+    }
+    return 1;
+  });
+  AppDelegate& d = launch([](AppDelegate& early) {
+    early.application_open_urls({"/tmp/first.md"});
+    early.application_open_urls({"/tmp/second.md", "/tmp/third"});
+  });
+  EXPECT_EQ(opened_at_question, std::vector<size_t>{0});
+  ASSERT_NE(d.main_controller(), nullptr);
+  EXPECT_EQ(d.main_controller()->opened_files(),
+            (std::vector<std::string>{"/tmp/first.md", "/tmp/second.md", "/tmp/third"}));
+  // Later requests go straight to it.
+  d.application_open_urls({"/tmp/fourth.md"});
+  EXPECT_EQ(d.main_controller()->opened_files().back(), "/tmp/fourth.md");
+  EXPECT_TRUE(d.urls_to_open().empty());
+}
 
 TEST_F(Launch, AFreshHomeGetsThePackageTheStartupItemsDefaultsAndTheStamp) {
   AppDelegate& d = launch();
