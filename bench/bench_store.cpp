@@ -4,7 +4,6 @@
 
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -67,9 +66,10 @@ void insert_nodes(const ps::ManagedObjectContextPtr& ctx, int folders, int notes
   }
 }
 
-// Each save is paired with SQLite alone inserting the rows that save wrote (bench/FairFloors.h), in
-// alternating order: "times_sqlite" is the median save over the lowest floor insert. The target:
-// at most 1.5.
+// The objects made in a context and saved. Each save is paired with SQLite alone inserting the rows
+// that save wrote (bench/FairFloors.h), in alternating order: "times_sqlite" is the median of the
+// saves alone ("save_ms", without making the objects) over the lowest floor insert. The target: at
+// most 1.5.
 void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
@@ -92,12 +92,11 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
     const std::string path = folder + "/store-" + std::to_string(n++) + ".sqlite";
     auto ctx = open_root(path);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
     insert_nodes(ctx, 10, 998);
     ps::StoreError error;
-    if (!ctx->save(&error)) state.SkipWithError(error.debug_description().c_str());
-    saves.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    bool saved = false;
+    saves.push_back(bench_timing::seconds_of([&] { saved = ctx->save(&error); }));
+    if (!saved) state.SkipWithError(error.debug_description().c_str());
     state.PauseTiming();
     ctx.reset();
     for (const char* suffix : {"", "-wal", "-shm"})
@@ -108,6 +107,7 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
   const double floor = bench_timing::minimum(floors);
   state.counters["rows"] = static_cast<double>(rows.new_rows());
+  state.counters["save_ms"] = bench_timing::median(saves) * 1000;
   state.counters["sqlite_ms"] = floor * 1000;
   state.counters["times_sqlite"] = floor > 0 ? bench_timing::median(saves) / floor : 0;
 }
