@@ -130,13 +130,29 @@ std::string read_script_file(const std::string& path) {
 
 namespace {
 
+// True when every byte is between 1 and 127: ASCII text without NUL.
+bool is_plain_ascii(std::string_view text) {
+  unsigned char outside = 0;
+  for (const char c : text)
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) & 0x80;
+  return outside == 0;
+}
+
 // A JSStringRef owned for one scope.
+//
+// Text crosses into the engine in the cheapest form that gives the same characters: ASCII text
+// (most notes, scripts and names) as UTF-8, which the engine keeps at one byte a character, so the
+// scripts work on half the memory and the engine's faster one-byte paths; anything else as UTF-16
+// from our own conversion, which replaces ill-formed input rather than refusing it. Text comes back
+// as UTF-8 straight from the engine's string when it is ASCII, and through our conversion (which
+// also replaces unpaired surrogates) otherwise.
 class JsString {
  public:
-  explicit JsString(std::string_view utf8) {
-    auto u16 = utf8_to_utf16(utf8);
-    ref_ = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(u16.data()), u16.size());
-  }
+  explicit JsString(const std::string& utf8) : ref_(is_plain_ascii(utf8) ? from_ascii(utf8.c_str())
+                                                                         : from_utf16(utf8)) {}
+  explicit JsString(std::string_view utf8)
+      : ref_(is_plain_ascii(utf8) ? from_ascii(std::string(utf8).c_str()) : from_utf16(utf8)) {}
+  explicit JsString(const char* utf8) : JsString(std::string_view(utf8)) {}
   explicit JsString(JSStringRef adopted) : ref_(adopted) {}
   ~JsString() {
     if (ref_) JSStringRelease(ref_);
@@ -146,11 +162,26 @@ class JsString {
   JSStringRef get() const { return ref_; }
   std::string utf8() const {
     if (!ref_) return {};
+    const size_t length = JSStringGetLength(ref_);
+    // ASCII converts to as many bytes as characters; a string that gives that many ASCII bytes
+    // was converted whole.
+    std::string out(length + 1, '\0');
+    const size_t written = JSStringGetUTF8CString(ref_, out.data(), out.size());
+    if (written == length + 1 && is_plain_ascii(std::string_view(out.data(), length))) {
+      out.resize(length);
+      return out;
+    }
     const auto* chars = reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(ref_));
-    return utf16_to_utf8(std::u16string_view(chars, JSStringGetLength(ref_)));
+    return utf16_to_utf8(std::u16string_view(chars, length));
   }
 
  private:
+  static JSStringRef from_ascii(const char* text) { return JSStringCreateWithUTF8CString(text); }
+  static JSStringRef from_utf16(std::string_view utf8) {
+    const auto u16 = utf8_to_utf16(utf8);
+    return JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(u16.data()), u16.size());
+  }
+
   JSStringRef ref_ = nullptr;
 };
 
@@ -233,9 +264,9 @@ pf::Value number_value(double d) {
   return pf::Value(d);
 }
 
-pf::Value string_value(JSContextRef ctx, JSValueRef v, JSValueRef* exception) {
+std::string string_value(JSContextRef ctx, JSValueRef v, JSValueRef* exception) {
   JsString s(JSValueToStringCopy(ctx, v, exception));
-  return pf::Value(s.utf8());
+  return s.utf8();
 }
 
 struct Converter {
@@ -264,7 +295,7 @@ struct Converter {
       case kJSTypeString: {
         JSValueRef exc = nullptr;
         auto s = string_value(ctx, v, &exc);
-        return check(exc) ? s : pf::Value();
+        return check(exc) ? pf::Value(std::move(s)) : pf::Value();
       }
       case kJSTypeObject:
         return convert_object(v, depth);
@@ -400,7 +431,7 @@ struct Maker {
     return JSValueMakeUndefined(ctx);
   }
 
-  JSValueRef make_string(std::string_view s) {
+  JSValueRef make_string(const std::string& s) {
     JsString js(s);
     return JSValueMakeString(ctx, js.get());
   }
@@ -588,7 +619,7 @@ std::string Value::to_string() const {
     report(context_, exc);
     return {};
   }
-  return s.as_string();
+  return s;
 }
 
 double Value::to_number() const {
