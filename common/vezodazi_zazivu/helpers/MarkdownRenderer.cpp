@@ -91,10 +91,15 @@ std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,
     // The rules stay as the last conversion left them; holding the engine across the switch and
     // the render keeps another thread's switch from falling in between.
     auto lock = markdownit_->lock();
-    if (math)
-      markdownit_->enable(math_rules(), false);
-    else
-      markdownit_->disable(math_rules(), false);
+    // Switching rules makes markdown-it compile its rule chains again at the next render: only a
+    // change of the setting (or rules switched through `markdownit()`) switches them.
+    const int wanted = math ? 1 : 0;
+    if (math_rules_.exchange(wanted) != wanted) {
+      if (math)
+        markdownit_->enable(math_rules(), false);
+      else
+        markdownit_->disable(math_rules(), false);
+    }
     fragment = markdownit_->to_html(source);
   }
 

@@ -10,6 +10,7 @@
 // the render run under the engine's lock as one step, so a conversion always uses the setting it
 // read.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,9 +73,16 @@ class MarkdownRenderer {
   std::string to_html(std::optional<std::string_view> text,
                       const platform::foundation::Dictionary& options = {});
 
-  // For tests and tools that inspect the engine.
-  MarkdownItJS::Parser& markdownit() { return *markdownit_; }
+  // For tests and tools that inspect the engine (the next conversion switches the math rules
+  // again, whatever the caller did to them).
+  MarkdownItJS::Parser& markdownit() {
+    math_rules_ = kUnknown;
+    return *markdownit_;
+  }
 
  private:
+  static constexpr int kUnknown = -1;
   std::unique_ptr<MarkdownItJS::Parser> markdownit_;
+  // Whether the math rules are on (1) or off (0) as the last conversion left them.
+  std::atomic<int> math_rules_{kUnknown};
 };

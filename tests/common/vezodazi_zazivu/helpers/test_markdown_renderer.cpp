@@ -64,6 +64,11 @@ TEST(MarkdownRenderer, MathSettingTakesEffectAtTheNextConversion) {
   EXPECT_NE(renderer.to_html("$x$").find("\\(x\\)"), std::string::npos);
   pf::UserDefaults::standard()->set_object(pf::Value(0), "mathjax");
   EXPECT_NE(renderer.to_html("$x$").find("$x$"), std::string::npos);
+  // The rules are switched only when the setting changed, but rules switched through the engine's
+  // bridge are put back at the next conversion.
+  EXPECT_NE(renderer.to_html("$x$").find("$x$"), std::string::npos);
+  renderer.markdownit().enable(pf::Value(pf::Array{pf::Value("math"), pf::Value("texMath")}), false);
+  EXPECT_EQ(renderer.to_html("$x$"), "<p class=\"source-line\" data-source-line=\"0\">$x$</p>\n");
 }
 
 TEST(MarkdownRenderer, WrapperOnRequest) {
