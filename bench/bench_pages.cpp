@@ -221,6 +221,25 @@ void BM_FilterChain(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterChain)->Apply(bench_corpus::note_sizes);
 
+// The chain's one-pass form on the same body (what the page build uses for the renderer's markup).
+void BM_FilterChainOnePass(benchmark::State& state) {
+  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
+  const std::string body = HtmlRenderers::OneNoteRow::render(
+      {"Bench", MarkdownRenderer::instance()->to_html(text), "", "markdown_note "});
+  auto context = Zunafel::KeyedRecord::create();
+  context->set("base_path", platform::foundation::Value("/tmp"));
+  for (auto _ : state) {
+    auto output = Tovari::Pipeline::MarkdownPipeline::rewrite(body, context);
+    if (!output) {
+      state.SkipWithError("the body did not take the one pass");
+      break;
+    }
+    benchmark::DoNotOptimize(output);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_FilterChainOnePass)->Apply(bench_corpus::note_sizes);
+
 // Memory of one page build in a fresh process, after a small page has been built (the engine made
 // and its code compiled): the resident memory before, at the peak, and after the build with the
 // page let go. Arguments: "page" (the whole build) or "render" (the renderer's conversion alone),

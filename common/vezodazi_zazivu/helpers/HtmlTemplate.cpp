@@ -95,10 +95,16 @@ std::string run_filter_chain(std::string body, const std::optional<std::string>&
   context->set("base_path", base ? pf::Value(*base) : pf::Value());
   context->set("embed_local_images",
                embed_local_images ? pf::Value(*embed_local_images) : pf::Value());
-  const auto result = Tovari::Pipeline::MarkdownPipeline::call(pf::Value(body), context);
-  const pf::Value& output = result->get("output");
-  const auto fragment = Zunafel::DocumentFragment::from_value(output);
-  std::string filtered = fragment ? fragment->to_html() : output.to_s();
+  // The renderer's own markup is filtered in one pass; anything else is parsed into a tree.
+  std::string filtered;
+  if (auto rewritten = Tovari::Pipeline::MarkdownPipeline::rewrite(body, context)) {
+    filtered = std::move(*rewritten);
+  } else {
+    const auto result = Tovari::Pipeline::MarkdownPipeline::call(pf::Value(body), context);
+    const pf::Value& output = result->get("output");
+    const auto fragment = Zunafel::DocumentFragment::from_value(output);
+    filtered = fragment ? fragment->to_html() : output.to_s();
+  }
   // The chain read the setting itself: keep the run only when that read cannot have differed.
   if (!embeds && Preferences::is_markdown_kelbor() == kelbor)
     filtered_bodies().store(std::move(body), base, kelbor, filtered);
