@@ -77,6 +77,10 @@ MarkdownRenderer::MarkdownRenderer(const pf::Dictionary& options)
   }
   md.load(MARKDOWN_IT_ANCHOR_FILE);
   md.use("markdownitAnchor", {pf::Value(anchor_options())});
+  md.load(PLUGIN_RULES_FILE);
+  auto& ctx = *md.context();
+  ctx.global("radodoraPluginRules")
+      .invoke_method("install", {ctx.global("md"), ctx.make(pf::Value(checkbox_options()))});
 }
 
 std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,

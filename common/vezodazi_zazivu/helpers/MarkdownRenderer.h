@@ -52,6 +52,9 @@ class MarkdownRenderer {
   // interpreter for one of their patterns.
   static constexpr std::string_view TYPOGRAPHER_PATTERNS_FILE =
       "js/markdown-it/typographer-patterns.js";
+  // Our forms of the footnote and checkbox plugins' core rules: the same tokens, in time that grows
+  // with the note rather than with its square.
+  static constexpr std::string_view PLUGIN_RULES_FILE = "js/markdown-it/plugin-rules.js";
 
   // markdown-it's options, in the order they are handed over.
   static platform::foundation::Dictionary markdown_it_options();
