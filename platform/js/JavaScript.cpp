@@ -3,6 +3,7 @@
 #include <JavaScriptCore/JavaScript.h>
 #include <jsc/jsc.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,6 +209,11 @@ void set_engine_options() {
     // thread per core, each collection wakes threads on other cores and hands work between them,
     // which costs more than the marking itself; one marker builds large pages markedly faster.
     if (!std::getenv("JSC_numberOfGCMarkers")) jsc_options_set_uint("numberOfGCMarkers", 1);
+    // Hot functions are compiled on the thread that runs them, not on compiler threads: what the
+    // compiler threads' work keeps referenced survives collections, so after a long note hundreds
+    // of megabytes of its tokens stayed alive; and compiler threads compete for the cores with the
+    // threads that build pages. Once the code is warm, renders are as fast either way.
+    if (!std::getenv("JSC_useConcurrentJIT")) jsc_options_set_boolean("useConcurrentJIT", FALSE);
   });
 }
 
@@ -537,6 +543,26 @@ Value Context::undefined() {
 Value Context::null() {
   auto lock = this->lock();
   return Value(shared_from_this(), JSValueMakeNull(impl_->ctx));
+}
+
+void Context::collect_garbage() {
+  // Neither a full collection on demand nor handing the engine allocator's free pages back at once
+  // is part of the engine's public interface (its own tests use them); both are looked up once.
+  // Where they are missing, the public request for a collection stands in, and the allocator gives
+  // its pages back in its own time.
+  using Collect = void (*)(JSContextRef);
+  using Scavenge = void (*)();
+  static const Collect collect_now =
+      reinterpret_cast<Collect>(::dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging"));
+  static const Scavenge scavenge_now =
+      reinterpret_cast<Scavenge>(::dlsym(RTLD_DEFAULT, "pas_scavenger_run_synchronously_now"));
+  auto lock = this->lock();
+  if (!collect_now) {
+    JSGarbageCollect(impl_->ctx);
+    return;
+  }
+  collect_now(impl_->ctx);
+  if (scavenge_now) scavenge_now();
 }
 
 Value Context::make(const pf::Value& value) {

@@ -105,6 +105,9 @@ std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,
         markdownit_->disable(math_rules(), false);
     }
     fragment = markdownit_->to_html(source);
+    // A long note leaves its tokens behind in the engine, several hundred bytes for each byte of
+    // text; the engine would keep them until it next allocates that much.
+    if (source.size() >= kLargeText) markdownit_->context()->collect_garbage();
   }
 
   if (!options.get("include_wrapper").truthy()) return fragment;

@@ -71,6 +71,10 @@ class MarkdownRenderer {
   // cannot be read.
   explicit MarkdownRenderer(const platform::foundation::Dictionary& options = {});
 
+  // Texts from this size on are followed by a collection of the engine's garbage, so that the
+  // memory their conversion took is given back once it is done.
+  static constexpr size_t kLargeText = 1 << 20;
+
   // The HTML fragment of the text (nothing reads as ""). Conversion options: `include_wrapper`
   // wraps the fragment into "<html><head>" + `html_head` + "</head><body>" ... "</body></html>".
   std::string to_html(std::optional<std::string_view> text,

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/Memory.h"
 #include "platform/js/JavaScript.h"
 #include "tests/support/Support.h"
 
@@ -310,4 +311,23 @@ TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
   EXPECT_EQ(ctx->evaluate_script("var \\u00e9t\\u00e9 = 'summer'; \\u00e9t\\u00e9").to_string(),
             "summer");
   EXPECT_EQ(ctx->evaluate_script("'\xc3\xa9t\xc3\xa9'").to_string(), "\xc3\xa9t\xc3\xa9");
+}
+
+// The garbage a script leaves is collected and its memory given back at once when asked.
+TEST(JsEngine, GarbageIsCollectedWhenAsked) {
+  namespace memory = platform::foundation::Memory;
+  auto ctx = js::Context::create();
+  ctx->evaluate_script("var keep = { small: [1, 2, 3] };");
+  ctx->collect_garbage();
+  memory::release_free_memory();
+  const int64_t before = memory::resident_bytes();
+  // About 100 MB of objects and strings that nothing refers to once the script ends.
+  ctx->evaluate_script(
+      "(function () { var all = []; for (var i = 0; i < 400000; i++) all.push({ i: i, s: 'x' + i, "
+      "a: [i, i + 1, i + 2] }); return all.length; })()");
+  const int64_t grown = memory::resident_bytes();
+  ASSERT_GT(grown - before, 40 << 20);
+  ctx->collect_garbage();
+  EXPECT_LT(memory::resident_bytes() - before, (grown - before) / 4);
+  EXPECT_EQ(ctx->evaluate_script("keep.small.length").to_number(), 3);
 }
