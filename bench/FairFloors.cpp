@@ -245,6 +245,14 @@ double SqliteFloor::insert_seconds(const std::string& file) const {
         insert(t, t.added);
       db.exec("COMMIT");
     });
+    // The floor must have written every row, or it is no floor.
+    for (const auto& t : tables_) {
+      Stmt count(db, "SELECT count(*) FROM " + quoted(t.name));
+      if (sqlite3_step(count.handle) != SQLITE_ROW ||
+          static_cast<size_t>(sqlite3_column_int64(count.handle, 0)) !=
+              t.existing.size() + t.added.size())
+        throw std::runtime_error("the floor insert left rows out of " + t.name);
+    }
   }
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
     ::unlink((file + suffix).c_str());

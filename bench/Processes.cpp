@@ -10,14 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
 extern char** environ;
-
-// tcmalloc's C entry point; absent (null) under another allocator.
-extern "C" void MallocExtension_ReleaseFreeMemory() __attribute__((weak));
 
 namespace bench_process {
 
@@ -40,16 +36,6 @@ pid_t spawn(const std::vector<std::string>& argv, int stdin_fd, int stdout_fd,
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
   return pid;
-}
-
-int64_t status_field(const char* name) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t n = std::strlen(name);
-  while (std::getline(in, line))
-    if (line.compare(0, n, name) == 0 && line.size() > n && line[n] == ':')
-      return std::strtoll(line.c_str() + n + 1, nullptr, 10) * 1024;
-  return 0;
 }
 
 std::map<std::string, ChildMain>& children() {
@@ -153,14 +139,6 @@ std::optional<std::string> output_of(const std::vector<std::string>& argv) {
   return out;
 }
 
-int64_t resident_bytes() {
-  return status_field("VmRSS");
-}
-
-int64_t peak_resident_bytes() {
-  return status_field("VmHWM");
-}
-
 Child::Child(const char* name, ChildMain main) {
   children()[name] = std::move(main);
 }
@@ -181,10 +159,6 @@ std::optional<int> run_if_child(int argc, char** argv) {
     return 2;
   }
   return it->second(std::vector<std::string>(argv + 2, argv + argc));
-}
-
-void release_free_memory() {
-  if (MallocExtension_ReleaseFreeMemory) MallocExtension_ReleaseFreeMemory();
 }
 
 }  // namespace bench_process

@@ -36,10 +36,6 @@ class Process {
 // did not exit with 0.
 std::optional<std::string> output_of(const std::vector<std::string>& argv);
 
-// This process's resident memory now and at its highest, in bytes (from /proc/self/status).
-int64_t resident_bytes();
-int64_t peak_resident_bytes();
-
 // Children: a benchmark file defines a named measurement with a static `Child`; `run_child` starts
 // this program again with "--radodora-child=<name>" and the arguments, and answers what the
 // measurement printed. The benchmarks' main runs the measurement instead of the benchmarks when
@@ -51,8 +47,5 @@ struct Child {
 std::optional<std::string> run_child(const std::string& name,
                                      const std::vector<std::string>& arguments);
 std::optional<int> run_if_child(int argc, char** argv);
-
-// Releases the allocator's free memory to the system, where the allocator can.
-void release_free_memory();
 
 }  // namespace bench_process

@@ -33,6 +33,13 @@ void BM_RendererToHtml(benchmark::State& state) {
 }
 BENCHMARK(BM_RendererToHtml)->Apply(bench_corpus::note_sizes);
 
+// A renderer of its own: a new engine with markdown-it and its plugins loaded.
+void BM_NewRenderer(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(std::make_unique<MarkdownRenderer>());
+}
+BENCHMARK(BM_NewRenderer)->Unit(benchmark::kMillisecond);
+
 // The parts of a conversion: markdown-it's render call through the bridge, and the grid commands.
 void BM_EngineRenderOnly(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));

@@ -23,6 +23,7 @@
 #include "bench/MarkdownCorpus.h"
 #include "bench/NodeMarkdownIt.h"
 #include "bench/Processes.h"
+#include "platform/foundation/Memory.h"
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
@@ -240,28 +241,29 @@ void BM_FilterChainOnePass(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterChainOnePass)->Apply(bench_corpus::note_sizes);
 
-// Memory of one page build in a fresh process, after a small page has been built (the engine made
-// and its code compiled): the resident memory before, at the peak, and after the build with the
-// page let go. Arguments: "page" (the whole build) or "render" (the renderer's conversion alone),
+// Memory of one page build in a fresh process, after a small page has been built until its timings
+// settled (the engine made and its code warm, as after a while of use): the resident memory
+// before, at the peak, and right after the build with the page let go. Arguments: "page" (the whole build) or "render" (the renderer's conversion alone),
 // and the note's size. Prints "<before> <peak> <after>" in bytes.
 const bench_process::Child page_memory("page_memory", [](const std::vector<std::string>& args) {
+  namespace memory = platform::foundation::Memory;
   if (args.size() != 2) return 2;
   const bool whole_page = args[0] == "page";
   const size_t bytes = std::stoul(args[1]);
   const auto small = note_file(10 << 10, false);
-  HtmlTemplate::build_html(HtmlTemplate::ItemRef(small));
+  bench_timing::settle([&] { HtmlTemplate::build_html(HtmlTemplate::ItemRef(small)); });
   const auto note = note_file(bytes, false);
   const std::string text = note_text(bytes);
-  bench_process::release_free_memory();
-  const int64_t before = bench_process::resident_bytes();
+  memory::release_free_memory();
+  const int64_t before = memory::resident_bytes();
   {
     const std::string page = whole_page
                                  ? HtmlTemplate::build_html(HtmlTemplate::ItemRef(note))
                                  : MarkdownRenderer::instance()->to_html(text);
     if (page.empty()) return 1;
   }
-  const int64_t peak = bench_process::peak_resident_bytes();
-  const int64_t after = bench_process::resident_bytes();
+  const int64_t peak = memory::peak_resident_bytes();
+  const int64_t after = memory::resident_bytes();
   std::printf("%lld %lld %lld\n", static_cast<long long>(before), static_cast<long long>(peak),
               static_cast<long long>(after));
   return 0;

@@ -25,6 +25,7 @@
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
+#include "platform/foundation/Memory.h"
 
 namespace {
 
@@ -123,12 +124,12 @@ const bench_process::Child refresh_memory(
       if (args.size() != 2) return 2;
       auto lib = Lib::over(args[0], std::stoi(args[1]));
       auto source = lib->new_source();
-      bench_process::release_free_memory();
-      const int64_t before = bench_process::resident_bytes();
+      platform::foundation::Memory::release_free_memory();
+      const int64_t before = platform::foundation::Memory::resident_bytes();
       source->refresh_all_files();
       if (!holds_library(*lib)) return 1;
       Database::close();
-      const int64_t peak = bench_process::peak_resident_bytes();
+      const int64_t peak = platform::foundation::Memory::peak_resident_bytes();
       std::printf("%lld %lld %d\n", static_cast<long long>(before), static_cast<long long>(peak),
                   lib->nodes());
       return 0;
