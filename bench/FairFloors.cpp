@@ -182,7 +182,7 @@ double SqliteFloor::insert_seconds(const std::string& file) const {
     ::unlink((file + suffix).c_str());
   double seconds = 0;
   {
-    Db db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    Db db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     // The store's own settings: a write-ahead log made when the file is made, then what each of
     // its connections sets.
     db.exec("PRAGMA journal_mode=WAL");
