@@ -11,6 +11,7 @@
 //   RADODORA_BENCH_LARGE=1 build/bench/bench_refresh --benchmark_filter=Large
 // The peak memory of a refresh is measured in a fresh process ("KiB_per_node": the highest
 // resident memory during the refresh, less the resident memory before it, per node made).
+// Beside them, a tree of folders that all link to each other, which a scan must enter once each.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -177,5 +178,41 @@ const bool large_registered = [] {
       ->UseRealTime();
   return true;
 }();
+
+// Nine folders of ten notes, each with a link to every other: every folder is entered once, at
+// its own place (a scan that followed every path of links made 1,972,819 nodes of this, in 45 s).
+void BM_RefreshMutuallyLinkedFolders(benchmark::State& state) {
+  constexpr int kLinked = 9;
+  auto& lib = Lib::shared();
+  const std::string folder = lib.home() + "/Linked";
+  static const bool made = [&] {
+    namespace pf = platform::foundation;
+    for (int i = 0; i < kLinked; ++i) {
+      const std::string dir = folder + "/F" + std::to_string(i);
+      pf::FileOperations::make_folders(dir);
+      for (int n = 0; n < Lib::kNotesPerFolder; ++n)
+        pf::FileWriter::write_atomically(dir + "/Note " + std::to_string(n) + ".md", "# Note\n");
+      for (int j = 0; j < kLinked; ++j)
+        if (j != i)
+          pf::FileOperations::make_symbolic_link("../F" + std::to_string(j),
+                                                 dir + "/to F" + std::to_string(j));
+    }
+    return true;
+  }();
+  benchmark::DoNotOptimize(made);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto source = lib.new_source(folder);
+    state.ResumeTiming();
+    source->refresh_all_files();
+    state.PauseTiming();
+    if (NoteCollection::count() != kLinked + 1 || Note::count() != kLinked * Lib::kNotesPerFolder)
+      state.SkipWithError("each folder must come in once");
+    Database::close();
+    state.ResumeTiming();
+  }
+  state.counters["nodes"] = 1 + kLinked * (1 + Lib::kNotesPerFolder);
+}
+BENCHMARK(BM_RefreshMutuallyLinkedFolders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

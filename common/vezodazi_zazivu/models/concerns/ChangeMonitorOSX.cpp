@@ -190,6 +190,11 @@ void ChangeMonitorOSX::add_to_operation_queue(ChangeOperation operation) {
   }
 }
 
+void ChangeMonitorOSX::queue_operation(ChangeOperation operation) {
+  add_to_operation_queue(std::move(operation));
+  if (!timer_ && !queue_.empty()) schedule_run();
+}
+
 void ChangeMonitorOSX::execute_operation_queue() {
   const std::vector<ChangeOperation> operations = queue_;
   for (const auto& operation : operations) {
