@@ -206,12 +206,21 @@ void BM_FrontMatterSplit(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontMatterSplit)->Apply(bench_corpus::note_sizes);
 
-void BM_FilterChain(benchmark::State& state) {
-  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
-  const std::string body = HtmlRenderers::OneNoteRow::render(
-      {"Bench", MarkdownRenderer::instance()->to_html(text), "", "markdown_note "});
+// What the page build hands to the filter chain for a note of `bytes`: the item block of its
+// rendered text, and the chain's context.
+std::string chain_body(size_t bytes) {
+  return HtmlRenderers::OneNoteRow::render(
+      {"Bench", MarkdownRenderer::instance()->to_html(note_text(bytes)), "", "markdown_note "});
+}
+auto chain_context() {
   auto context = Zunafel::KeyedRecord::create();
   context->set("base_path", platform::foundation::Value("/tmp"));
+  return context;
+}
+
+void BM_FilterChain(benchmark::State& state) {
+  const std::string body = chain_body(static_cast<size_t>(state.range(0)));
+  const auto context = chain_context();
   for (auto _ : state) {
     auto result =
         Tovari::Pipeline::MarkdownPipeline::call(platform::foundation::Value(body), context);
@@ -224,11 +233,8 @@ BENCHMARK(BM_FilterChain)->Apply(bench_corpus::note_sizes);
 
 // The chain's one-pass form on the same body (what the page build uses for the renderer's markup).
 void BM_FilterChainOnePass(benchmark::State& state) {
-  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
-  const std::string body = HtmlRenderers::OneNoteRow::render(
-      {"Bench", MarkdownRenderer::instance()->to_html(text), "", "markdown_note "});
-  auto context = Zunafel::KeyedRecord::create();
-  context->set("base_path", platform::foundation::Value("/tmp"));
+  const std::string body = chain_body(static_cast<size_t>(state.range(0)));
+  const auto context = chain_context();
   for (auto _ : state) {
     auto output = Tovari::Pipeline::MarkdownPipeline::rewrite(body, context);
     if (!output) {
@@ -243,8 +249,8 @@ BENCHMARK(BM_FilterChainOnePass)->Apply(bench_corpus::note_sizes);
 
 // Memory of one page build in a fresh process, after a small page has been built until its timings
 // settled (the engine made and its code warm, as after a while of use): the resident memory
-// before, at the peak, and right after the build with the page let go. Arguments: "page" (the whole build) or "render" (the renderer's conversion alone),
-// and the note's size. Prints "<before> <peak> <after>" in bytes.
+// before, at the peak, and right after the build with the page let go. Arguments: "page" (the
+// whole build) or "render" (the renderer's conversion alone), and the note's size. Prints "<before> <peak> <after>" in bytes.
 const bench_process::Child page_memory("page_memory", [](const std::vector<std::string>& args) {
   namespace memory = platform::foundation::Memory;
   if (args.size() != 2) return 2;
@@ -307,25 +313,20 @@ void page_memory_against_node(benchmark::State& state, const char* what) {
   }
 }
 
+// A 1 MB and a 5 MB note, three processes each.
+void memory_sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1 << 20)->Arg(5 << 20)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_PageBuildPeakMemory(benchmark::State& state) {
   page_memory_against_node(state, "page");
 }
-BENCHMARK(BM_PageBuildPeakMemory)
-    ->Arg(1 << 20)
-    ->Arg(5 << 20)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_PageBuildPeakMemory)->Apply(memory_sizes);
 
 void BM_RenderPeakMemory(benchmark::State& state) {
   page_memory_against_node(state, "render");
 }
-BENCHMARK(BM_RenderPeakMemory)
-    ->Arg(1 << 20)
-    ->Arg(5 << 20)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_RenderPeakMemory)->Apply(memory_sizes);
 
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   bench_node::report_markdown_it(state, note_text(static_cast<size_t>(state.range(0))));

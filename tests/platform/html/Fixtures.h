@@ -2,6 +2,7 @@
 // Reads the fixture pages that live next to these tests.
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +159,24 @@ inline const std::vector<std::string>& random_markup_pieces() {
                                           "<small>",
                                           "</small>"};
   return pieces;
+}
+
+// How many of 4000 random mixes of `random_markup_pieces` (1 to 24 pieces each, drawn from
+// `seed`) `agrees` answers true for.
+template <class F>
+int random_markup_agreeing(unsigned seed, F&& agrees) {
+  const std::vector<std::string>& pieces = random_markup_pieces();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  int taken = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n)
+      text += pieces[pick(random)];
+    if (agrees(text)) ++taken;
+  }
+  return taken;
 }
 
 }  // namespace html_fixtures

@@ -2,7 +2,6 @@
 // and the nesting bound keeps deep markup from stalling the parse.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -155,17 +154,8 @@ TEST(ParserPaths, EverythingElseIsLeftToGumbo) {
 TEST(ParserPaths, RandomMarkupNeverGetsAnotherTreeOnTheDirectRoad) {
   // Well-formed and broken snippets mixed at random: whatever the direct road takes must come out
   // as gumbo builds it.
-  const std::vector<std::string>& pieces = html_fixtures::random_markup_pieces();
-  std::mt19937 random(20240611);
-  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
-  std::uniform_int_distribution<int> length(1, 24);
-  int taken = 0;
-  for (int round = 0; round < 4000; ++round) {
-    std::string text;
-    for (int n = length(random); n > 0; --n)
-      text += pieces[pick(random)];
-    if (direct_road_agrees(text)) ++taken;
-  }
+  const int taken = html_fixtures::random_markup_agreeing(
+      20240611, [](const std::string& text) { return direct_road_agrees(text); });
   // The mix must exercise the direct road, not only its refusals.
   EXPECT_GT(taken, 200);
 }

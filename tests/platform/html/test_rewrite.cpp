@@ -2,7 +2,6 @@
 // tree, serialise), and take exactly the texts the parser's direct road takes.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -97,16 +96,7 @@ TEST(BodyRewrite, RefusesWhatTheDirectRoadRefuses) {
 }
 
 TEST(BodyRewrite, RandomMarkupIsWrittenAsTheTreeRouteWritesIt) {
-  const std::vector<std::string>& pieces = html_fixtures::random_markup_pieces();
-  std::mt19937 random(28);
-  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
-  std::uniform_int_distribution<int> length(1, 24);
-  int taken = 0;
-  for (int round = 0; round < 4000; ++round) {
-    std::string text;
-    for (int n = length(random); n > 0; --n)
-      text += pieces[pick(random)];
-    if (rewrite_agrees(text)) ++taken;
-  }
+  const int taken = html_fixtures::random_markup_agreeing(
+      28, [](const std::string& text) { return rewrite_agrees(text); });
   EXPECT_GT(taken, 200);
 }
