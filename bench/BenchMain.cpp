@@ -1,5 +1,6 @@
 // The shared main of the benchmarks: the "test" build mode, an application object (for web views
-// after the web layer's schemes), the linked libraries' registration, then Google Benchmark.
+// after the web layer's schemes), the linked libraries' registration, then Google Benchmark (or
+// one measurement of a child process).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include "platform/web/Schemes.h"
 #endif
 
+#include "bench/Processes.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
 #endif
   platform::foundation::Application facade;
   radodora_register_linked_libraries();
+  if (const auto status = bench_process::run_if_child(argc, argv)) return *status;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

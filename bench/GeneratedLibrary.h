@@ -1,10 +1,16 @@
-// A generated library in a temporary home, for benchmarks of indexing: 10 top folders with 99
-// sub-folders each (1,000 folders) and 10 short notes in every folder (10,000 notes). It is made
-// once per run and kept to its end (the store and the application may still refer to it at exit),
-// so its folder is removed by path when the run ends.
+// A generated library in a temporary home, for benchmarks of indexing: top folders with 99
+// sub-folders each and 10 short notes in every folder; 10 top folders make the usual library
+// (1,000 folders, 10,000 notes), 100 the large one (10,000 folders, 100,000 notes). Each size is
+// made once per run and kept to its end (the store and the application may still refer to it at
+// exit), so its folder is removed by path when the run ends. A library can also be opened over a
+// folder made by another process (`over`), which it leaves in place.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,29 +21,46 @@
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "libs/zoq/Zoq.h"
 #include "platform/foundation/FileOperations.h"
-#include "platform/foundation/FileWriter.h"
 
 class GeneratedLibrary {
  public:
-  static constexpr int kTopFolders = 10;
   static constexpr int kSubFolders = 99;  // per top folder
   static constexpr int kNotesPerFolder = 10;
-  static constexpr int kFolders = kTopFolders * (1 + kSubFolders);
-  static constexpr int kNotes = kFolders * kNotesPerFolder;
+  static constexpr int kUsualTopFolders = 10;
+  static constexpr int kLargeTopFolders = 100;
 
-  static GeneratedLibrary& shared() {
-    static GeneratedLibrary* made = [] {
-      auto* library = new GeneratedLibrary;
-      static const std::string home = library->home_.path();
-      std::atexit([] { platform::foundation::FileOperations::remove(home); });
-      return library;
-    }();
-    return *made;
+  static GeneratedLibrary& shared(int top_folders = kUsualTopFolders) {
+    static std::map<int, GeneratedLibrary*> made;
+    auto& library = made[top_folders];
+    if (!library) {
+      library = new GeneratedLibrary(top_folders);
+      static std::vector<std::string> homes;
+      if (homes.empty())
+        std::atexit([] {
+          for (const auto& home : homes)
+            platform::foundation::FileOperations::remove(home);
+        });
+      homes.push_back(library->home_.path());
+      library->generate();
+    }
+    return *library;
   }
+
+  // A library over a folder generated before with `top_folders`, in a home of its own.
+  static std::unique_ptr<GeneratedLibrary> over(const std::string& folder, int top_folders) {
+    auto library = std::unique_ptr<GeneratedLibrary>(new GeneratedLibrary(top_folders));
+    library->folder_ = folder;
+    return library;
+  }
+
+  int folders() const { return top_folders_ * (1 + kSubFolders); }
+  int notes() const { return folders() * kNotesPerFolder; }
+  // Every node of the index after a refresh: the notes, the folders and the root folder.
+  int nodes() const { return notes() + folders() + 1; }
 
   const std::string& folder() const { return folder_; }
   // The temporary home the library lies in.
-  std::string home() const { return home_.path(); }
+  const std::string& home() const { return home_.path(); }
   const std::vector<std::string>& note_paths() const { return note_paths_; }
   // The name of the store the last `new_source` made.
   const std::string& last_store() const { return last_store_; }
@@ -56,16 +79,22 @@ class GeneratedLibrary {
   }
 
  private:
-  GeneratedLibrary() : folder_(home_.path() + "/Library") {
+  explicit GeneratedLibrary(int top_folders)
+      : top_folders_(top_folders), folder_(home_.path() + "/Library") {}
+
+  void generate() {
     namespace pf = platform::foundation;
+    // Plain writes: the benchmarks read the files, nothing needs them on the disk itself.
     auto add_notes = [this](const std::string& dir) {
       for (int n = 0; n < kNotesPerFolder; ++n) {
         std::string path = dir + "/Note " + std::to_string(n) + ".md";
-        if (!pf::FileWriter::write_atomically(path, "# Note\n")) throw std::runtime_error(path);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, "# Note\n", 7) != 7) throw std::runtime_error(path);
+        ::close(fd);
         note_paths_.push_back(std::move(path));
       }
     };
-    for (int t = 0; t < kTopFolders; ++t) {
+    for (int t = 0; t < top_folders_; ++t) {
       const std::string top = folder_ + "/Top " + std::to_string(t);
       pf::FileOperations::make_folders(top);
       add_notes(top);
@@ -77,6 +106,7 @@ class GeneratedLibrary {
     }
   }
 
+  int top_folders_;
   LibraryHome home_;
   std::string folder_;
   std::vector<std::string> note_paths_;

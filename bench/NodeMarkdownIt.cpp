@@ -1,43 +1,139 @@
 #include "bench/NodeMarkdownIt.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
-#include <unistd.h>
+#include "bench/Processes.h"
 
 namespace bench_node {
 
-std::vector<double> markdown_it_render_seconds(const std::string& text, int count) {
+namespace {
+
+const std::string kScript = RADODORA_SOURCE_DIR "/bench/node_markdown_it.js";
+const std::string kJsFolder = RADODORA_SOURCE_DIR "/js";
+
+std::filesystem::path note_file(const std::string& text) {
   const auto file = std::filesystem::temp_directory_path() /
                     ("radodora-bench-note-" + std::to_string(::getpid()) + "-" +
                      std::to_string(text.size()) + ".md");
   std::ofstream(file, std::ios::binary) << text;
-  const std::string command = "node '" RADODORA_SOURCE_DIR
-                              "/bench/node_markdown_it.js' '" RADODORA_SOURCE_DIR "/js' '" +
-                              file.string() + "' " + std::to_string(count);
-  std::vector<double> seconds;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char line[64];
-    while (std::fgets(line, sizeof line, p))
-      seconds.push_back(std::strtod(line, nullptr));
-    ::pclose(p);
+  return file;
+}
+
+}  // namespace
+
+struct WarmNode::Impl {
+  bench_process::Process node{{"node", kScript, kJsFolder}};
+  size_t text_size = 0;
+  const std::string* text = nullptr;
+  bool failed = false;
+
+  std::optional<std::string> ask(const std::string& command) {
+    if (failed || !node.write_line(command)) {
+      failed = true;
+      return std::nullopt;
+    }
+    auto answer = node.read_line();
+    if (!answer || answer->rfind("error", 0) == 0) failed = true;
+    return failed ? std::nullopt : answer;
   }
+};
+
+WarmNode::WarmNode(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WarmNode* WarmNode::shared() {
+  static WarmNode* node = []() -> WarmNode* {
+    if (!std::filesystem::exists(kJsFolder + "/node_modules/markdown-it")) return nullptr;
+    try {
+      return new WarmNode(std::make_unique<Impl>());
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }();
+  return node && !node->impl_->failed ? node : nullptr;
+}
+
+bool WarmNode::use(const std::string& text, int at_least) {
+  if (impl_->text != &text || impl_->text_size != text.size()) {
+    const auto file = note_file(text);
+    const auto loaded = impl_->ask("text " + file.string());
+    std::filesystem::remove(file);
+    if (!loaded) return false;
+    impl_->text = &text;
+    impl_->text_size = text.size();
+  }
+  return impl_->ask("warm " + std::to_string(at_least)).has_value();
+}
+
+std::optional<double> WarmNode::render() {
+  const auto seconds = render(1);
+  if (seconds.empty()) return std::nullopt;
+  return seconds.front();
+}
+
+std::vector<double> WarmNode::render(int count) {
+  std::vector<double> out;
+  const auto answer = impl_->ask("render " + std::to_string(count));
+  if (!answer) return out;
+  std::istringstream in(*answer);
+  for (double s; in >> s;)
+    out.push_back(s);
+  return out;
+}
+
+std::optional<int64_t> markdown_it_peak_bytes(const std::string& text) {
+  const auto file = note_file(text);
+  const auto out = bench_process::output_of({"node", kScript, kJsFolder, "--peak", file.string()});
   std::filesystem::remove(file);
-  return seconds;
+  if (!out) return std::nullopt;
+  return std::strtoll(out->c_str(), nullptr, 10);
+}
+
+bool warmed_before(const std::string& key, size_t text_size) {
+  static std::set<std::pair<std::string, size_t>> warmed;
+  return !warmed.emplace(key, text_size).second;
+}
+
+Comparison::Comparison(benchmark::State& state, std::string key, const std::string& text)
+    : state_(state), key_(std::move(key)), text_(text), node_(WarmNode::shared()) {}
+
+void Comparison::warm_node(int ours) {
+  if (node_ && !node_->use(text_, ours)) node_ = nullptr;
+}
+
+void Comparison::node_once() {
+  if (const auto seconds = node_->render())
+    nodes_.push_back(*seconds);
+  else
+    node_ = nullptr;
+}
+
+void Comparison::report() {
+  if (nodes_.empty() || ours_.empty()) return;
+  const double node = bench_timing::median(nodes_);
+  state_.counters["node_ms"] = node * 1000;
+  state_.counters["times_node"] = bench_timing::median(ours_) / node;
 }
 
 void report_markdown_it(benchmark::State& state, const std::string& text) {
-  const std::vector<double> seconds =
-      markdown_it_render_seconds(text, state.range(0) >= (1 << 20) ? 20 : 60);
-  if (seconds.empty()) {
+  WarmNode* node = WarmNode::shared();
+  if (!node || !node->use(text, 0)) {
     state.SkipWithError("node did not run (node and js/node_modules are needed)");
     return;
   }
-  size_t i = 0;
-  for (auto _ : state)
-    state.SetIterationTime(seconds[i++ % seconds.size()]);
+  for (auto _ : state) {
+    const auto seconds = node->render();
+    if (!seconds) {
+      state.SkipWithError("node stopped");
+      break;
+    }
+    state.SetIterationTime(*seconds);
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 

@@ -1,19 +1,123 @@
 #pragma once
-// markdown-it alone in node, configured as the application's renderer, on a text: the seconds of
-// each timed render (after a few untimed ones). Empty when node or js/node_modules is missing.
+// markdown-it alone in node, configured as the application's renderer: the floor of the rendering
+// benchmarks. One node process serves the whole run; each text is warmed up in it until its
+// timings settle (at least as many renders as our side needed), and its renders are then asked
+// for one at a time between ours, so both sides see the same machine.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace bench_node {
 
-std::vector<double> markdown_it_render_seconds(const std::string& text, int count);
+class WarmNode {
+ public:
+  // The run's node process, started on first use; null when node or js/node_modules is missing.
+  static WarmNode* shared();
 
-// Runs node once on the text and reports each of its timed renders as one iteration of a
-// manual-time benchmark whose argument is the text size (fewer renders from 1 MB on); skips when
-// node did not run.
+  // Makes `text` the text of the next renders and warms node up on it (at least `at_least`
+  // renders, then until its timings settle). False when node failed.
+  bool use(const std::string& text, int at_least);
+  // The seconds of one render of the current text (nothing when node failed).
+  std::optional<double> render();
+  std::vector<double> render(int count);
+
+ private:
+  struct Impl;
+  explicit WarmNode(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Node's peak resident memory, in bytes, for rendering `text` once in a fresh process.
+std::optional<int64_t> markdown_it_peak_bytes(const std::string& text);
+
+// Our side of a comparison with warm node on one text: `warm_up` settles our work (once per
+// benchmark and text in a run) and node on the same text with at least as many renders; `pair`
+// times one run of our work and one render in node, in alternating order; `report` sets the
+// counters "times_node" (the median of ours over node's median) and "node_ms".
+class Comparison {
+ public:
+  // `key` names the work (one warm-up per key and text size in a run).
+  Comparison(benchmark::State& state, std::string key, const std::string& text);
+  template <class F>
+  void warm_up(F&& work);
+  // Times one run of `work` (answers its seconds) and one render in node; `prepare` runs untimed
+  // right before the work.
+  template <class F, class P>
+  double pair(F&& work, P&& prepare);
+  void report();
+  bool ok() const { return node_ != nullptr; }
+
+ private:
+  bool node_first() { return (++pairs_ & 1) == 0; }
+  void node_once();
+  void warm_node(int ours);
+
+  benchmark::State& state_;
+  std::string key_;
+  const std::string& text_;
+  WarmNode* node_ = nullptr;
+  std::vector<double> ours_, nodes_;
+  uint64_t pairs_ = 0;
+};
+
+// Runs `work` as the benchmark's iterations, each paired with a render of `text` in warm node,
+// after both sides' warm-up; reports "times_node", "node_ms" and the bytes of text processed.
+// `prepare` runs untimed before each run of the work (the warm-up's included).
+template <class F, class P = void (*)()>
+void run_against_node(benchmark::State& state, const std::string& key, const std::string& text,
+                      F&& work, P&& prepare = [] {});
+
+// Reports node's renders of a text as the iterations of a manual-time benchmark.
 void report_markdown_it(benchmark::State& state, const std::string& text);
+
+}  // namespace bench_node
+
+#include "bench/Timings.h"
+
+namespace bench_node {
+
+// True when `key` was warmed up on a text of that size before in this run (and marks it).
+bool warmed_before(const std::string& key, size_t text_size);
+
+template <class F>
+void Comparison::warm_up(F&& work) {
+  int ours = 0;
+  if (!warmed_before(key_, text_.size())) ours = bench_timing::settle(work);
+  warm_node(ours);
+}
+
+template <class F, class P>
+double Comparison::pair(F&& work, P&& prepare) {
+  const bool node_first_now = node_ && node_first();
+  state_.PauseTiming();
+  if (node_first_now) node_once();
+  prepare();
+  state_.ResumeTiming();
+  const double seconds = bench_timing::seconds_of(work);
+  ours_.push_back(seconds);
+  state_.PauseTiming();
+  if (node_ && !node_first_now) node_once();
+  state_.ResumeTiming();
+  return seconds;
+}
+
+template <class F, class P>
+void run_against_node(benchmark::State& state, const std::string& key, const std::string& text,
+                      F&& work, P&& prepare) {
+  Comparison versus(state, key, text);
+  versus.warm_up([&] {
+    prepare();
+    work();
+  });
+  for (auto _ : state)
+    versus.pair(work, prepare);
+  versus.report();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
 
 }  // namespace bench_node

@@ -26,7 +26,7 @@ void BM_BuildIndex(benchmark::State& state) {
     state.ResumeTiming();
     source->refresh_all_files();
     state.PauseTiming();
-    if (NoteCollection::count() != Lib::kFolders + 1 || Note::count() != Lib::kNotes)
+    if (NoteCollection::count() != lib.folders() + 1 || Note::count() != lib.notes())
       state.SkipWithError("the index does not hold the library");
     state.ResumeTiming();
   }

@@ -1,6 +1,7 @@
 // The renderer's Markdown conversion (grid commands, the math switch and markdown-it in the
-// embedded engine) beside markdown-it alone in node on the same generated notes, in the same run;
-// and remark's parse with its tree converted, as the highlighter uses it.
+// embedded engine) against markdown-it alone in a warm node on the same generated notes: each
+// iteration is paired with one of node's renders ("times_node", against node's steady state); and
+// remark's parse with its tree converted, as the highlighter uses it.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -27,21 +28,25 @@ const std::string& note(size_t bytes) {
 void BM_RendererToHtml(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));
   auto renderer = MarkdownRenderer::instance();
-  renderer->to_html(text);  // the engine's first pass compiles its code
-  for (auto _ : state)
-    benchmark::DoNotOptimize(renderer->to_html(text));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  bench_node::run_against_node(state, "RendererToHtml", text,
+                               [&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
 }
 BENCHMARK(BM_RendererToHtml)->Apply(bench_corpus::note_sizes);
+
+// A renderer of its own: a new engine with markdown-it and its plugins loaded.
+void BM_NewRenderer(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(std::make_unique<MarkdownRenderer>());
+}
+BENCHMARK(BM_NewRenderer)->Unit(benchmark::kMillisecond);
 
 // The parts of a conversion: markdown-it's render call through the bridge, and the grid commands.
 void BM_EngineRenderOnly(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));
   auto renderer = MarkdownRenderer::instance();
-  renderer->markdownit().render(text);
-  for (auto _ : state)
+  bench_node::run_against_node(state, "EngineRenderOnly", text, [&] {
     benchmark::DoNotOptimize(renderer->markdownit().render(text));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  });
 }
 BENCHMARK(BM_EngineRenderOnly)->Apply(bench_corpus::note_sizes);
 
@@ -57,7 +62,7 @@ void BM_GridCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_GridCommands)->Apply(bench_corpus::note_sizes);
 
-// Runs node once per size and reports each of its timed renders as one iteration.
+// Node's renders after its warm-up, one an iteration.
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   bench_node::report_markdown_it(state, note(static_cast<size_t>(state.range(0))));
 }

@@ -1,10 +1,13 @@
 // The whole page build of a note (read afresh, front matter split off, grid commands, markdown-it
-// in the engine, item block, filter chain, page container), beside markdown-it alone in node on
-// the same texts in the same run (with the filter chain's remembered runs used or dropped); and the
-// page of a note whose rendered cache is current, both for a stand-in note with its cache in memory
-// and for a real note of a library, whose cache is a file of the package's rendered-page cache.
+// in the engine, item block, filter chain, page container) against markdown-it alone in a warm
+// node on the same texts, each build paired with one of node's renders ("times_node"; with the
+// filter chain's remembered runs used or dropped); the peak memory of a page build in a fresh
+// process beside node's for markdown-it alone; and the page of a note whose rendered cache is
+// current, both for a stand-in note with its cache in memory and for a real note of a library,
+// whose cache is a file of the package's rendered-page cache.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,12 +15,15 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "bench/LibraryHome.h"
 #include "bench/MarkdownCorpus.h"
 #include "bench/NodeMarkdownIt.h"
+#include "bench/Processes.h"
+#include "platform/foundation/Memory.h"
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
@@ -88,10 +94,8 @@ void BM_PageBuild(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
   auto note = note_file(bytes, false);
   const HtmlTemplate::ItemRef item(note);
-  HtmlTemplate::build_html(item);  // the engine's first pass compiles its code
-  for (auto _ : state)
-    benchmark::DoNotOptimize(HtmlTemplate::build_html(item));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  bench_node::run_against_node(state, "PageBuild", note_text(bytes),
+                               [&] { benchmark::DoNotOptimize(HtmlTemplate::build_html(item)); });
 }
 BENCHMARK(BM_PageBuild)->Apply(bench_corpus::note_sizes);
 
@@ -101,14 +105,10 @@ void BM_PageBuildFirstView(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
   auto note = note_file(bytes, false);
   const HtmlTemplate::ItemRef item(note);
-  HtmlTemplate::build_html(item);
-  for (auto _ : state) {
-    state.PauseTiming();
-    HtmlTemplate::reset_for_testing();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(HtmlTemplate::build_html(item));
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  bench_node::run_against_node(
+      state, "PageBuildFirstView", note_text(bytes),
+      [&] { benchmark::DoNotOptimize(HtmlTemplate::build_html(item)); },
+      [] { HtmlTemplate::reset_for_testing(); });
 }
 BENCHMARK(BM_PageBuildFirstView)->Apply(bench_corpus::note_sizes);
 
@@ -191,10 +191,8 @@ BENCHMARK(BM_NodePageBuild)->Apply(bench_corpus::note_sizes);
 void BM_RendererOnly(benchmark::State& state) {
   const std::string& text = note_text(static_cast<size_t>(state.range(0)));
   auto renderer = MarkdownRenderer::instance();
-  renderer->to_html(text);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(renderer->to_html(text));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  bench_node::run_against_node(state, "RendererOnly", text,
+                               [&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
 }
 BENCHMARK(BM_RendererOnly)->Apply(bench_corpus::note_sizes);
 
@@ -208,12 +206,21 @@ void BM_FrontMatterSplit(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontMatterSplit)->Apply(bench_corpus::note_sizes);
 
-void BM_FilterChain(benchmark::State& state) {
-  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
-  const std::string body = HtmlRenderers::OneNoteRow::render(
-      {"Bench", MarkdownRenderer::instance()->to_html(text), "", "markdown_note "});
+// What the page build hands to the filter chain for a note of `bytes`: the item block of its
+// rendered text, and the chain's context.
+std::string chain_body(size_t bytes) {
+  return HtmlRenderers::OneNoteRow::render(
+      {"Bench", MarkdownRenderer::instance()->to_html(note_text(bytes)), "", "markdown_note "});
+}
+auto chain_context() {
   auto context = Zunafel::KeyedRecord::create();
   context->set("base_path", platform::foundation::Value("/tmp"));
+  return context;
+}
+
+void BM_FilterChain(benchmark::State& state) {
+  const std::string body = chain_body(static_cast<size_t>(state.range(0)));
+  const auto context = chain_context();
   for (auto _ : state) {
     auto result =
         Tovari::Pipeline::MarkdownPipeline::call(platform::foundation::Value(body), context);
@@ -223,6 +230,103 @@ void BM_FilterChain(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_FilterChain)->Apply(bench_corpus::note_sizes);
+
+// The chain's one-pass form on the same body (what the page build uses for the renderer's markup).
+void BM_FilterChainOnePass(benchmark::State& state) {
+  const std::string body = chain_body(static_cast<size_t>(state.range(0)));
+  const auto context = chain_context();
+  for (auto _ : state) {
+    auto output = Tovari::Pipeline::MarkdownPipeline::rewrite(body, context);
+    if (!output) {
+      state.SkipWithError("the body did not take the one pass");
+      break;
+    }
+    benchmark::DoNotOptimize(output);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_FilterChainOnePass)->Apply(bench_corpus::note_sizes);
+
+// Memory of one page build in a fresh process, after a small page has been built until its timings
+// settled (the engine made and its code warm, as after a while of use): the resident memory
+// before, at the peak, and right after the build with the page let go. Arguments: "page" (the
+// whole build) or "render" (the renderer's conversion alone), and the note's size. Prints "<before> <peak> <after>" in bytes.
+const bench_process::Child page_memory("page_memory", [](const std::vector<std::string>& args) {
+  namespace memory = platform::foundation::Memory;
+  if (args.size() != 2) return 2;
+  const bool whole_page = args[0] == "page";
+  const size_t bytes = std::stoul(args[1]);
+  const auto small = note_file(10 << 10, false);
+  bench_timing::settle([&] { HtmlTemplate::build_html(HtmlTemplate::ItemRef(small)); });
+  const auto note = note_file(bytes, false);
+  const std::string text = note_text(bytes);
+  memory::release_free_memory();
+  const int64_t before = memory::resident_bytes();
+  {
+    const std::string page = whole_page
+                                 ? HtmlTemplate::build_html(HtmlTemplate::ItemRef(note))
+                                 : MarkdownRenderer::instance()->to_html(text);
+    if (page.empty()) return 1;
+  }
+  const int64_t peak = memory::peak_resident_bytes();
+  const int64_t after = memory::resident_bytes();
+  std::printf("%lld %lld %lld\n", static_cast<long long>(before), static_cast<long long>(peak),
+              static_cast<long long>(after));
+  return 0;
+});
+
+// The peak of a page build of a 1 MB and a 5 MB note against node's peak for markdown-it alone on
+// the same note, each measured in a fresh process, alternately: "times_node" is the median of our
+// peaks over the median of node's; "after_vs_before" tells how much of the memory the build took is
+// still held once the page is built. Iterations are processes, not timed work.
+void page_memory_against_node(benchmark::State& state, const char* what) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  std::vector<double> peaks, node_peaks, befores, afters;
+  for (auto _ : state) {
+    const bool node_first = state.iterations() % 2 == 1;
+    if (node_first)
+      if (auto n = bench_node::markdown_it_peak_bytes(note_text(bytes)))
+        node_peaks.push_back(static_cast<double>(*n));
+    const auto out = bench_process::run_child("page_memory", {what, std::to_string(bytes)});
+    long long before = 0, peak = 0, after = 0;
+    if (!out || std::sscanf(out->c_str(), "%lld %lld %lld", &before, &peak, &after) != 3) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    befores.push_back(static_cast<double>(before));
+    peaks.push_back(static_cast<double>(peak));
+    afters.push_back(static_cast<double>(after));
+    if (!node_first)
+      if (auto n = bench_node::markdown_it_peak_bytes(note_text(bytes)))
+        node_peaks.push_back(static_cast<double>(*n));
+  }
+  constexpr double kMiB = 1 << 20;
+  const double peak = bench_timing::median(peaks);
+  state.counters["peak_MiB"] = peak / kMiB;
+  state.counters["before_MiB"] = bench_timing::median(befores) / kMiB;
+  state.counters["after_MiB"] = bench_timing::median(afters) / kMiB;
+  state.counters["after_vs_before"] = bench_timing::median(afters) / bench_timing::median(befores);
+  if (!node_peaks.empty()) {
+    const double node = bench_timing::median(node_peaks);
+    state.counters["node_peak_MiB"] = node / kMiB;
+    state.counters["times_node"] = peak / node;
+  }
+}
+
+// A 1 MB and a 5 MB note, three processes each.
+void memory_sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1 << 20)->Arg(5 << 20)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void BM_PageBuildPeakMemory(benchmark::State& state) {
+  page_memory_against_node(state, "page");
+}
+BENCHMARK(BM_PageBuildPeakMemory)->Apply(memory_sizes);
+
+void BM_RenderPeakMemory(benchmark::State& state) {
+  page_memory_against_node(state, "render");
+}
+BENCHMARK(BM_RenderPeakMemory)->Apply(memory_sizes);
 
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   bench_node::report_markdown_it(state, note_text(static_cast<size_t>(state.range(0))));

@@ -1,83 +1,183 @@
-// The folder refresh against the floor it stands on: a full refresh of a source of 10,000 notes in
-// 1,000 folders into an empty index (every node created, one save), beside a bare walk of the
-// same tree that lists every folder and stats every entry. The target: the refresh takes at most
-// twice the walk ("times_walk": each refresh against a walk run just before it). Beside them, a
-// tree of folders that all link to each other, which a scan must enter once each.
+// The folder refresh against the floors it stands on: a full refresh of a generated library into an
+// empty index (every node created, one save), against the fastest walk of the same tree
+// (bench/FairFloors.h) plus SQLite alone inserting the rows that refresh wrote into the same
+// schema with the same pragmas. Walks and floor inserts run several times beside each refresh, in
+// alternating order, and each refresh is compared with the lowest of them ("times_floor": the
+// median refresh over the lowest walk plus the lowest insert; "times_walk": over the walk alone).
+// The target: "times_floor" at most 1.5.
+//
+// The usual library has 10,000 notes in 1,000 folders. The large one (100,000 notes in 10,000
+// folders) takes a while to generate and is left out unless RADODORA_BENCH_LARGE=1 is set:
+//   RADODORA_BENCH_LARGE=1 build/bench/bench_refresh --benchmark_filter=Large
+// The peak memory of a refresh is measured in a fresh process ("KiB_per_node": the highest
+// resident memory during the refresh, less the resident memory before it, per node made).
+// Beside them, a tree of folders that all link to each other, which a scan must enter once each.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <sys/stat.h>
 
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "bench/FairFloors.h"
 #include "bench/GeneratedLibrary.h"
+#include "bench/Processes.h"
+#include "bench/Timings.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
+#include "platform/foundation/Memory.h"
 
 namespace {
 
 using Lib = GeneratedLibrary;
+using bench_timing::median;
+using bench_timing::minimum;
+using bench_timing::seconds_of;
 
-// What any scan must do at least: list each folder and stat each entry.
-int64_t walk(const std::string& path) {
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) return 0;
-  int64_t count = 0;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string full = path + "/" + name;
-    struct stat st {};
-    if (::stat(full.c_str(), &st) != 0) continue;
-    ++count;
-    if (S_ISDIR(st.st_mode)) count += walk(full);
-  }
-  ::closedir(dir);
-  return count;
+constexpr int kWalksPerRefresh = 3;
+constexpr int kInsertsPerRefresh = 2;
+
+bool holds_library(const Lib& lib) {
+  return NoteCollection::count() == lib.folders() + 1 && Note::count() == lib.notes();
+}
+
+std::string store_file() {
+  return Database::database_url() ? Database::database_url()->path() : std::string();
 }
 
 void BM_DirectoryWalkWithStat(benchmark::State& state) {
   const std::string folder = Lib::shared().folder();
   int64_t items = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(items = walk(folder));
+    benchmark::DoNotOptimize(items = bench_floor::walk(folder));
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_DirectoryWalkWithStat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RefreshFromEmptyIndex(benchmark::State& state) {
-  auto& lib = Lib::shared();
-  // A walk of the tree beside each refresh, outside the timed part: the machine's load drifts
-  // between benchmarks, so the ratio is taken from pairs run one right after the other.
-  double walk_seconds = 0, refresh_seconds = 0;
+// One refresh into an empty index, untimed, to learn the rows that SQLite alone is to write.
+bench_floor::SqliteFloor floor_rows(Lib& lib) {
+  auto source = lib.new_source();
+  Database::save_now();
+  const std::string file = store_file();
+  Database::close();
+  const auto before = bench_floor::SqliteFloor::last_rows(file);
+  source = lib.new_source();
+  source->refresh_all_files();
+  const std::string refreshed = store_file();
+  Database::close();
+  return bench_floor::SqliteFloor::capture(refreshed, before);
+}
+
+void refresh_against_floor(benchmark::State& state, Lib& lib) {
+  const bench_floor::SqliteFloor rows = floor_rows(lib);
+  const std::string floor_file = lib.home() + "/floor.sqlite";
+  std::vector<double> walks, inserts, refreshes;
+  auto run_floors = [&] {
+    for (int i = 0; i < kWalksPerRefresh; ++i)
+      walks.push_back(seconds_of([&] { benchmark::DoNotOptimize(bench_floor::walk(lib.folder())); }));
+    for (int i = 0; i < kInsertsPerRefresh; ++i)
+      inserts.push_back(rows.insert_seconds(floor_file));
+  };
   for (auto _ : state) {
     state.PauseTiming();
-    // The first walk brings the tree back into the caches the previous refresh pushed it out
-    // of; the second is the one compared, as in the walk's own benchmark.
-    benchmark::DoNotOptimize(walk(lib.folder()));
-    const auto walk_start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(walk(lib.folder()));
-    const auto walk_end = std::chrono::steady_clock::now();
-    walk_seconds += std::chrono::duration<double>(walk_end - walk_start).count();
+    const bool floors_first = refreshes.size() % 2 == 0;
+    if (floors_first) run_floors();
+    // Brings the tree back into the caches whatever ran before pushed it out of.
+    benchmark::DoNotOptimize(bench_floor::walk(lib.folder()));
     auto source = lib.new_source();
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    source->refresh_all_files();
-    refresh_seconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    refreshes.push_back(seconds_of([&] { source->refresh_all_files(); }));
     state.PauseTiming();
-    if (NoteCollection::count() != Lib::kFolders + 1 || Note::count() != Lib::kNotes)
-      state.SkipWithError("the index does not hold the library");
+    if (!holds_library(lib)) state.SkipWithError("the index does not hold the library");
     Database::close();
+    if (!floors_first) run_floors();
     state.ResumeTiming();
   }
-  state.counters["nodes"] = Lib::kFolders + Lib::kNotes + 1;
-  state.counters["walk_ms"] =
-      benchmark::Counter(walk_seconds * 1000, benchmark::Counter::kAvgIterations);
-  state.counters["times_walk"] = walk_seconds > 0 ? refresh_seconds / walk_seconds : 0;
+  const double walk = minimum(walks), insert = minimum(inserts), refresh = median(refreshes);
+  state.counters["nodes"] = lib.nodes();
+  state.counters["rows"] = static_cast<double>(rows.new_rows());
+  state.counters["refresh_ms"] = refresh * 1000;
+  state.counters["walk_ms"] = walk * 1000;
+  state.counters["insert_ms"] = insert * 1000;
+  state.counters["times_walk"] = walk > 0 ? refresh / walk : 0;
+  state.counters["times_floor"] = walk + insert > 0 ? refresh / (walk + insert) : 0;
 }
-BENCHMARK(BM_RefreshFromEmptyIndex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_RefreshFromEmptyIndex(benchmark::State& state) {
+  refresh_against_floor(state, Lib::shared());
+}
+BENCHMARK(BM_RefreshFromEmptyIndex)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+bool large_wanted() {
+  const char* v = std::getenv("RADODORA_BENCH_LARGE");
+  return v && std::string(v) == "1";
+}
+
+void BM_RefreshFromEmptyIndexLarge(benchmark::State& state) {
+  refresh_against_floor(state, Lib::shared(Lib::kLargeTopFolders));
+}
+
+// A refresh in a fresh process over a library folder made by the parent. Arguments: the folder
+// and its number of top folders. Prints "<resident before> <peak> <nodes>".
+const bench_process::Child refresh_memory(
+    "refresh_memory", [](const std::vector<std::string>& args) {
+      if (args.size() != 2) return 2;
+      auto lib = Lib::over(args[0], std::stoi(args[1]));
+      auto source = lib->new_source();
+      platform::foundation::Memory::release_free_memory();
+      const int64_t before = platform::foundation::Memory::resident_bytes();
+      source->refresh_all_files();
+      if (!holds_library(*lib)) return 1;
+      Database::close();
+      const int64_t peak = platform::foundation::Memory::peak_resident_bytes();
+      std::printf("%lld %lld %d\n", static_cast<long long>(before), static_cast<long long>(peak),
+                  lib->nodes());
+      return 0;
+    });
+
+void refresh_memory_of(benchmark::State& state, Lib& lib, int top_folders) {
+  std::vector<double> per_node, peaks;
+  for (auto _ : state) {
+    const auto out =
+        bench_process::run_child("refresh_memory", {lib.folder(), std::to_string(top_folders)});
+    long long before = 0, peak = 0;
+    int nodes = 0;
+    if (!out || std::sscanf(out->c_str(), "%lld %lld %d", &before, &peak, &nodes) != 3 ||
+        nodes <= 0) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    peaks.push_back(static_cast<double>(peak));
+    per_node.push_back(static_cast<double>(peak - before) / nodes);
+  }
+  state.counters["nodes"] = lib.nodes();
+  state.counters["peak_MiB"] = median(peaks) / (1 << 20);
+  state.counters["KiB_per_node"] = median(per_node) / 1024;
+}
+
+void BM_RefreshPeakMemory(benchmark::State& state) {
+  refresh_memory_of(state, Lib::shared(), Lib::kUsualTopFolders);
+}
+BENCHMARK(BM_RefreshPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_RefreshPeakMemoryLarge(benchmark::State& state) {
+  refresh_memory_of(state, Lib::shared(Lib::kLargeTopFolders), Lib::kLargeTopFolders);
+}
+
+// The large library only when asked for.
+const bool large_registered = [] {
+  if (!large_wanted()) return false;
+  benchmark::RegisterBenchmark("BM_RefreshFromEmptyIndexLarge", BM_RefreshFromEmptyIndexLarge)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("BM_RefreshPeakMemoryLarge", BM_RefreshPeakMemoryLarge)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3)
+      ->UseRealTime();
+  return true;
+}();
 
 // Nine folders of ten notes, each with a link to every other: every folder is entered once, at
 // its own place (a scan that followed every path of links made 1,972,819 nodes of this, in 45 s).

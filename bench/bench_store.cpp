@@ -1,10 +1,16 @@
-// The index store: inserting 10,000 library nodes in one save, and fetching the children of a
-// folder of 1,000 nodes in sidebar order (row_order).
+// The index store: inserting 10,000 library nodes in one save (against SQLite alone writing the
+// same rows), and fetching the children of a folder of 1,000 nodes in sidebar order (row_order).
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/FairFloors.h"
+#include "bench/Timings.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/store/Context.h"
@@ -60,20 +66,50 @@ void insert_nodes(const ps::ManagedObjectContextPtr& ctx, int folders, int notes
   }
 }
 
+// The objects made in a context and saved. Each save is paired with SQLite alone inserting the rows
+// that save wrote (bench/FairFloors.h), in alternating order: "times_sqlite" is the median of the
+// saves alone ("save_ms", without making the objects) over the lowest floor insert. The target: at
+// most 1.5.
 void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  // One save, untimed, to learn its rows.
+  const bench_floor::SqliteFloor rows = [&] {
+    const std::string path = folder + "/rows.sqlite";
+    auto ctx = open_root(path);
+    const auto before = bench_floor::SqliteFloor::last_rows(path);
+    insert_nodes(ctx, 10, 998);
+    if (!ctx->save()) throw std::runtime_error("the save failed");
+    ctx.reset();
+    return bench_floor::SqliteFloor::capture(path, before);
+  }();
+  std::vector<double> saves, floors;
+  int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QTemporaryDir dir;
-    auto ctx = open_root(dir.path().toStdString() + "/metadata.sqlite");
+    const bool floor_first = n % 2 == 0;
+    if (floor_first) floors.push_back(rows.insert_seconds(folder + "/floor.sqlite"));
+    const std::string path = folder + "/store-" + std::to_string(n++) + ".sqlite";
+    auto ctx = open_root(path);
     state.ResumeTiming();
     insert_nodes(ctx, 10, 998);
     ps::StoreError error;
-    if (!ctx->save(&error)) state.SkipWithError(error.debug_description().c_str());
+    bool saved = false;
+    saves.push_back(bench_timing::seconds_of([&] { saved = ctx->save(&error); }));
+    if (!saved) state.SkipWithError(error.debug_description().c_str());
     state.PauseTiming();
     ctx.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::remove(path + suffix);
+    if (!floor_first) floors.push_back(rows.insert_seconds(folder + "/floor.sqlite"));
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 10000);
+  const double floor = bench_timing::minimum(floors);
+  state.counters["rows"] = static_cast<double>(rows.new_rows());
+  state.counters["save_ms"] = bench_timing::median(saves) * 1000;
+  state.counters["sqlite_ms"] = floor * 1000;
+  state.counters["times_sqlite"] = floor > 0 ? bench_timing::median(saves) / floor : 0;
 }
 BENCHMARK(BM_InsertTenThousandNodesInOneSave)->Unit(benchmark::kMillisecond);
 

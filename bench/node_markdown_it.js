@@ -1,12 +1,22 @@
 #!/usr/bin/env node
-// markdown-it alone in node, configured as the application's renderer, on a note read from a file:
-// prints the seconds of each timed render, one per line, after a few untimed ones.
-//   node node_markdown_it.js <js folder> <note file> <timed renders>
+// markdown-it alone in node, configured as the application's renderer, as the benchmarks' floor.
+//
+//   node node_markdown_it.js <js folder>
+//     a server on standard input and output, one command a line, one answer a line:
+//       text <note file>   reads the note the next renders use; answers "ok <bytes>"
+//       warm <at least>    renders until the timings settle (the rule of bench/Timings.h: at
+//                          least <at least> and 10 renders, then until the median of the last five
+//                          is within 3 % of the five before, at most 400 renders or 20 s);
+//                          answers the number of renders
+//       render <n>         renders n times; answers the seconds of each, separated by spaces
+//   node node_markdown_it.js <js folder> --peak <note file>
+//     renders the note once in this fresh process and prints its peak resident memory in bytes.
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
-const [jsDir, noteFile, countArg] = process.argv.slice(2);
+const readline = require("readline");
+const [jsDir, mode, noteArg] = process.argv.slice(2);
 const load = (name) => require(require.resolve(name, { paths: [path.resolve(jsDir)] }));
 
 const md = load("markdown-it")({ file: "js/markdown-it/markdown-it.min.8.3.1.js", html: true,
@@ -23,15 +33,57 @@ md.use(load("markdown-it-mathjax")());
 md.use(load("markdown-it-inject-linenumbers"));
 md.use(load("markdown-it-anchor"), { permalink: false, permalinkClass: "header-anchor",
                                      permalinkSymbol: "\u00B6", permalinkBefore: false });
+md.disable(["math", "texMath"], false);  // the math setting is off in the benchmarks
 
-const text = fs.readFileSync(noteFile, "utf8");
-const count = Math.max(1, parseInt(countArg, 10) || 10);
-md.disable(["math", "texMath"], false);  // the math setting is off in the benchmark
-for (let i = 0; i < 3; ++i) md.render(text);
-const out = [];
-for (let i = 0; i < count; ++i) {
+if (mode === "--peak") {
+  const text = fs.readFileSync(noteArg, "utf8");
+  const html = md.render(text);
+  if (html.length === 0) process.exit(1);
+  process.stdout.write(String(process.resourceUsage().maxRSS * 1024) + "\n");
+  process.exit(0);
+}
+
+let text = "";
+const timed = () => {
   const start = process.hrtime.bigint();
   md.render(text);
-  out.push(Number(process.hrtime.bigint() - start) / 1e9);
-}
-process.stdout.write(out.join("\n") + "\n");
+  return Number(process.hrtime.bigint() - start) / 1e9;
+};
+const median = (xs) => {
+  const s = xs.slice().sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+const settled = (runs) => {
+  if (runs.length < 10) return false;
+  const last = median(runs.slice(-5));
+  const before = median(runs.slice(-10, -5));
+  return before > 0 && last <= before * 1.03 && last >= before * 0.97;
+};
+
+const lines = readline.createInterface({ input: process.stdin });
+lines.on("line", (line) => {
+  const space = line.indexOf(" ");
+  const command = space < 0 ? line : line.slice(0, space);
+  const arg = space < 0 ? "" : line.slice(space + 1);
+  if (command === "text") {
+    text = fs.readFileSync(arg, "utf8");
+    process.stdout.write("ok " + Buffer.byteLength(text) + "\n");
+  } else if (command === "warm") {
+    const atLeast = Math.max(10, parseInt(arg, 10) || 0);
+    const runs = [];
+    let spent = 0;
+    while (runs.length < atLeast || (!settled(runs) && runs.length < 400 && spent < 20)) {
+      runs.push(timed());
+      spent += runs[runs.length - 1];
+    }
+    process.stdout.write(runs.length + "\n");
+  } else if (command === "render") {
+    const n = Math.max(1, parseInt(arg, 10) || 1);
+    const out = [];
+    for (let i = 0; i < n; ++i) out.push(timed());
+    process.stdout.write(out.join(" ") + "\n");
+  } else {
+    process.stdout.write("error unknown command\n");
+  }
+});

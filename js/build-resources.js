@@ -72,6 +72,9 @@ async function main() {
   // And of markdown-it's typographic replacements, for the same reason.
   copyFile(path.join(__dirname, "engine", "typographer-patterns.js"),
            path.join(engineDir, "typographer-patterns.js"));
+  // And of two plugins' core rules, whose time grew with the square of the note.
+  copyFile(path.join(__dirname, "engine", "plugin-rules.js"),
+           path.join(engineDir, "plugin-rules.js"));
 
   for (const [pkg, globalName, file, minify] of plugins) {
     await esbuild.build({

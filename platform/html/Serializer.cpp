@@ -271,4 +271,12 @@ std::string escape_attribute_value(std::string_view value) {
   return out;
 }
 
+void append_escaped_text(std::string& out, std::string_view text) {
+  append_escaped(out, text, false);
+}
+
+void append_escaped_attribute_value(std::string& out, std::string_view value) {
+  append_escaped(out, value, true);
+}
+
 }  // namespace platform::html

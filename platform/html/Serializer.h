@@ -28,5 +28,8 @@ std::string serialize_outer(const Node& node);
 
 std::string escape_text(std::string_view text);
 std::string escape_attribute_value(std::string_view value);
+// The same, appended to `out`.
+void append_escaped_text(std::string& out, std::string_view text);
+void append_escaped_attribute_value(std::string& out, std::string_view value);
 
 }  // namespace platform::html

@@ -9,6 +9,8 @@
 #include "platform/html/Ascii.h"
 #include "platform/html/Parser.h"
 #include "platform/html/ParserPaths.h"
+#include "platform/html/Rewrite.h"
+#include "platform/html/Serializer.h"
 
 namespace platform::html {
 
@@ -197,31 +199,31 @@ bool is_plain_text(std::string_view s) {
 
 }  // namespace
 
-// Builds the tree as it reads; a friend of Node, as the gumbo road's builder is.
-class WellFormedParser {
+namespace {
+
+// The road itself: what the standard's tree construction does with the text, reduced to plain
+// nesting, reported to a sink that either builds the tree (`WellFormedParser`) or writes the
+// markup the tree serialises to (`BodyWriter`), so that both follow the same decisions.
+//
+// A sink has: begin(); text(text) for non-empty text in the current element (adjacent runs may
+// come in several calls); comment(data); open(tag index, attributes) for a start tag (void
+// elements get no close); close() for the end of the current element; paragraph() for the empty
+// p the standard makes of a stray "</p>".
+template <class Sink>
+class WellFormedRoad {
  public:
-  explicit WellFormedParser(std::string_view text) : s_(text) {}
+  WellFormedRoad(std::string_view text, Sink& sink) : s_(text), sink_(sink) {}
 
-  NodeRef run() {
-    if (!is_plain_text(s_)) return nullptr;
-
-    NodeRef document = Node::make(NodeType::Document);
-    NodeRef html = element("html");
-    NodeRef head = element("head");
-    NodeRef body = element("body");
-    Node* body_node = body.get();
-    append(*html, std::move(head));
-    append(*html, std::move(body));
-    append(*document, std::move(html));
-    body_ = body_node;
+  bool run() {
+    if (!is_plain_text(s_)) return false;
+    sink_.begin();
     counts_.fill(0);
-
     while (i_ < s_.size()) {
       const char c = s_[i_];
       if (c == '<') {
-        if (!markup()) return nullptr;
+        if (!markup()) return false;
       } else if (c == '&') {
-        if (!reference(text_)) return nullptr;
+        if (!reference(text_)) return false;
       } else {
         size_t stop = i_ + 1;
         while (stop < s_.size() && s_[stop] != '<' && s_[stop] != '&')
@@ -230,59 +232,18 @@ class WellFormedParser {
         i_ = stop;
       }
     }
-    if (!flush_text()) return nullptr;
+    if (!flush_text()) return false;
     while (!stack_.empty())
       pop();
-    take_children(*body_node, 0);
-    return document;
+    return true;
   }
 
  private:
-  struct Open {
-    Node* node;
-    int tag;
-  };
-
-  static NodeRef element(std::string_view name) {
-    NodeRef n = Node::make(NodeType::Element);
-    n->tag_ = std::string(name);
-    return n;
-  }
-
-  static void append(Node& parent, NodeRef child) {
-    child->parent_ = &parent;
-    parent.children_.push_back(std::move(child));
-  }
-
-  Node& current() const { return stack_.empty() ? *body_ : *stack_.back().node; }
-
-  // The children of the open elements are gathered in one list per depth (0: the body's) and
-  // handed to their element when it closes, in a vector of the right size: a node's vector
-  // growing child by child would allocate several times for most elements.
-  std::vector<NodeRef>& children_here() {
-    if (pending_.size() <= stack_.size()) pending_.resize(stack_.size() + 1);
-    return pending_[stack_.size()];
-  }
-
-  void append_here(NodeRef child) {
-    child->parent_ = &current();
-    children_here().push_back(std::move(child));
-  }
-
-  void take_children(Node& node, size_t depth) {
-    if (depth >= pending_.size() || pending_[depth].empty()) return;
-    auto& list = pending_[depth];
-    node.children_.assign(std::make_move_iterator(list.begin()),
-                          std::make_move_iterator(list.end()));
-    list.clear();
-  }
-
-  // Closes the current element.
   void pop() {
-    take_children(*stack_.back().node, stack_.size());
+    sink_.close();
     stack_.pop_back();
   }
-  uint16_t current_flags() const { return stack_.empty() ? 0 : kTags[stack_.back().tag].flags; }
+  uint16_t current_flags() const { return stack_.empty() ? 0 : kTags[stack_.back()].flags; }
 
   // Pending text goes into the current node, joined to a text node already last there.
   bool flush_text() {
@@ -299,14 +260,7 @@ class WellFormedParser {
       for (char c : text_)
         if (!is_ascii_space(c)) return false;  // the standard would move it out of the table
     }
-    auto& siblings = children_here();
-    if (!siblings.empty() && siblings.back()->is_text()) {
-      siblings.back()->data_ += text_;
-    } else {
-      NodeRef t = Node::make(NodeType::Text);
-      t->data_ = std::move(text_);
-      append_here(std::move(t));
-    }
+    sink_.text(text_);
     text_.clear();
     return true;
   }
@@ -360,9 +314,7 @@ class WellFormedParser {
     if (data.find("--!") != std::string_view::npos) return false;
     if (!flush_text()) return false;
     if (!in_body_) return false;  // it would belong to the document or the html element
-    NodeRef c = Node::make(NodeType::Comment);
-    c->data_ = std::string(data);
-    append_here(std::move(c));
+    sink_.comment(data);
     i_ = end + 3;
     return true;
   }
@@ -394,7 +346,7 @@ class WellFormedParser {
     ++i_;
     if (!flush_text()) return false;
     const uint16_t flags = kTags[tag].flags;
-    if (!stack_.empty() && stack_.back().tag == tag) {
+    if (!stack_.empty() && stack_.back() == tag) {
       --counts_[tag];
       if (flags & kHeading) --open_headings_;
       pop();
@@ -409,7 +361,7 @@ class WellFormedParser {
     if (flags & kParagraph) {
       // The standard makes an empty paragraph for it (as after a block closed the paragraph).
       if (current_flags() & kTableBox) return false;
-      append_here(element("p"));
+      sink_.paragraph();
       return true;
     }
     if ((flags & kHeading) && open_headings_ > 0) return false;
@@ -447,14 +399,11 @@ class WellFormedParser {
     if (!can_open(tag, flags)) return false;
     in_body_ = true;
 
-    NodeRef el = Node::make(NodeType::Element);
-    el->tag_ = std::string(kTags[tag].name);
-    el->attributes_ = std::move(attributes);
-    Node* raw = el.get();
-    append_here(std::move(el));
+    if (!(flags & kVoid) && stack_.size() >= kMaxElementDepth)
+      return false;  // gumbo's road bounds the depth
+    sink_.open(tag, std::move(attributes));
     if (flags & kVoid) return true;
-    if (stack_.size() >= kMaxElementDepth) return false;  // gumbo's road bounds the depth
-    stack_.push_back({raw, tag});
+    stack_.push_back(tag);
     ++counts_[tag];
     if (flags & kHeading) ++open_headings_;
     if ((flags & kPre) && i_ < s_.size() && s_[i_] == '\n') ++i_;
@@ -476,7 +425,7 @@ class WellFormedParser {
       // The standard closes an open li (dd or dt) that only phrasing, address, div and p
       // elements stand above.
       for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
-        const uint16_t f = kTags[it->tag].flags;
+        const uint16_t f = kTags[*it].flags;
         if (f & flags & (kListItem | kDefItem)) return false;
         if (f & kSpecial) break;
       }
@@ -487,7 +436,7 @@ class WellFormedParser {
     if (counts_[kP] > 0) {
       if (flags & kTable) return false;
       if (flags & kClosesP) {
-        if (stack_.back().tag != kP) return false;
+        if (stack_.back() != kP) return false;
         --counts_[kP];
         pop();
       }
@@ -544,21 +493,216 @@ class WellFormedParser {
   }
 
   std::string_view s_;
+  Sink& sink_;
   size_t i_ = 0;
-  Node* body_ = nullptr;
-  std::vector<Open> stack_;
+  std::vector<int> stack_;  // the tags of the open elements
   std::array<int, kTags.size()> counts_{};
   int open_headings_ = 0;
   bool in_body_ = false;  // whether anything went into the body yet
   std::string text_;
   std::string name_;
+};
+
+}  // namespace
+
+// Builds the tree as the road reads; a friend of Node, as the gumbo road's builder is.
+class WellFormedParser {
+ public:
+  NodeRef parse(std::string_view text) {
+    WellFormedRoad<WellFormedParser> road(text, *this);
+    if (!road.run()) return nullptr;
+    take_children(*body_, 0);
+    return document_;
+  }
+
+  void begin() {
+    document_ = Node::make(NodeType::Document);
+    NodeRef html = element("html");
+    NodeRef head = element("head");
+    NodeRef body = element("body");
+    body_ = body.get();
+    append(*html, std::move(head));
+    append(*html, std::move(body));
+    append(*document_, std::move(html));
+  }
+
+  void text(std::string& text) {
+    auto& siblings = children_here();
+    if (!siblings.empty() && siblings.back()->is_text()) {
+      siblings.back()->data_ += text;
+    } else {
+      NodeRef t = Node::make(NodeType::Text);
+      t->data_ = std::move(text);
+      append_here(std::move(t));
+    }
+  }
+
+  void comment(std::string_view data) {
+    NodeRef c = Node::make(NodeType::Comment);
+    c->data_ = std::string(data);
+    append_here(std::move(c));
+  }
+
+  void open(int tag, std::vector<Attribute>&& attributes) {
+    NodeRef el = Node::make(NodeType::Element);
+    el->tag_ = std::string(kTags[tag].name);
+    el->attributes_ = std::move(attributes);
+    Node* raw = el.get();
+    append_here(std::move(el));
+    if (!(kTags[tag].flags & kVoid)) stack_.push_back(raw);
+  }
+
+  // Closes the current element.
+  void close() {
+    take_children(*stack_.back(), stack_.size());
+    stack_.pop_back();
+  }
+
+  void paragraph() { append_here(element("p")); }
+
+ private:
+  static NodeRef element(std::string_view name) {
+    NodeRef n = Node::make(NodeType::Element);
+    n->tag_ = std::string(name);
+    return n;
+  }
+
+  static void append(Node& parent, NodeRef child) {
+    child->parent_ = &parent;
+    parent.children_.push_back(std::move(child));
+  }
+
+  Node& current() const { return stack_.empty() ? *body_ : *stack_.back(); }
+
+  // The children of the open elements are gathered in one list per depth (0: the body's) and
+  // handed to their element when it closes, in a vector of the right size: a node's vector
+  // growing child by child would allocate several times for most elements.
+  std::vector<NodeRef>& children_here() {
+    if (pending_.size() <= stack_.size()) pending_.resize(stack_.size() + 1);
+    return pending_[stack_.size()];
+  }
+
+  void append_here(NodeRef child) {
+    child->parent_ = &current();
+    children_here().push_back(std::move(child));
+  }
+
+  void take_children(Node& node, size_t depth) {
+    if (depth >= pending_.size() || pending_[depth].empty()) return;
+    auto& list = pending_[depth];
+    node.children_.assign(std::make_move_iterator(list.begin()),
+                          std::make_move_iterator(list.end()));
+    list.clear();
+  }
+
+  NodeRef document_;
+  Node* body_ = nullptr;
+  std::vector<Node*> stack_;
   std::vector<std::vector<NodeRef>> pending_;
 };
+
+namespace {
+
+// Writes what the serialiser writes for the body of the tree the road builds, as it goes.
+class BodyWriter {
+ public:
+  BodyWriter(const BodyRewrite& rewrite, size_t size_hint) : rewrite_(rewrite) {
+    out_.reserve(size_hint + size_hint / 8);
+  }
+
+  void begin() {}
+
+  void text(const std::string& text) {
+    if (!open_.empty()) {
+      Open& here = open_.back();
+      // The serialiser doubles a line break that starts a pre element's first child.
+      if (!here.has_children && (kTags[here.tag].flags & kPre) && text.front() == '\n')
+        out_ += '\n';
+      here.has_children = true;
+    }
+    append_escaped_text(out_, text);
+    for (auto& collected : collecting_)
+      collected.text += text;
+  }
+
+  void comment(std::string_view data) {
+    mark_child();
+    out_ += "<!--";
+    out_ += data;
+    out_ += "-->";
+  }
+
+  void open(int tag, std::vector<Attribute>&& attributes) {
+    mark_child();
+    const std::string_view name = kTags[tag].name;
+    if (rewrite_.attributes) rewrite_.attributes(name, attributes);
+    out_ += '<';
+    out_ += name;
+    for (const auto& a : attributes) {
+      out_ += ' ';
+      out_ += a.name;
+      out_ += "=\"";
+      append_escaped_attribute_value(out_, a.value);
+      out_ += '"';
+    }
+    out_ += '>';
+    if (kTags[tag].flags & kVoid) return;
+    open_.push_back({tag, false});
+    if (!rewrite_.collect_text_of.empty() && name == rewrite_.collect_text_of)
+      collecting_.push_back({open_.size(), {}});
+  }
+
+  void close() {
+    const int tag = open_.back().tag;
+    if (!collecting_.empty() && collecting_.back().depth == open_.size()) {
+      if (rewrite_.append) out_ += rewrite_.append(collecting_.back().text);
+      collecting_.pop_back();
+    }
+    open_.pop_back();
+    out_ += "</";
+    out_ += kTags[tag].name;
+    out_ += '>';
+  }
+
+  void paragraph() {
+    mark_child();
+    out_ += "<p></p>";
+  }
+
+  std::string& output() { return out_; }
+
+ private:
+  struct Open {
+    int tag;
+    bool has_children;
+  };
+  struct Collected {
+    size_t depth;  // of its element in open_
+    std::string text;
+  };
+  void mark_child() {
+    if (!open_.empty()) open_.back().has_children = true;
+  }
+
+  const BodyRewrite& rewrite_;
+  std::string out_;
+  std::vector<Open> open_;
+  std::vector<Collected> collecting_;
+};
+
+}  // namespace
+
+std::optional<std::string> rewrite_body(std::string_view html, const BodyRewrite& rewrite) {
+  BodyWriter writer(rewrite, html.size());
+  WellFormedRoad<BodyWriter> road(html, writer);
+  if (!road.run()) return std::nullopt;
+  return std::move(writer.output());
+}
 
 namespace detail {
 
 NodeRef parse_well_formed(std::string_view html) {
-  return WellFormedParser(html).run();
+  return WellFormedParser().parse(html);
 }
 
 }  // namespace detail

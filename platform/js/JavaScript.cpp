@@ -3,6 +3,7 @@
 #include <JavaScriptCore/JavaScript.h>
 #include <jsc/jsc.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,13 +131,29 @@ std::string read_script_file(const std::string& path) {
 
 namespace {
 
+// True when every byte is between 1 and 127: ASCII text without NUL.
+bool is_plain_ascii(std::string_view text) {
+  unsigned char outside = 0;
+  for (const char c : text)
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) & 0x80;
+  return outside == 0;
+}
+
 // A JSStringRef owned for one scope.
+//
+// Text crosses into the engine in the cheapest form that gives the same characters: ASCII text
+// (most notes, scripts and names) as UTF-8, which the engine keeps at one byte a character, so the
+// scripts work on half the memory and the engine's faster one-byte paths; anything else as UTF-16
+// from our own conversion, which replaces ill-formed input rather than refusing it. Text comes back
+// as UTF-8 straight from the engine's string when it is ASCII, and through our conversion (which
+// also replaces unpaired surrogates) otherwise.
 class JsString {
  public:
-  explicit JsString(std::string_view utf8) {
-    auto u16 = utf8_to_utf16(utf8);
-    ref_ = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(u16.data()), u16.size());
-  }
+  explicit JsString(const std::string& utf8) : ref_(is_plain_ascii(utf8) ? from_ascii(utf8.c_str())
+                                                                         : from_utf16(utf8)) {}
+  explicit JsString(std::string_view utf8)
+      : ref_(is_plain_ascii(utf8) ? from_ascii(std::string(utf8).c_str()) : from_utf16(utf8)) {}
+  explicit JsString(const char* utf8) : JsString(std::string_view(utf8)) {}
   explicit JsString(JSStringRef adopted) : ref_(adopted) {}
   ~JsString() {
     if (ref_) JSStringRelease(ref_);
@@ -146,11 +163,26 @@ class JsString {
   JSStringRef get() const { return ref_; }
   std::string utf8() const {
     if (!ref_) return {};
+    const size_t length = JSStringGetLength(ref_);
+    // ASCII converts to as many bytes as characters; a string that gives that many ASCII bytes
+    // was converted whole.
+    std::string out(length + 1, '\0');
+    const size_t written = JSStringGetUTF8CString(ref_, out.data(), out.size());
+    if (written == length + 1 && is_plain_ascii(std::string_view(out.data(), length))) {
+      out.resize(length);
+      return out;
+    }
     const auto* chars = reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(ref_));
-    return utf16_to_utf8(std::u16string_view(chars, JSStringGetLength(ref_)));
+    return utf16_to_utf8(std::u16string_view(chars, length));
   }
 
  private:
+  static JSStringRef from_ascii(const char* text) { return JSStringCreateWithUTF8CString(text); }
+  static JSStringRef from_utf16(std::string_view utf8) {
+    const auto u16 = utf8_to_utf16(utf8);
+    return JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(u16.data()), u16.size());
+  }
+
   JSStringRef ref_ = nullptr;
 };
 
@@ -177,6 +209,11 @@ void set_engine_options() {
     // thread per core, each collection wakes threads on other cores and hands work between them,
     // which costs more than the marking itself; one marker builds large pages markedly faster.
     if (!std::getenv("JSC_numberOfGCMarkers")) jsc_options_set_uint("numberOfGCMarkers", 1);
+    // Hot functions are compiled on the thread that runs them, not on compiler threads: what the
+    // compiler threads' work keeps referenced survives collections, so after a long note hundreds
+    // of megabytes of its tokens stayed alive; and compiler threads compete for the cores with the
+    // threads that build pages. Once the code is warm, renders are as fast either way.
+    if (!std::getenv("JSC_useConcurrentJIT")) jsc_options_set_boolean("useConcurrentJIT", FALSE);
   });
 }
 
@@ -233,9 +270,9 @@ pf::Value number_value(double d) {
   return pf::Value(d);
 }
 
-pf::Value string_value(JSContextRef ctx, JSValueRef v, JSValueRef* exception) {
+std::string string_value(JSContextRef ctx, JSValueRef v, JSValueRef* exception) {
   JsString s(JSValueToStringCopy(ctx, v, exception));
-  return pf::Value(s.utf8());
+  return s.utf8();
 }
 
 struct Converter {
@@ -264,7 +301,7 @@ struct Converter {
       case kJSTypeString: {
         JSValueRef exc = nullptr;
         auto s = string_value(ctx, v, &exc);
-        return check(exc) ? s : pf::Value();
+        return check(exc) ? pf::Value(std::move(s)) : pf::Value();
       }
       case kJSTypeObject:
         return convert_object(v, depth);
@@ -400,7 +437,7 @@ struct Maker {
     return JSValueMakeUndefined(ctx);
   }
 
-  JSValueRef make_string(std::string_view s) {
+  JSValueRef make_string(const std::string& s) {
     JsString js(s);
     return JSValueMakeString(ctx, js.get());
   }
@@ -508,6 +545,26 @@ Value Context::null() {
   return Value(shared_from_this(), JSValueMakeNull(impl_->ctx));
 }
 
+void Context::collect_garbage() {
+  // Neither a full collection on demand nor handing the engine allocator's free pages back at once
+  // is part of the engine's public interface (its own tests use them); both are looked up once.
+  // Where they are missing, the public request for a collection stands in, and the allocator gives
+  // its pages back in its own time.
+  using Collect = void (*)(JSContextRef);
+  using Scavenge = void (*)();
+  static const Collect collect_now =
+      reinterpret_cast<Collect>(::dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging"));
+  static const Scavenge scavenge_now =
+      reinterpret_cast<Scavenge>(::dlsym(RTLD_DEFAULT, "pas_scavenger_run_synchronously_now"));
+  auto lock = this->lock();
+  if (!collect_now) {
+    JSGarbageCollect(impl_->ctx);
+    return;
+  }
+  collect_now(impl_->ctx);
+  if (scavenge_now) scavenge_now();
+}
+
 Value Context::make(const pf::Value& value) {
   auto lock = this->lock();
   auto self = shared_from_this();
@@ -588,7 +645,7 @@ std::string Value::to_string() const {
     report(context_, exc);
     return {};
   }
-  return s.as_string();
+  return s;
 }
 
 double Value::to_number() const {

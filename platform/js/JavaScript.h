@@ -160,6 +160,12 @@ class Context : public std::enable_shared_from_this<Context> {
   // undefined.
   Value make(const pf::Value& value);
 
+  // Collects the garbage of the context's machine now and hands the freed memory back to the
+  // system, where the engine offers that (a full collection, run on this thread), and otherwise
+  // asks the engine to collect soon. For after a run that left much garbage behind: the engine
+  // collects by itself only as it allocates again.
+  void collect_garbage();
+
   struct Impl;
   Impl& impl() const { return *impl_; }
 

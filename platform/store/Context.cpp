@@ -372,12 +372,17 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
   assigned.reserve(dirty.size());
   // The row of each new object, beside `dirty` (0 for the others).
   std::vector<int64_t> rows(dirty.size(), 0);
-  auto row_of = [&](const ManagedObjectID& id) -> pf::Value {
-    if (id.is_null()) return {};
-    if (!id.is_temporary_id()) return pf::Value(id.row_id());
+  auto row_id_of = [&](const ManagedObjectID& id) -> std::optional<int64_t> {
+    if (id.is_null()) return std::nullopt;
+    if (!id.is_temporary_id()) return id.row_id();
     auto it = assigned.find(id.node());
     // An object that was inserted and deleted again before this save has no row.
-    return it == assigned.end() ? pf::Value() : pf::Value(it->second);
+    if (it == assigned.end()) return std::nullopt;
+    return it->second;
+  };
+  auto row_of = [&](const ManagedObjectID& id) -> pf::Value {
+    const auto row = row_id_of(id);
+    return row ? pf::Value(*row) : pf::Value();
   };
   const bool ok =
       with_sql(*c, StoreErrorCode::SaveFailed, "The store could not be saved.", error, [&] {
@@ -438,21 +443,32 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             for (size_t n = 1; n < rows_per_insert; ++n)
               batch_text += ", " + marks;
             const std::vector<size_t>& list = new_rows[e];
+            sql::Statement* batch = nullptr;
+            sql::Statement* single = nullptr;
             for (size_t from = 0; from < list.size();) {
               const size_t count = list.size() - from >= rows_per_insert ? rows_per_insert : 1;
-              sql::Statement& ins = c->cached(count == 1 ? single_text : batch_text);
+              sql::Statement*& slot = count == 1 ? single : batch;
+              if (!slot) slot = &c->cached(count == 1 ? single_text : batch_text);
+              sql::Statement& ins = *slot;
               int k = 1;
               for (size_t j = from; j < from + count; ++j) {
                 const auto& o = dirty[list[j]];
                 ins.bind_int(k++, rows[list[j]]);
-                // The objects' own values outlive the step, so SQLite need not copy them.
-                for (const auto& v : o->values_)
-                  ins.bind_borrowed(k++, v);
-                for (const auto& r : e->relationships())
-                  if (r.has_column()) ins.bind(k++, row_of(o->to_one_[r.index]));
+                // The objects' own values outlive the step, so SQLite need not copy them. Nil
+                // values are not bound: every parameter is NULL after a reset.
+                for (const auto& v : o->values_) {
+                  if (!v.is_nil()) ins.bind_borrowed(k, v);
+                  ++k;
+                }
+                for (const auto& r : e->relationships()) {
+                  if (!r.has_column()) continue;
+                  if (const auto row = row_id_of(o->to_one_[r.index])) ins.bind_int(k, *row);
+                  ++k;
+                }
               }
               ins.step();
-              // Drops the borrowed values before anything else can change them.
+              // Drops the borrowed values before anything else can change them, and makes every
+              // parameter NULL again.
               ins.reset();
               from += count;
             }

@@ -23,7 +23,8 @@ struct SqliteFailure {
 
 class Connection;
 
-// A prepared statement. Values reach SQLite only through `bind`.
+// A prepared statement. Values reach SQLite only through `bind`. A new statement's parameters, and
+// those of a statement after `reset`, are all NULL.
 class Statement {
  public:
   Statement(Connection& connection, std::string_view sql);
@@ -69,7 +70,9 @@ class Connection {
   // The most parameters one statement may bind (see Statistics.h).
   size_t parameter_limit() const;
   sqlite3* handle() const { return db_; }
-  // Statements are cached by their text; the caller holds `mutex()` while it uses one.
+  // Statements are cached by their text (and reset when handed out); the caller holds `mutex()`
+  // while it uses one. Every use of a connection holds its mutex, so SQLite's own locking of the
+  // connection is left out.
   Statement& cached(const std::string& sql);
   std::recursive_mutex& mutex() { return mutex_; }
   const std::string& path() const { return path_; }

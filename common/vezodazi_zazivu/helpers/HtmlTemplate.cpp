@@ -10,6 +10,7 @@
 #include "common/vezodazi_zazivu/tovari/pipelines/Pipelines.h"
 #include "libs/kamuvet/core/App.h"
 #include "libs/zunafel/DocumentFragment.h"
+#include "platform/foundation/Memory.h"
 #include "platform/html/Serializer.h"
 
 namespace pf = platform::foundation;
@@ -95,10 +96,16 @@ std::string run_filter_chain(std::string body, const std::optional<std::string>&
   context->set("base_path", base ? pf::Value(*base) : pf::Value());
   context->set("embed_local_images",
                embed_local_images ? pf::Value(*embed_local_images) : pf::Value());
-  const auto result = Tovari::Pipeline::MarkdownPipeline::call(pf::Value(body), context);
-  const pf::Value& output = result->get("output");
-  const auto fragment = Zunafel::DocumentFragment::from_value(output);
-  std::string filtered = fragment ? fragment->to_html() : output.to_s();
+  // The renderer's own markup is filtered in one pass; anything else is parsed into a tree.
+  std::string filtered;
+  if (auto rewritten = Tovari::Pipeline::MarkdownPipeline::rewrite(body, context)) {
+    filtered = std::move(*rewritten);
+  } else {
+    const auto result = Tovari::Pipeline::MarkdownPipeline::call(pf::Value(body), context);
+    const pf::Value& output = result->get("output");
+    const auto fragment = Zunafel::DocumentFragment::from_value(output);
+    filtered = fragment ? fragment->to_html() : output.to_s();
+  }
   // The chain read the setting itself: keep the run only when that read cannot have differed.
   if (!embeds && Preferences::is_markdown_kelbor() == kelbor)
     filtered_bodies().store(std::move(body), base, kelbor, filtered);
@@ -189,13 +196,20 @@ std::string HtmlTemplate::build_html(const Subject& item, RenderOptions& options
     base = base_path(*list);
   else if (const auto* single = std::get_if<ItemRef>(&item))
     base = base_path(*single);
-  const std::string filtered = run_filter_chain(std::move(body), base, options.embed_local_images);
-
   std::string body_class;
   if (list) body_class += "multi_note ";
   if (Preferences::is_preview_noscroll()) body_class += "preview_noscroll ";
   options.body_class = std::move(body_class);
-  return html_template(filtered, options);
+  std::string page;
+  {
+    const std::string filtered =
+        run_filter_chain(std::move(body), base, options.embed_local_images);
+    page = html_template(filtered, options);
+  }
+  // The copies a long page's text went through are gone: their memory goes back to the system
+  // rather than staying with the allocator.
+  if (page.size() >= MarkdownRenderer::kLargeText) pf::Memory::release_free_memory();
+  return page;
 }
 
 std::optional<std::string> HtmlTemplate::base_path(const ItemRef& item) {

@@ -77,6 +77,10 @@ MarkdownRenderer::MarkdownRenderer(const pf::Dictionary& options)
   }
   md.load(MARKDOWN_IT_ANCHOR_FILE);
   md.use("markdownitAnchor", {pf::Value(anchor_options())});
+  md.load(PLUGIN_RULES_FILE);
+  auto& ctx = *md.context();
+  ctx.global("radodoraPluginRules")
+      .invoke_method("install", {ctx.global("md"), ctx.make(pf::Value(checkbox_options()))});
 }
 
 std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,
@@ -91,11 +95,19 @@ std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,
     // The rules stay as the last conversion left them; holding the engine across the switch and
     // the render keeps another thread's switch from falling in between.
     auto lock = markdownit_->lock();
-    if (math)
-      markdownit_->enable(math_rules(), false);
-    else
-      markdownit_->disable(math_rules(), false);
+    // Switching rules makes markdown-it compile its rule chains again at the next render: only a
+    // change of the setting (or rules switched through `markdownit()`) switches them.
+    const int wanted = math ? 1 : 0;
+    if (math_rules_.exchange(wanted) != wanted) {
+      if (math)
+        markdownit_->enable(math_rules(), false);
+      else
+        markdownit_->disable(math_rules(), false);
+    }
     fragment = markdownit_->to_html(source);
+    // A long note leaves its tokens behind in the engine, several hundred bytes for each byte of
+    // text; the engine would keep them until it next allocates that much.
+    if (source.size() >= kLargeText) markdownit_->context()->collect_garbage();
   }
 
   if (!options.get("include_wrapper").truthy()) return fragment;

@@ -10,6 +10,7 @@
 // the render run under the engine's lock as one step, so a conversion always uses the setting it
 // read.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ class MarkdownRenderer {
   // interpreter for one of their patterns.
   static constexpr std::string_view TYPOGRAPHER_PATTERNS_FILE =
       "js/markdown-it/typographer-patterns.js";
+  // Our forms of the footnote and checkbox plugins' core rules: the same tokens, in time that grows
+  // with the note rather than with its square.
+  static constexpr std::string_view PLUGIN_RULES_FILE = "js/markdown-it/plugin-rules.js";
 
   // markdown-it's options, in the order they are handed over.
   static platform::foundation::Dictionary markdown_it_options();
@@ -67,14 +71,25 @@ class MarkdownRenderer {
   // cannot be read.
   explicit MarkdownRenderer(const platform::foundation::Dictionary& options = {});
 
+  // Texts from this size on are followed by a collection of the engine's garbage, so that the
+  // memory their conversion took is given back once it is done.
+  static constexpr size_t kLargeText = 1 << 20;
+
   // The HTML fragment of the text (nothing reads as ""). Conversion options: `include_wrapper`
   // wraps the fragment into "<html><head>" + `html_head` + "</head><body>" ... "</body></html>".
   std::string to_html(std::optional<std::string_view> text,
                       const platform::foundation::Dictionary& options = {});
 
-  // For tests and tools that inspect the engine.
-  MarkdownItJS::Parser& markdownit() { return *markdownit_; }
+  // For tests and tools that inspect the engine (the next conversion switches the math rules
+  // again, whatever the caller did to them).
+  MarkdownItJS::Parser& markdownit() {
+    math_rules_ = kUnknown;
+    return *markdownit_;
+  }
 
  private:
+  static constexpr int kUnknown = -1;
   std::unique_ptr<MarkdownItJS::Parser> markdownit_;
+  // Whether the math rules are on (1) or off (0) as the last conversion left them.
+  std::atomic<int> math_rules_{kUnknown};
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/Memory.h"
 #include "platform/js/JavaScript.h"
 #include "tests/support/Support.h"
 
@@ -275,4 +276,58 @@ TEST(JsEngine, Utf8AndUtf16Conversions) {
   EXPECT_EQ(js::utf8_to_utf16("\xc0\xaf"), u"\uFFFD");      // overlong
   EXPECT_EQ(js::utf8_to_utf16("\xed\xa0\x80"), u"\uFFFD");  // encoded surrogate
   EXPECT_EQ(js::utf16_to_utf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
+}
+
+// Text handed to the engine arrives as the same characters whatever its form (ASCII goes over as
+// one byte a character, anything else as UTF-16), and comes back as the same UTF-8.
+TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
+  auto ctx = js::Context::create();
+  struct Case {
+    std::string text;
+    double length;      // in UTF-16 units, as the scripts count
+    std::string back;   // what the engine gives back
+  } cases[] = {
+      {"", 0, ""},
+      {"plain ASCII", 11, "plain ASCII"},
+      {std::string("a\0b", 3), 3, std::string("a\0b", 3)},
+      {"\x7f~", 2, "\x7f~"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", 9, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"a\xff" "b", 3, "a\xef\xbf\xbd" "b"},
+      {std::string(1 << 20, 'x'), 1 << 20, std::string(1 << 20, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    ctx->set_global("t", ctx->make(pf::Value(c.text)));
+    EXPECT_EQ(ctx->evaluate_script("t.length").to_number(), c.length);
+    EXPECT_EQ(ctx->evaluate_script("t").to_string(), c.back);
+    EXPECT_EQ(ctx->evaluate_script("t + ''").to_value(), pf::Value(c.back));
+  }
+  // Strings the scripts make: an unpaired surrogate comes back as a replacement character.
+  EXPECT_EQ(ctx->evaluate_script("'a\\uD800b'").to_string(), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(ctx->evaluate_script("'x\\u0000y'").to_string(), std::string("x\0y", 3));
+  EXPECT_EQ(ctx->evaluate_script("'ab' + '\\u00e9'").to_string(), "ab\xc3\xa9");
+  EXPECT_EQ(ctx->evaluate_script("'\\u00e9'.repeat(3)").to_string(), "\xc3\xa9\xc3\xa9\xc3\xa9");
+  // Script text and names in either form.
+  EXPECT_EQ(ctx->evaluate_script("var \\u00e9t\\u00e9 = 'summer'; \\u00e9t\\u00e9").to_string(),
+            "summer");
+  EXPECT_EQ(ctx->evaluate_script("'\xc3\xa9t\xc3\xa9'").to_string(), "\xc3\xa9t\xc3\xa9");
+}
+
+// The garbage a script leaves is collected and its memory given back at once when asked.
+TEST(JsEngine, GarbageIsCollectedWhenAsked) {
+  namespace memory = platform::foundation::Memory;
+  auto ctx = js::Context::create();
+  ctx->evaluate_script("var keep = { small: [1, 2, 3] };");
+  ctx->collect_garbage();
+  memory::release_free_memory();
+  const int64_t before = memory::resident_bytes();
+  // About 100 MB of objects and strings that nothing refers to once the script ends.
+  ctx->evaluate_script(
+      "(function () { var all = []; for (var i = 0; i < 400000; i++) all.push({ i: i, s: 'x' + i, "
+      "a: [i, i + 1, i + 2] }); return all.length; })()");
+  const int64_t grown = memory::resident_bytes();
+  ASSERT_GT(grown - before, 40 << 20);
+  ctx->collect_garbage();
+  EXPECT_LT(memory::resident_bytes() - before, (grown - before) / 4);
+  EXPECT_EQ(ctx->evaluate_script("keep.small.length").to_number(), 3);
 }

@@ -202,8 +202,10 @@ TEST(StoreFiles, KilledWriterLeavesEveryCommittedSaveAndNothingHalfWritten) {
 }
 
 // Many new objects of two entities, mixed, related to each other and to a saved one, in one
-// save: every row is written with its own values and relationships, row ids follow the order of
-// insertion per entity, and one refused row among many leaves none of them written.
+// save: every row is written with its own values and relationships (an empty value or
+// relationship stays empty even where the row written before it in the same statement had one),
+// row ids follow the order of insertion per entity, and one refused row among many leaves none of
+// them written.
 TEST(StoreFiles, LargeSavesWriteEveryRowWithItsRelationships) {
   const std::string path = temp_dir() + "/index.sqlite";
   auto store = open(path);
@@ -213,11 +215,13 @@ TEST(StoreFiles, LargeSavesWriteEveryRowWithItsRelationships) {
     f->set_value("name", pf::Value(name));
     return f;
   };
+  // Every fifth item of the large save has no title and no folder.
+  auto empty = [](int n) { return n < 1000 && n % 5 == 4; };
   auto new_item = [&](const std::string& title, const ps::ManagedObjectPtr& in, int rank) {
     auto i = ctx->insert_new_object("Item");
-    i->set_value("title", pf::Value(title));
+    if (!empty(rank)) i->set_value("title", pf::Value(title));
     i->set_value("rank", pf::Value(rank));
-    i->set_to_one("folder", in);
+    if (!empty(rank)) i->set_to_one("folder", in);
     return i;
   };
   auto saved = new_folder("Saved");
@@ -242,8 +246,13 @@ TEST(StoreFiles, LargeSavesWriteEveryRowWithItsRelationships) {
             (std::vector<std::string>{"Saved", "F0", "F148"}));
   for (int n = 0; n < 150; ++n) {
     const auto& i = items[static_cast<size_t>(n)];
-    EXPECT_EQ(i->value("title"), pf::Value("I" + std::to_string(n)));
     EXPECT_EQ(i->object_id().row_id(), n + 1);
+    if (empty(n)) {
+      EXPECT_TRUE(i->value("title").is_nil()) << n;
+      EXPECT_FALSE(i->to_one("folder")) << n;
+      continue;
+    }
+    EXPECT_EQ(i->value("title"), pf::Value("I" + std::to_string(n)));
     ASSERT_TRUE(i->to_one("folder")) << n;
     EXPECT_EQ(i->to_one("folder")->value("name"), pf::Value(folder_of_item[static_cast<size_t>(n)]))
         << n;

@@ -78,6 +78,16 @@ pf::Value rewrite_references(Zunafel::Pipeline::Filter& filter, std::string_view
   return pf::Value(filter.doc());
 }
 
+// The same for one attribute of an element met in a one-pass rewrite.
+void rewrite_reference(std::string_view class_name, std::string& value,
+                       std::string_view base_path) {
+  try {
+    if (auto url = local_file_url(value, base_path)) value = std::move(*url);
+  } catch (const std::exception& e) {
+    log_failure(class_name, e.what());
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> local_file_url(std::string_view reference, std::string_view base_path) {
@@ -128,6 +138,19 @@ std::optional<std::string> image_data_uri(const std::string& path) {
     uri.append(encoded, i, 64);
   }
   return uri;
+}
+
+void rewrite_local_references(std::string_view tag,
+                              std::vector<platform::html::Attribute>& attributes,
+                              std::string_view base_path) {
+  const bool link = tag == "a", image = tag == "img";
+  if (!link && !image) return;
+  for (auto& a : attributes) {
+    if (link && a.name == "href")
+      rewrite_reference(RewriteLocalLinksFilter::kClassName, a.value, base_path);
+    else if (image && a.name == "src")
+      rewrite_reference(RewriteLocalImagesFilter::kClassName, a.value, base_path);
+  }
 }
 
 pf::Value RewriteLocalLinksFilter::call() {

@@ -20,8 +20,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "libs/zunafel/pipeline/Filter.h"
+#include "platform/html/Node.h"
 
 namespace Tovari::Filters {
 
@@ -49,6 +51,13 @@ class EmbeddedImageFilter : public Zunafel::Pipeline::Filter {
   std::string_view class_name() const override { return kClassName; }
   platform::foundation::Value call() override;
 };
+
+// What `RewriteLocalLinksFilter` and `RewriteLocalImagesFilter` do to one element, for a body
+// rewritten in one pass (platform/html/Rewrite.h): an "a" element's href and an "img" element's
+// src rewritten as the filters rewrite them (a failure logged and the element left as it was).
+void rewrite_local_references(std::string_view tag,
+                              std::vector<platform::html::Attribute>& attributes,
+                              std::string_view base_path);
 
 // The "file://" URL a reference without a scheme stands for, read against the folder; nothing
 // when the reference does not parse, has a scheme or has an empty path.

@@ -6,7 +6,9 @@
 //   auto result = Tovari::Pipeline::MarkdownPipeline::call(pf::Value(html), context);
 //   std::string body = Zunafel::DocumentFragment::from_value(result->get("output"))->to_html();
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/vezodazi_zazivu/tovari/FilterArray.h"
 #include "libs/zunafel/Pipeline.h"
@@ -50,6 +52,13 @@ class MarkdownPipeline final : public BasePipelineOf<MarkdownPipeline> {
  public:
   // The same list at every call.
   static const FilterArray& filters();
+
+  // The output's HTML (what `to_html` answers) made in one pass over the text, without its tree,
+  // when the text is the renderer's own well-formed markup and the run embeds no images and is not
+  // instrumented; nothing otherwise (then `call` runs the chain). It makes the filters' changes
+  // through their one-pass forms: a new filter in `filters()` needs one there too.
+  static std::optional<std::string> rewrite(std::string_view html,
+                                            const Zunafel::RecordRef& context);
 };
 
 }  // namespace Tovari::Pipeline

@@ -62,7 +62,8 @@ void stage_page_resources(const ScopedResources& res) {
         MarkdownRenderer::MARKDOWN_IT_INS_FILE, MarkdownRenderer::MARKDOWN_IT_MARK_FILE,
         MarkdownRenderer::MARKDOWN_IT_CHECKBOX_FILE, MarkdownRenderer::MARKDOWN_IT_MATHJAX_FILE,
         MarkdownRenderer::MARKDOWN_IT_LINENUMBERS_FILE, MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE,
-        MarkdownRenderer::LINKIFY_PATTERNS_FILE, MarkdownRenderer::TYPOGRAPHER_PATTERNS_FILE})
+        MarkdownRenderer::LINKIFY_PATTERNS_FILE, MarkdownRenderer::TYPOGRAPHER_PATTERNS_FILE,
+        MarkdownRenderer::PLUGIN_RULES_FILE})
     res.copy_staged(std::string(script));
 }
 

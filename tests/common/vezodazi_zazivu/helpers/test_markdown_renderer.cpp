@@ -25,6 +25,7 @@ const std::string_view kScriptFiles[] = {
     MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE,
     MarkdownRenderer::LINKIFY_PATTERNS_FILE,
     MarkdownRenderer::TYPOGRAPHER_PATTERNS_FILE,
+    MarkdownRenderer::PLUGIN_RULES_FILE,
 };
 
 void copy_scripts(const ScopedResources& res, std::string_view except = {}) {
@@ -64,6 +65,11 @@ TEST(MarkdownRenderer, MathSettingTakesEffectAtTheNextConversion) {
   EXPECT_NE(renderer.to_html("$x$").find("\\(x\\)"), std::string::npos);
   pf::UserDefaults::standard()->set_object(pf::Value(0), "mathjax");
   EXPECT_NE(renderer.to_html("$x$").find("$x$"), std::string::npos);
+  // The rules are switched only when the setting changed, but rules switched through the engine's
+  // bridge are put back at the next conversion.
+  EXPECT_NE(renderer.to_html("$x$").find("$x$"), std::string::npos);
+  renderer.markdownit().enable(pf::Value(pf::Array{pf::Value("math"), pf::Value("texMath")}), false);
+  EXPECT_EQ(renderer.to_html("$x$"), "<p class=\"source-line\" data-source-line=\"0\">$x$</p>\n");
 }
 
 TEST(MarkdownRenderer, WrapperOnRequest) {
@@ -160,6 +166,53 @@ TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
       ctx.evaluate_script("md.linkify.tlds('onion', true); !!md.linkify.re.link_fuzzy.original")
           .to_bool());
   EXPECT_NE(renderer.to_html("see www.example.onion/x").find("href=\"http://www.example.onion/x\""),
+            std::string::npos);
+}
+
+TEST(MarkdownRenderer, RewrittenPluginRulesGiveThePluginsText) {
+  MarkdownRenderer renderer;
+  auto& ctx = *renderer.markdownit().context();
+  // The plugins' own rules beside ours, on texts with footnotes and task boxes of every kind, fixed
+  // and random, rendered in the same order by both (the box ids count on from render to render).
+  const pf::Value report = ctx.evaluate_script(R"JS((function () {
+  var options = { divWrap: true, divClass: "checkbox abc-checkbox abc-checkbox-success" };
+  function make() {
+    var md = markdownit({ html: true, typographer: true, linkify: true });
+    md.use(markdownitFootnote);
+    md.use(markdownitCheckbox, options);
+    return md;
+  }
+  var plain = make(), ours = make();
+  radodoraPluginRules.install(ours, options);
+  var texts = [
+    "", "a[^1] b[^1] c[^2]\n\n[^1]: one\n[^2]: two\n", "x^[inline *note*] y^[another]",
+    "[^a]: first\n\n    second paragraph\n\nref[^a]", "r[^b]\n\n[^b]: - a list\n  - item\n",
+    "r[^c]\n\n[^c]:\n    code block\n", "missing[^none] ref", "[^d]\n\n[^d]: def\n\n[^d]: again",
+    "- [ ] open\n- [x] done\n- [X] caps\n- [_] under\n- [-] dash\n- [y] no",
+    "[ ] one\n[ ] two in one paragraph", "*[ ] emphasis* and [x] later", "> - [ ] quoted task",
+    "| [ ] cell |\n|---|\n| [x] body |", "text [ ]no space [x]\n", "1. [ ] numbered^[note]",
+  ];
+  var alphabet = ["[^1]", "[^1]: d\n", "^[i]", "[ ] ", "[x] ", "- ", "\n", "\n\n", "a", " ",
+                  "*", "    ", "[^2]: e\n\n    f\n", "> "];
+  var seed = 28;
+  function next() { seed = (seed * 1103515245 + 12345) % 2147483648; return seed; }
+  for (var i = 0; i < 3000; i++) {
+    var t = "";
+    for (var n = next() % 20; n > 0; n--) t += alphabet[next() % alphabet.length];
+    texts.push(t);
+  }
+  var differences = [];
+  texts.forEach(function (t) {
+    var a = plain.render(t), b = ours.render(t);
+    if (a !== b && differences.length < 20) differences.push({ text: t, original: a, rewritten: b });
+  });
+  return { checked: texts.length, differences: differences };
+})())JS")
+                               .to_value();
+  EXPECT_GT(report["checked"].as_integer(), 3000);
+  EXPECT_EQ(report["differences"], pf::Value(pf::Array{})) << report["differences"].inspect();
+  // The renderer's own instance runs the rewritten rules.
+  EXPECT_NE(renderer.to_html("- [x] done[^1]\n\n[^1]: note").find("checked=\"true\""),
             std::string::npos);
 }
 

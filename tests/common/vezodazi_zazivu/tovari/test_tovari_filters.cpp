@@ -12,6 +12,7 @@
 #include "common/vezodazi_zazivu/tovari/filters/kelbor/ColorFilter.h"
 #include "common/vezodazi_zazivu/tovari/pipelines/Pipelines.h"
 #include "libs/zunafel/pipeline/ImageFilter.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/Support.h"
 
@@ -311,4 +312,50 @@ TEST(FilterChain, FiltersByName) {
   EXPECT_EQ(Filters::lookup("embedded_image").name(), "Tovari::Filters::EmbeddedImageFilter");
   EXPECT_EQ(Filters::lookup("kelbor/color").name(), "Tovari::Filters::Kelbor::ColorFilter");
   EXPECT_THROW(Filters::lookup("no_such"), Filters::NameError);
+}
+
+// The chain's one-pass form writes what the chain writes, for every rendered fixture note and
+// for references and colour literals of every kind, with and without a base folder and with the
+// Kelbor setting on and off; it leaves to the chain what it cannot take.
+TEST(FilterChain, OnePassRewriteWritesWhatTheChainWrites) {
+  using Tovari::Pipeline::MarkdownPipeline;
+  std::vector<std::string> bodies;
+  const pf::Value rendered = pf::Json::parse(radodora::testing::read_file(
+      radodora::testing::source_dir() +
+      "/tests/common/vezodazi_zazivu/helpers/fixtures/markdown/expected.json"));
+  for (const auto& [name, html] : rendered.as_dictionary())
+    bodies.push_back("<div class=\"single_note markdown_note \" data-object-url=\"x\">\n"
+                     "  <div class=\"row\">\n    <div class=\"col-sm\">\n      " +
+                     html.as_string() + "\n    </div>\n  </div>\n</div>\n");
+  bodies.push_back(
+      "<p><a href=\"note.md\">a</a> <a href=\"../up/x.md?q=1#f\">b</a> <a href=\"/abs/y.md\">c</a> "
+      "<a href=\"https://e.com/x\">d</a> <a href=\"#fn1\">e</a> <a href=\"\">f</a> <a>g</a> "
+      "<a href=\"sp%20ace.md\" title=\"t &amp; u\">h</a> <img src=\"i.png\" alt=\"x\"> "
+      "<img src=\"data:image/png;base64,AA\"> <img alt=\"no source\"></p>");
+  bodies.push_back(
+      "<p><code>#F00</code> <code>rgb(0, 0, 0)</code> <code>hsla(120deg, 50%, 50%, 0.5)</code> "
+      "<code>red</code> <code>#12345</code> <code>#f00<em>x</em></code> "
+      "<code>#fff<code>#000</code></code></p><pre><code>#fff\n</code></pre>");
+  const std::vector<pf::Value> bases{pf::Value(), pf::Value("/notes/a folder")};
+  int taken = 0;
+  for (const bool kelbor : {false, true}) {
+    set_kelbor(kelbor);
+    for (const auto& base : bases)
+      for (const auto& body : bodies) {
+        SCOPED_TRACE(body + (kelbor ? " kelbor" : "") + " base " + base.to_s());
+        const auto one_pass = MarkdownPipeline::rewrite(body, context(base));
+        // Only raw markup that the direct road leaves to gumbo (the fixture's script element)
+        // goes through the chain.
+        EXPECT_EQ(one_pass.has_value(), body.find("<script") == std::string::npos);
+        if (!one_pass) continue;
+        ++taken;
+        EXPECT_EQ(*one_pass,
+                  body_of(MarkdownPipeline::call(pf::Value(body), context(base))->get("output")));
+      }
+  }
+  EXPECT_GT(taken, static_cast<int>(bodies.size() * 3));
+  // Embedding reads files: that is the chain's alone, and so is markup off the direct road.
+  EXPECT_FALSE(MarkdownPipeline::rewrite("<p>a</p>", context(pf::Value("/n"), pf::Value(true))));
+  EXPECT_FALSE(MarkdownPipeline::rewrite("<p>a<b>b</p>", context(pf::Value("/n"))));
+  set_kelbor(false);
 }

@@ -101,6 +101,11 @@ platform::html::NodeRef ColorFilter::color_chip(std::string_view color) {
   return chip;
 }
 
+std::string ColorFilter::chip_markup_for(std::string_view code_text) {
+  const auto color = ColorParser::parse(code_text);
+  return color ? color_chip(*color)->outer_html() : std::string();
+}
+
 std::string ColorFilter::inline_styles(std::string_view color) {
   return "background-color: " + std::string(color) + ";";
 }

@@ -46,6 +46,9 @@ class ColorFilter : public Zunafel::Pipeline::Filter {
   platform::foundation::Value call() override;
 
   static platform::html::NodeRef color_chip(std::string_view color);
+  // What `call` adds to a code element of this text, as markup ("" when nothing), for a body
+  // rewritten in one pass (platform/html/Rewrite.h).
+  static std::string chip_markup_for(std::string_view code_text);
   static std::string inline_styles(std::string_view color);
 };
 
