@@ -252,8 +252,8 @@ WriteResult FileWriter::write_atomically(const std::string& path, std::string_vi
   const std::string folder = dirname_of(target);
   std::string error;
   const auto written = write_temporary(folder, basename_of(target), bytes,
-                                       exists ? st.st_mode & 07777 : 0666 & ~process_umask(),
-                                       error, exists ? &st : nullptr);
+                                       exists ? st.st_mode & 07777 : 0666 & ~process_umask(), error,
+                                       exists ? &st : nullptr);
   if (!written) return WriteResult::failure(error);
   const std::string& tmp = *written;
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -306,8 +306,8 @@ WriteResult FileWriter::save_note_in_place(const std::string& path, std::string_
   if (!read_all(fd, before))
     return WriteResult::failure("Cannot read " + target + ": " + errno_text(errno));
   if (!text::is_valid_utf8(before))
-    return WriteResult::refused_not_text(target +
-                                         " holds bytes that are not UTF-8 text; it is not saved over");
+    return WriteResult::refused_not_text(
+        target + " holds bytes that are not UTF-8 text; it is not saved over");
 
   // 1. The recovery copy: complete or absent (it is itself written atomically).
   const std::string folder = recovery_folder();
@@ -435,7 +435,8 @@ std::vector<RecoveryReport> FileWriter::restore_note_recovery_files() {
       std::string aside = file + ".unrestored";
       ::rename(file.c_str(), aside.c_str());
       log().error("A note's recovery copy was kept aside: " + why, aside);
-      reports.push_back({note, RecoveryReport::Outcome::KeptAside, why + " (" + aside + ")", aside});
+      reports.push_back(
+          {note, RecoveryReport::Outcome::KeptAside, why + " (" + aside + ")", aside});
     };
 
     std::string record;

@@ -25,7 +25,7 @@ std::string escape_for_pattern(std::string_view literal) {
 
 namespace {
 
-// ---- The scan ------------------------------------------------------------------------------------
+// ---- The scan ---------------------------------------------------------------------------------
 //
 // The split follows FRONT_MATTER_REGEXP exactly (ICU's rules: `\s` is Unicode white space, `^`
 // holds at the start of the text and after a line terminator other than at the very end, also
@@ -46,8 +46,8 @@ bool is_line_terminator(char32_t c) {
 // Unicode White_Space, what ICU's `\s` matches.
 bool is_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // The character that ends at `end` (> 0), when it is a valid sequence of up to three bytes (every

@@ -55,7 +55,64 @@ const std::optional<pf::Url>& Database::database_url() {
   return state().url;
 }
 
+// ---- Saves -----------------------------------------------------------------------------------
+
 namespace {
+
+// Main thread only.
+struct Retry {
+  std::optional<int64_t> timer;
+  double delay = Database::kFirstRetryDelay;
+  int failures = 0;  // saves in a row that failed
+  bool told = false;
+  std::optional<double> first_delay_for_testing;
+};
+
+Retry& retry() {
+  static Retry* r = new Retry;
+  return *r;
+}
+
+void arm_retry();
+
+// A failed save: counted, the user told once when they keep failing, and another try armed.
+void save_failed(std::string_view caller, const std::string& why) {
+  Retry& r = retry();
+  ++r.failures;
+  Categories::log(std::string(caller) + ": the index could not be saved (" + why +
+                  "); the changes are kept and saved again later");
+  if (r.failures >= Database::kFailuresBeforeAlert && !r.told) {
+    r.told = true;
+    const std::string informative =
+        "Your notes are not affected. The changes to the library are kept and saved as soon as "
+        "the index can be written again (" +
+        why + ").";
+    if (auto* delegate = App::delegate())
+      delegate->show_alert("The library's index cannot be saved at the moment.", informative);
+  }
+  arm_retry();
+}
+
+void save_succeeded() {
+  Retry& r = retry();
+  if (r.failures > 0)
+    Categories::log("Database: the index was saved again after " + std::to_string(r.failures) +
+                    " failed saves");
+  r.failures = 0;
+  r.told = false;
+  r.delay = r.first_delay_for_testing.value_or(Database::kFirstRetryDelay);
+}
+
+void arm_retry() {
+  Retry& r = retry();
+  if (r.timer) return;
+  const double delay = r.delay;
+  r.delay = std::min(r.delay * 2, Database::kLongestRetryDelay);
+  r.timer = EM::add_timer(delay, [] {
+    retry().timer.reset();
+    Database::save_or_retry("Database: saving again");
+  });
+}
 
 struct SaveBatch {
   int depth = 0;
@@ -93,69 +150,10 @@ Database::BatchedSaves::~BatchedSaves() {
     finish();
   } catch (const std::exception& e) {
     Categories::log(std::string("Database.save!: ") + e.what());
-    if (pf::DispatchQueue::is_main_thread()) run_handler("Database.save!", [] {});
+    // The changes stay in the context: saved again later.
+    if (pf::DispatchQueue::is_main_thread()) save_failed("Database.save!", e.what());
   }
 }
-
-// ---- Saves that must not fail their caller --------------------------------------------------------
-
-namespace {
-
-// Main thread only.
-struct Retry {
-  std::optional<int64_t> timer;
-  double delay = Database::kFirstRetryDelay;
-  int failures = 0;  // saves in a row that failed
-  bool told = false;
-  std::optional<double> first_delay_for_testing;
-};
-
-Retry& retry() {
-  static Retry* r = new Retry;
-  return *r;
-}
-
-void arm_retry();
-
-// A failed save: counted, the user told once when they keep failing, and another try armed.
-void save_failed(std::string_view caller, const std::string& why) {
-  Retry& r = retry();
-  ++r.failures;
-  Categories::log(std::string(caller) + ": the index could not be saved (" + why +
-                  "); the changes are kept and saved again later");
-  if (r.failures >= Database::kFailuresBeforeAlert && !r.told) {
-    r.told = true;
-    if (auto* delegate = App::delegate())
-      delegate->show_alert(
-          "The library's index cannot be saved at the moment.",
-          "Your notes are not affected. The changes to the library are kept and saved as soon as "
-          "the index can be written again (" + why + ").");
-  }
-  arm_retry();
-}
-
-void save_succeeded() {
-  Retry& r = retry();
-  if (r.failures > 0)
-    Categories::log("Database: the index was saved again after " + std::to_string(r.failures) +
-                    " failed saves");
-  r.failures = 0;
-  r.told = false;
-  r.delay = r.first_delay_for_testing.value_or(Database::kFirstRetryDelay);
-}
-
-void arm_retry() {
-  Retry& r = retry();
-  if (r.timer) return;
-  const double delay = r.delay;
-  r.delay = std::min(r.delay * 2, Database::kLongestRetryDelay);
-  r.timer = EM::add_timer(delay, [] {
-    retry().timer.reset();
-    Database::save_or_retry("Database: saving again");
-  });
-}
-
-}  // namespace
 
 bool Database::save_or_retry(std::string_view caller) {
   try {
@@ -180,7 +178,9 @@ void Database::run_handler(std::string_view caller, const std::function<void()>&
     Categories::log(std::string(caller) + ": unknown failure");
   }
   try {
-    if (has_unsaved_changes()) save_failed(caller, "the handler failed before its save");
+    // Whatever failed (a save, or the work before it), what is left unsaved is saved later; only
+    // failed saves count towards telling the user.
+    if (has_unsaved_changes()) arm_retry();
   } catch (...) {
     // Nothing to look at: the store is not open.
   }

@@ -38,7 +38,7 @@ class Database {
   // more only after a save succeeded in between). Main thread only.
   static bool save_or_retry(std::string_view caller);
   // Runs a handler's work: an exception is caught and logged with the caller's name, never
-  // passed on; when changes are left unsaved after it, the save is retried as above.
+  // passed on; when changes are left unsaved after it, a save is tried later as above.
   static void run_handler(std::string_view caller, const std::function<void()>& work);
   static constexpr double kFirstRetryDelay = 1.0;
   static constexpr double kLongestRetryDelay = 60.0;

@@ -161,14 +161,13 @@ void DocumentPackage::setup_data(bool replace_docs) {
 
 void DocumentPackage::report_kept_saves() {
   if (kept_saves_.empty()) return;
-  std::string where;
+  std::string informative =
+      "The note was changed or moved since, so it was left as it is. The text of the interrupted "
+      "save was kept here:";
   for (const auto& report : kept_saves_)
-    where += "\n" + (report.kept_path.empty() ? report.detail : report.kept_path);
+    informative += "\n" + (report.kept_path.empty() ? report.detail : report.kept_path);
   if (auto* delegate = App::delegate())
-    delegate->show_alert(
-        "A save that was interrupted could not be finished.",
-        "The note was changed or moved since, so it was left as it is. The text of the "
-        "interrupted save was kept here:" + where);
+    delegate->show_alert("A save that was interrupted could not be finished.", informative);
 }
 
 void DocumentPackage::copy_themes() {

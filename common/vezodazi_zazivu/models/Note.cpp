@@ -246,7 +246,8 @@ std::shared_ptr<const MarkdownSplit> Note::split(bool refresh) {
     text = content_;
   }
   // A long note takes a while to split: readers and the editor's saves do not wait for it.
-  auto r = MarkdownTransforms::FrontMatter::content_with_metadata(text ? *text : std::string_view());
+  auto r =
+      MarkdownTransforms::FrontMatter::content_with_metadata(text ? *text : std::string_view());
   auto made = std::make_shared<const MarkdownSplit>(
       MarkdownSplit{std::move(r.content), std::move(r.metadata)});
   std::lock_guard lock(content_mutex_);

@@ -159,10 +159,11 @@ TEST(NoteRecovery, BothTextsSurviveEveryOrderOfEvents) {
       {"before truncating", Stage::BeforeTruncating},
       {"before removing the recovery copy", Stage::BeforeRemovingRecoveryCopy}};
   enum class Outside { Nothing, EditInPlace, AtomicSave, Delete };
-  const std::vector<std::pair<const char*, Outside>> outside{{"nothing", Outside::Nothing},
-                                                             {"an edit in place", Outside::EditInPlace},
-                                                             {"an atomic save", Outside::AtomicSave},
-                                                             {"a deletion", Outside::Delete}};
+  const std::vector<std::pair<const char*, Outside>> outside{
+      {"nothing", Outside::Nothing},
+      {"an edit in place", Outside::EditInPlace},
+      {"an atomic save", Outside::AtomicSave},
+      {"a deletion", Outside::Delete}};
   // A new text longer and one shorter than the old.
   const std::vector<std::pair<std::string, std::string>> texts{
       {"old\nline two\n", "new\nline two, longer now\nand three\n"},
@@ -217,7 +218,8 @@ TEST(NoteRecovery, BothTextsSurviveEveryOrderOfEvents) {
           EXPECT_EQ(entries(dir), std::vector<std::string>{"Note (interrupted save).md"});
         } else {
           EXPECT_EQ(read(note), edited);
-          EXPECT_EQ(entries(dir), (std::vector<std::string>{"Note (interrupted save).md", "Note.md"}));
+          EXPECT_EQ(entries(dir),
+                    (std::vector<std::string>{"Note (interrupted save).md", "Note.md"}));
         }
       }
     }

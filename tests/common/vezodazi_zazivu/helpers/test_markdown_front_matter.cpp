@@ -150,11 +150,13 @@ TEST(FrontMatter, ScanAgreesWithThePattern) {
   for (const auto& text : fixed)
     expect_same_split(text);
 
-  const std::vector<std::string> tokens{
-      "---", "+++", ";;;", "...", "-",      "+",       ".",       " ",        "\t",
-      "\n",  "\r",  "\r\n", "\v", "\f",     "\u0085",  "\u00a0",  "\u2028",   "\u2029",
-      "\u3000", "\u1680", "coding:", "CoDiNg:", "codin", "g:", "title: A", "x", "yaml",
-      "\u00e9", "\u0130", "\u212a", "\U0001f600", ":", "#"};
+  const std::vector<std::string> tokens{"---",        "+++",     ";;;",    "...",    "-",
+                                        "+",          ".",       " ",      "\t",     "\n",
+                                        "\r",         "\r\n",    "\v",     "\f",     "\u0085",
+                                        "\u00a0",     "\u2028",  "\u2029", "\u3000", "\u1680",
+                                        "coding:",    "CoDiNg:", "codin",  "g:",     "title: A",
+                                        "x",          "yaml",    "\u00e9", "\u0130", "\u212a",
+                                        "\U0001f600", ":",       "#"};
   const std::vector<std::string> breaks{"\n", "\r\n", "\r", "\v", "\u2028", "\u0085", ""};
   const std::vector<std::string> markers{"---", "+++", ";;;", "...", "----"};
   std::mt19937 random(27);
@@ -176,8 +178,8 @@ TEST(FrontMatter, ScanAgreesWithThePattern) {
       text = some(14);
     } else {
       text = (random() % 3 == 0 ? some(3) + "coding:" + some(2) + any(breaks) : "") + some(2) +
-             any(markers) + some(2) + any(breaks) + some(5) + any(breaks) + some(2) +
-             any(markers) + some(4);
+             any(markers) + some(2) + any(breaks) + some(5) + any(breaks) + some(2) + any(markers) +
+             some(4);
     }
     expect_same_split(text);
     if (HasFailure()) break;

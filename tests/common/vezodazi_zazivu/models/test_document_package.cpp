@@ -18,8 +18,8 @@
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/FileWriter.h"
 #include "platform/foundation/StandardPaths.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Trash.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
 
 namespace {

@@ -131,9 +131,9 @@ TEST_F(NoteContent, TheFileAsItIsWhenSavingDecidesWhetherItIsWritten) {
     bool saved;
   };
   const std::vector<Case> cases{
-      {"read as text, then refreshed by a scan", "text", [](const auto& n) {
-         n->update_node(Concerns::NoteFilesystem::UpdateFrom::Path);
-       }, binary, false},
+      {"read as text, then refreshed by a scan", "text",
+       [](const auto& n) { n->update_node(Concerns::NoteFilesystem::UpdateFrom::Path); }, binary,
+       false},
       {"read as text, nothing since", "text", [](const auto&) {}, binary, false},
       {"never read", "", [](const auto&) {}, binary, false},
       {"read as bytes, text now", binary, [](const auto&) {}, "text again", true},
