@@ -64,20 +64,12 @@ std::string Log::escape_controls(std::string_view text) {
     const text::Utf8Char ch = text::utf8_char_at(text, i);
     char buf[16];
     if (ch.size == 1 && (ch.code < 0x20 || ch.code == 0x7F)) {
-      switch (ch.code) {
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(ch.code));
-          out += buf;
-      }
+      const char* named = ch.code == '\n'   ? "\\n"
+                          : ch.code == '\r' ? "\\r"
+                          : ch.code == '\t' ? "\\t"
+                                            : nullptr;
+      if (!named) std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(ch.code));
+      out += named ? named : buf;
     } else if (ch.size > 1 && (ch.code <= 0x9F || ch.code == 0x2028 || ch.code == 0x2029)) {
       std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(ch.code));
       out += buf;
