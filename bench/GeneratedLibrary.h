@@ -36,19 +36,23 @@ class GeneratedLibrary {
   }
 
   const std::string& folder() const { return folder_; }
+  // The temporary home the library lies in.
+  std::string home() const { return home_.path(); }
   const std::vector<std::string>& note_paths() const { return note_paths_; }
   // The name of the store the last `new_source` made.
   const std::string& last_store() const { return last_store_; }
 
-  // A new, empty store of its own with the library folder added as a source (its refresh not yet
-  // run).
-  std::shared_ptr<CollectionSource> new_source() {
+  // A new, empty store of its own with the library folder (or the folder given) added as a
+  // source (its refresh not yet run).
+  std::shared_ptr<CollectionSource> new_source(const std::string& folder = std::string()) {
     namespace pf = platform::foundation;
     ZOQ::ZOQObject::forget_all_for_testing();
     last_store_ = "bench-" + std::to_string(stores_++);
     Database::load_or_create(last_store_);
-    return CollectionSource::create_item(pf::Dictionary{
-        {"name", "Library"}, {"source_url", pf::Value(folder_)}, {"source_type", "folder"}});
+    return CollectionSource::create_item(
+        pf::Dictionary{{"name", "Library"},
+                       {"source_url", pf::Value(folder.empty() ? folder_ : folder)},
+                       {"source_type", "folder"}});
   }
 
  private:

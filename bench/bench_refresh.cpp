@@ -1,7 +1,8 @@
 // The folder refresh against the floor it stands on: a full refresh of a source of 10,000 notes in
 // 1,000 folders into an empty index (every node created, one save), beside a bare walk of the
 // same tree that lists every folder and stats every entry. The target: the refresh takes at most
-// twice the walk ("times_walk": each refresh against a walk run just before it).
+// twice the walk ("times_walk": each refresh against a walk run just before it). Beside them, a
+// tree of folders that all link to each other, which a scan must enter once each.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -77,5 +78,41 @@ void BM_RefreshFromEmptyIndex(benchmark::State& state) {
   state.counters["times_walk"] = walk_seconds > 0 ? refresh_seconds / walk_seconds : 0;
 }
 BENCHMARK(BM_RefreshFromEmptyIndex)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Nine folders of ten notes, each with a link to every other: every folder is entered once, at
+// its own place (a scan that followed every path of links made 1,972,819 nodes of this, in 45 s).
+void BM_RefreshMutuallyLinkedFolders(benchmark::State& state) {
+  constexpr int kLinked = 9;
+  auto& lib = Lib::shared();
+  const std::string folder = lib.home() + "/Linked";
+  static const bool made = [&] {
+    namespace pf = platform::foundation;
+    for (int i = 0; i < kLinked; ++i) {
+      const std::string dir = folder + "/F" + std::to_string(i);
+      pf::FileOperations::make_folders(dir);
+      for (int n = 0; n < Lib::kNotesPerFolder; ++n)
+        pf::FileWriter::write_atomically(dir + "/Note " + std::to_string(n) + ".md", "# Note\n");
+      for (int j = 0; j < kLinked; ++j)
+        if (j != i)
+          pf::FileOperations::make_symbolic_link("../F" + std::to_string(j),
+                                                 dir + "/to F" + std::to_string(j));
+    }
+    return true;
+  }();
+  benchmark::DoNotOptimize(made);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto source = lib.new_source(folder);
+    state.ResumeTiming();
+    source->refresh_all_files();
+    state.PauseTiming();
+    if (NoteCollection::count() != kLinked + 1 || Note::count() != kLinked * Lib::kNotesPerFolder)
+      state.SkipWithError("each folder must come in once");
+    Database::close();
+    state.ResumeTiming();
+  }
+  state.counters["nodes"] = 1 + kLinked * (1 + Lib::kNotesPerFolder);
+}
+BENCHMARK(BM_RefreshMutuallyLinkedFolders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
 # The foundation extensions: value coercions, logging, path and URL conversions, text positions,
-# string helpers (categories/), the file-system helpers and the library file filter (helpers/).
+# string helpers, path values (categories/), the file-system helpers, the library file filter and
+# property-list files (helpers/).
 # The two settings they read come from the inline readers of models/Preferences.h; the rest of that
 # class is common_preferences, which stands on this library and is never linked by it.
 set(dir "${PROJECT_SOURCE_DIR}/common/vezodazi_zazivu")
@@ -10,4 +11,5 @@ radodora_library(common_extensions REGISTER
     "${dir}/categories/StringHelpers.cpp" "${dir}/categories/TextPositions.cpp"
     "${dir}/helpers/FileExtensions.cpp" "${dir}/helpers/FileSystem.cpp"
     "${dir}/categories/Pathname.cpp" "${dir}/helpers/Registration.cpp"
+    "${dir}/helpers/PList.cpp"
   DEPS kamuvet yaml_loader platform_foundation)

@@ -1,29 +1,77 @@
-// The application's entry: fixes the build mode, makes the application object, registers the
-// libraries, and hands control to the event loop.
+// The application's entry: fixes the build mode, makes the application object, hands the files
+// named on the command line to an instance that runs already (and ends), else registers the
+// libraries, runs the launch and hands control to the event loop.
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QUrl>
+#include <string>
+#include <vector>
 
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/delegates/AppDelegate.h"
+#include "platform/appkit/AlertPresenter.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
+#include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/Signals.h"
 
 extern "C" void radodora_register_linked_libraries();
 
+namespace {
+
+// The files and folders named on the command line, as absolute paths (file URLs accepted).
+std::vector<std::string> requested_paths() {
+  std::vector<std::string> paths;
+  const QStringList args = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a.startsWith('-')) continue;
+    const QUrl url(a);
+    const QString local = url.isLocalFile() ? url.toLocalFile() : a;
+    paths.push_back(QFileInfo(local).absoluteFilePath().toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  platform::foundation::BuildMode::set(RADODORA_BUILD_MODE);
+  namespace pf = platform::foundation;
+  pf::BuildMode::set(RADODORA_BUILD_MODE);
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("radodora"));
-  platform::foundation::Application application;
+  QApplication::setQuitOnLastWindowClosed(false);
+  const std::vector<std::string> paths = requested_paths();
+  // Another launch is running: it takes the files, and this one ends.
+  if (pf::OpenRequests::send_to_running(paths)) return 0;
+
+  pf::Application application;
   radodora_register_linked_libraries();
-  platform::foundation::Signals::quit_on_termination_signals();
+  platform::appkit::install_alert_presenter();
+  pf::Signals::quit_on_termination_signals();
 
   AppDelegate delegate;
   application.set_delegate(&delegate);
+  application.should_terminate = [&delegate]() -> std::optional<bool> {
+    switch (delegate.application_should_terminate()) {
+      case AppDelegate::TerminateReply::Now:
+        return true;
+      case AppDelegate::TerminateReply::Cancel:
+        return false;
+      case AppDelegate::TerminateReply::Later:
+        break;
+    }
+    return std::nullopt;
+  };
+  pf::OpenRequests::listen(
+      [&delegate](const std::vector<std::string>& more) { delegate.application_open_urls(more); });
+  delegate.application_will_finish_launching();
+  if (!paths.empty()) delegate.application_open_urls(paths);
   delegate.application_did_finish_launching();
-  const int status = QApplication::exec();
+  const int status = application.run();
+  pf::OpenRequests::stop();
   delegate.application_will_terminate();
   application.set_delegate(nullptr);
-  return status;
+  return delegate.is_launch_failed() ? 1 : status;
 }

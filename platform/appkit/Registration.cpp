@@ -5,9 +5,11 @@
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/LayoutConstraint.h"
+#include "platform/appkit/Screen.h"
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
+#include "platform/foundation/TestHooks.h"
 
 extern "C" void radodora_register_platform_foundation();
 
@@ -464,5 +466,7 @@ extern "C" void radodora_register_platform_appkit() {
     register_tables();
     register_constraints();
     register_window();
+    register_screen_class();
+    pf::TestHooks::add_fixture_reset([] { Screen::set_screens_for_testing(std::nullopt); });
   });
 }

@@ -1,12 +1,20 @@
 #include "platform/appkit/Window.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 #include "platform/appkit/View.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace platform::appkit {
 
@@ -41,14 +49,65 @@ class WindowContentLayout : public QLayout {
   Window& window_;
 };
 
+// What the window widget tells its window: moves and resizes (for the autosave), close requests,
+// and presses on the background (to move the window).
+class WindowEvents : public QObject {
+ public:
+  WindowEvents(Window& window, QWidget* widget) : QObject(widget), window_(window) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+        window_.save_frame();
+        break;
+      case QEvent::Close:
+        if (window_.should_close_) {
+          bool close = true;
+          try {
+            close = window_.should_close_();
+          } catch (const std::exception& e) {
+            pf::Logger("appkit", "Window").error(std::string("Closing the window failed: ") +
+                                                 e.what());
+          }
+          if (!close) {
+            event->ignore();
+            return true;
+          }
+        }
+        break;
+      case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (window_.movable_by_background_ && press->button() == Qt::LeftButton)
+          if (QWindow* handle = window_.widget_->windowHandle()) {
+            handle->startSystemMove();
+            return true;
+          }
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  Window& window_;
+};
+
 Window::Window() : widget_(std::make_unique<QWidget>()) {
   layout_ = new WindowContentLayout(widget_.get(), *this);
+  events_ = new WindowEvents(*this, widget_.get());
 }
 
 Window::~Window() {
-  if (content_view_) {
-    content_view_->window_ = nullptr;
-    content_view_->widget()->setParent(nullptr);
+  for (const auto& view : {content_view_, toolbar_view_}) {
+    if (!view) continue;
+    view->window_ = nullptr;
+    view->widget()->setParent(nullptr);
   }
 }
 
@@ -164,9 +223,117 @@ void Window::layout_if_needed() {
 }
 
 void Window::content_area_resized(const Size& size) {
+  // The toolbar strip takes the top unless the window is in full screen.
+  const double strip =
+      toolbar_view_ && !widget_->isFullScreen() ? std::min(toolbar_height_, size.height) : 0;
+  if (toolbar_view_) {
+    toolbar_view_->set_hidden(strip == 0);
+    toolbar_view_->set_frame(Rect(0, 0, size.width, strip));
+    toolbar_view_->layout_subtree_if_needed();
+  }
   if (!content_view_) return;
-  content_view_->set_frame(Rect(Point{}, size));
+  content_view_->set_frame(Rect(0, strip, size.width, size.height - strip));
   content_view_->layout_subtree_if_needed();
+}
+
+void Window::set_toolbar_view(const std::shared_ptr<View>& view, double height) {
+  if (toolbar_view_ == view && toolbar_height_ == height) return;
+  if (toolbar_view_ && toolbar_view_ != view) {
+    toolbar_view_->window_ = nullptr;
+    toolbar_view_->widget()->setParent(nullptr);
+  }
+  toolbar_view_ = view;
+  toolbar_height_ = std::max(0.0, height);
+  if (view) {
+    if (view->superview()) view->remove_from_superview();
+    view->window_ = this;
+    view->widget()->setParent(widget_.get());
+    view->widget()->show();
+  }
+  content_area_resized(content_size());
+}
+
+bool Window::is_full_screen() const { return widget_->isFullScreen(); }
+
+void Window::toggle_full_screen() {
+  if (widget_->isFullScreen())
+    widget_->showNormal();
+  else
+    widget_->showFullScreen();
+  content_area_resized(content_size());
+}
+
+// ---- Frame autosave ----------------------------------------------------------------------------
+
+namespace {
+
+std::string whole(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
+
+// The usable area of the screen that shows most of the frame (the primary one when none does).
+Rect screen_area_for(const Rect& frame) {
+  const QRect f(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
+                static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+  QScreen* best = QGuiApplication::primaryScreen();
+  long long best_area = -1;
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect i = s->availableGeometry().intersected(f);
+    const long long area = static_cast<long long>(i.width()) * i.height();
+    if (area > best_area) {
+      best = s;
+      best_area = area;
+    }
+  }
+  if (!best) return Rect();
+  const QRect a = best->availableGeometry();
+  return Rect(a.x(), a.y(), a.width(), a.height());
+}
+
+bool any_screen_shows(const Rect& frame) {
+  const QRect f(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
+                static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->availableGeometry().intersects(f)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string Window::frame_descriptor(const Rect& frame, const Rect& screen) {
+  return whole(frame.origin.x) + " " + whole(frame.origin.y) + " " + whole(frame.size.width) +
+         " " + whole(frame.size.height) + " " + whole(screen.origin.x) + " " +
+         whole(screen.origin.y) + " " + whole(screen.size.width) + " " + whole(screen.size.height);
+}
+
+std::optional<Rect> Window::parse_frame_descriptor(const std::string& text) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double v[4];
+  for (double& x : v)
+    if (!(in >> x) || !std::isfinite(x)) return std::nullopt;
+  if (v[2] <= 0 || v[3] <= 0) return std::nullopt;
+  return Rect(v[0], v[1], v[2], v[3]);
+}
+
+bool Window::set_frame_autosave_name(const std::string& name) {
+  autosave_name_ = name;
+  if (name.empty()) return false;
+  const pf::Value kept = pf::UserDefaults::standard()->object_for_key("NSWindow Frame " + name);
+  if (!kept.is_string()) {
+    save_frame();
+    return false;
+  }
+  const auto frame = parse_frame_descriptor(kept.as_string());
+  if (!frame || !any_screen_shows(*frame)) return false;
+  set_frame(*frame, true);
+  return true;
+}
+
+void Window::save_frame() {
+  if (autosave_name_.empty() || widget_->isFullScreen() || widget_->isMinimized()) return;
+  const Rect f = frame();
+  if (f.size.width <= 0 || f.size.height <= 0) return;
+  pf::UserDefaults::standard()->set_object(pf::Value(frame_descriptor(f, screen_area_for(f))),
+                                           "NSWindow Frame " + autosave_name_);
 }
 
 }  // namespace platform::appkit

@@ -7,7 +7,9 @@
 // Frames of windows are in screen coordinates with y growing downward, and are the content
 // area: the decorations belong to the window manager.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/appkit/Geometry.h"
@@ -19,6 +21,7 @@ namespace platform::appkit {
 
 class View;
 class WindowContentLayout;
+class WindowEvents;
 
 enum WindowStyleMask : unsigned {
   kWindowStyleBorderless = 0,
@@ -71,15 +74,51 @@ class Window : public PlatformObject {
   // Solves the content's constraints now if anything changed.
   void layout_if_needed();
 
+  // ---- Frame autosave ----
+  // The frame is kept in the user defaults under "NSWindow Frame <name>" after every move and
+  // resize, as "x y w h sx sy sw sh": the frame and the usable area of its screen, whole points.
+  const std::string& frame_autosave_name() const { return autosave_name_; }
+  // Sets the name and applies the frame kept under it; false when there is none, or when no
+  // screen would show any of it (the frame then stays as it is).
+  bool set_frame_autosave_name(const std::string& name);
+  static std::string frame_descriptor(const Rect& frame, const Rect& screen);
+  static std::optional<Rect> parse_frame_descriptor(const std::string& text);
+
+  // ---- Full screen, moving, closing ----
+  bool is_full_screen() const;
+  // The toolbar strip is hidden in full screen and comes back with the window.
+  void toggle_full_screen();
+  // A press on the window's background (where no control takes it) moves the window.
+  bool is_movable_by_window_background() const { return movable_by_background_; }
+  void set_movable_by_window_background(bool movable) { movable_by_background_ = movable; }
+  // Asked when the user closes the window (its close button, the window manager): false keeps
+  // it open. Without a handler the window closes.
+  void set_should_close_handler(std::function<bool()> handler) {
+    should_close_ = std::move(handler);
+  }
+
+  // ---- Toolbar strip ----
+  // A view shown across the top, `height` points high; the content view fills the rest.
+  const std::shared_ptr<View>& toolbar_view() const { return toolbar_view_; }
+  void set_toolbar_view(const std::shared_ptr<View>& view, double height);
+
  private:
   friend class WindowContentLayout;
+  friend class WindowEvents;
   void content_area_resized(const Size& size);
+  void save_frame();
 
   std::unique_ptr<QWidget> widget_;
   WindowContentLayout* layout_ = nullptr;  // owned by the widget
   std::shared_ptr<View> content_view_;
   unsigned style_mask_ = kWindowStyleStandard;
   Size min_size_;
+  std::string autosave_name_;
+  bool movable_by_background_ = false;
+  std::function<bool()> should_close_;
+  std::shared_ptr<View> toolbar_view_;
+  double toolbar_height_ = 0;
+  WindowEvents* events_ = nullptr;  // owned by the widget
 };
 
 }  // namespace platform::appkit

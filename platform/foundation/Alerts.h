@@ -17,6 +17,10 @@ struct AlertRequest {
   std::string informative;
   AlertStyle style = AlertStyle::Informational;
   std::vector<std::string> buttons;  // first is the default; empty means one "OK"
+  // When set, the alert shows a help button that calls it and stays up.
+  std::function<void()> help;
+  // False: no button is the default, so Return answers nothing.
+  bool has_default_button = true;
 };
 
 class Alerts {

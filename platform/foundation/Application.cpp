@@ -35,19 +35,35 @@ Application* Application::shared() {
   return g_shared;
 }
 
+namespace {
+// The event loop ends at its next turn: also when asked before it started, or from inside a
+// handler that is still running.
+void quit_event_loop() {
+  if (auto* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+}  // namespace
+
 void Application::terminate() {
+  if (terminating_) return;
   if (should_terminate) {
     auto answer = should_terminate();
     if (!answer) return;  // the delegate replies later
     if (!*answer) return;
   }
-  if (auto* app = QCoreApplication::instance()) app->quit();
+  terminating_ = true;
+  quit_event_loop();
 }
 
 void Application::reply_to_application_should_terminate(bool should) {
-  if (should) {
-    if (auto* app = QCoreApplication::instance()) app->quit();
-  }
+  if (!should || terminating_) return;
+  terminating_ = true;
+  quit_event_loop();
+}
+
+int Application::run() {
+  if (terminating_ || !QCoreApplication::instance()) return 0;
+  return QCoreApplication::exec();
 }
 
 }  // namespace platform::foundation

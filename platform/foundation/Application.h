@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Value.h"
+
 // Classes of the application that the delegate hands out; declared here, defined by their owners.
 class DocumentPackage;
 class MainController;
@@ -44,6 +46,15 @@ class ApplicationDelegate {
   // True when this build offers the software-update checker (never in this build).
   virtual bool is_enable_update_checker() const { return false; }
 
+  // The window's title follows what the content area shows: a text becomes the title; a node (an
+  // object value) makes the window stand for its file, with its last change as subtitle.
+  virtual void update_toolbar_title(const Value& /*text_or_node*/) {}
+  // The toolbar's edit button follows the editor: "show_document", "disable", "start_editing",
+  // "stop_editing", "document_dirty" or "document_clean", with the note when one is given.
+  virtual void update_toolbar_edit_btn(const std::string& /*state*/, const Value& /*note*/ = {}) {}
+  // The enabled states of the Back and Forward buttons.
+  virtual void update_toolbar_back_forward_btn(bool /*back*/, bool /*forward*/) {}
+
  private:
   std::optional<std::string> request_anchor_;
   bool operate_modally_ = false;
@@ -66,6 +77,11 @@ class Application {
 
   // Asks the event loop to end (the delegate may defer: see reply_to_application_should_terminate).
   void terminate();
+  // Whether quitting was decided: the event loop ends, or must not start (a quit decided during
+  // the launch, before the loop runs, is kept here rather than lost).
+  bool is_terminating() const { return terminating_; }
+  // Runs the event loop unless quitting was decided already; answers its exit status.
+  int run();
   // The answer to a deferred termination: true quits, false stays.
   void reply_to_application_should_terminate(bool should_terminate);
   // Set by the delegate when it must ask the user before quitting; called by `terminate`.
@@ -74,6 +90,7 @@ class Application {
 
  private:
   ApplicationDelegate* delegate_ = nullptr;
+  bool terminating_ = false;
 };
 
 }  // namespace platform::foundation

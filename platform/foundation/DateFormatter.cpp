@@ -105,21 +105,118 @@ int TimeZone::seconds_from_gmt(const Date& at) const {
   return (zone + dst) / 1000;
 }
 
-DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::default_zone()) {}
+struct DateFormatter::Icu {
+  UDateFormat* format = nullptr;
+  ~Icu() {
+    if (format) udat_close(format);
+  }
+};
 
-std::string DateFormatter::string_from_date(const Date& date) const {
-  const UDateFormatStyle date_style = icu_style(date_style_);
-  const UDateFormatStyle time_style = icu_style(time_style_);
-  if (date_style == UDAT_NONE && time_style == UDAT_NONE) return {};
+DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::default_zone()) {}
+DateFormatter::~DateFormatter() = default;
+
+DateFormatter::DateFormatter(const DateFormatter& other)
+    : date_style_(other.date_style_),
+      time_style_(other.time_style_),
+      locale_(other.locale_),
+      zone_(other.zone_),
+      pattern_(other.pattern_),
+      calendar_(other.calendar_),
+      lenient_(other.lenient_) {}
+
+DateFormatter& DateFormatter::operator=(const DateFormatter& other) {
+  if (this != &other) {
+    date_style_ = other.date_style_;
+    time_style_ = other.time_style_;
+    locale_ = other.locale_;
+    zone_ = other.zone_;
+    pattern_ = other.pattern_;
+    calendar_ = other.calendar_;
+    lenient_ = other.lenient_;
+    settings_changed();
+  }
+  return *this;
+}
+
+void DateFormatter::settings_changed() {
+  icu_.reset();
+}
+
+void DateFormatter::set_date_style(DateFormatterStyle style) {
+  date_style_ = style;
+  settings_changed();
+}
+void DateFormatter::set_time_style(DateFormatterStyle style) {
+  time_style_ = style;
+  settings_changed();
+}
+void DateFormatter::set_locale(Locale locale) {
+  locale_ = std::move(locale);
+  settings_changed();
+}
+void DateFormatter::set_time_zone(TimeZone zone) {
+  zone_ = std::move(zone);
+  settings_changed();
+}
+void DateFormatter::set_date_format(std::string pattern) {
+  pattern_ = std::move(pattern);
+  settings_changed();
+}
+void DateFormatter::set_calendar(std::string identifier) {
+  calendar_ = std::move(identifier);
+  settings_changed();
+}
+void DateFormatter::set_lenient(bool lenient) {
+  lenient_ = lenient;
+  settings_changed();
+}
+
+DateFormatter::Icu* DateFormatter::icu() const {
+  if (icu_) return icu_.get();
+  std::string locale = locale_.identifier();
+  if (!calendar_.empty())
+    locale += (locale.find('@') == std::string::npos ? "@calendar=" : ";calendar=") + calendar_;
   const std::u16string zone = to_utf16(zone_.identifier());
   UErrorCode status = U_ZERO_ERROR;
-  UDateFormat* fmt = udat_open(time_style, date_style, locale_.identifier().c_str(),
-                               reinterpret_cast<const UChar*>(zone.data()),
-                               static_cast<int32_t>(zone.size()), nullptr, -1, &status);
-  if (U_FAILURE(status)) return {};
-  std::unique_ptr<UDateFormat, decltype(&udat_close)> guard(fmt, &udat_close);
+  UDateFormat* format = nullptr;
+  if (!pattern_.empty()) {
+    const std::u16string pattern = to_utf16(pattern_);
+    format = udat_open(
+        UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), reinterpret_cast<const UChar*>(zone.data()),
+        static_cast<int32_t>(zone.size()), reinterpret_cast<const UChar*>(pattern.data()),
+        static_cast<int32_t>(pattern.size()), &status);
+  } else {
+    const UDateFormatStyle date_style = icu_style(date_style_);
+    const UDateFormatStyle time_style = icu_style(time_style_);
+    if (date_style == UDAT_NONE && time_style == UDAT_NONE) return nullptr;
+    format = udat_open(time_style, date_style, locale.c_str(),
+                       reinterpret_cast<const UChar*>(zone.data()),
+                       static_cast<int32_t>(zone.size()), nullptr, -1, &status);
+  }
+  if (U_FAILURE(status)) {
+    if (format) udat_close(format);
+    return nullptr;
+  }
+  udat_setLenient(format, lenient_);
+  if (!lenient_) {
+    // Strict means strict: no literal left out, no stray spaces, no digits in place of names.
+    for (UDateFormatBooleanAttribute a :
+         {UDAT_PARSE_ALLOW_WHITESPACE, UDAT_PARSE_ALLOW_NUMERIC, UDAT_PARSE_PARTIAL_LITERAL_MATCH,
+          UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH})
+      udat_setBooleanAttribute(format, a, false, &status);
+    status = U_ZERO_ERROR;
+  }
+  icu_ = std::make_unique<Icu>();
+  icu_->format = format;
+  return icu_.get();
+}
+
+std::string DateFormatter::string_from_date(const Date& date) const {
+  Icu* made = icu();
+  if (!made) return {};
+  UDateFormat* fmt = made->format;
   UChar buf[256];
-  status = U_ZERO_ERROR;
+  UErrorCode status = U_ZERO_ERROR;
   const UDate millis = date.seconds_since_1970() * 1000.0;
   int32_t length = udat_format(fmt, millis, buf, 256, nullptr, &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
@@ -132,6 +229,25 @@ std::string DateFormatter::string_from_date(const Date& date) const {
   }
   if (U_FAILURE(status)) return {};
   return to_utf8(buf, length);
+}
+
+std::optional<Date> DateFormatter::date_from_string(std::string_view text) const {
+  if (text.empty() || text.size() > 1024) return std::nullopt;
+  Icu* made = icu();
+  if (!made) return std::nullopt;
+  std::u16string chars = to_utf16(text);
+  if (chars.empty()) return std::nullopt;
+  const auto length = static_cast<int32_t>(chars.size());
+  // The text fits only when the pattern reads all of it and nothing of the pattern is left: ICU
+  // lets a literal at the very end go missing, so the text is given a last character that no
+  // pattern part matches, and the reading must stop right before it.
+  chars.push_back(u'\uFFFF');
+  int32_t position = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const UDate millis = udat_parse(made->format, reinterpret_cast<const UChar*>(chars.data()),
+                                  length + 1, &position, &status);
+  if (U_FAILURE(status) || position != length) return std::nullopt;
+  return Date(millis / 1000.0);
 }
 
 }  // namespace platform::foundation

@@ -1,8 +1,9 @@
 #pragma once
-// Date text in the styles of the user's locale (short, medium, long, full), over ICU, and the time
-// zones it writes in. A formatter writes in the current locale and the default time zone unless
-// it is given others.
+// Date text in the styles of the user's locale (short, medium, long, full) or in a pattern, over
+// ICU, and the time zones it writes in. A formatter writes and reads in the current locale and
+// the default time zone unless it is given others.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,27 +38,55 @@ class TimeZone {
 // The platform's formatter styles, numbered as the platform numbers them.
 enum class DateFormatterStyle { None = 0, Short = 1, Medium = 2, Long = 3, Full = 4 };
 
+// Writes and reads dates, by style or by a pattern (Unicode date-format patterns, as in
+// "yyyy-MM-dd'T'HH:mm:ssZZZZZ"). A pattern, when set, takes the place of the styles.
+//
+// One formatter is meant for one thread at a time; it keeps the ICU formatter it made until a
+// setting changes. A copy has the same settings and makes its own.
 class DateFormatter {
  public:
   DateFormatter();
+  ~DateFormatter();
+  DateFormatter(const DateFormatter& other);
+  DateFormatter& operator=(const DateFormatter& other);
 
-  void set_date_style(DateFormatterStyle style) { date_style_ = style; }
-  void set_time_style(DateFormatterStyle style) { time_style_ = style; }
+  void set_date_style(DateFormatterStyle style);
+  void set_time_style(DateFormatterStyle style);
   DateFormatterStyle date_style() const { return date_style_; }
   DateFormatterStyle time_style() const { return time_style_; }
-  void set_locale(Locale locale) { locale_ = std::move(locale); }
+  void set_locale(Locale locale);
   const Locale& locale() const { return locale_; }
-  void set_time_zone(TimeZone zone) { zone_ = std::move(zone); }
+  void set_time_zone(TimeZone zone);
   const TimeZone& time_zone() const { return zone_; }
+  // The pattern; the empty text (the default) formats by the styles.
+  void set_date_format(std::string pattern);
+  const std::string& date_format() const { return pattern_; }
+  // The calendar by its identifier ("gregorian", "buddhist"); the empty text (the default) is
+  // the locale's own.
+  void set_calendar(std::string identifier);
+  const std::string& calendar() const { return calendar_; }
+  // Lenient parsing guesses at texts that do not fit; off by default.
+  void set_lenient(bool lenient);
+  bool is_lenient() const { return lenient_; }
 
-  // The date in the formatter's styles; the empty text when both styles are none.
+  // The date in the formatter's pattern or styles; the empty text when both styles are none and
+  // there is no pattern.
   std::string string_from_date(const Date& date) const;
+  // The date a text stands for; nothing unless the pattern (or the styles) reads all of it.
+  std::optional<Date> date_from_string(std::string_view text) const;
 
  private:
+  struct Icu;
+  Icu* icu() const;  // the ICU formatter for the current settings, made on first use
+  void settings_changed();
   DateFormatterStyle date_style_ = DateFormatterStyle::None;
   DateFormatterStyle time_style_ = DateFormatterStyle::None;
   Locale locale_;
   TimeZone zone_;
+  std::string pattern_;
+  std::string calendar_;
+  bool lenient_ = false;
+  mutable std::unique_ptr<Icu> icu_;
 };
 
 }  // namespace platform::foundation

@@ -67,6 +67,89 @@ bool copy_bytes(int in, int out, int& err) {
   }
 }
 
+// Opens the folder at `path` for use as the starting folder of *at calls (O_PATH), part by
+// part: each part is cut at a "/" and is shorter than PATH_MAX, and is resolved relative to the
+// folder the part before it opened, as the kernel resolves a whole path. -1 with errno on failure.
+int open_folder_in_parts(const std::string& path) {
+  int fd = AT_FDCWD;
+  size_t pos = 0;
+  while (pos < path.size()) {
+    size_t end = path.size();
+    if (end - pos >= PATH_MAX) {
+      end = path.rfind('/', pos + PATH_MAX - 1);
+      if (end == std::string::npos || end <= pos) {
+        if (fd != AT_FDCWD) ::close(fd);
+        errno = ENAMETOOLONG;
+        return -1;
+      }
+    }
+    // The first part of an absolute path keeps its leading "/"; doubled slashes give no part.
+    const std::string part = path.substr(pos, end - pos);
+    if (part.empty()) {
+      pos = end + 1;
+      continue;
+    }
+    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int err = errno;
+    if (fd != AT_FDCWD) ::close(fd);
+    if (next < 0) {
+      errno = err;
+      return -1;
+    }
+    fd = next;
+    pos = end + 1;
+  }
+  if (fd == AT_FDCWD) fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
+}
+
+// Where a path's last component is to be looked up: the working folder with the whole path when
+// the system takes it in one call, else the folder above it, opened in parts.
+class PathAt {
+ public:
+  explicit PathAt(const std::string& path) {
+    if (path.size() < PATH_MAX) {
+      name_ = path.c_str();
+      return;
+    }
+    const size_t slash = path.find_last_of('/', path.find_last_not_of('/'));
+    if (slash == std::string::npos) {
+      error_ = ENAMETOOLONG;
+      return;
+    }
+    last_ = path.substr(slash + 1);
+    name_ = last_.c_str();
+    folder_ = open_folder_in_parts(slash == 0 ? "/" : path.substr(0, slash));
+    if (folder_ < 0) error_ = errno;
+  }
+  ~PathAt() {
+    if (folder_ >= 0) ::close(folder_);
+  }
+  PathAt(const PathAt&) = delete;
+  PathAt& operator=(const PathAt&) = delete;
+
+  int folder() const { return folder_ >= 0 ? folder_ : AT_FDCWD; }
+  const char* name() const { return name_; }
+  // 0, or errno of opening the folder above a long path.
+  int error() const { return error_; }
+
+ private:
+  std::string last_;
+  const char* name_ = "";
+  int folder_ = -1;
+  int error_ = 0;
+};
+
+// stat(2) or lstat(2) of a path of any length; errno on failure.
+bool stat_path(const std::string& path, struct stat& st, bool follow) {
+  const PathAt at(path);
+  if (at.error()) {
+    errno = at.error();
+    return false;
+  }
+  return ::fstatat(at.folder(), at.name(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // Removes an item without following links; answers errno or 0.
 int remove_item(const std::string& path) {
   struct stat st;
@@ -171,25 +254,42 @@ WriteResult FileOperations::make_folders(const std::string& path) {
 
 FileRead FileOperations::read(const std::string& path) {
   FileRead r;
+  const PathAt at(path);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  if (at.error() || ::fstatat(at.folder(), at.name(), &st, 0) != 0) {
+    const int err = at.error() ? at.error() : errno;
     r.status = FileRead::Status::Missing;
-    r.error_number = errno;
-    r.error = describe("Cannot find " + path, errno);
+    r.error_number = err;
+    r.error = describe("Cannot find " + path, err);
     return r;
   }
-  if (!is_readable(path)) {
+  if (::faccessat(at.folder(), at.name(), R_OK, AT_EACCESS) != 0) {
     r.status = FileRead::Status::NotReadable;
     r.error_number = EACCES;
     r.error = describe("Cannot read " + path, EACCES);
     return r;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  auto not_a_file = [&](const struct stat& found) {
+    r.status = FileRead::Status::Failed;
+    r.error_number = S_ISDIR(found.st_mode) ? EISDIR : EINVAL;
+    r.error = S_ISDIR(found.st_mode)
+                  ? describe("Cannot read " + path, EISDIR)
+                  : "Cannot read " + path + ": not a regular file (a fifo, socket or device)";
+    return r;
+  };
+  // Nothing but a regular file is opened: opening a fifo waits for a writer, and opening a
+  // device may do something.
+  if (!S_ISREG(st.st_mode)) return not_a_file(st);
+  int fd = ::openat(at.folder(), at.name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   int err = 0;
   if (fd >= 0) {
     struct stat fst;
-    if (::fstat(fd, &fst) == 0 && S_ISDIR(fst.st_mode)) {
-      err = EISDIR;
+    if (::fstat(fd, &fst) != 0) {
+      err = errno;
+    } else if (!S_ISREG(fst.st_mode)) {
+      // Replaced by something else since it was examined.
+      ::close(fd);
+      return not_a_file(fst);
     } else {
       char buf[1 << 16];
       for (;;) {
@@ -296,9 +396,19 @@ std::optional<std::vector<std::string>> FileOperations::list_folder(const std::s
 }
 
 std::optional<std::vector<FileOperations::FolderEntry>> FileOperations::examine_folder(
-    const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string& path, FolderIdentity* identity) {
+  const PathAt at(path);
+  if (at.error()) return std::nullopt;
+  const int fd = ::openat(at.folder(), at.name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  if (identity) {
+    struct stat own;
+    if (::fstat(fd, &own) != 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    *identity = FolderIdentity{own.st_dev, own.st_ino};
+  }
   const std::string prefix = path == "/" ? std::string() : path;
   // Read straight into one buffer per thread: a scan lists many folders one after another.
   thread_local std::vector<char> buffer(64 * 1024);
@@ -320,21 +430,37 @@ std::optional<std::vector<FileOperations::FolderEntry>> FileOperations::examine_
       entry.name = raw;
       struct statx sx;
       if (::statx(fd, raw, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME,
-                  &sx) == 0) {
-        entry.reference = FileReference::of_examined(prefix + "/" + entry.name, sx);
-        if (S_ISLNK(sx.stx_mode)) {
-          entry.is_symbolic_link = true;
-          struct stat st;
-          if (::fstatat(fd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+                  &sx) != 0) {
+        // Gone since the listing; anything else (no search permission) leaves the whole folder
+        // unknown.
+        if (errno != ENOENT) {
+          ::close(fd);
+          return std::nullopt;
+        }
+        entries.push_back(std::move(entry));
+        continue;
+      }
+      entry.reference = FileReference::of_examined(prefix + "/" + entry.name, sx);
+      if (S_ISLNK(sx.stx_mode)) {
+        entry.is_symbolic_link = true;
+        struct stat st;
+        if (::fstatat(fd, raw, &st, 0) == 0) {
+          if (S_ISDIR(st.st_mode)) {
             entry.is_folder = true;
             entry.folder_device = st.st_dev;
             entry.folder_inode = st.st_ino;
+          } else {
+            entry.is_regular_file = S_ISREG(st.st_mode);
+            entry.is_special = !entry.is_regular_file;
           }
-        } else if (S_ISDIR(sx.stx_mode)) {
-          entry.is_folder = true;
-          entry.folder_device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-          entry.folder_inode = sx.stx_ino;
         }
+      } else if (S_ISDIR(sx.stx_mode)) {
+        entry.is_folder = true;
+        entry.folder_device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        entry.folder_inode = sx.stx_ino;
+      } else {
+        entry.is_regular_file = S_ISREG(sx.stx_mode);
+        entry.is_special = !entry.is_regular_file;
       }
       entries.push_back(std::move(entry));
     }
@@ -386,27 +512,27 @@ std::optional<std::string> FileOperations::resolved_path(const std::string& path
 
 bool FileOperations::exists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return stat_path(path, st, true);
 }
 
 bool FileOperations::is_folder(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat_path(path, st, true) && S_ISDIR(st.st_mode);
 }
 
 bool FileOperations::is_regular_file(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return stat_path(path, st, true) && S_ISREG(st.st_mode);
 }
 
 bool FileOperations::is_symbolic_link(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  return stat_path(path, st, false) && S_ISLNK(st.st_mode);
 }
 
 bool FileOperations::item_exists(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  return stat_path(path, st, false);
 }
 
 bool FileOperations::is_readable(const std::string& path) {

@@ -3,7 +3,10 @@
 // operation answers what happened, with a description for the log.
 //
 // Moves and copies never replace an existing item: a rename is made with RENAME_NOREPLACE, a copy
-// creates its target exclusively, and a move across devices copies and then deletes. Writing
+// creates its target exclusively, and a move across devices copies and then deletes. Reads,
+// folder examinations and the existence tests take paths of any length: a path longer than the
+// system takes in one call is resolved folder by folder (each part relative to the folder before
+// it), as the kernel would resolve it whole. Writing
 // files belongs to FileWriter (atomic replace, guarded in-place note saves). Every change made
 // here is recorded in OwnWrites, so that the file-system events it causes can be told apart.
 
@@ -27,7 +30,8 @@ struct FileRead {
     Missing,       // nothing exists at the path (a link to nothing counts as missing)
     NotReadable,   // the process may not read it (access check with the effective ids)
     NotPermitted,  // the read itself failed with EPERM
-    Failed,        // any other failure (a folder, an I/O error); `error_number` says which
+    Failed,        // any other failure (a folder, a fifo, socket or device, an I/O error);
+                   // `error_number` says which
   };
   Status status = Status::Failed;
   std::string bytes;
@@ -41,6 +45,9 @@ class FileOperations {
   // in the way is a failure.
   static WriteResult make_folders(const std::string& path);
 
+  // Reads a regular file (or what a link leads to) whole. Anything else fails without being
+  // opened for reading: a folder (EISDIR), a fifo, socket or device (EINVAL), so that a fifo never
+  // blocks the caller; the file is opened non-blocking and checked again once open.
   static FileRead read(const std::string& path);
 
   // Moves (renames) an item. Never replaces an existing item at `to` (EEXIST); moving an item
@@ -84,18 +91,29 @@ class FileOperations {
   struct FolderEntry {
     std::string name;
     bool is_symbolic_link = false;  // lstat(2)
-    bool is_folder = false;         // stat(2): a link counts by what it leads to
+    // stat(2), a link counting by what it leads to (a link that leads nowhere is none of them):
+    bool is_folder = false;
+    bool is_regular_file = false;
+    bool is_special = false;  // a fifo, socket or device
     // The device and inode of the folder (of a link: of the folder it leads to).
     uint64_t folder_device = 0;
     uint64_t folder_inode = 0;
     // The reference of the entry itself; nothing when it was gone before it could be examined.
     std::optional<FileReference> reference;
   };
+  // The device and inode of a folder, as `examine_folder` found it open.
+  struct FolderIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+  };
   // The entries of a folder ("." and ".." left out) in the order the file system gives them, each
   // examined once relative to the open folder (a link a second time, following it), for scans
-  // that would otherwise examine every entry by its path several times; nothing when the folder
-  // cannot be read.
-  static std::optional<std::vector<FolderEntry>> examine_folder(const std::string& path);
+  // that would otherwise examine every entry by its path several times; and, when asked for, the
+  // identity of the folder itself. Nothing when the folder cannot be read, or when its entries
+  // cannot be examined (a folder that may be read but not searched): what such a folder holds is
+  // not known. An entry gone before it could be examined has no reference.
+  static std::optional<std::vector<FolderEntry>> examine_folder(const std::string& path,
+                                                                FolderIdentity* identity = nullptr);
   // The item's modification time (following links) in nanoseconds since 1970; nothing when
   // nothing is there.
   static std::optional<int64_t> modification_time_ns(const std::string& path);

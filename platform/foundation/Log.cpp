@@ -2,9 +2,13 @@
 
 #include <syslog.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/foundation/BuildMode.h"
@@ -81,13 +85,18 @@ std::string Log::escape_controls(std::string_view text) {
   return out;
 }
 
-void Log::write(const LogRecord& record) {
-  const bool release = BuildMode::is("release");
+std::string Log::line_for(const LogRecord& record, bool release) {
   std::string line;
   if (!record.category.empty()) line += "[" + escape_controls(record.category) + "] ";
   line += escape_controls(record.message);
   if (!record.private_part.empty())
     line += release ? std::string(" <private>") : " " + escape_controls(record.private_part);
+  return line;
+}
+
+void Log::write(const LogRecord& record) {
+  const bool release = BuildMode::is("release");
+  const std::string line = line_for(record, release);
 
   std::vector<std::function<void(const LogRecord&)>> observers;
   {
@@ -126,7 +135,35 @@ void Log::remove_observer(int handle) {
   sink().observers.erase(handle);
 }
 
+namespace {
+constexpr int kUnset = -1;
+std::atomic<int> g_minimum{kUnset};
+
+std::optional<LogLevel> level_named(const char* name) {
+  if (!name) return std::nullopt;
+  for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Default, LogLevel::Error,
+                     LogLevel::Fault})
+    if (std::strcmp(name, Log::level_name(l)) == 0) return l;
+  return std::nullopt;
+}
+}  // namespace
+
+LogLevel Log::minimum_level() {
+  int v = g_minimum.load(std::memory_order_relaxed);
+  if (v != kUnset) return static_cast<LogLevel>(v);
+  LogLevel l = level_named(std::getenv("RADODORA_LOG_LEVEL"))
+                   .value_or(BuildMode::is("release") ? LogLevel::Info : LogLevel::Debug);
+  return l;
+}
+
+void Log::set_minimum_level(LogLevel level) {
+  g_minimum.store(static_cast<int>(level), std::memory_order_relaxed);
+}
+
+void Log::reset_minimum_level() { g_minimum.store(kUnset, std::memory_order_relaxed); }
+
 void Logger::log(LogLevel level, std::string_view message, std::string_view private_part) const {
+  if (!Log::is_enabled(level)) return;
   Log::write(
       LogRecord{subsystem_, category_, level, std::string(message), std::string(private_part)});
 }

@@ -33,6 +33,18 @@ class Log {
   // The text with C0 and C1 control characters, DEL and the Unicode line and paragraph separators
   // written as escapes ("\n", "\r", "\t", "\x1b", "\u2028"); everything else as it is.
   static std::string escape_controls(std::string_view text);
+  // The line a record becomes: "[category] message private", the private part "<private>" in
+  // release builds.
+  static std::string line_for(const LogRecord& record, bool release);
+
+  // Records below the minimum level are not collected: a logger asked at such a level writes
+  // nothing and builds no record. The minimum is Debug in the development and test modes and Info
+  // in release; RADODORA_LOG_LEVEL ("debug", "info", "default", "error" or "fault") overrides it.
+  static LogLevel minimum_level();
+  static void set_minimum_level(LogLevel level);
+  // Back to the build mode's minimum (and the environment's).
+  static void reset_minimum_level();
+  static bool is_enabled(LogLevel level) { return level >= minimum_level(); }
 };
 
 // A logger bound to a subsystem and category.
@@ -52,7 +64,9 @@ class Logger {
   void fault(std::string_view message, std::string_view private_part = {}) const {
     log(LogLevel::Fault, message, private_part);
   }
+  // Writes the record when the level is collected (`Log::is_enabled`).
   void log(LogLevel level, std::string_view message, std::string_view private_part = {}) const;
+  bool is_enabled(LogLevel level) const { return Log::is_enabled(level); }
   const std::string& subsystem() const { return subsystem_; }
   const std::string& category() const { return category_; }
 

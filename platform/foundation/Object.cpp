@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/foundation/KeyValueObserving.h"
+
 namespace platform::foundation {
 
 NoMethodError::NoMethodError(std::string_view name, std::string_view receiver)
@@ -26,7 +28,9 @@ struct Object::Associations {
   std::vector<std::pair<const void*, std::shared_ptr<void>>> entries;
 };
 
-Object::~Object() = default;
+Object::~Object() {
+  if (key_value_.load(std::memory_order_acquire)) release_key_value_state();
+}
 
 std::shared_ptr<void> Object::associated(const void* key) const {
   if (!associations_) return nullptr;
@@ -64,7 +68,14 @@ bool Object::responds_to(std::string_view name) const {
 
 Value Object::send(std::string_view name, const Args& args, const Block& block) {
   ClassInfo& cls = object_class();
-  if (auto op = cls.instance_method(name)) return (*op)(*this, args, block);
+  if (auto op = cls.instance_method(name)) {
+    // A setter announces its change when anything observes this object.
+    if (key_value_.load(std::memory_order_acquire) && observation_count() > 0) {
+      if (std::string key = key_set_by(name); !key.empty())
+        return send_announcing(key, *op, args, block);
+    }
+    return (*op)(*this, args, block);
+  }
   if (auto mm = cls.method_missing()) return (*mm)(*this, name, args, block);
   throw NoMethodError(name, "an instance of " + cls.name());
 }

@@ -4,6 +4,7 @@
 // for existing operations, forwarding of unknown calls and key-value access by name. Ordinary C++
 // calls do not go through it; only what a class registers can be reached by name.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 namespace platform::foundation {
 
 class ClassInfo;
+class KeyValueObserver;
 class Object;
 
 using Args = std::vector<Value>;
@@ -69,9 +71,40 @@ class Object : public std::enable_shared_from_this<Object> {
   std::shared_ptr<void> associated(const void* key) const;
   void set_associated(const void* key, std::shared_ptr<void> value);
 
+  // Key-value coding and observing (KeyValueObserving.h has the options and the observer).
+  //
+  // A key's value is read through the operation named after the key and written through the
+  // operation "key=" (or the platform setter "setKey:"); a key path ("a.b") reads key by key.
+  // Writing through such a setter by `send` announces the change to the key's observers; other
+  // changes are announced by bracketing them with `will_change_value_for_key` and
+  // `did_change_value_for_key`. Observers are told on the changing thread, inside the change.
+  //
+  // Observers are held weakly: one that is gone is skipped. An object going away tells its live
+  // observers (`observed_object_will_go_away`) and forgets them.
+  Value value_for_key(std::string_view key);            // NoMethodError without a reader
+  Value value_for_key_path(std::string_view key_path);  // nil past a nil or a non-object
+  void set_value_for_key(const Value& value, std::string_view key);
+  // Options are KeyValueObservingOptions bits; with the initial option the observer is told once,
+  // inside this call. The same observer and key path may be registered more than once.
+  void add_observer(const std::shared_ptr<KeyValueObserver>& observer, std::string key_path,
+                    unsigned options, void* context = nullptr);
+  // Removes the latest registration of the observer for the key path; false when there is none.
+  bool remove_observer(const KeyValueObserver* observer, std::string_view key_path);
+  void will_change_value_for_key(std::string_view key);
+  void did_change_value_for_key(std::string_view key);
+  // How many registrations observe key paths of this object (for tests and diagnostics).
+  size_t observation_count() const;
+
  private:
+  friend class ClassInfo;
   struct Associations;
+  struct KeyValueState;
+  KeyValueState* key_value_state(bool create) const;
+  void release_key_value_state();
+  Value send_announcing(std::string_view key, const InstanceOperation& op, const Args& args,
+                        const Block& block);
   std::shared_ptr<Associations> associations_;
+  mutable std::atomic<KeyValueState*> key_value_{nullptr};
 };
 
 // One class: its name, superclass, class-level and instance-level operation tables.
@@ -87,6 +120,9 @@ class ClassInfo {
 
   // Instance level.
   void define_method(std::string name, InstanceOperation op);
+  // A read-write property: the reader `name` answers the stored value (nil at first), the writer
+  // "name=" stores its argument (held strongly) and answers it. Values are kept per object.
+  void define_property(const std::string& name);
   // Makes `new_name` lead to the current body of `old_name` (found through the superclasses);
   // false when there is no such operation.
   bool alias_method(std::string new_name, std::string_view old_name);

@@ -4,12 +4,15 @@
 #include "platform/foundation/Bookmark.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Color.h"
+#include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileWriter.h"
 #include "platform/foundation/Font.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedStrings.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/PrintInfo.h"
 #include "platform/foundation/SoftwareUpdater.h"
 #include "platform/foundation/TestHooks.h"
@@ -34,6 +37,9 @@ extern "C" void radodora_register_platform_foundation() {
       Font::reset_for_testing();
       Bookmark::refuse_creation_for_testing(false);
       SoftwareUpdater::reset_for_testing();
+      Log::reset_minimum_level();
+      CrashReporter::reset_for_testing();
+      OpenRequests::stop();
     });
   });
 }

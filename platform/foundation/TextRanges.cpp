@@ -44,11 +44,16 @@ std::string utf8(std::u16string_view s) {
   return out;
 }
 
+size_t utf8_sequence_length(std::string_view b, size_t i) {
+  const Utf8Char c = utf8_char_at(b, i);
+  return c.size == 1 && c.code >= 0x80 ? 0 : c.size;
+}
+
 bool is_valid_utf8(std::string_view b) {
   for (size_t i = 0; i < b.size();) {
-    const Utf8Char c = utf8_char_at(b, i);
-    if (c.size == 1 && c.code >= 0x80) return false;
-    i += c.size;
+    const size_t n = utf8_sequence_length(b, i);
+    if (n == 0) return false;
+    i += n;
   }
   return true;
 }

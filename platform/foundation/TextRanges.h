@@ -20,6 +20,9 @@ std::u16string utf16(std::string_view utf8);
 std::string utf8(std::u16string_view utf16);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view bytes);
+// The length of the strict UTF-8 character that begins at `index` (1 for ASCII), or 0 when the
+// bytes there are no such character.
+size_t utf8_sequence_length(std::string_view bytes, size_t index);
 
 // The character of strict UTF-8 that begins at `index` (< bytes.size()) and its length in bytes; a
 // byte that begins no well-formed sequence is U+FFFD of length 1 (so a byte of 0x80 or more read

@@ -1,14 +1,19 @@
 #include "tests/support/Support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QThread>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+
+#include "platform/foundation/Posix.h"
 
 namespace radodora::testing {
 
@@ -57,6 +62,39 @@ std::string fixture_folder(const std::string& name) {
   std::string f = fixture_home() + "/" + name;
   QDir().mkpath(QString::fromStdString(f));
   return f;
+}
+
+DeepFile::DeepFile(const std::string& top, size_t length, const std::string& name,
+                   const std::string& bytes)
+    : top_(top), folder_(top) {
+  int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; folder >= 0 && folder_.size() + 1 + name.size() < length; ++level) {
+    const std::string part = std::string(200, 'd') + std::to_string(level);
+    if (level == 0) first_ = part;
+    ::mkdirat(folder, part.c_str(), 0755);
+    const int inner = ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = inner;
+    folder_ += "/" + part;
+  }
+  const int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (file >= 0) {
+    if (::write(file, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::fprintf(stderr, "DeepFile: short write\n");
+    ::close(file);
+  }
+  if (folder >= 0) ::close(folder);
+  path_ = folder_ + "/" + name;
+}
+
+DeepFile::~DeepFile() {
+  if (first_.empty()) return;
+  try {
+    // Through open folder descriptors, so the depth does not matter.
+    platform::foundation::posix::remove_tree(top_ + "/" + first_);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "DeepFile: %s\n", e.what());
+  }
 }
 
 LogCapture::LogCapture() {

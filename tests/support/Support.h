@@ -31,6 +31,23 @@ void write_file(const std::string& path, const std::string& bytes);
 unsigned long inode_of(const std::string& path);
 std::string fixture_folder(const std::string& name);
 
+// A file at the bottom of a chain of folders (names of 200 bytes and more) so deep that its path
+// is at least `length` bytes long, past what the system takes in one call: made, and removed with
+// the chain when it goes, relative to open folders.
+class DeepFile {
+ public:
+  DeepFile(const std::string& top, size_t length, const std::string& name,
+           const std::string& bytes);
+  ~DeepFile();
+  DeepFile(const DeepFile&) = delete;
+  DeepFile& operator=(const DeepFile&) = delete;
+  const std::string& path() const { return path_; }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string top_, first_, folder_, path_;
+};
+
 // Captures every log record while it exists.
 class LogCapture {
  public:

@@ -95,15 +95,30 @@ pf::Url append_extension(const pf::Url& url, std::string_view extension) {
   return url.appending_path_extension(extension);
 }
 
+UrlComponents url_components(const pf::Url& url) {
+  UrlComponents c;
+  c.scheme = url.scheme();
+  c.host = url.host();
+  c.path = url.path();
+  if (url.has_query()) {
+    c.percent_encoded_query = url.query();
+    c.query_items = url.query_items();
+  }
+  c.fragment = url.decoded_fragment();
+  return c;
+}
+
 pf::Dictionary query_hash(const pf::Url& url) {
   pf::Dictionary out;
-  for (auto& [name, value] : url.query_items())
+  const UrlComponents components = url_components(url);
+  if (!components.query_items) return out;
+  for (auto& [name, value] : *components.query_items)
     out.set(name, value ? pf::Value(*value) : pf::Value());
   return out;
 }
 
 std::optional<std::string> anchor(const pf::Url& url) {
-  return url.decoded_fragment();
+  return url_components(url).fragment;
 }
 
 std::string last_path_component(std::string_view path) {

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
@@ -65,6 +67,20 @@ bool is_same_parent(const pf::Url& url, const pf::Url& other);
 std::string mime_type(const pf::Url& url);
 pf::Url append(const pf::Url& url, std::string_view component, bool is_directory = false);
 pf::Url append_extension(const pf::Url& url, std::string_view extension);
+// The parts of a URL, as a components record holds them. Every `pf::Url` was parsed when it was
+// made, so every URL has one; it is made anew on each call (it is small, and equal URLs need no
+// shared state).
+struct UrlComponents {
+  std::string scheme;
+  std::string host;
+  std::string path;                                  // escapes replaced
+  std::optional<std::string> percent_encoded_query;  // as written; nothing without a "?"
+  // The query's items in order, escapes replaced ("+" kept), nothing for an item without "=";
+  // nothing without a query.
+  std::optional<std::vector<std::pair<std::string, std::optional<std::string>>>> query_items;
+  std::optional<std::string> fragment;  // escapes replaced; nothing without a "#"
+};
+UrlComponents url_components(const pf::Url& url);
 // The query's items as a dictionary of text (nil for an item without "="); the last of a repeated
 // name wins. A new dictionary every call; empty without a query.
 pf::Dictionary query_hash(const pf::Url& url);

@@ -163,7 +163,8 @@ void FSEventsCollection::handle_event(fse::EventStream&, const fse::Event& event
     // Deleted and written again (or renamed over) within one batch: what stands there now
     // decides, so that a save by another program never removes the note it saved.
     Categories::dlog("FSEvent : isRemoved and isCreated/isRenamed, decided by existence : " + path);
-    if (pf::FileOperations::exists(path)) {
+    // A link stands there by itself, wherever it leads.
+    if (pf::FileOperations::item_exists(path)) {
       flags.erase("isRemoved");
       flags.erase("isRenamed");
       flags.set("isCreated", true);
@@ -198,7 +199,7 @@ FSEventsCollection::FlagsRecord FSEventsCollection::convert_flags(const fse::Eve
   }
   if (is_own_event(event)) record.set("isOwnEvent", true);
   if (event.has(fse::flags::kItemRenamed))
-    record.set("doesExist", pf::FileOperations::exists(event.path));
+    record.set("doesExist", pf::FileOperations::item_exists(event.path));
   return record;
 }
 

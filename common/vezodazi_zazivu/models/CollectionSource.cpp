@@ -1,5 +1,8 @@
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "common/vezodazi_zazivu/categories/Coercions.h"
 #include "common/vezodazi_zazivu/categories/Logging.h"
 #include "common/vezodazi_zazivu/helpers/FileSystem.h"
@@ -112,6 +115,7 @@ std::optional<pf::Url> CollectionSource::collection_folder_url(bool use_cache) {
   if (decoded_url_ && use_cache) return decoded_url_;
   const BookmarkResolution r = FileSystem::resolve_security_bookmark(*data);
   std::optional<pf::Url> url = r.url;
+  bookmark_stale_ = url && r.is_stale;
   if (!url && is_local()) url = local_source_url();
   original_path_ = url ? Categories::to_path(*url) : r.error_path;
   decoded_url_ = url;
@@ -179,13 +183,36 @@ bool CollectionSource::destroy_nuclear() {
 void CollectionSource::root_changed() {
   disable_access_to_collection_folder();
   const auto root = root_collection();
-  if (root) root->update_node(Concerns::NoteFilesystem::UpdateFrom::FileReference);
-  if (!is_source_valid()) return;
+  // Whether the root's own folder was found again (renamed or moved), rather than another one.
+  const bool followed =
+      root && root->update_node(Concerns::NoteFilesystem::UpdateFrom::FileReference);
+  if (!is_source_valid()) {
+    // Gone, perhaps for a moment (a tool that removes a folder and makes it again): the source
+    // and its nodes stay, and the watch reports the folder when it comes back.
+    Categories::log("CollectionSource.root_changed: the folder of '" + name().value_or("") +
+                    "' is gone (" + original_path_.value_or("no path") +
+                    "); the source is kept until it comes back or is removed");
+    App::notification_center().post("FolderChanged",
+                                    original_path_ ? pf::Value(*original_path_) : pf::Value());
+    return;
+  }
+  auto folder = collection_folder_path();
+  const bool there =
+      folder && pf::FileOperations::item_exists(*folder) && !pf::Trash::contains(*folder);
+  // Found elsewhere or made anew: the bookmark and the root's file reference are made again from
+  // where the folder is now, so that they follow this folder from here on.
+  if (there && bookmark_stale_) {
+    set_collection_folder_url(Location(*folder));
+    if (root) root->update_node(Concerns::NoteFilesystem::UpdateFrom::Path);
+  }
   // Worked out before a deletion could take the root's source away.
   const std::optional<std::string> root_path = root ? root->absolute_path() : std::nullopt;
-  const auto folder = collection_folder_path();
-  if (folder && pf::FileOperations::item_exists(*folder) && !pf::Trash::contains(*folder)) {
+  if (there) {
     enable_access_to_collection_folder();
+    // A folder that is not the one the index knew (made anew under the old name, or back after
+    // it was gone) is brought into the index whole.
+    if (root_path && !followed)
+      queue_operation(Concerns::ChangeOperation{root->object_id(), *root_path, std::nullopt});
   } else {
     destroy();
   }
@@ -205,6 +232,66 @@ std::optional<std::string> CollectionSource::cache_folder() {
       *base, Concerns::NoteFilesystem::cache_key(object_id_string()));
   FileSystem::mkdir_p(Location(*cache_folder_));
   return cache_folder_;
+}
+
+namespace {
+
+struct ReasonText {
+  const char* code;
+  const char* description;
+};
+
+// In the order of LeftOutItem::Reason.
+const ReasonText& text_of(LeftOutItem::Reason reason) {
+  static const ReasonText texts[] = {
+      {"name_character", "its name holds a character a library name cannot"},
+      {"name_case", "another item of that name in other letter case is in the library"},
+      {"not_a_file", "it is not a regular file (a fifo, socket or device)"},
+      {"unreadable_folder", "the folder cannot be read"},
+  };
+  return texts[static_cast<size_t>(reason)];
+}
+
+}  // namespace
+
+const char* LeftOutItem::code(Reason reason) {
+  return text_of(reason).code;
+}
+
+const char* LeftOutItem::description(Reason reason) {
+  return text_of(reason).description;
+}
+
+void CollectionSource::record_left_out(const std::vector<std::string>& scanned_folders,
+                                       const std::vector<LeftOutItem>& found) {
+  const std::unordered_set<std::string> scanned(scanned_folders.begin(), scanned_folders.end());
+  auto known = [](const std::vector<LeftOutItem>& items, const LeftOutItem& item) {
+    return std::any_of(items.begin(), items.end(), [&](const LeftOutItem& other) {
+      return other.path == item.path && other.reason == item.reason;
+    });
+  };
+  std::vector<LeftOutItem> kept;
+  for (const auto& item : left_out_) {
+    const bool rescanned =
+        scanned.count(item.path) || scanned.count(Categories::parent_path(item.path));
+    if (!rescanned && pf::FileOperations::item_exists(item.path) && !known(found, item))
+      kept.push_back(item);
+  }
+  pf::Array fresh;
+  for (const auto& item : found) {
+    if (known(kept, item)) continue;
+    if (!known(left_out_, item))
+      fresh.push_back(pf::Value(
+          pf::Dictionary{{"path", pf::Value(item.path)},
+                         {"name", pf::Value(Categories::last_path_component(item.path))},
+                         {"reason", pf::Value(LeftOutItem::code(item.reason))},
+                         {"description", pf::Value(LeftOutItem::description(item.reason))}}));
+    kept.push_back(item);
+  }
+  left_out_ = std::move(kept);
+  if (fresh.empty()) return;
+  App::notification_center().post(kLeftOutNotification, pf::Value(self()),
+                                  pf::Dictionary{{"items", pf::Value(std::move(fresh))}});
 }
 
 NodeLookupResult CollectionSource::find_node_by_path(const Location& location) {

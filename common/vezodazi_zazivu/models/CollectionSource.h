@@ -16,6 +16,23 @@
 
 class NoteCollection;
 
+// An item below a source's folder that a folder scan left out of the index, and why.
+struct LeftOutItem {
+  enum class Reason {
+    NameCharacter,     // its name holds a character a library name cannot (":")
+    NameCase,          // a sibling of the same name in other letter case is in the library
+    NotAFile,          // a note's name on a fifo, socket or device (or a link to one)
+    UnreadableFolder,  // a folder that could not be read (its index is left as it was)
+  };
+  std::string path;
+  Reason reason = Reason::NameCharacter;
+
+  // "name_character", "name_case", "not_a_file", "unreadable_folder".
+  static const char* code(Reason reason);
+  // A sentence part for logs and notices ("its name holds a character …").
+  static const char* description(Reason reason);
+};
+
 // What a lookup by path found: the node (or nothing) and the collection that holds it or would.
 struct NodeLookupResult {
   Concerns::NodePtr node;
@@ -70,12 +87,33 @@ class CollectionSource : public ZOQ::Entity<CollectionSource, "CollectionSource"
   // Anything but the library's own local folder is refused: nothing is deleted or changed, the
   // refusal is logged and the answer is false.
   bool destroy_nuclear();
-  // After the root folder was renamed, moved or removed: follows it (name, file reference), then
-  // either enables access again or, when the folder is gone or in a Trash folder, deletes the
-  // source (not saved); posts "FolderChanged" with the root's path.
+  // After the root folder was renamed, moved or removed (or came back): first follows it (the
+  // root's name and file reference), then
+  // - when the folder is in a Trash folder: deletes the source (not saved);
+  // - when it is gone (its bookmark finds nothing): keeps the source and its nodes as they are,
+  //   access off. The sidebar shows it as a source whose folder vanished; its watch waits for the
+  //   folder to come back, and a launch that still finds it gone removes it, saying so;
+  // - when it is there: makes a stale bookmark (and the root's file reference) anew and enables
+  //   access; when it is not the folder the root's file reference followed (made again under the
+  //   old name, or back after it was gone), queues a rescan of the whole tree through the change
+  //   monitor, so that whatever the folder now holds is indexed.
+  // Posts "FolderChanged" with the root's path (the last known path while the folder is gone).
   void root_changed();
   // Rescans the whole tree of the root collection.
   void refresh_all_files();
+  // What folder scans left out of the index below the source's folder, as the latest scan of
+  // each folder found it (held in memory, for the sidebar's notice).
+  const std::vector<LeftOutItem>& left_out_items() const { return left_out_; }
+  // Called at the end of a scan: it compared the listings of `scanned_folders` with the index and
+  // left out `found`. What was recorded in (or for) those folders, or is gone from the disk, is
+  // replaced by `found`; when that holds an item not recorded before, "LibraryItemsLeftOut"
+  // (`kLeftOutNotification`) is posted with the source as object and the user info
+  // {"items": [{"path", "name", "reason" (`LeftOutItem::code`), "description"}, …]} of the items
+  // newly left out.
+  void record_left_out(const std::vector<std::string>& scanned_folders,
+                       const std::vector<LeftOutItem>& found);
+  static constexpr const char* kLeftOutNotification = "LibraryItemsLeftOut";
+
   // "<package cache folder>/<cache key of the identity>", made on first use and remembered.
   std::optional<std::string> cache_folder();
 
@@ -96,4 +134,6 @@ class CollectionSource : public ZOQ::Entity<CollectionSource, "CollectionSource"
   std::optional<platform::foundation::Url> decoded_url_;
   std::optional<std::string> original_path_;
   std::optional<std::string> cache_folder_;
+  bool bookmark_stale_ = false;  // the last resolution found the folder, but elsewhere or anew
+  std::vector<LeftOutItem> left_out_;
 };

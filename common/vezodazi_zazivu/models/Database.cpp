@@ -1,6 +1,9 @@
 #include "common/vezodazi_zazivu/models/Database.h"
 
+#include <ctime>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "common/vezodazi_zazivu/categories/Logging.h"
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
@@ -9,6 +12,7 @@
 #include "libs/kamuvet/reactor/Reactor.h"
 #include "libs/zoq/Zoq.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileOperations.h"
 
 namespace pf = platform::foundation;
 
@@ -216,6 +220,36 @@ void Database::close() {
 
 void Database::reset_now() {
   ZOQ::zoq()->reset_now();
+}
+
+std::optional<std::string> Database::move_store_aside() {
+  ZOQ::zoq()->abandon();
+  const auto url = database_url();
+  if (!url) return std::nullopt;
+  const std::string store = url->path();
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string suffix = std::string(".unopenable-") + stamp;
+  // The three files move together or not at all: a store parted from its journal loses what the
+  // journal holds.
+  std::vector<std::pair<std::string, std::string>> moved;
+  for (const char* part : {"", "-wal", "-shm"}) {
+    const std::string from = store + part;
+    if (*part && !pf::FileOperations::item_exists(from)) continue;
+    const std::string to = store + suffix + part;
+    const pf::WriteResult r = pf::FileOperations::move(from, to);
+    if (!r.ok) {
+      Categories::log("Database: cannot move the store aside: " + r.error);
+      for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        pf::FileOperations::move(it->second, it->first);
+      return std::nullopt;
+    }
+    moved.emplace_back(from, to);
+  }
+  return store + suffix;
 }
 
 platform::store::ManagedObjectPtr Database::find_by_unique_id(

@@ -70,6 +70,11 @@ class Database {
   static void close();
   // Deletes the store's files and lets the store and its contexts go.
   static void reset_now();
+  // After a store failed to open: lets it go without writing anything, then renames its files
+  // ("metadata.sqlite" to "metadata.sqlite.unopenable-<UTC stamp>", its journal files likewise)
+  // beside them, never replacing an item, all or none. Answers the new path of the store file, or nothing when it could not
+  // be moved (the files stay as they were).
+  static std::optional<std::string> move_store_aside();
 
   // The note, collection or source the identity string names in the calling thread's current
   // context; nothing for nothing, for a text that names no object of the open store, and for a

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "common/vezodazi_zazivu/helpers/FSEventsCollection.h"
+#include "common/vezodazi_zazivu/models/AppInfo.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/Note.h"
@@ -22,9 +23,11 @@ extern "C" void radodora_register_common_library() {
     Note::define();
     NoteCollection::define();
     CollectionSource::define();
+    AppInfo::define();
     NoteCollection::declare_scopes();
     platform::foundation::TestHooks::add_fixture_reset([] {
       Database::reset_for_testing();
+      AppInfo::forget_for_testing();
       FSEventsCollection::reset_behaviour_for_testing();
       Concerns::ChangeMonitorOSX::reset_coalescing_delay_for_testing();
     });

@@ -1,7 +1,5 @@
 #include "common/vezodazi_zazivu/services/FolderRefreshService.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -10,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/vezodazi_zazivu/categories/Logging.h"
@@ -30,9 +29,9 @@ using pf::FileOperations;
 
 namespace {
 
-void left_out(const std::string& path, const char* why) {
-  Categories::log("FolderRefreshService: " + path + " is not taken into the library: " + why);
-}
+using Entry = FileOperations::FolderEntry;
+
+constexpr const char* kEnteredAlready = "it leads to a folder this scan has already entered";
 
 // Only the ASCII capitals fold, so that the order is the same on every system and in every locale.
 std::string sort_key(const std::string& name) {
@@ -48,10 +47,12 @@ std::string extension_of(const std::string& name) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-std::optional<std::pair<dev_t, ino_t>> identity_of(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return std::make_pair(st.st_dev, st.st_ino);
+// Whether a known child is still there, as its folder's listing has it: a note while any item
+// stands under its name (a link while the link does, wherever it leads), a collection while a
+// folder (or a link to one) does.
+bool is_there(const NodePtr& child, const Entry* entry) {
+  if (!entry || !entry->reference) return false;
+  return child->is_note() || entry->is_folder;
 }
 
 }  // namespace
@@ -139,38 +140,81 @@ class FolderRefreshService::ListingsAhead {
 FolderRefreshService::FolderRefreshService() = default;
 FolderRefreshService::~FolderRefreshService() = default;
 
+const std::vector<LeftOutItem>& FolderRefreshService::left_out() const {
+  return left_out_;
+}
+
 std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
     const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level) {
   found_aliases_.clear();
   open_folders_.clear();
+  entered_.clear();
+  scanned_folders_.clear();
+  left_out_.clear();
   if (!node) return {};
   const auto source = node->collection_source();
   source_folder_ = source ? source->collection_folder_path() : std::nullopt;
+  source_real_folder_ =
+      source_folder_ ? FileOperations::resolved_path(*source_folder_) : std::nullopt;
   Database::BatchedSaves batch;
   traverse(node, level);
   ahead_.reset();
   link_aliases();
   batch.finish();
+  if (source) source->record_left_out(scanned_folders_, left_out_);
   return found_aliases_;
 }
 
-bool FolderRefreshService::enter(const std::string& path) {
-  const auto id = identity_of(path);
-  return id && enter(*id);
-}
-
-bool FolderRefreshService::enter(std::pair<dev_t, ino_t> id) {
-  if (is_open(id)) return false;
+void FolderRefreshService::enter(FolderId id) {
   open_folders_.push_back(id);
-  return true;
-}
-
-bool FolderRefreshService::is_open(std::pair<dev_t, ino_t> id) const {
-  return std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end();
+  entered_.insert(id);
 }
 
 void FolderRefreshService::leave() {
   if (!open_folders_.empty()) open_folders_.pop_back();
+}
+
+bool FolderRefreshService::is_open(FolderId id) const {
+  return std::find(open_folders_.begin(), open_folders_.end(), id) != open_folders_.end();
+}
+
+void FolderRefreshService::leave_out(const std::string& path, LeftOutItem::Reason reason) {
+  Categories::log("FolderRefreshService: " + path +
+                  " is not taken into the library: " + LeftOutItem::description(reason));
+  left_out_.push_back(LeftOutItem{path, reason});
+}
+
+bool FolderRefreshService::is_reached_in_place(const std::string& real) const {
+  if (!source_real_folder_ || !Categories::is_path_inside(real, *source_real_folder_)) return false;
+  // Every folder on the way down from the source's folder must be one the walk enters.
+  const std::string& top = *source_real_folder_;
+  size_t end = top == "/" ? 0 : top.size();
+  while (end < real.size()) {
+    end = real.find('/', end + 1);
+    if (end == std::string::npos) end = real.size();
+    if (!FileExtensions::is_allowed(std::string_view(real).substr(0, end), top)) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> FolderRefreshService::why_not_entered(const Entry& entry,
+                                                                 const std::string& full) const {
+  const FolderId id(entry.folder_device, entry.folder_inode);
+  if (is_open(id)) return "it leads back into a folder being scanned";
+  if (entry.is_symbolic_link) {
+    const auto real = FileOperations::resolved_path(full);
+    if (real && is_reached_in_place(*real))
+      return "it leads to a folder the library holds at its own place";
+  }
+  if (entered_.count(id)) return kEnteredAlready;
+  return std::nullopt;
+}
+
+void FolderRefreshService::unreadable(const std::string& path) {
+  Categories::log("FolderRefreshService: cannot read " + path + "; it is left as it is");
+  // A folder gone meanwhile is not something the library leaves out.
+  if (FileOperations::item_exists(path))
+    left_out_.push_back(LeftOutItem{path, LeftOutItem::Reason::UnreadableFolder});
 }
 
 void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
@@ -179,31 +223,49 @@ void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
   if (!path) return;
   // Listed first: a folder that cannot be read says nothing about what is inside it, so its
   // nodes stay as they are.
-  auto listing = FileOperations::examine_folder(*path);
+  FileOperations::FolderIdentity identity;
+  auto listing = FileOperations::examine_folder(*path, &identity);
   if (!listing) {
-    Categories::log("FolderRefreshService: cannot read " + *path + "; it is left as it is");
+    unreadable(*path);
     return;
   }
-  if (!enter(*path)) {
+  const FolderId id(identity.device, identity.inode);
+  if (is_open(id) || entered_.count(id)) {
     Categories::log("FolderRefreshService: " + *path +
-                    " leads back into a folder being scanned; it is not scanned again");
+                    " leads into a folder this scan has entered; it is left as it is");
     return;
   }
+  enter(id);
+  scanned_folders_.push_back(*path);
+  std::unordered_map<std::string_view, const Entry*> by_name;
+  by_name.reserve(listing->size());
+  for (const auto& entry : *listing)
+    by_name.emplace(entry.name, &entry);
+
   std::unordered_set<std::string> known;
   Siblings siblings;
   const std::optional<int64_t> next = level ? std::optional<int64_t>(*level - 1) : std::nullopt;
   for (const auto& child : node->children()) {
-    if (!child->is_exist()) {
+    const std::string filename = child->filename();
+    const auto found = by_name.find(filename);
+    const Entry* entry = found == by_name.end() ? nullptr : found->second;
+    if (!is_there(child, entry)) {
       child->destroy();
       continue;
     }
-    siblings.names.insert(pf::text::downcase(child->filename()));
+    siblings.names.insert(pf::text::downcase(filename));
     ++siblings.count;
     if (child->is_note() && !FileExtensions::is_supported_extension(child->file_ext().value_or("")))
       continue;
-    known.insert(child->filename());
-    if (auto sub = std::dynamic_pointer_cast<NoteCollection>(child); sub && level != 0)
-      traverse(sub, next);
+    known.insert(filename);
+    auto sub = std::dynamic_pointer_cast<NoteCollection>(child);
+    if (!sub || level == 0) continue;
+    const std::string full = Categories::appending_path_component(*path, filename);
+    if (const auto why = why_not_entered(*entry, full)) {
+      Categories::dlog("FolderRefreshService: " + full + " is not entered: " + *why);
+      continue;
+    }
+    traverse(sub, next);
   }
   Entries fresh;
   for (auto& entry : *listing)
@@ -227,10 +289,14 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
   // The folders that may come in are listed ahead, in parallel.
   std::vector<std::pair<std::shared_ptr<ListingsAhead::Job>, std::future<ListingsAhead::Listing>>>
       ahead(entries.size());
+  std::vector<std::optional<std::string>> not_entered(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].is_folder || !filter.allows(entries[i].name)) continue;
+    const std::string full = Categories::appending_path_component(path, entries[i].name);
+    not_entered[i] = why_not_entered(entries[i], full);
+    if (not_entered[i]) continue;
     if (!ahead_) ahead_ = std::make_unique<ListingsAhead>();
-    auto job = ahead_->ahead(Categories::appending_path_component(path, entries[i].name));
+    auto job = ahead_->ahead(full);
     ahead[i].second = job->promise.get_future();
     ahead[i].first = std::move(job);
   }
@@ -244,20 +310,25 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       continue;
     }
     const std::string full = Categories::appending_path_component(path, name);
+    if (entry.is_folder) {
+      // Listed ahead before the folders in front of it were entered, which may have reached it.
+      if (!not_entered[index] && entered_.count(FolderId(entry.folder_device, entry.folder_inode)))
+        not_entered[index] = kEnteredAlready;
+      if (not_entered[index]) {
+        Categories::log("FolderRefreshService: " + full +
+                        " is not entered: " + *not_entered[index]);
+        continue;
+      }
+    }
     if (NoteFilesystem::replace_filename_invalid_chars(name) != name) {
-      left_out(full, "its name holds a character a library name cannot");
+      leave_out(full, LeftOutItem::Reason::NameCharacter);
       continue;
     }
     // The name check of the index: no sibling of the same file name in any letter case.
     std::string folded = pf::text::downcase(name);
     if (entry.is_folder) {
-      const std::pair<dev_t, ino_t> id(entry.folder_device, entry.folder_inode);
-      if (is_open(id)) {
-        left_out(full, "it leads back into a folder being scanned");
-        continue;
-      }
       if (siblings.names.count(folded)) {
-        left_out(full, "another item of that name in other letter case is in the library");
+        leave_out(full, LeftOutItem::Reason::NameCase);
         continue;
       }
       auto collection = NoteCollection::create_for_found_folder(place, name, siblings.count,
@@ -269,20 +340,26 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
                          ? ListingsAhead::take(*ahead[index].first, ahead[index].second)
                          : FileOperations::examine_folder(full);
       if (!listing) {
-        Categories::log("FolderRefreshService: cannot read " + full + "; it is left as it is");
+        unreadable(full);
         continue;
       }
-      if (enter(id)) {
-        add_folder(collection, full, std::move(*listing), Siblings{});
-        leave();
-      }
+      enter(FolderId(entry.folder_device, entry.folder_inode));
+      scanned_folders_.push_back(full);
+      add_folder(collection, full, std::move(*listing), Siblings{});
+      leave();
       continue;
     }
     const std::string extension = extension_of(name);
     if (extension.empty() || !FileExtensions::is_supported_extension(extension)) continue;
+    // Only regular files, links to them and links that lead nowhere (alias notes of a note that
+    // is gone) become notes; nothing else with a note's name is ever opened.
+    if (entry.is_special) {
+      leave_out(full, LeftOutItem::Reason::NotAFile);
+      continue;
+    }
     const std::string base = name.substr(0, name.size() - extension.size());
     if (!NoteFilesystem::is_acceptable_filename(base) || siblings.names.count(folded)) {
-      left_out(full, "another item of that name in other letter case is in the library");
+      leave_out(full, LeftOutItem::Reason::NameCase);
       continue;
     }
     // The entry is there: the note adopts it, and nothing is written if it vanished meanwhile.

@@ -1,31 +1,45 @@
 #pragma once
 // Brings the part of the index below one collection into line with its folder on disk: nodes
 // whose item is gone leave the index, every new entry that belongs in the library gets a node
-// (folders become collections with everything below them, note files notes, symbolic links to
-// files alias notes), and the alias notes found are linked to the notes they lead to. Nodes whose
-// items are still there are left exactly as they are, and no file is ever created, moved or
-// written.
+// (folders become collections with everything below them, regular note files notes, symbolic
+// links to note files, and links that lead nowhere, alias notes), and the alias notes found are
+// linked to the notes they lead to. Nodes whose items are still there are left exactly as they
+// are, and no file is ever created, moved or written.
 //
 // A service serves one scan. The scan's saves are gathered into one at its end (the alias links
-// included). A folder that is missing or cannot be listed is left as the index has it, with a log
-// line; a folder reached again through a symbolic link while inside itself (a link back to an
-// ancestor) is not entered again. An entry whose name the index could not hold as it is (a ":" in
-// it, or a sibling of the same name in other letter case) is left out with a log line.
+// included). Whether a known child is still there is read from its folder's listing, which
+// examines each entry itself (a link is there while the link is, whether or not it leads
+// anywhere) relative to the open folder, so that paths of any length are scanned alike. A folder
+// that is missing, cannot be listed, or whose entries cannot be examined (read but no search
+// permission) is left as the index has it, with a log line.
+//
+// Each real folder (by device and inode) is entered at most once per scan. A symbolic link to a
+// folder gets no node and is not entered, with a log line, when the folder is one the scan is
+// inside of, one that the walk of the source reaches at its own place (it lies inside the
+// source's folder, under names the library takes), or one this scan has already entered through
+// another link; a known collection whose folder is such a folder is not entered either, and
+// stays as the index has it. Links to folders elsewhere become collections, entered once.
+//
+// Entries the library cannot hold are left out with a log line and reported to the source
+// (`CollectionSource::record_left_out`), which tells the user: a name with ":" in it, a sibling
+// of the same name in other letter case, an item with a note's extension that is not a regular
+// file (a fifo, socket or device, or a link to one; nothing is ever opened to find out), and new
+// folders that could not be read.
 //
 // Each entry is examined once. The folders of new collections are listed ahead on a few threads
 // the scan starts for the purpose and ends before it links the aliases; the nodes are made, in
 // name order, on the scan's own thread.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "platform/foundation/FileOperations.h"
 
 class Note;
@@ -42,9 +56,12 @@ class FolderRefreshService {
   std::vector<std::shared_ptr<Note>> refresh(const std::shared_ptr<NoteCollection>& node,
                                              std::optional<int64_t> level = 0);
   const std::vector<std::shared_ptr<Note>>& found_aliases() const { return found_aliases_; }
+  // What the last scan left out, in the order it met them.
+  const std::vector<LeftOutItem>& left_out() const;
 
  private:
   using Entries = std::vector<platform::foundation::FileOperations::FolderEntry>;
+  using FolderId = std::pair<uint64_t, uint64_t>;  // device, inode
   // The file names of a collection's children, lower-cased as the name check compares them, and
   // how many children it has: kept up to date while the scan adds to it, so that no sibling list
   // is read again for every entry.
@@ -57,17 +74,30 @@ class FolderRefreshService {
   // Adds the entries of the collection's folder (at `path`) to it; `siblings` are its children.
   void add_folder(const std::shared_ptr<NoteCollection>& node, const std::string& path,
                   Entries entries, Siblings siblings);
-  // Enters the folder unless it is already being scanned further up (a link loop); false then.
-  bool enter(const std::string& path);
-  bool enter(std::pair<dev_t, ino_t> id);
-  bool is_open(std::pair<dev_t, ino_t> id) const;
+  // Why the folder an entry leads to is not entered (for a log line); nothing when it may be.
+  std::optional<std::string> why_not_entered(
+      const platform::foundation::FileOperations::FolderEntry& entry,
+      const std::string& full) const;
+  // Logs a folder that cannot be read, and reports it as left out when it is there.
+  void unreadable(const std::string& path);
+  // Whether the walk of the source reaches the folder at this real path at its own place.
+  bool is_reached_in_place(const std::string& real) const;
+  // Enters the folder: it is open until `leave`, and entered for the rest of the scan.
+  void enter(FolderId id);
   void leave();
+  bool is_open(FolderId id) const;
+  void leave_out(const std::string& path, LeftOutItem::Reason reason);
   void link_aliases();
 
   class ListingsAhead;
   std::unique_ptr<ListingsAhead> ahead_;  // while a scan meets new folders
   std::vector<std::shared_ptr<Note>> found_aliases_;
-  // The folders being scanned, outermost first, by device and inode.
-  std::vector<std::pair<dev_t, ino_t>> open_folders_;
+  // The folders being scanned, outermost first, and every folder entered in this scan.
+  std::vector<FolderId> open_folders_;
+  std::set<FolderId> entered_;
   std::optional<std::string> source_folder_;
+  std::optional<std::string> source_real_folder_;  // links resolved
+  // The folders whose listing this scan compared with the index, and what it left out.
+  std::vector<std::string> scanned_folders_;
+  std::vector<LeftOutItem> left_out_;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "libs/kamuvet/core/Kamuvet.h"
+#include "platform/foundation/Log.h"
+
 namespace Kamuvet::Reactor {
 
 Callable::~Callable() = default;
@@ -44,6 +47,28 @@ CallableRef closure(std::function<void()> body) {
 
 CallableRef method(std::shared_ptr<pf::Object> receiver, std::string name) {
   return std::make_shared<BoundMethod>(std::move(receiver), std::move(name));
+}
+
+CallableRef weak_callback(CallableRef callback, std::weak_ptr<const void> owner) {
+  const std::weak_ptr<const void> none;
+  const bool has_owner = owner.owner_before(none) || none.owner_before(owner);
+  if (!callback || !has_owner || !Kamuvet::is_use_weak_callbacks().truthy()) return callback;
+  return closure([callback, owner = std::move(owner)](const pf::Args& args) {
+    if (auto alive = owner.lock()) return callback->call(args);
+    return pf::Value();
+  });
+}
+
+bool run_at_boundary(std::string_view what, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const std::exception& e) {
+    pf::Logger("reactor", "Reactor").error(std::string(what) + " failed: " + e.what());
+  } catch (...) {
+    pf::Logger("reactor", "Reactor").error(std::string(what) + " failed");
+  }
+  return false;
 }
 
 std::map<std::string, std::shared_ptr<HandlerList>>& Eventable::events_table() {

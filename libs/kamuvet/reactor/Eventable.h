@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -30,6 +31,15 @@ CallableRef closure(std::function<pf::Value(const pf::Args&)> body);
 CallableRef closure(std::function<void()> body);
 // A bound method: sends `name` to `receiver` through its operation table.
 CallableRef method(std::shared_ptr<pf::Object> receiver, std::string name);
+
+// A callback given with its owner (the object the closure was written in). While the library
+// setting `use_weak_callbacks` reads on, the callback runs only as long as the owner lives;
+// otherwise (always, in this application) it is answered unchanged and held strongly.
+CallableRef weak_callback(CallableRef callback, std::weak_ptr<const void> owner);
+
+// Runs work handed to a queue or a timer: an exception it raises is logged with `what` and ends
+// there, so that it never reaches the queue. Answers whether the work returned normally.
+bool run_at_boundary(std::string_view what, const std::function<void()>& work);
 
 using HandlerList = std::vector<CallableRef>;
 

@@ -195,6 +195,14 @@ std::shared_ptr<ZOQObject> ZOQObject::zoq(const pf::Value& value) {
   return ZOQ::zoq(value);
 }
 
+void ZOQObject::abandon() {
+  std::lock_guard lock(g_mutex);
+  if (g_contexts) g_contexts->reset_now();
+  g_contexts.reset();
+  g_stores.reset();
+  ZOQConfig::set_default_config(nullptr);
+}
+
 void ZOQObject::forget_all_for_testing() {
   std::lock_guard lock(g_mutex);
   if (g_contexts) g_contexts->reset_now();

@@ -57,6 +57,9 @@ class ZOQObject : public pf::Object {
   // Saves, empties the calling thread's stack, lets the context and store managers go (the
   // files stay) and clears the default configuration.
   void close();
+  // Like `close` without the save: for a store that could not be opened, whose files must stay
+  // exactly as they are.
+  void abandon();
   // Resets and lets go of the context and store managers and deletes the store's files.
   void reset_now();
 

@@ -1,22 +1,247 @@
 #include "macos/app/delegates/AppDelegate.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
 
+#include "common/vezodazi_zazivu/categories/Logging.h"
+#include "common/vezodazi_zazivu/helpers/FileSystem.h"
+#include "common/vezodazi_zazivu/models/AppInfo.h"
+#include "common/vezodazi_zazivu/models/CollectionSource.h"
+#include "common/vezodazi_zazivu/models/Database.h"
+#include "common/vezodazi_zazivu/models/DocumentPackage.h"
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "common/vezodazi_zazivu/services/AnalyticsService.h"
 #include "libs/kamuvet/core/App.h"
+#include "macos/app/models/Migration.h"
 #include "macos/app/views/ShellWindow.h"
-#include "platform/foundation/UserDefaults.h"
+#include "macos/unified_logger/TUnifiedLogger.h"
+#include "platform/foundation/Alerts.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/BuildMode.h"
+#include "platform/foundation/PrintInfo.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/Workspace.h"
+
+namespace pf = platform::foundation;
+
+namespace {
+
+// "Radodora Markdown, 1.7.0 (170)".
+std::string name_and_version() {
+  return App::name().value_or("") + ", " + App::short_version().value_or("") + " (" +
+         App::version().value_or("") + ")";
+}
+
+std::string local_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+  return text;
+}
+
+std::string path_or_empty(const std::optional<pf::Url>& url) { return url ? url->path() : ""; }
+
+// Launches driven by scripts (benchmarks, checks of the launch) answer the privacy question "No
+// Thank You" without asking.
+bool is_launch_probe() {
+  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
+  return v && *v && std::string(v) != "0";
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
+std::string AppDelegate::privacy_policy_url() {
+  return pf::Bundle::main().info_string("RadodoraPrivacyPolicyURL").value_or("");
+}
+
+// ---- Launch ----------------------------------------------------------------------------------
+
+void AppDelegate::application_will_finish_launching() {
+  general_logger_ = std::make_unique<TUnifiedLogger>(App::identifier().value_or(""), "General");
+  general_logger_->log_info("Launching " + name_and_version());
+}
+
+bool AppDelegate::open_document_package() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      document_package_ = std::make_unique<DocumentPackage>();
+      return true;
+    } catch (const std::exception& e) {
+      document_package_.reset();
+      const std::string store = path_or_empty(Database::database_url());
+      if (attempt == 1) {
+        // The index made anew failed too: nothing more can be done in this launch.
+        pf::Alerts::run(pf::AlertRequest{
+            "The library index could not be made.",
+            store + ": " + e.what() + "\n\nThe application will quit; no file was changed.",
+            pf::AlertStyle::Critical,
+            {"Quit"}});
+        return false;
+      }
+      const int answer = pf::Alerts::run(pf::AlertRequest{
+          "The library index could not be opened.",
+          store + ": " + e.what() +
+              "\n\nRebuild Index moves this file aside (nothing is deleted) and builds a new "
+              "index from the library's folders; folders other than the local library must be "
+              "added again. Quit leaves every file as it is.",
+          pf::AlertStyle::Critical,
+          {"Quit", "Rebuild Index"}});
+      if (answer != 1) return false;
+      const auto aside = Database::move_store_aside();
+      if (!aside) {
+        pf::Alerts::run(pf::AlertRequest{"The library index could not be moved aside.",
+                                         store + "\n\nThe application will quit; no file was "
+                                                 "changed.",
+                                         pf::AlertStyle::Critical,
+                                         {"Quit"}});
+        return false;
+      }
+      general_logger_->log_info("The unopenable index was moved aside", *aside);
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> AppDelegate::banner_lines(
+    const std::optional<std::string>& upgraded_from) const {
+  const std::string rule(78, '-');
+  std::string package, cache;
+  if (document_package_) {
+    package = document_package_->package_path();
+    cache = document_package_->cache_folder().value_or("");
+  }
+  return {rule,
+          "  Name:         " + name_and_version(),
+          "  Identifier:   " + App::identifier().value_or(""),
+          "  Package Path: " + package,
+          "  Database:     " + path_or_empty(Database::database_url()),
+          "  Doc Library:  " + path_or_empty(CollectionSource::local_source_url()),
+          "  Cache Folder: " + cache,
+          "",
+          "  RADODORA_BUILD_MODE:",
+          "  Upgraded From:" + upgraded_from.value_or(""),
+          "  Build Mode:   " + pf::BuildMode::get(),
+          rule};
+}
+
 void AppDelegate::application_did_finish_launching() {
-  const std::string banner = App::name().value_or("") + " " + version_string();
-  std::fprintf(stdout, "%s\n", banner.c_str());
+  if (!general_logger_) application_will_finish_launching();
+  Preferences::set_defaults(Preferences::PREFERENCE_OVERRIDES());
+  Preferences::set_debug_constraints(pf::Value(false));
+  AnalyticsService::enable_analytics();
+  AnalyticsService::log_event("launched");
+  set_operate_modally(false);
+
+  if (!open_document_package()) {
+    // Nothing of this launch may be written: no settings, no index, no note.
+    launch_failed_ = true;
+    if (auto* app = pf::Application::shared()) app->terminate();
+    return;
+  }
+
+  bool replace_docs = false;
+  std::optional<std::string> upgraded_from;
+  if (AppInfo::is_upgrade()) {
+    if (AppInfo::is_before_version("1.2")) Migration::migrate_to_v_1_2();
+    if (AppInfo::is_before_version("1.6")) Migration::migrate_to_v_1_6();
+    replace_docs = AppInfo::is_before_version("1.6") && Preferences::is_show_documentation();
+    upgraded_from = AppInfo::data_version();
+    AppInfo::set_data_version_to_current();
+  }
+
+  for (const auto& line : banner_lines(upgraded_from)) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+  }
   std::fflush(stdout);
+  for (const auto& line : banner_lines(upgraded_from)) general_logger_->log_info(line);
+
+  document_package_->setup_data(replace_docs);
+
+  Categories::dlog("Start source refresh: " + local_time_now());
+  document_package_->refresh_sources();
+  Categories::dlog("            complete: " + local_time_now());
+
+  if (const auto media = Preferences::media_access_folder())
+    FileSystem::enable_scoped_access_to_url(*media);
+
+  build_menu();
+  build_window();
+  window_built_ = true;
+  ask_usage_stats();
+  pf::PrintInfo::set_shared(Preferences::print_settings());
+  if (!urls_to_open_.empty()) application_open_urls(urls_to_open_);
+}
+
+void AppDelegate::build_menu() {}
+
+void AppDelegate::build_window() {
   shell_window_ = std::make_unique<ShellWindow>(App::name().value_or(""));
   shell_window_->show_window();
 }
 
+// ---- Termination and open requests ------------------------------------------------------------
+
+AppDelegate::TerminateReply AppDelegate::application_should_terminate() {
+  return TerminateReply::Now;
+}
+
 void AppDelegate::application_will_terminate() {
-  platform::foundation::UserDefaults::standard()->synchronize();
+  if (launch_failed_) return;
+  Preferences::synchronize();
+  if (document_package_) document_package_->close();
+  document_package_.reset();
+  FileSystem::disable_scoped_access_to_url(Preferences::media_access_folder());
+}
+
+void AppDelegate::application_open_urls(const std::vector<std::string>& paths) {
+  std::string listed;
+  for (const auto& p : paths) listed += (listed.empty() ? "" : ", ") + p;
+  // The paths are the user's: they go to the log's private part.
+  if (window_built_) {
+    general_logger_->log_info("Opening requested urls: ", "[" + listed + "]");
+    // The main controller takes them once the main window exists.
+    return;
+  }
+  general_logger_->log_info("Caching requested urls on startup: ", "[" + listed + "]");
+  urls_to_open_.insert(urls_to_open_.end(), paths.begin(), paths.end());
+}
+
+// ---- Privacy question -------------------------------------------------------------------------
+
+void AppDelegate::ask_usage_stats() {
+  if (Preferences::is_privacy_asked()) return;
+  // Stored first: the question is never asked again, however this one ends.
+  Preferences::set_privacy_asked(pf::Value(true));
+  if (is_launch_probe()) {
+    Preferences::set_anonymous_system_profile(pf::Value(false));
+    return;
+  }
+  const std::string policy = privacy_policy_url();
+  pf::AlertRequest question;
+  question.message = "Send Crash Reports and Statistics";
+  question.informative =
+      "Would you like to send crash reports and anonymous statistics to the developer of "
+      "Radodora Markdown to help improve the application?";
+  if (!policy.empty()) {
+    question.informative += "\n\nClick the help icon to view our Privacy Policy.";
+    question.help = [policy] {
+      if (const auto url = pf::Url::from_string(policy)) pf::Workspace::open_url(*url);
+    };
+  }
+  question.buttons = {"OK", "No Thank You"};
+  question.has_default_button = false;
+  const int answer = pf::Alerts::run(question);
+  if (answer == 0) {
+    Preferences::set_anonymous_system_profile(pf::Value(true));
+    AnalyticsService::enable_analytics();
+  } else if (answer == 1) {
+    Preferences::set_anonymous_system_profile(pf::Value(false));
+  }
 }

@@ -1,26 +1,78 @@
 #pragma once
-// The application delegate: owns the main window and answers what the rest of the system asks of
-// the application (see platform::foundation::ApplicationDelegate).
+// The application delegate: the hub of the running application. It owns the library package, the
+// main window and its controllers, and the system logger; it runs the launch in its fixed order
+// (logger; preference defaults; crash reporting and the launch event; the package; migrations;
+// the banner; start-up data; the source refresh; the media folder; the menu bar; the window; the
+// privacy question; print settings; files handed over early), answers quit requests through the
+// content area's save check, and flushes and closes everything when quitting goes ahead.
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Application.h"
 
 class ShellWindow;
+class TUnifiedLogger;
 
 class AppDelegate : public platform::foundation::ApplicationDelegate {
  public:
+  // The platform's answers to a quit request.
+  enum class TerminateReply { Cancel = 0, Now = 1, Later = 2 };
+
   AppDelegate();
   ~AppDelegate() override;
 
-  // Launch: prints the start-up banner and shows the main window.
+  // ---- Launch ----
+  // Makes the system logger and logs the launch line.
+  void application_will_finish_launching();
+  // The launch sequence. When the index store cannot be opened the user chooses between moving
+  // it aside and rebuilding the index from the disk, or quitting; quitting writes nothing.
   void application_did_finish_launching();
-  // Quit: flushes the settings.
+
+  // ---- Termination and open requests ----
+  bool application_should_terminate_after_last_window_closed() const { return true; }
+  // Now without a window or without unsaved edits; Later while the save sheet decides (its answer
+  // reaches `pf::Application::reply_to_application_should_terminate`).
+  TerminateReply application_should_terminate();
+  // Flushes the settings, closes the library package, gives the media folder back. Nothing is
+  // written after a launch that failed to open the store.
   void application_will_terminate();
+  // Files and folders the system (or a second launch) asks the application to open: handed to
+  // the main controller, or kept in order until the window exists.
+  void application_open_urls(const std::vector<std::string>& paths);
+  const std::vector<std::string>& urls_to_open() const { return urls_to_open_; }
+
+  // ---- Privacy question, alerts, version ----
+  // Asks once whether crash reports and anonymous statistics may be sent.
+  void ask_usage_stats();
+  // The privacy policy's page ("" when this build has none).
+  static std::string privacy_policy_url();
+
+  // ---- State ----
+  DocumentPackage* document_package() const override { return document_package_.get(); }
+  const TUnifiedLogger* general_logger() const { return general_logger_.get(); }
+  // Whether the launch could not open the library and is ending.
+  bool is_launch_failed() const { return launch_failed_; }
+  // The start-up banner's twelve lines for the version upgraded from (nothing: no upgrade).
+  std::vector<std::string> banner_lines(const std::optional<std::string>& upgraded_from) const;
 
   // The window shown at launch (the empty shell until the main window is built).
   ShellWindow* shell_window() const { return shell_window_.get(); }
 
+ protected:
+  // Steps of the launch that the window's parts provide.
+  virtual void build_menu();
+  virtual void build_window();
+  // Opens the package; false when the user chose to quit after a store failure.
+  bool open_document_package();
+
  private:
+  std::unique_ptr<TUnifiedLogger> general_logger_;
+  std::unique_ptr<DocumentPackage> document_package_;
   std::unique_ptr<ShellWindow> shell_window_;
+  std::vector<std::string> urls_to_open_;
+  bool window_built_ = false;
+  bool launch_failed_ = false;
 };

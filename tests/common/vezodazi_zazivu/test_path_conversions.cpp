@@ -93,6 +93,28 @@ TEST(PathConversions, QueryAndAnchor) {
   EXPECT_FALSE(anchor(url("file:///a.md")).has_value());
 }
 
+TEST(PathConversions, UrlComponents) {
+  const UrlComponents full = url_components(url("https://host.org/a%20b/c.md?cmd=show&x#top%201"));
+  EXPECT_EQ(full.scheme, "https");
+  EXPECT_EQ(full.host, "host.org");
+  EXPECT_EQ(full.path, "/a b/c.md");
+  EXPECT_EQ(full.percent_encoded_query, "cmd=show&x");
+  using Items = std::vector<std::pair<std::string, std::optional<std::string>>>;
+  EXPECT_EQ(full.query_items, (Items{{"cmd", "show"}, {"x", std::nullopt}}));
+  EXPECT_EQ(full.fragment, "top 1");
+
+  const UrlComponents bare = url_components(url("file:///notes/a.md"));
+  EXPECT_EQ(bare.scheme, "file");
+  EXPECT_EQ(bare.path, "/notes/a.md");
+  EXPECT_FALSE(bare.percent_encoded_query.has_value());
+  EXPECT_FALSE(bare.query_items.has_value());
+  EXPECT_FALSE(bare.fragment.has_value());
+  // An empty query and an empty fragment are there, and empty.
+  const UrlComponents empty = url_components(url("x-app://n/1?#"));
+  EXPECT_EQ(empty.query_items, Items{});
+  EXPECT_EQ(empty.fragment, "");
+}
+
 TEST(PathConversions, AppendingAndExtensions) {
   EXPECT_EQ(append(url("file:///a/b"), "c.md").absolute_string(), "file:///a/b/c.md");
   EXPECT_EQ(append(url("file:///a/b/"), "sub", true).absolute_string(), "file:///a/b/sub/");

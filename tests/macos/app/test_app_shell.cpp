@@ -3,48 +3,98 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/views/ShellWindow.h"
+#include "platform/foundation/Application.h"
 #include "tests/support/Support.h"
 
+namespace {
+
+namespace t = radodora::testing;
+
 TEST(AppShell, LaunchShowsOneWindowTitledWithTheDisplayName) {
+  t::AlertRecorder::set_answer(1);
   AppDelegate delegate;
+  platform::foundation::Application::shared()->set_delegate(&delegate);
   delegate.application_did_finish_launching();
   ASSERT_NE(delegate.shell_window(), nullptr);
   EXPECT_EQ(delegate.shell_window()->title(), "Radodora Markdown");
   EXPECT_TRUE(delegate.shell_window()->is_visible());
+  delegate.application_will_terminate();
+  platform::foundation::Application::shared()->set_delegate(nullptr);
 }
 
-// The real executable, headless: it starts, prints its banner, and quits cleanly when asked.
-TEST(AppShell, TheExecutableQuitsCleanlyOnRequest) {
-  const std::string home = radodora::testing::fixture_home() + "/app-home";
-  QDir().mkpath(QString::fromStdString(home));
+// The real executable, headless, in a home of its own.
+class Executable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = t::fixture_home() + "/app-home";
+    QDir().mkpath(QString::fromStdString(home_ + "/runtime"));
+    QFile::setPermissions(QString::fromStdString(home_ + "/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  void start(QProcess& app, const QStringList& args = {}) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home_));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/.config"));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/.local/share"));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/.cache"));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_ + "/runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("RADODORA_LAUNCH_PROBE", "1");  // no privacy question to answer
+    app.setProcessEnvironment(env);
+    app.start(QCoreApplication::applicationDirPath() + "/radodora", args);
+    ASSERT_TRUE(app.waitForStarted(10000));
+  }
+  // Waits for the banner's name line on the process's output.
+  static bool wait_for_banner(QProcess& app, QByteArray& out) {
+    return t::run_until(
+        [&] {
+          app.waitForReadyRead(50);
+          out += app.readAllStandardOutput();
+          return out.contains("  Name:         Radodora Markdown, 1.7.0 (170)");
+        },
+        30);
+  }
+  static void quit(QProcess& app) {
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(15000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+  }
+  std::string home_;
+};
+
+TEST_F(Executable, StartsPrintsItsBannerAndQuitsCleanlyOnRequest) {
   QProcess app;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", QString::fromStdString(home));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/.local/share"));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/.cache"));
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  app.setProcessEnvironment(env);
-  app.start(QCoreApplication::applicationDirPath() + "/radodora", {});
-  ASSERT_TRUE(app.waitForStarted(10000));
+  start(app);
   QByteArray out;
-  ASSERT_TRUE(radodora::testing::run_until(
-      [&] {
-        app.waitForReadyRead(50);
-        out += app.readAllStandardOutput();
-        return out.contains("Radodora Markdown 1.7.0");
-      },
-      20));
-  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-  ASSERT_TRUE(app.waitForFinished(10000));
-  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(app.exitCode(), 0);
-  // A launch that changed nothing writes no settings.
-  EXPECT_FALSE(
-      QFile::exists(QString::fromStdString(home + "/.config/com.tolvenhart.radodora.json")));
+  ASSERT_TRUE(wait_for_banner(app, out)) << out.toStdString();
+  quit(app);
+  // The launch stored its defaults, and the index exists.
+  const std::string settings = t::read_file(home_ + "/.config/com.tolvenhart.radodora.json");
+  EXPECT_NE(settings.find("\"privacy_asked\""), std::string::npos);
+  EXPECT_TRUE(QFile::exists(
+      QString::fromStdString(home_ + "/.local/share/Radodora Markdown/Collection.radodora")));
 }
+
+TEST_F(Executable, ASecondLaunchHandsItsFileToTheRunningOneAndEnds) {
+  QProcess first;
+  start(first);
+  QByteArray out;
+  ASSERT_TRUE(wait_for_banner(first, out)) << out.toStdString();
+
+  QProcess second;
+  start(second, {QString::fromStdString(home_ + "/note.md")});
+  ASSERT_TRUE(second.waitForFinished(15000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_FALSE(second.readAllStandardOutput().contains("  Name:")) << "no launch of its own";
+  EXPECT_EQ(first.state(), QProcess::Running);
+  quit(first);
+}
+
+}  // namespace

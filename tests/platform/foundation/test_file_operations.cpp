@@ -1,11 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
 
 #include <QDir>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "platform/foundation/Bookmark.h"
 #include "platform/foundation/FileOperations.h"
@@ -233,4 +241,103 @@ TEST(FileOperations, ExamineFolderAgreesWithThePathByPathCalls) {
             (std::vector<std::string>{"Sub", "dangling.md", "note.md", "to-note.md", "to-sub"}));
   EXPECT_FALSE(FileOperations::examine_folder(dir + "/missing"));
   EXPECT_FALSE(FileOperations::examine_folder(dir + "/note.md"));
+}
+
+namespace {
+
+// Binds a socket at the path when the path fits a socket address; answers the descriptor or -1.
+int bind_socket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+// Only regular files are read: a fifo (which would wait for a writer), a socket or a device, and
+// links to them, fail at once without being read; a path deeper than the system takes in one call
+// is read like any other.
+TEST(FileOperations, ReadTakesOnlyRegularFilesAndNeverWaits) {
+  const std::string dir = folder("special");
+  write(dir + "/n.md", "text");
+  ASSERT_EQ(::mkfifo((dir + "/fifo.md").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink((dir + "/fifo.md").c_str(), (dir + "/to-fifo.md").c_str()), 0);
+  std::vector<std::string> refused{dir + "/fifo.md", dir + "/to-fifo.md", "/dev/null"};
+  const int socket = bind_socket(dir + "/socket.md");
+  if (socket >= 0) refused.push_back(dir + "/socket.md");
+  for (const auto& path : refused) {
+    auto read = std::async(std::launch::async, [path] { return FileOperations::read(path); });
+    if (read.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+      ADD_FAILURE() << "reading " << path << " waits";
+      ::close(::open((dir + "/fifo.md").c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    const auto r = read.get();
+    EXPECT_EQ(r.status, pf::FileRead::Status::Failed) << path;
+    EXPECT_EQ(r.error_number, EINVAL) << path;
+    EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
+  }
+  if (socket >= 0) ::close(socket);
+
+  const radodora::testing::DeepFile file(dir, 4900, "n.md", "deep");
+  const std::string deep = file.folder();
+  const auto r = FileOperations::read(deep + "/n.md");
+  EXPECT_EQ(r.status, pf::FileRead::Status::Ok) << r.error;
+  EXPECT_EQ(r.bytes, "deep");
+  EXPECT_EQ(FileOperations::read(deep + "/none.md").status, pf::FileRead::Status::Missing);
+  EXPECT_TRUE(FileOperations::item_exists(deep + "/n.md"));
+  EXPECT_TRUE(FileOperations::is_regular_file(deep + "/n.md"));
+  EXPECT_TRUE(FileOperations::is_folder(deep));
+  EXPECT_FALSE(FileOperations::exists(deep + "/none.md"));
+}
+
+// Each entry tells its kind by what it leads to: regular files, folders, special files (fifos,
+// sockets, devices) and links that lead nowhere, which are none of them. A folder too deep for
+// one call is examined like any other, and gives its own identity.
+TEST(FileOperations, ExamineFolderTellsKindsAndReachesDeepFolders) {
+  const std::string dir = folder("kinds");
+  write(dir + "/n.md", "x");
+  ASSERT_EQ(::mkfifo((dir + "/fifo.md").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", (dir + "/device.md").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/n.md").c_str(), (dir + "/to-n.md").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/none").c_str(), (dir + "/dangling.md").c_str()), 0);
+  ASSERT_TRUE(FileOperations::make_folders(dir + "/Sub").ok);
+  struct Kind {
+    bool folder, regular, special;
+    bool operator==(const Kind& o) const {
+      return folder == o.folder && regular == o.regular && special == o.special;
+    }
+  };
+  const std::map<std::string, Kind> expected{
+      {"n.md", {false, true, false}},         {"fifo.md", {false, false, true}},
+      {"device.md", {false, false, true}},    {"to-n.md", {false, true, false}},
+      {"dangling.md", {false, false, false}}, {"Sub", {true, false, false}},
+  };
+  pf::FileOperations::FolderIdentity identity;
+  const auto entries = FileOperations::examine_folder(dir, &identity);
+  ASSERT_TRUE(entries);
+  std::map<std::string, Kind> found;
+  for (const auto& e : *entries)
+    found[e.name] = Kind{e.is_folder, e.is_regular_file, e.is_special};
+  EXPECT_TRUE(found == expected);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(identity.device, st.st_dev);
+  EXPECT_EQ(identity.inode, st.st_ino);
+
+  const radodora::testing::DeepFile file(dir, 4900, "n.md", "deep");
+  const std::string deep = file.folder();
+  const auto inside = FileOperations::examine_folder(deep, &identity);
+  ASSERT_TRUE(inside);
+  ASSERT_EQ(inside->size(), 1u);
+  EXPECT_EQ((*inside)[0].name, "n.md");
+  EXPECT_TRUE((*inside)[0].is_regular_file);
+  ASSERT_TRUE((*inside)[0].reference);
+  EXPECT_EQ((*inside)[0].reference->recorded_path(), deep + "/n.md");
 }

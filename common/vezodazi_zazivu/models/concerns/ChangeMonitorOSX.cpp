@@ -194,6 +194,11 @@ void ChangeMonitorOSX::add_to_operation_queue(ChangeOperation operation) {
   }
 }
 
+void ChangeMonitorOSX::queue_operation(ChangeOperation operation) {
+  add_to_operation_queue(std::move(operation));
+  if (!timer_ && !queue_.empty()) schedule_run();
+}
+
 void ChangeMonitorOSX::execute_operation_queue() {
   // Taken whole first: the run is this timer's (a later change arms another), and a rescan that
   // fails does not keep the others, or later changes, from running.

@@ -77,6 +77,9 @@ class ChangeMonitorOSX : public FSEventsCollection::Delegate {
   // rescan of a folder inside it (by path components), is replaced by one of this folder that
   // reaches at least as deep; a replacement restarts the delay. Otherwise it is appended.
   void add_to_operation_queue(ChangeOperation operation);
+  // Merges the operation into the queue and arms the run unless it is armed (in the test build
+  // the queue runs at once, before this returns).
+  void queue_operation(ChangeOperation operation);
   // Rescans every queued folder that still exists, posts "FolderChanged" once, empties the queue.
   void execute_operation_queue();
 

@@ -158,7 +158,7 @@ bool NoteFilesystem::is_container_readonly() const {
 bool NoteFilesystem::is_exist(const std::optional<std::string>& name) const {
   const auto path = absolute_path(name);
   if (!path) return false;
-  return is_note() ? FileOperations::exists(*path) : FileOperations::is_folder(*path);
+  return is_note() ? FileOperations::item_exists(*path) : FileOperations::is_folder(*path);
 }
 
 bool NoteFilesystem::is_contained_within(const NoteFilesystem& other) const {

@@ -129,8 +129,9 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   bool is_source_valid() const;
   // Whether the node or a collection above it (the root included) is read-only.
   bool is_container_readonly() const;
-  // For a note: anything at the path (a link counts when its target exists); for a collection:
-  // a folder there.
+  // For a note: anything at the path (a link counts by itself, wherever it leads, so that an
+  // alias note of a note that is gone keeps its node); for a collection: a folder there (or a
+  // link to one).
   bool is_exist(const std::optional<std::string>& name = std::nullopt) const;
   // Whether this node's item is the other's or lies inside it, by path components ("Notes 2" is
   // not inside "Notes"). No when either has no path.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
@@ -24,11 +25,24 @@ namespace library_test {
 namespace pf = platform::foundation;
 using Concerns::NodePtr;
 
+// Holds a library package and records what the views ask of the window's toolbar.
 class TestDelegate : public pf::ApplicationDelegate {
  public:
   DocumentPackage* document_package() const override { return package.get(); }
+  void update_toolbar_title(const pf::Value& text_or_node) override {
+    toolbar_titles.push_back(text_or_node);
+  }
+  void update_toolbar_edit_btn(const std::string& state, const pf::Value& note) override {
+    edit_button_states.emplace_back(state, note);
+  }
+  void update_toolbar_back_forward_btn(bool back, bool forward) override {
+    back_forward_states.emplace_back(back, forward);
+  }
   std::unique_ptr<DocumentPackage> package =
       std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
+  std::vector<pf::Value> toolbar_titles;
+  std::vector<std::pair<std::string, pf::Value>> edit_button_states;
+  std::vector<std::pair<bool, bool>> back_forward_states;
 };
 
 class LibraryTest : public ::testing::Test {

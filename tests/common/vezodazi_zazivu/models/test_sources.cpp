@@ -123,6 +123,40 @@ TEST_F(Sources, RootFolderThrownAwayRemovesTheSource) {
   EXPECT_TRUE(FileOperations::is_folder(trashed)) << "nothing is deleted from the disk";
 }
 
+// A root folder that vanishes keeps its source and nodes (the sidebar shows a source whose
+// folder is gone; a launch that still finds it gone removes it). A folder made again under the
+// old name is taken in whole, and followed from then on.
+TEST_F(Sources, RootFolderGoneKeepsTheSourceUntilItComesBack) {
+  auto source = add_source("Come Back");
+  const std::string dir = t::fixture_home() + "/Come Back";
+  auto old = note(source->root_collection(), "old", "o");
+  std::vector<pf::Value> posted;
+  App::notification_center().observe(
+      "FolderChanged", [&](const pf::Notification& n) { posted.push_back(n.object); });
+  ASSERT_TRUE(FileOperations::remove(dir).ok);
+  source->root_changed();
+  EXPECT_FALSE(source->is_deleted());
+  ASSERT_TRUE(source->root_collection());
+  EXPECT_FALSE(old->is_deleted()) << "nothing is known of the folder's items while it is gone";
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].as_string(), dir);
+
+  make_file(dir + "/new.md", "n");
+  source->root_changed();
+  EXPECT_FALSE(source->is_deleted());
+  EXPECT_TRUE(old->is_deleted());
+  EXPECT_EQ(index_items(source), std::set<std::string>{"new.md"});
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted.back().as_string(), dir);
+
+  const std::string moved = t::fixture_home() + "/Moved Back";
+  ASSERT_TRUE(FileOperations::move(dir, moved).ok);
+  source->root_changed();
+  EXPECT_EQ(source->collection_folder_path(), moved);
+  EXPECT_EQ(source->root_collection()->name(), "Moved Back");
+  EXPECT_EQ(index_items(source), std::set<std::string>{"new.md"});
+}
+
 TEST_F(Sources, DestroyNuclearDeletesOnlyTheLocalFolder) {
   auto added = add_source("Precious");
   note(added->root_collection(), "keep", "mine");

@@ -1,12 +1,21 @@
 // The folder refresh: depths, what leaves the index and what enters it, the order of new nodes,
 // names the library never takes, alias notes and their links, and scans that meet a link back into
 // the folder being scanned, or folders that cannot be read.
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <map>
+
 #include "common/vezodazi_zazivu/services/FolderRefreshService.h"
+#include "libs/kamuvet/core/App.h"
 #include "platform/foundation/FileOperations.h"
 #include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
 
@@ -41,6 +50,19 @@ class FolderRefresh : public OneSourceTest {
  protected:
   FolderRefresh() : OneSourceTest("Library") {}
   std::set<std::string> indexed() { return index_items(source); }
+  // Every node below the root by its path below the folder, with its identity.
+  std::map<std::string, std::string> identities() {
+    std::map<std::string, std::string> out;
+    std::function<void(const std::shared_ptr<NoteCollection>&)> walk =
+        [&](const std::shared_ptr<NoteCollection>& parent) {
+          for (const auto& child : parent->children()) {
+            out[child->relative_path()] = child->object_id_string();
+            if (auto sub = std::dynamic_pointer_cast<NoteCollection>(child)) walk(sub);
+          }
+        };
+    walk(root);
+    return out;
+  }
 };
 
 // A known folder A holding a known A/B gets a file in each; a new folder C holds C/D/e.md.
@@ -132,33 +154,80 @@ TEST_F(FolderRefresh, AliasNotesAreLinkedAfterTheWholeScan) {
   EXPECT_FALSE(alias->has_changes()) << "the links are saved with the scan";
   EXPECT_FALSE(found[1]->alias_of());
 
-  // At the next scan the dangling link loses its node (the existence test follows the link) and
-  // gets a new one.
+  // A link is there as long as the link is, wherever it leads: the dangling alias note keeps its
+  // node (and identity) through every later scan, and comes to its note once that exists.
   const std::string before = found[1]->object_id_string();
-  root->refresh(std::nullopt);
-  EXPECT_TRUE(found[1]->is_deleted());
+  for (int scan = 0; scan < 2; ++scan) {
+    root->refresh(std::nullopt);
+    EXPECT_FALSE(found[1]->is_deleted()) << "scan " << scan;
+  }
   auto again = NoteCollection::where(pf::Dictionary{{"name", "A"}}).first()->notes_sorted();
   ASSERT_EQ(names({again.begin(), again.end()}),
             (std::vector<std::string>{"alias.md", "dangling.md"}));
-  EXPECT_NE(again[1]->object_id_string(), before);
+  EXPECT_EQ(again[1]->object_id_string(), before);
+  EXPECT_TRUE(again[1]->is_exist());
 }
 
-// Links back into the folder being scanned are not followed again; the scan ends and takes the
-// rest, a link to a folder elsewhere included.
-TEST_F(FolderRefresh, LinkLoopsEndAndTheRestIsIndexed) {
+// A folder is entered once per scan, at its own place when the walk of the source reaches it
+// there: links back into the folders being scanned, links to folders the library holds in place,
+// and further links to a folder elsewhere that the scan has entered get no node (with a log line);
+// the first link to a folder elsewhere, or to one the walk does not enter, comes in whole.
+TEST_F(FolderRefresh, EachFolderIsEnteredOncePerScan) {
+  const std::string outside = t::fixture_home() + "/Outside";
   make_file(dir + "/A/a.md", "a");
   make_file(dir + "/Other/o.md", "o");
+  make_file(dir + "/.hidden/h.md", "h");
+  make_file(outside + "/x.md", "x");
   ASSERT_TRUE(FileOperations::make_symbolic_link(dir, dir + "/A/up").ok);
   ASSERT_TRUE(FileOperations::make_symbolic_link(dir + "/A", dir + "/A/self").ok);
-  ASSERT_TRUE(FileOperations::make_symbolic_link(dir + "/Other", dir + "/A/elsewhere").ok);
+  ASSERT_TRUE(FileOperations::make_symbolic_link("../Other", dir + "/A/elsewhere").ok);
+  ASSERT_TRUE(FileOperations::make_symbolic_link(dir + "/.hidden", dir + "/A/shown").ok);
+  ASSERT_TRUE(FileOperations::make_symbolic_link(outside, dir + "/A/out").ok);
+  ASSERT_TRUE(FileOperations::make_symbolic_link(outside, dir + "/Other/out again").ok);
+  ASSERT_TRUE(FileOperations::make_symbolic_link(outside, outside + "/loop").ok);
+  ASSERT_TRUE(FileOperations::make_symbolic_link(dir + "/Other", outside + "/in").ok);
+  const std::set<std::string> expected{"A/",       "A/a.md",       "A/out/", "A/out/x.md",
+                                       "A/shown/", "A/shown/h.md", "Other/", "Other/o.md"};
   t::LogCapture log;
   root->refresh(std::nullopt);
-  EXPECT_EQ(indexed(), (std::set<std::string>{"A/", "A/a.md", "A/elsewhere/", "A/elsewhere/o.md",
-                                              "Other/", "Other/o.md"}));
-  EXPECT_EQ(log.count("leads back into a folder being scanned"), 2u);
-  // A later scan of the kept nodes changes nothing.
+  EXPECT_EQ(indexed(), expected);
+  EXPECT_EQ(log.count("is not entered: it leads back into a folder being scanned"), 3u);
+  EXPECT_EQ(log.count("is not entered: it leads to a folder the library holds at its own place"),
+            2u);
+  EXPECT_EQ(log.count(dir + "/Other/out again is not entered: it leads to a folder this scan has "
+                            "already entered"),
+            1u);
+
+  // Later scans, of the whole tree and of one folder, keep to it and to the nodes they found.
+  auto out = source->find_node_by_path(Categories::Location(dir + "/A/out")).node;
+  ASSERT_TRUE(out);
   root->refresh(std::nullopt);
-  EXPECT_EQ(indexed().size(), 6u);
+  EXPECT_EQ(indexed(), expected);
+  NoteCollection::where(pf::Dictionary{{"name", "A"}}).first()->refresh(0);
+  EXPECT_EQ(indexed(), expected);
+  EXPECT_FALSE(out->is_deleted());
+}
+
+// Nine folders, each linking to all the others: each comes in once, with its own note.
+TEST_F(FolderRefresh, MutuallyLinkedFoldersComeInOnce) {
+  constexpr int kFolders = 9;
+  for (int i = 0; i < kFolders; ++i) {
+    make_file(dir + "/F" + std::to_string(i) + "/n.md", "n");
+    for (int j = 0; j < kFolders; ++j) {
+      if (j == i) continue;
+      ASSERT_EQ(::symlink(("../F" + std::to_string(j)).c_str(),
+                          (dir + "/F" + std::to_string(i) + "/to F" + std::to_string(j)).c_str()),
+                0);
+    }
+  }
+  root->refresh(std::nullopt);
+  std::set<std::string> expected;
+  for (int i = 0; i < kFolders; ++i) {
+    expected.insert("F" + std::to_string(i) + "/");
+    expected.insert("F" + std::to_string(i) + "/n.md");
+  }
+  EXPECT_EQ(indexed(), expected);
+  EXPECT_EQ(NoteCollection::count() + Note::count(), 1 + 2 * kFolders);
 }
 
 TEST_F(FolderRefresh, FoldersThatCannotBeReadAreLeftAsTheyAre) {
@@ -185,6 +254,146 @@ TEST_F(FolderRefresh, FoldersThatCannotBeReadAreLeftAsTheyAre) {
   ASSERT_TRUE(FileOperations::move(dir + "/Open", t::fixture_home() + "/Moved").ok);
   open->refresh(std::nullopt);
   EXPECT_EQ(open->children_count(), 1);
+}
+
+// A folder that cannot be read, or that may be read but not searched (its entries cannot be
+// examined), says nothing about what it holds: every node below it stays, with its identity,
+// and once it can be read again nothing changes either.
+TEST_F(FolderRefresh, FoldersThatCannotBeSearchedKeepTheirNodes) {
+  make_file(dir + "/Locked/n.md", "n");
+  make_file(dir + "/Locked/Sub/deep.md", "d");
+  make_file(dir + "/Open/free.md", "f");
+  root->refresh(std::nullopt);
+  const auto before = identities();
+  ASSERT_EQ(before.size(), 6u);
+  const std::string locked = dir + "/Locked";
+  for (const mode_t mode : {0644, 0311, 0}) {
+    {
+      WithoutReadOverride as_a_user;
+      ASSERT_EQ(::chmod(locked.c_str(), mode), 0);
+      t::LogCapture log;
+      root->refresh(std::nullopt);
+      EXPECT_EQ(identities(), before) << std::oct << mode;
+      EXPECT_EQ(log.count("cannot read " + locked + "; it is left as it is"), 1u)
+          << std::oct << mode;
+      ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+    }
+    root->refresh(std::nullopt);
+    EXPECT_EQ(identities(), before) << std::oct << mode;
+  }
+}
+
+// Paths longer than the system takes in one call are scanned like any other: a note 4,900 bytes
+// deep comes in, and it and its folders keep their identities through later scans.
+TEST_F(FolderRefresh, DeepPathsAreIndexedLikeAnyOther) {
+  const t::DeepFile tree(dir, 4900, "deep.md", "deep");
+  root->refresh(std::nullopt);
+  const auto found = identities();
+  std::string deepest;
+  for (const auto& [relative, id] : found)
+    if (relative.size() > deepest.size()) deepest = relative;
+  EXPECT_EQ(dir + "/" + deepest, tree.path());
+  const auto note = std::dynamic_pointer_cast<Note>(Database::find_by_unique_id(found.at(deepest)));
+  ASSERT_TRUE(note);
+  EXPECT_GE(note->absolute_path()->size(), 4900u);
+  EXPECT_TRUE(note->is_exist());
+  for (int scan = 0; scan < 2; ++scan) {
+    root->refresh(std::nullopt);
+    EXPECT_EQ(identities(), found) << "scan " << scan;
+  }
+}
+
+// Only regular files, links to them and links that lead nowhere become notes: a fifo, a socket
+// or a device with a note's name, or a link to one, is left out with a log line. Nothing the
+// index holds makes a read wait, a note whose file was replaced by a fifo included.
+TEST_F(FolderRefresh, OnlyFilesAndLinksToFilesBecomeNotes) {
+  make_file(dir + "/r.md", "r");
+  ASSERT_EQ(::mkfifo((dir + "/x.md").c_str(), 0644), 0);
+  std::vector<std::string> special{"x.md", "to-fifo.md", "null.md"};
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = dir + "/s.md";
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (socket_path.size() < sizeof address.sun_path) {
+    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    special.push_back("s.md");
+  }
+  ASSERT_EQ(::symlink((dir + "/x.md").c_str(), (dir + "/to-fifo.md").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", (dir + "/null.md").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/r.md").c_str(), (dir + "/to-r.md").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/none.md").c_str(), (dir + "/gone.md").c_str()), 0);
+  t::LogCapture log;
+  root->refresh(std::nullopt);
+  EXPECT_EQ(indexed(), (std::set<std::string>{"gone.md", "r.md", "to-r.md"}));
+  for (const auto& name : special)
+    EXPECT_EQ(
+        log.count(dir + "/" + name + " is not taken into the library: it is not a regular file"),
+        1u)
+        << name;
+
+  ASSERT_EQ(::unlink((dir + "/r.md").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir + "/r.md").c_str(), 0644), 0);
+  for (const auto& note : root->notes().array()) {
+    auto read = std::async(std::launch::async, [note] { return note->content(true); });
+    if (read.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+      ADD_FAILURE() << "reading " << note->filename() << " waits";
+      // Lets the read go on, so that the test can end.
+      for (const auto& fifo : {dir + "/r.md", dir + "/x.md"})
+        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_EQ(read.get(), "") << note->filename();
+  }
+  ::close(socket);
+}
+
+// What a scan leaves out is recorded on the source and announced once, naming the items; the
+// record follows later scans of each folder.
+TEST_F(FolderRefresh, LeftOutItemsAreRecordedAndAnnouncedOnce) {
+  std::vector<std::set<std::string>> posts;
+  const auto token = App::notification_center().observe(
+      CollectionSource::kLeftOutNotification, [&](const pf::Notification& n) {
+        EXPECT_EQ(n.object.object_as<CollectionSource>(), source);
+        std::set<std::string> names;
+        for (const auto& item : n.user_info.as_dictionary().get("items").as_array())
+          names.insert(item.as_dictionary().get("name").as_string());
+        posts.push_back(names);
+      });
+  auto recorded = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& item : source->left_out_items())
+      out[item.path.substr(dir.size() + 1)] = LeftOutItem::code(item.reason);
+    return out;
+  };
+  for (const char* name : {"a:b.md", "Readme.md", "README.md", "Sub/c:d.md", "fine.md"})
+    make_file(dir + "/" + name, "x");
+  ASSERT_EQ(::mkfifo((dir + "/x.md").c_str(), 0644), 0);
+  root->refresh(std::nullopt);
+  // Which of the two readme files comes first is the file system's order.
+  const std::string second = indexed().count("Readme.md") ? "README.md" : "Readme.md";
+  const std::map<std::string, std::string> expected{{"a:b.md", "name_character"},
+                                                    {second, "name_case"},
+                                                    {"Sub/c:d.md", "name_character"},
+                                                    {"x.md", "not_a_file"}};
+  EXPECT_EQ(recorded(), expected);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0], (std::set<std::string>{"a:b.md", second, "c:d.md", "x.md"}));
+
+  root->refresh(std::nullopt);
+  EXPECT_EQ(posts.size(), 1u) << "nothing new to tell";
+  EXPECT_EQ(recorded(), expected);
+
+  // A scan of the top folder alone renews its own records and keeps those of "Sub".
+  ASSERT_EQ(::unlink((dir + "/a:b.md").c_str()), 0);
+  make_file(dir + "/e:f.md", "x");
+  root->refresh(0);
+  auto now = expected;
+  now.erase("a:b.md");
+  now["e:f.md"] = "name_character";
+  EXPECT_EQ(recorded(), now);
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[1], std::set<std::string>{"e:f.md"});
+  App::notification_center().unobserve(token);
 }
 
 // New entries are checked against every child the index keeps (one whose extension is no longer

@@ -246,6 +246,23 @@ TEST_F(ChangeMonitor, RenamedSourceFolderIsFollowed) {
             folder_changed.end());
 }
 
+// Another program removes the library folder with everything in it and makes it again
+// ("rm -r lib; mkdir lib; echo > lib/b.md"): the source stays and takes in the new folder whole.
+TEST_F(ChangeMonitor, RemovedAndRemadeSourceFolderIsRescanned) {
+  note(root, "a", "a");
+  monitor();
+  ASSERT_TRUE(outside_remove(dir));
+  ASSERT_TRUE(t::run_until([&] { return !folder_changed.empty(); }, kTimeout));
+  EXPECT_FALSE(source->is_deleted());
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  make_file(dir + "/b.md", "b");
+  ASSERT_TRUE(
+      t::run_until([&] { return index_items(source) == std::set<std::string>{"b.md"}; }, kTimeout));
+  EXPECT_FALSE(source->is_deleted());
+  EXPECT_EQ(source->root_collection(), root);
+  expect_disk_and_index_agree(source);
+}
+
 // Switching monitoring off while a run is armed empties the queue; the run still fires once.
 TEST_F(ChangeMonitor, SwitchingOffWhileARunIsPending) {
   Concerns::ChangeMonitorOSX::set_coalescing_delay_for_testing(0.3);

@@ -1,0 +1,21 @@
+#pragma once
+// Alerts as dialogs. The application installs this presenter at launch, so that
+// `pf::Alerts::run` shows a modal dialog over the active window (tests install an interceptor
+// instead, and processes without a display log the alert). The buttons keep the request's order
+// and the first is the default; the answer is the index of the button chosen. Escape, or closing
+// the dialog, answers the button titled "Cancel" where there is one, else the default; an alert
+// without a default button and without "Cancel" answers -1 then (no button chosen). A help button
+// (when the request has a help action) runs it and leaves the alert up.
+
+#include "platform/foundation/Alerts.h"
+
+namespace platform::appkit {
+
+// Shows the request as a dialog and answers the index of the button chosen. From another thread
+// it waits for the main thread to show it.
+int present_alert(const platform::foundation::AlertRequest& request);
+
+// Makes `present_alert` the presenter of `pf::Alerts`.
+void install_alert_presenter();
+
+}  // namespace platform::appkit

@@ -1,0 +1,446 @@
+#include "platform/appkit/SplitView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/foundation/UserDefaults.h"
+
+namespace platform::appkit {
+
+// The grip between two panes: a line one point wide, with a few points on each side that take
+// the mouse so that it can be caught.
+class SplitDivider : public QWidget {
+ public:
+  static constexpr int kGrip = 2;  // extra points on each side of the line
+
+  SplitDivider(SplitView& view, QWidget* parent) : QWidget(parent), view_(view) {
+    setCursor(Qt::SplitHCursor);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  size_t index = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRect(kGrip, 0, width() - 2 * kGrip, height()), palette().color(QPalette::Mid));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
+    last_x_ = e->globalPosition().x();
+    dragging_ = true;
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!dragging_) return;
+    const double x = e->globalPosition().x();
+    view_.divider_dragged(index, x - last_x_);
+    last_x_ = x;
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+ private:
+  SplitView& view_;
+  double last_x_ = 0;
+  bool dragging_ = false;
+};
+
+namespace {
+
+double clamp_width(double w, double minimum, double maximum) {
+  if (maximum > 0) w = std::min(w, maximum);
+  return std::max(w, minimum);
+}
+
+std::string number_text(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+void check_index(size_t index, size_t count, const char* op) {
+  if (index >= count) throw std::out_of_range(std::string(op) + ": no pane at that index");
+}
+
+}  // namespace
+
+// ---- SplitView ---------------------------------------------------------------------------------
+
+SplitView::SplitView() = default;
+SplitView::~SplitView() = default;
+
+std::shared_ptr<SplitView> SplitView::make(const Rect& frame) {
+  auto v = std::make_shared<SplitView>();
+  v->set_frame(frame);
+  return v;
+}
+
+pf::ClassInfo& SplitView::klass() {
+  static pf::ClassInfo& c = pf::ClassRegistry::define("NSSplitView", &View::klass());
+  return c;
+}
+
+std::string SplitView::frame_text(const Rect& f, bool collapsed) {
+  return number_text(f.origin.x) + ", " + number_text(f.origin.y) + ", " +
+         number_text(f.size.width) + ", " + number_text(f.size.height) + ", " +
+         (collapsed ? "YES" : "NO");
+}
+
+std::optional<std::pair<Rect, bool>> SplitView::parse_frame_text(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    std::string part = text.substr(start, comma == std::string::npos ? comma : comma - start);
+    const size_t b = part.find_first_not_of(' ');
+    const size_t e = part.find_last_not_of(' ');
+    parts.push_back(b == std::string::npos ? std::string() : part.substr(b, e - b + 1));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() < 5) return std::nullopt;
+  double n[4];
+  for (int i = 0; i < 4; ++i) {
+    // Read without the locale: "250" and "600.0" in any language.
+    std::istringstream in(parts[static_cast<size_t>(i)]);
+    in.imbue(std::locale::classic());
+    if (!(in >> n[i]) || !in.eof() || !std::isfinite(n[i])) return std::nullopt;
+  }
+  if (parts[4] != "YES" && parts[4] != "NO") return std::nullopt;
+  return std::make_pair(Rect(n[0], n[1], n[2], n[3]), parts[4] == "YES");
+}
+
+void SplitView::add_arranged_subview(const std::shared_ptr<View>& view) {
+  if (!view) throw std::invalid_argument("addArrangedSubview: no view");
+  if (std::find(panes_.begin(), panes_.end(), view) != panes_.end()) return;
+  panes_.push_back(view);
+  Pane p;
+  p.width = view->frame().size.width;
+  state_.push_back(p);
+  add_subview(view);
+  view->set_translates_autoresizing_mask_into_constraints(true);
+  view->set_autoresizing_mask(kViewNotSizable);
+  adjust_subviews();
+}
+
+void SplitView::remove_arranged_subview(const std::shared_ptr<View>& view) {
+  auto it = std::find(panes_.begin(), panes_.end(), view);
+  if (it == panes_.end()) return;
+  state_.erase(state_.begin() + (it - panes_.begin()));
+  panes_.erase(it);
+  view->remove_from_superview();
+  adjust_subviews();
+}
+
+bool SplitView::is_pane_collapsed(size_t index) const {
+  check_index(index, state_.size(), "isSubviewCollapsed");
+  return state_[index].collapsed;
+}
+
+void SplitView::set_pane_collapsed(size_t index, bool collapsed) {
+  check_index(index, state_.size(), "setCollapsed");
+  if (state_[index].collapsed == collapsed) return;
+  state_[index].collapsed = collapsed;
+  panes_[index]->set_hidden(collapsed);
+  adjust_subviews();
+}
+
+double SplitView::pane_minimum(size_t index) const {
+  check_index(index, state_.size(), "minimumThickness");
+  return state_[index].minimum;
+}
+void SplitView::set_pane_minimum(size_t index, double thickness) {
+  check_index(index, state_.size(), "setMinimumThickness");
+  state_[index].minimum = std::max(0.0, thickness);
+  adjust_subviews();
+}
+double SplitView::pane_maximum(size_t index) const {
+  check_index(index, state_.size(), "maximumThickness");
+  return state_[index].maximum;
+}
+void SplitView::set_pane_maximum(size_t index, double thickness) {
+  check_index(index, state_.size(), "setMaximumThickness");
+  state_[index].maximum = std::max(0.0, thickness);
+  adjust_subviews();
+}
+double SplitView::pane_holding_priority(size_t index) const {
+  check_index(index, state_.size(), "holdingPriority");
+  return state_[index].holding;
+}
+void SplitView::set_pane_holding_priority(size_t index, double priority) {
+  check_index(index, state_.size(), "setHoldingPriority");
+  state_[index].holding = priority;
+}
+
+std::vector<size_t> SplitView::shown() const {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < state_.size(); ++i)
+    if (!state_[i].collapsed) out.push_back(i);
+  return out;
+}
+
+double SplitView::position_of_divider(size_t index) const {
+  const auto vis = shown();
+  if (index + 1 >= vis.size()) throw std::out_of_range("positionOfDivider: no such divider");
+  const auto& f = panes_[vis[index]]->frame();
+  return f.origin.x + f.size.width;
+}
+
+void SplitView::set_position_of_divider(double position, size_t index) {
+  divider_dragged(index, position - position_of_divider(index));
+}
+
+void SplitView::divider_dragged(size_t index, double delta) {
+  const auto vis = shown();
+  if (index + 1 >= vis.size() || !std::isfinite(delta)) return;
+  Pane& left = state_[vis[index]];
+  Pane& right = state_[vis[index + 1]];
+  // The left pane moves within its limits, then the right one gives or takes that much within
+  // its own; whatever it cannot, the left one gives back.
+  const double new_left = clamp_width(left.width + delta, left.minimum, left.maximum);
+  const double new_right = clamp_width(right.width - (new_left - left.width), right.minimum,
+                                       right.maximum);
+  const double moved = right.width - new_right;
+  left.width += moved;
+  right.width = new_right;
+  adjust_subviews();
+}
+
+void SplitView::frame_did_change() { adjust_subviews(); }
+
+void SplitView::adjust_subviews() {
+  if (laying_out_) return;
+  laying_out_ = true;
+  const auto vis = shown();
+  const double height = frame().size.height;
+  if (!vis.empty()) {
+    const double dividers = kDividerThickness * static_cast<double>(vis.size() - 1);
+    const double available = std::max(0.0, frame().size.width - dividers);
+    double sum = 0;
+    for (size_t i : vis) {
+      state_[i].width = clamp_width(state_[i].width, state_[i].minimum, state_[i].maximum);
+      sum += state_[i].width;
+    }
+    // Who takes the difference: the lowest holding priority first, the last pane among equals.
+    std::vector<size_t> order = vis;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      if (state_[a].holding != state_[b].holding) return state_[a].holding < state_[b].holding;
+      return a > b;
+    });
+    double diff = available - sum;
+    for (size_t i : order) {
+      if (std::fabs(diff) < 1e-9) break;
+      const double w = clamp_width(state_[i].width + diff, state_[i].minimum, state_[i].maximum);
+      diff -= w - state_[i].width;
+      state_[i].width = w;
+    }
+    // Limits that cannot all hold: the first taker takes the rest, so the panes fill the view.
+    if (std::fabs(diff) >= 1e-9) state_[order.front()].width += diff;
+    double x = 0;
+    for (size_t k = 0; k < vis.size(); ++k) {
+      const size_t i = vis[k];
+      panes_[i]->set_frame(Rect(x, 0, std::max(0.0, state_[i].width), height));
+      x += state_[i].width + kDividerThickness;
+    }
+  }
+  update_dividers();
+  save_frames();
+  laying_out_ = false;
+  if (did_layout_) did_layout_();
+}
+
+void SplitView::update_dividers() {
+  const auto vis = shown();
+  const size_t needed = vis.empty() ? 0 : vis.size() - 1;
+  while (dividers_.size() < needed) {
+    auto* d = new SplitDivider(*this, widget());
+    dividers_.push_back(d);
+  }
+  for (size_t k = 0; k < dividers_.size(); ++k) {
+    SplitDivider* d = dividers_[k];
+    if (k >= needed) {
+      d->hide();
+      continue;
+    }
+    d->index = k;
+    const auto& f = panes_[vis[k]]->frame();
+    const int x = static_cast<int>(std::lround(f.origin.x + f.size.width));
+    d->setGeometry(x - SplitDivider::kGrip, 0,
+                   static_cast<int>(kDividerThickness) + 2 * SplitDivider::kGrip,
+                   static_cast<int>(std::lround(frame().size.height)));
+    d->show();
+    d->raise();
+  }
+}
+
+void SplitView::save_frames() {
+  if (autosave_name_.empty()) return;
+  pf::Array frames;
+  for (size_t i = 0; i < panes_.size(); ++i) {
+    Rect f = panes_[i]->frame();
+    f.size.width = state_[i].width;
+    frames.push_back(pf::Value(frame_text(f, state_[i].collapsed)));
+  }
+  pf::UserDefaults::standard()->set_object(pf::Value(std::move(frames)),
+                                           "NSSplitView Subview Frames " + autosave_name_);
+}
+
+void SplitView::set_autosave_name(const std::string& name) {
+  autosave_name_ = name;
+  if (name.empty()) return;
+  const pf::Value saved =
+      pf::UserDefaults::standard()->object_for_key("NSSplitView Subview Frames " + name);
+  if (saved.is_array() && saved.as_array().size() == panes_.size()) {
+    std::vector<std::pair<Rect, bool>> frames;
+    for (const auto& v : saved.as_array()) {
+      auto parsed = v.is_string() ? parse_frame_text(v.as_string()) : std::nullopt;
+      if (!parsed) {
+        frames.clear();
+        break;
+      }
+      frames.push_back(*parsed);
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+      state_[i].width = frames[i].first.size.width;
+      if (state_[i].collapsed != frames[i].second) {
+        state_[i].collapsed = frames[i].second;
+        panes_[i]->set_hidden(frames[i].second);
+      }
+    }
+  }
+  adjust_subviews();
+}
+
+// ---- SplitViewItem ------------------------------------------------------------------------------
+
+std::shared_ptr<SplitViewItem> SplitViewItem::make(
+    const std::shared_ptr<ViewController>& controller) {
+  if (!controller) throw std::invalid_argument("splitViewItemWithViewController: no controller");
+  auto item = std::make_shared<SplitViewItem>();
+  item->controller_ = controller;
+  return item;
+}
+
+std::shared_ptr<SplitViewItem> SplitViewItem::sidebar(
+    const std::shared_ptr<ViewController>& controller) {
+  auto item = make(controller);
+  item->sidebar_ = true;
+  item->can_collapse_ = true;
+  return item;
+}
+
+pf::ClassInfo& SplitViewItem::klass() {
+  static pf::ClassInfo& c = pf::ClassRegistry::define("NSSplitViewItem", &PlatformObject::klass());
+  return c;
+}
+
+void SplitViewItem::set_collapsed(bool collapsed) {
+  collapsed_ = collapsed;
+  if (!owner_) return;
+  // Collapsed or shown by code: the inline-sidebar rule no longer brings it back by itself.
+  if (owner_->auto_collapsed_ == this) owner_->auto_collapsed_ = nullptr;
+  owner_->item_changed(*this);
+}
+
+void SplitViewItem::set_minimum_thickness(double thickness) {
+  minimum_ = thickness;
+  push();
+}
+
+void SplitViewItem::set_maximum_thickness(double thickness) {
+  maximum_ = thickness;
+  push();
+}
+
+void SplitViewItem::push() {
+  if (owner_) owner_->item_changed(*this);
+}
+
+// ---- SplitViewController ------------------------------------------------------------------------
+
+SplitViewController::SplitViewController() = default;
+
+SplitViewController::~SplitViewController() {
+  for (auto& item : items_) item->owner_ = nullptr;
+}
+
+pf::ClassInfo& SplitViewController::klass() {
+  static pf::ClassInfo& c =
+      pf::ClassRegistry::define("NSSplitViewController", &ViewController::klass());
+  return c;
+}
+
+void SplitViewController::load_view() {
+  auto split = SplitView::make(Rect(0, 0, 400, 300));
+  split->set_did_layout([this] { apply_inline_sidebar_rule(); });
+  set_view(split);
+}
+
+SplitView& SplitViewController::split_view() {
+  auto* split = dynamic_cast<SplitView*>(view().get());
+  if (!split) throw std::logic_error("SplitViewController: the view is not a split view");
+  return *split;
+}
+
+std::optional<size_t> SplitViewController::index_of(const SplitViewItem& item) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].get() == &item) return i;
+  return std::nullopt;
+}
+
+void SplitViewController::add_split_view_item(const std::shared_ptr<SplitViewItem>& item) {
+  if (!item) throw std::invalid_argument("addSplitViewItem: no item");
+  if (item->owner_) throw std::invalid_argument("addSplitViewItem: the item has a controller");
+  SplitView& split = split_view();
+  add_child_view_controller(item->view_controller());
+  items_.push_back(item);
+  item->owner_ = this;
+  split.add_arranged_subview(item->view_controller()->view());
+  const size_t index = items_.size() - 1;
+  // A sidebar keeps its width while the window changes size; the other panes take the change.
+  split.set_pane_holding_priority(index, item->is_sidebar() ? 260 : 250);
+  item_changed(*item);
+}
+
+void SplitViewController::item_changed(SplitViewItem& item) {
+  const auto index = index_of(item);
+  if (!index || !is_view_loaded()) return;
+  SplitView& split = split_view();
+  split.set_pane_minimum(*index, item.minimum_thickness());
+  split.set_pane_maximum(*index, item.maximum_thickness());
+  split.set_pane_collapsed(*index, item.is_collapsed());
+}
+
+void SplitViewController::toggle_sidebar() {
+  for (auto& item : items_) {
+    if (!item->is_sidebar()) continue;
+    item->set_collapsed(!item->is_collapsed());
+    return;
+  }
+}
+
+void SplitViewController::apply_inline_sidebar_rule() {
+  if (inline_threshold_ <= 0 || !is_view_loaded()) return;
+  const double width = view()->frame().size.width;
+  if (width <= 0) return;
+  for (auto& item : items_) {
+    if (!item->is_sidebar()) continue;
+    if (width < inline_threshold_ && !item->is_collapsed()) {
+      item->collapsed_ = true;
+      split_view().set_pane_collapsed(*index_of(*item), true);
+      auto_collapsed_ = item.get();
+    } else if (width >= inline_threshold_ && auto_collapsed_ == item.get()) {
+      auto_collapsed_ = nullptr;
+      item->collapsed_ = false;
+      split_view().set_pane_collapsed(*index_of(*item), false);
+    }
+    return;
+  }
+}
+
+}  // namespace platform::appkit

@@ -1,0 +1,179 @@
+#pragma once
+// Split views: panes side by side with thin vertical dividers between them.
+//
+// `SplitView` lays its arranged subviews out itself. Each pane has a width it keeps, limits (a
+// minimum and, optionally, a maximum thickness) and a holding priority: when the split view's
+// width changes, the pane with the lowest holding priority (the last one among equals) takes the
+// change, within its limits, and the others only when it cannot. Dragging a divider moves width
+// between the two panes beside it within both panes' limits: it never collapses a pane. Panes
+// are collapsed and shown by code only; a collapsed pane's view is hidden, so its controller
+// disappears, and the other panes share its width.
+//
+// With an autosave name, the panes' frames are kept in the user defaults under
+// "NSSplitView Subview Frames <name>" as one text per pane, "x, y, width, height, NO" (YES for a
+// collapsed pane), and read back when the name is set.
+//
+// `SplitViewController` holds one `SplitViewItem` per pane, each over a child view controller;
+// a sidebar item collapses by itself when the split view becomes narrower than
+// `minimum_thickness_for_inline_sidebars` and comes back at or above it.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/View.h"
+#include "platform/appkit/ViewController.h"
+
+namespace platform::appkit {
+
+class SplitDivider;
+
+class SplitView : public View {
+ public:
+  SplitView();
+  ~SplitView() override;
+  static std::shared_ptr<SplitView> make(const Rect& frame = {});
+  static pf::ClassInfo& klass();
+  pf::ClassInfo& object_class() const override { return klass(); }
+
+  static constexpr double kDividerThickness = 1.0;
+  // The text of a pane's frame as the autosave keeps it ("0.0, 0.0, 250.0, 600.0, NO").
+  static std::string frame_text(const Rect& frame, bool collapsed);
+  // The frame and collapsed flag a text gives; nothing for a text of another form.
+  static std::optional<std::pair<Rect, bool>> parse_frame_text(const std::string& text);
+
+  const std::vector<std::shared_ptr<View>>& arranged_subviews() const { return panes_; }
+  // Adds a pane at the right end. Its width is its frame's width until something else sets it.
+  void add_arranged_subview(const std::shared_ptr<View>& view);
+  void remove_arranged_subview(const std::shared_ptr<View>& view);
+
+  bool is_pane_collapsed(size_t index) const;
+  void set_pane_collapsed(size_t index, bool collapsed);
+  double pane_minimum(size_t index) const;
+  void set_pane_minimum(size_t index, double thickness);
+  // 0: no maximum.
+  double pane_maximum(size_t index) const;
+  void set_pane_maximum(size_t index, double thickness);
+  double pane_holding_priority(size_t index) const;
+  void set_pane_holding_priority(size_t index, double priority);
+
+  // The x of the right edge of the pane left of the divider (the divider's left edge); dividers
+  // count between shown panes only.
+  double position_of_divider(size_t index) const;
+  // Moves the divider as a drag would: within the limits of the two panes beside it.
+  void set_position_of_divider(double position, size_t index);
+
+  const std::string& autosave_name() const { return autosave_name_; }
+  // Sets the name and applies the frames kept under it, if any.
+  void set_autosave_name(const std::string& name);
+
+  // Lays the panes out for the current width (also after any change above).
+  void adjust_subviews();
+  // Called after every layout of the panes (the controller's inline-sidebar rule).
+  void set_did_layout(std::function<void()> callback) { did_layout_ = std::move(callback); }
+
+ protected:
+  void frame_did_change() override;
+
+ private:
+  friend class SplitDivider;
+  struct Pane {
+    double width = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double holding = 250;
+    bool collapsed = false;
+  };
+  std::vector<size_t> shown() const;
+  void divider_dragged(size_t divider_index, double delta);
+  void save_frames();
+  void update_dividers();
+
+  std::vector<std::shared_ptr<View>> panes_;
+  std::vector<Pane> state_;
+  std::vector<SplitDivider*> dividers_;  // widgets owned by this view's widget
+  std::string autosave_name_;
+  std::function<void()> did_layout_;
+  bool laying_out_ = false;
+};
+
+enum class SplitViewItemCollapseBehavior {
+  Default = 0,
+  PreferResizingSplitViewWithFixedSiblings = 1,
+  PreferResizingSiblingsWithFixedSplitView = 2,
+  UseConstraints = 3,
+};
+
+class SplitViewController;
+
+class SplitViewItem : public PlatformObject {
+ public:
+  // A pane over the controller's view; a sidebar item keeps its width (higher holding priority)
+  // and takes part in the inline-sidebar rule.
+  static std::shared_ptr<SplitViewItem> make(const std::shared_ptr<ViewController>& controller);
+  static std::shared_ptr<SplitViewItem> sidebar(const std::shared_ptr<ViewController>& controller);
+  static pf::ClassInfo& klass();
+  pf::ClassInfo& object_class() const override { return klass(); }
+
+  const std::shared_ptr<ViewController>& view_controller() const { return controller_; }
+  bool is_sidebar() const { return sidebar_; }
+  bool is_collapsed() const { return collapsed_; }
+  void set_collapsed(bool collapsed);
+  bool can_collapse() const { return can_collapse_; }
+  void set_can_collapse(bool can) { can_collapse_ = can; }
+  SplitViewItemCollapseBehavior collapse_behavior() const { return behavior_; }
+  void set_collapse_behavior(SplitViewItemCollapseBehavior b) { behavior_ = b; }
+  double minimum_thickness() const { return minimum_; }
+  void set_minimum_thickness(double thickness);
+  double maximum_thickness() const { return maximum_; }
+  void set_maximum_thickness(double thickness);
+
+ private:
+  friend class SplitViewController;
+  void push();  // the item's settings to its pane
+  std::shared_ptr<ViewController> controller_;
+  SplitViewController* owner_ = nullptr;
+  bool sidebar_ = false;
+  bool collapsed_ = false;
+  bool can_collapse_ = false;
+  SplitViewItemCollapseBehavior behavior_ = SplitViewItemCollapseBehavior::Default;
+  double minimum_ = 0;
+  double maximum_ = 0;
+};
+
+class SplitViewController : public ViewController {
+ public:
+  SplitViewController();
+  ~SplitViewController() override;
+  static pf::ClassInfo& klass();
+  pf::ClassInfo& object_class() const override { return klass(); }
+
+  // The split view (loads the view).
+  SplitView& split_view();
+  const std::vector<std::shared_ptr<SplitViewItem>>& split_view_items() const { return items_; }
+  // Adds the item's controller as a child and its view as the next pane.
+  void add_split_view_item(const std::shared_ptr<SplitViewItem>& item);
+  // The index of the item, if it is one of this controller's.
+  std::optional<size_t> index_of(const SplitViewItem& item) const;
+
+  double minimum_thickness_for_inline_sidebars() const { return inline_threshold_; }
+  void set_minimum_thickness_for_inline_sidebars(double width) { inline_threshold_ = width; }
+  // Collapses the first sidebar item when it is shown, shows it when it is collapsed.
+  void toggle_sidebar();
+
+ protected:
+  void load_view() override;
+
+ private:
+  friend class SplitViewItem;
+  void item_changed(SplitViewItem& item);
+  void apply_inline_sidebar_rule();
+
+  std::vector<std::shared_ptr<SplitViewItem>> items_;
+  double inline_threshold_ = 0;
+  SplitViewItem* auto_collapsed_ = nullptr;  // a sidebar this controller collapsed by itself
+};
+
+}  // namespace platform::appkit

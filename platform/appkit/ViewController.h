@@ -1,0 +1,114 @@
+#pragma once
+// A view controller: the owner of one view and of child controllers.
+//
+// The view is made on first request: `view()` calls `load_view` (by default an empty view) and
+// then `view_did_load`, once. Appearance follows what the user can see: the controller "appears"
+// when its view becomes visible in a window (added to a shown window's tree, shown again after
+// being hidden, its window shown) and "disappears" when it stops being visible (taken out of the
+// tree, hidden, its window closed or ordered out). Each change calls `view_will_appear` and
+// `view_did_appear`, or `view_will_disappear` and `view_did_disappear`, in that order and exactly
+// once per change; a controller that is already in a state is not told again. Containers that
+// hide and show their children (split views, transitions) therefore need no calls of their own.
+//
+// Children are held by their parent; a child knows its parent without holding it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/Messaging.h"
+
+class QObject;
+
+namespace platform::appkit {
+
+class View;
+class Window;
+
+// The platform's transition options between child controllers; nothing is animated here, but
+// the options asked for are kept (`last_transition_options`).
+enum ViewControllerTransitionOptions : unsigned {
+  kTransitionNone = 0x0,
+  kTransitionCrossfade = 0x1,
+  kTransitionSlideUp = 0x10,
+  kTransitionSlideDown = 0x20,
+  kTransitionSlideLeft = 0x40,
+  kTransitionSlideRight = 0x80,
+  kTransitionSlideForward = 0x140,
+  kTransitionSlideBackward = 0x180,
+  kTransitionAllowUserInteraction = 0x1000,
+};
+
+class ViewController : public PlatformObject {
+ public:
+  ViewController();
+  ~ViewController() override;
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  static pf::ClassInfo& klass();
+  pf::ClassInfo& object_class() const override { return klass(); }
+
+  // The view, loaded on first request.
+  const std::shared_ptr<View>& view();
+  bool is_view_loaded() const { return view_ != nullptr; }
+  // Gives the controller its view (without `view_did_load`); a controller that loads its view
+  // itself calls this from `load_view`.
+  void set_view(const std::shared_ptr<View>& view);
+  // The view if it is loaded, without loading it.
+  const std::shared_ptr<View>& view_if_loaded() const { return view_; }
+
+  const std::string& title() const { return title_; }
+  void set_title(std::string title) { title_ = std::move(title); }
+
+  // ---- Children ----
+  ViewController* parent_view_controller() const { return parent_; }
+  const std::vector<std::shared_ptr<ViewController>>& child_view_controllers() const {
+    return children_;
+  }
+  // Adds the child last (taking it from its former parent first); nothing when it is a child
+  // already. std::invalid_argument for the controller itself or one of its ancestors.
+  void add_child_view_controller(const std::shared_ptr<ViewController>& child);
+  void remove_child_view_controller_at(size_t index);
+  void remove_from_parent_view_controller();
+  // Puts `to`'s view in the place of `from`'s (same superview, same frame); both must be children
+  // of this controller (std::invalid_argument otherwise). The completion runs afterwards.
+  void transition_from_view_controller(const std::shared_ptr<ViewController>& from,
+                                       const std::shared_ptr<ViewController>& to,
+                                       unsigned options,
+                                       const std::function<void()>& completion = {});
+  unsigned last_transition_options() const { return last_transition_options_; }
+
+  // ---- Appearance ----
+  // Whether the controller has appeared and not disappeared since.
+  bool is_appeared() const { return appeared_; }
+  // The window its view is in, if any.
+  Window* window() const;
+
+ protected:
+  // Makes the view; the default is an empty view. Subclasses call `set_view`.
+  virtual void load_view();
+  virtual void view_did_load() {}
+  virtual void view_will_appear() {}
+  virtual void view_did_appear() {}
+  virtual void view_will_disappear() {}
+  virtual void view_did_disappear() {}
+
+ private:
+  friend class ViewVisibilityWatcher;
+  // Called when the view's visibility changed; runs the hooks when the state really changes.
+  void visibility_changed(bool visible);
+  void watch_view();
+
+  std::shared_ptr<View> view_;
+  std::string title_;
+  ViewController* parent_ = nullptr;
+  std::vector<std::shared_ptr<ViewController>> children_;
+  bool appeared_ = false;
+  bool loading_ = false;
+  unsigned last_transition_options_ = kTransitionNone;
+  QObject* watcher_ = nullptr;  // owned by the view's widget
+};
+
+}  // namespace platform::appkit

@@ -1,0 +1,337 @@
+// The application's lifecycle: the data-version order and record, launches of the delegate in a
+// fresh home and again, the migrations of older data, the system logger, crash reports and the
+// privacy question, an index store that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
+#include "common/vezodazi_zazivu/helpers/FileSystem.h"
+#include "common/vezodazi_zazivu/models/AppInfo.h"
+#include "common/vezodazi_zazivu/models/CollectionSource.h"
+#include "common/vezodazi_zazivu/models/Database.h"
+#include "common/vezodazi_zazivu/models/DocumentPackage.h"
+#include "common/vezodazi_zazivu/models/Note.h"
+#include "common/vezodazi_zazivu/models/NoteCollection.h"
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "common/vezodazi_zazivu/services/AnalyticsService.h"
+#include "libs/roridurov/cocoa/NSUserDefaults.h"
+#include "macos/app/delegates/AppDelegate.h"
+#include "macos/app/models/Migration.h"
+#include "macos/unified_logger/TUnifiedLogger.h"
+#include "platform/foundation/Application.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/BuildMode.h"
+#include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/FileOperations.h"
+#include "platform/foundation/StandardPaths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/Support.h"
+
+namespace {
+
+namespace pf = platform::foundation;
+namespace t = radodora::testing;
+using pf::FileOperations;
+using t::AlertRecorder;
+
+// ---- Version order ------------------------------------------------------------------------------
+
+TEST(DataVersion, VersionsCompareByTheirNumberedParts) {
+  struct Case {
+    const char* stored;
+    const char* other;
+    bool earlier;
+  };
+  const Case cases[] = {
+      {"", "1.2", true},      {"", "", false},          {"1.2", "", false},
+      {"1.5.9", "1.6", true}, {"1.6.1", "1.6", false},  {"1.6", "1.6", false},
+      {"1.6", "1.6.0", false}, {"1.6.0", "1.6", false}, {"1.6", "1.6.1", true},
+      {"1.9", "1.10", true},  {"1.10", "1.9", false},   {"1.10", "1.6", false},
+      {"1.2", "1.10", true},  {"1.7.0", "1.7.0", false}, {"1.6", "1.7.0", true},
+      {"1.x", "1.6", false},  {"1.6", "1.x", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AppInfo::is_earlier(c.stored, c.other), c.earlier) << c.stored << " < " << c.other;
+}
+
+// ---- Launches of the delegate -----------------------------------------------------------------
+
+std::string store_path() {
+  return pf::StandardPaths::application_support() + "/" + Database::DATABASE_BASE() +
+         "/default/metadata.sqlite";
+}
+
+std::string local_folder() { return *Categories::to_path(*CollectionSource::local_source_url()); }
+
+class Launch : public ::testing::Test {
+ protected:
+  void SetUp() override { AlertRecorder::set_answer(1); }  // the privacy question: "No Thank You"
+  void TearDown() override {
+    quit();
+    pf::Application::shared()->set_delegate(nullptr);
+  }
+
+  // A new launch of the application in this fixture's home.
+  AppDelegate& launch() {
+    quit();
+    Database::reset_for_testing();
+    AppInfo::forget_for_testing();
+    FileSystem::reset_for_testing();
+    delegate_ = std::make_unique<AppDelegate>();
+    pf::Application::shared()->set_delegate(delegate_.get());
+    delegate_->application_will_finish_launching();
+    delegate_->application_did_finish_launching();
+    return *delegate_;
+  }
+  void quit() {
+    if (!delegate_) return;
+    delegate_->application_will_terminate();
+    pf::Application::shared()->set_delegate(nullptr);
+    delegate_.reset();
+    pf::UserDefaults::reset_standard();
+  }
+  static size_t count_of(const std::string& message) {
+    size_t n = 0;
+    for (const auto& a : AlertRecorder::alerts()) n += a.message == message;
+    return n;
+  }
+  static std::set<std::string> node_names() {
+    std::set<std::string> names;
+    for (const auto& n : Note::array()) names.insert(n->filename());
+    for (const auto& c : NoteCollection::array()) names.insert(c->filename() + "/");
+    return names;
+  }
+
+  std::unique_ptr<AppDelegate> delegate_;
+};
+
+TEST_F(Launch, AFreshHomeGetsThePackageTheStartupItemsDefaultsAndTheStamp) {
+  AppDelegate& d = launch();
+  ASSERT_NE(d.document_package(), nullptr);
+  EXPECT_TRUE(FileOperations::is_folder(d.document_package()->package_path()));
+  EXPECT_TRUE(FileOperations::is_regular_file(store_path()));
+  for (const char* item : {"Inbox", "Radodora Documentation"})
+    EXPECT_TRUE(FileOperations::is_folder(local_folder() + "/" + item)) << item;
+  EXPECT_TRUE(FileOperations::is_regular_file(local_folder() + "/Inbox/Spark File.md"));
+  EXPECT_TRUE(Preferences::is_privacy_asked());
+  EXPECT_FALSE(Preferences::is_anonymous_system_profile());
+  EXPECT_EQ(AppInfo::data_version(), "1.7.0");
+
+  const auto banner = d.banner_lines(std::string());
+  ASSERT_EQ(banner.size(), 12u);
+  EXPECT_EQ(banner[0], std::string(78, '-'));
+  EXPECT_EQ(banner[1], "  Name:         Radodora Markdown, 1.7.0 (170)");
+  EXPECT_EQ(banner[4], "  Database:     " + store_path());
+  EXPECT_EQ(banner[9], "  Upgraded From:") << "a first launch upgrades from the empty version";
+  EXPECT_EQ(banner[10], "  Build Mode:   test");
+  const auto nodes = node_names();
+
+  // A second launch finds everything: no migration runs and nothing new is made.
+  quit();
+  t::LogCapture log;
+  launch();
+  EXPECT_FALSE(log.contains("Unable to migrate sections")) << "no upgrade, no migration";
+  EXPECT_EQ(node_names(), nodes);
+  EXPECT_EQ(AppInfo::data_version(), "1.7.0");
+  EXPECT_EQ(count_of("Send Crash Reports and Statistics"), 1u) << "asked once";
+}
+
+TEST_F(Launch, AStoredNewerVersionIsNeitherMigratedNorStamped) {
+  launch();
+  AppInfo::default_()->set_value("data_version", pf::Value("1.10"));
+  Database::save_now();
+  quit();
+  auto info = pf::Bundle::main().info_dictionary();
+  info.set("CFBundleShortVersionString", pf::Value("1.9"));
+  pf::Bundle::main().set_info_dictionary_for_testing(info);
+  t::LogCapture log;
+  launch();
+  EXPECT_FALSE(log.contains("Unable to migrate sections"));
+  EXPECT_EQ(AppInfo::data_version(), "1.10");
+}
+
+TEST_F(Launch, AnOldSectionsFolderBecomesTheLocalLibrary) {
+  const std::string application = *Categories::to_path(*FileSystem::applicationDirectory());
+  const std::string sections = application + "/Collection.radodora/sections";
+  FileOperations::make_folders(sections + "/Projects");
+  t::write_file(sections + "/Old.md", "old note\n");
+  t::write_file(sections + "/Projects/Plan.md", "plan\n");
+  t::LogCapture log;
+  launch();
+  EXPECT_TRUE(log.contains("Migrated sections to default location"));
+  EXPECT_FALSE(FileOperations::item_exists(sections));
+  EXPECT_EQ(t::read_file(local_folder() + "/Old.md"), "old note\n");
+  EXPECT_EQ(t::read_file(local_folder() + "/Projects/Plan.md"), "plan\n");
+  EXPECT_TRUE(FileOperations::is_folder(local_folder() + "/Inbox")) << "beside the start-up items";
+  const auto names = node_names();
+  EXPECT_TRUE(names.count("Old.md"));
+  EXPECT_TRUE(names.count("Plan.md"));
+}
+
+TEST_F(Launch, ASectionsFolderNeverMovesOverALocalLibraryThatHoldsAnything) {
+  const std::string application = *Categories::to_path(*FileSystem::applicationDirectory());
+  const std::string sections = application + "/Collection.radodora/sections";
+  FileOperations::make_folders(sections);
+  t::write_file(sections + "/Old.md", "old\n");
+  t::write_file(local_folder() + "/.hidden", "x");
+  EXPECT_FALSE(Migration::migrate_to_v_1_2());
+  EXPECT_EQ(t::read_file(sections + "/Old.md"), "old\n");
+  EXPECT_EQ(t::read_file(local_folder() + "/.hidden"), "x");
+}
+
+TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {
+  launch();
+  const std::string elsewhere = t::fixture_folder("Elsewhere");
+  t::write_file(elsewhere + "/Far.md", "far away\n");
+  CollectionSource::create_item(pf::Dictionary{{"name", pf::Value("Elsewhere")},
+                                               {"source_url", pf::Value(elsewhere)},
+                                               {"source_type", "folder"}});
+  t::write_file(local_folder() + "/Mine.md", "mine\n");
+  delegate_->document_package()->refresh_sources();
+  quit();
+
+  // Another program left junk in the store's place.
+  for (const char* journal : {"-wal", "-shm"}) FileOperations::remove(store_path() + journal);
+  const std::string junk = "this is no index store, just junk that fills a page or so\n";
+  t::write_file(store_path(), junk);
+
+  AlertRecorder::clear();
+  AlertRecorder::set_answer(0);  // "Quit"
+  AppDelegate& failed = launch();
+  EXPECT_TRUE(failed.is_launch_failed());
+  ASSERT_EQ(count_of("The library index could not be opened."), 1u);
+  const auto alert = AlertRecorder::alerts().front();
+  EXPECT_NE(alert.informative.find(store_path()), std::string::npos) << "it names the file";
+  EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Quit", "Rebuild Index"}));
+  quit();
+  EXPECT_EQ(t::read_file(store_path()), junk);
+  EXPECT_EQ(t::read_file(local_folder() + "/Mine.md"), "mine\n");
+  EXPECT_EQ(t::read_file(elsewhere + "/Far.md"), "far away\n");
+
+  // Rebuilding keeps the junk aside and indexes the local library again from the disk.
+  AlertRecorder::clear();
+  AlertRecorder::set_answer(1);  // "Rebuild Index"
+  AppDelegate& rebuilt = launch();
+  EXPECT_FALSE(rebuilt.is_launch_failed());
+  std::vector<std::string> aside;
+  const std::string folder = std::filesystem::path(store_path()).parent_path();
+  const auto entries = FileOperations::list_folder(folder);
+  ASSERT_TRUE(entries);
+  for (const auto& name : *entries)
+    if (name.find("metadata.sqlite.unopenable-") == 0) aside.push_back(name);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(t::read_file(folder + "/" + aside[0]), junk);
+  const auto names = node_names();
+  EXPECT_TRUE(names.count("Mine.md"));
+  EXPECT_FALSE(names.count("Far.md")) << "other sources are added again by the user";
+  EXPECT_EQ(CollectionSource::where(pf::Dictionary{{"name", "Elsewhere"}}).count(), 0);
+  EXPECT_EQ(t::read_file(local_folder() + "/Mine.md"), "mine\n");
+  EXPECT_EQ(t::read_file(elsewhere + "/Far.md"), "far away\n");
+}
+
+// ---- Crash reports, usage events, the privacy question --------------------------------------
+
+size_t launched_reports() {
+  size_t n = 0;
+  const auto files = FileOperations::list_folder(pf::CrashReporter::reports_folder());
+  if (!files) return 0;
+  for (const auto& f : *files)
+    n += t::read_file(pf::CrashReporter::reports_folder() + "/" + f).find("\"Launched\"") !=
+         std::string::npos;
+  return n;
+}
+
+TEST_F(Launch, ReportsAreKeptOnlyInReleaseAndOnlyWithConsent) {
+  // Test mode, consent given: nothing.
+  Preferences::set_anonymous_system_profile(pf::Value(true));
+  AnalyticsService::enable_analytics();
+  AnalyticsService::log_event("launched");
+  EXPECT_FALSE(pf::CrashReporter::is_started());
+  EXPECT_EQ(launched_reports(), 0u);
+
+  pf::BuildMode::set("release");
+  // Release, no consent: nothing.
+  Preferences::set_anonymous_system_profile(pf::Value(false));
+  AnalyticsService::enable_analytics();
+  AnalyticsService::log_event("launched");
+  EXPECT_FALSE(pf::CrashReporter::is_started());
+
+  // The first launch asks; "OK" starts the reporter, but this launch's event was decided before.
+  AlertRecorder::set_answer(0);
+  launch();
+  EXPECT_TRUE(Preferences::is_anonymous_system_profile());
+  EXPECT_TRUE(pf::CrashReporter::is_started());
+  EXPECT_EQ(launched_reports(), 0u);
+  const auto question = AlertRecorder::alerts().back();
+  EXPECT_EQ(question.message, "Send Crash Reports and Statistics");
+  EXPECT_EQ(question.buttons, (std::vector<std::string>{"OK", "No Thank You"}));
+  EXPECT_FALSE(question.has_default_button);
+  EXPECT_FALSE(question.help) << "this build has no privacy policy address";
+  EXPECT_EQ(question.informative.find("help icon"), std::string::npos);
+
+  // Each later launch with consent: one "Launched"; the question is not asked again.
+  pf::CrashReporter::reset_for_testing();
+  launch();
+  EXPECT_EQ(launched_reports(), 1u);
+  pf::CrashReporter::reset_for_testing();
+  launch();
+  EXPECT_EQ(launched_reports(), 2u);
+  EXPECT_EQ(count_of("Send Crash Reports and Statistics"), 1u);
+
+  // Other events never leave.
+  AnalyticsService::log_event("dark_mode", pf::Dictionary{{"status", pf::Value(true)}});
+  AnalyticsService::log_event("no such event");
+  EXPECT_EQ(launched_reports(), 2u);
+  pf::BuildMode::set("test");
+}
+
+TEST(CrashReporter, TheTestCrashWritesItsReportAndEndsTheProcess) {
+  EXPECT_DEATH(
+      {
+        pf::CrashReporter::start({"", false});
+        pf::CrashReporter::crash();
+      },
+      "");
+  // The child wrote into the shared folder before it ended.
+  const auto files = FileOperations::list_folder(pf::CrashReporter::reports_folder());
+  ASSERT_TRUE(files);
+  bool found = false;
+  for (const auto& f : *files)
+    found |= t::read_file(pf::CrashReporter::reports_folder() + "/" + f).find("test crash") !=
+             std::string::npos;
+  EXPECT_TRUE(found);
+}
+
+// ---- The system logger --------------------------------------------------------------------------
+
+TEST(UnifiedLogger, MessagesAreDataAndPrivatePartsAreRecordsOfTheirOwn) {
+  TUnifiedLogger logger("com.tolvenhart.radodora", "General");
+  t::LogCapture log;
+  logger.log_info("Opening %s %n now");
+  logger.log_info("public only", std::nullopt);
+  logger.log_error("with a private part", std::string("/home/someone/secret.md"));
+  const auto records = log.records();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].message, "Opening %s %n now");
+  EXPECT_EQ(records[0].subsystem, "com.tolvenhart.radodora");
+  EXPECT_EQ(records[0].category, "General");
+  EXPECT_EQ(records[1].message, "public only");
+  EXPECT_EQ(records[2].message, "with a private part");
+  EXPECT_TRUE(records[2].private_part.empty());
+  EXPECT_EQ(records[3].message, "  private: ");
+  EXPECT_EQ(records[3].private_part, "/home/someone/secret.md");
+  EXPECT_EQ(records[3].level, pf::LogLevel::Error);
+
+  // A level that is not collected writes neither record.
+  pf::Log::set_minimum_level(pf::LogLevel::Error);
+  logger.log_info("dropped", std::string("also dropped"));
+  logger.log_debug("dropped too");
+  EXPECT_EQ(log.records().size(), 4u);
+  logger.log_fault("kept");
+  EXPECT_EQ(log.records().size(), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// Split views and their controllers, the navigation history list, window frame autosave, the
+// toolbar strip and the child-controller transition.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/BackForwardList.h"
+#include "platform/appkit/SplitView.h"
+#include "platform/appkit/View.h"
+#include "platform/appkit/ViewController.h"
+#include "platform/appkit/Window.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/Support.h"
+
+namespace {
+
+using namespace platform::appkit;
+namespace pf = platform::foundation;
+
+// A controller that counts how often it appeared and disappeared.
+class Pane : public ViewController {
+ public:
+  int appeared = 0, disappeared = 0;
+
+ protected:
+  void view_did_appear() override { ++appeared; }
+  void view_did_disappear() override { ++disappeared; }
+};
+
+std::vector<double> widths(SplitView& split) {
+  std::vector<double> out;
+  for (const auto& p : split.arranged_subviews())
+    out.push_back(p->is_hidden() ? -1 : p->frame().size.width);
+  return out;
+}
+
+TEST(SplitView, TheLowestHoldingPriorityTakesTheChangeWithinTheLimits) {
+  auto split = SplitView::make(Rect(0, 0, 1000, 600));
+  auto a = View::make(Rect(0, 0, 250, 600)), b = View::make(Rect(0, 0, 100, 600));
+  split->add_arranged_subview(a);
+  split->add_arranged_subview(b);
+  split->set_pane_holding_priority(0, 260);
+  split->set_pane_minimum(0, 200);
+  split->set_pane_maximum(0, 400);
+  split->set_pane_minimum(1, 250);
+  EXPECT_EQ(widths(*split), (std::vector<double>{400, 599})) << "a lone pane filled the view";
+  split->set_position_of_divider(250, 0);
+  EXPECT_EQ(widths(*split), (std::vector<double>{250, 749})) << "one point of divider";
+  EXPECT_EQ(b->frame().origin.x, 251);
+
+  split->set_frame(Rect(0, 0, 700, 600));
+  EXPECT_EQ(widths(*split), (std::vector<double>{250, 449}));
+  // The taker cannot go below its minimum: the other pane gives what is left, to its own minimum.
+  split->set_frame(Rect(0, 0, 460, 600));
+  EXPECT_EQ(widths(*split), (std::vector<double>{209, 250}));
+
+  // A divider moves within both panes' limits and never collapses a pane.
+  split->set_frame(Rect(0, 0, 1000, 600));
+  split->set_position_of_divider(600, 0);
+  EXPECT_EQ(widths(*split)[0], 400) << "the sidebar's maximum";
+  split->set_position_of_divider(10, 0);
+  EXPECT_EQ(widths(*split)[0], 200) << "the sidebar's minimum";
+  EXPECT_FALSE(split->is_pane_collapsed(0));
+  EXPECT_EQ(widths(*split)[0] + widths(*split)[1] + SplitView::kDividerThickness, 1000);
+}
+
+TEST(SplitView, FramesAreKeptUnderTheAutosaveNameAndReadBack) {
+  auto defaults = pf::UserDefaults::standard();
+  defaults->set_object(pf::Value(pf::Array{pf::Value("0.0, 0.0, 250, 600.0, NO"),
+                                           pf::Value("251, 0.0, 799.0, 600.0, NO")}),
+                       "NSSplitView Subview Frames sidebar_position");
+  auto split = SplitView::make(Rect(0, 0, 1000, 600));
+  split->add_arranged_subview(View::make(Rect(0, 0, 300, 600)));
+  split->add_arranged_subview(View::make(Rect(0, 0, 300, 600)));
+  split->set_pane_holding_priority(0, 260);
+  split->set_autosave_name("sidebar_position");
+  EXPECT_EQ(widths(*split), (std::vector<double>{250, 749}));
+
+  split->set_position_of_divider(300, 0);
+  split->set_pane_collapsed(0, true);
+  const pf::Value kept = defaults->object_for_key("NSSplitView Subview Frames sidebar_position");
+  ASSERT_TRUE(kept.is_array());
+  EXPECT_EQ(kept.as_array()[0].as_string(), "0.0, 0.0, 300.0, 600.0, YES");
+  EXPECT_EQ(kept.as_array()[1].as_string(), "0.0, 0.0, 1000.0, 600.0, NO");
+
+  // Texts of the form and others.
+  EXPECT_TRUE(SplitView::parse_frame_text("251, 0.0, 799.0, 600.0, NO"));
+  for (const char* bad : {"", "1, 2, 3", "a, 0, 1, 1, NO", "0, 0, 1, 1, maybe", "0, 0, inf, 1, NO"})
+    EXPECT_FALSE(SplitView::parse_frame_text(bad)) << bad;
+}
+
+TEST(SplitViewController, ItemsAppearOnShowDisappearOnCollapseAndTheSidebarFollowsTheThreshold) {
+  auto window = Window::make(Rect(0, 0, 1000, 600));
+  auto controller = std::make_shared<SplitViewController>();
+  auto sidebar = std::make_shared<Pane>(), content = std::make_shared<Pane>();
+  auto sidebar_item = SplitViewItem::sidebar(sidebar);
+  controller->set_minimum_thickness_for_inline_sidebars(700);
+  controller->add_split_view_item(sidebar_item);
+  sidebar_item->set_minimum_thickness(200);
+  sidebar_item->set_maximum_thickness(400);
+  controller->add_split_view_item(SplitViewItem::make(content));
+  EXPECT_EQ(controller->child_view_controllers().size(), 2u);
+  window->set_content_view(controller->view());
+  window->make_key_and_order_front();
+  EXPECT_EQ(sidebar->appeared, 1);
+  EXPECT_EQ(content->appeared, 1);
+
+  sidebar_item->set_collapsed(true);
+  EXPECT_EQ(sidebar->disappeared, 1);
+  EXPECT_EQ(content->view()->frame().size.width, 1000) << "the other pane takes the width";
+  controller->toggle_sidebar();
+  EXPECT_FALSE(sidebar_item->is_collapsed());
+  EXPECT_EQ(sidebar->appeared, 2);
+
+  // Narrower than the threshold: the sidebar goes by itself, and comes back at 700.
+  window->set_frame(Rect(0, 0, 699, 600));
+  EXPECT_TRUE(sidebar_item->is_collapsed());
+  window->set_frame(Rect(0, 0, 700, 600));
+  EXPECT_FALSE(sidebar_item->is_collapsed());
+  // One the user collapsed stays collapsed when the window grows.
+  controller->toggle_sidebar();
+  window->set_frame(Rect(0, 0, 650, 600));
+  window->set_frame(Rect(0, 0, 900, 600));
+  EXPECT_TRUE(sidebar_item->is_collapsed());
+}
+
+TEST(ViewControllers, ATransitionPutsTheNewChildInTheOldOnesPlace) {
+  auto parent = std::make_shared<ViewController>();
+  auto a = std::make_shared<ViewController>(), b = std::make_shared<ViewController>();
+  parent->add_child_view_controller(a);
+  parent->add_child_view_controller(b);
+  parent->view()->add_subview(a->view());
+  a->view()->set_frame(Rect(5, 6, 70, 80));
+  parent->transition_from_view_controller(a, b,
+                                          kTransitionCrossfade | kTransitionAllowUserInteraction);
+  EXPECT_EQ(b->view()->superview(), parent->view().get());
+  EXPECT_EQ(b->view()->frame(), Rect(5, 6, 70, 80));
+  EXPECT_EQ(a->view()->superview(), nullptr);
+  EXPECT_EQ(parent->last_transition_options(), 0x1001u);
+  auto stranger = std::make_shared<ViewController>();
+  EXPECT_THROW(parent->transition_from_view_controller(a, stranger, kTransitionNone),
+               std::invalid_argument);
+}
+
+// ---- History --------------------------------------------------------------------------------
+
+std::vector<std::string> urls(const std::vector<HistoryItemRef>& items) {
+  std::vector<std::string> out;
+  for (const auto& i : items) out.push_back(i->url_string);
+  return out;
+}
+
+TEST(BackForwardList, AddingDropsTheForwardPartAndBackAndForwardMoveThePosition) {
+  BackForwardList list;
+  EXPECT_EQ(list.current_item(), nullptr);
+  auto a = HistoryItem::make("a", "A", 1), b = HistoryItem::make("b", "B", 2),
+       c = HistoryItem::make("c", "C", 3), d = HistoryItem::make("d", "D", 4);
+  list.add_item(a);
+  EXPECT_EQ(list.back_list_count(), 0);
+  EXPECT_EQ(list.forward_list_count(), 0);
+  list.add_item(b);
+  list.add_item(c);
+  list.go_back();
+  list.go_back();
+  EXPECT_EQ(list.current_item(), a);
+  EXPECT_EQ(list.forward_list_count(), 2);
+  EXPECT_EQ(urls(list.forward_list_with_limit(10)), (std::vector<std::string>{"b", "c"}))
+      << "nearest first";
+  list.go_back();  // at the start: nothing happens
+  EXPECT_EQ(list.current_item(), a);
+  list.add_item(d);
+  EXPECT_EQ(list.forward_list_count(), 0);
+  EXPECT_FALSE(list.contains_item(b));
+  EXPECT_EQ(urls(list.back_list_with_limit(10)), (std::vector<std::string>{"a"}));
+  EXPECT_FALSE(list.go_to_item(b)) << "not one of the list's own";
+  EXPECT_TRUE(list.go_to_item(a));
+  EXPECT_EQ(list.current_item(), a);
+}
+
+TEST(BackForwardList, ListsNearestTheCurrentEntryAndABoundDropsTheOldest) {
+  BackForwardList list(3);
+  for (const char* u : {"1", "2", "3", "4", "5"}) list.add_item(HistoryItem::make(u, u, 0));
+  EXPECT_EQ(urls(list.back_list_with_limit(10)), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(list.current_item()->url_string, "5");
+  EXPECT_EQ(urls(list.back_list_with_limit(1)), (std::vector<std::string>{"4"}))
+      << "the nearest one";
+  list.go_back();
+  list.go_back();
+  EXPECT_EQ(urls(list.forward_list_with_limit(1)), (std::vector<std::string>{"4"}));
+  list.set_capacity(1);
+  EXPECT_EQ(list.back_list_count() + list.forward_list_count(), 0);
+  EXPECT_NE(list.current_item(), nullptr);
+}
+
+// ---- Windows --------------------------------------------------------------------------------
+
+TEST(Window, TheFrameIsKeptUnderItsAutosaveNameAndReadBackWhenAScreenShowsIt) {
+  auto first = Window::make(Rect(100, 120, 640, 480));
+  EXPECT_FALSE(first->set_frame_autosave_name("main_window")) << "nothing kept yet";
+  first->make_key_and_order_front();
+  first->set_frame(Rect(150, 160, 700, 500));
+  radodora::testing::run_until([&] {
+    const pf::Value v = pf::UserDefaults::standard()->object_for_key("NSWindow Frame main_window");
+    return v.is_string() && v.as_string().rfind("150 160 700 500 ", 0) == 0;
+  });
+  const pf::Value kept =
+      pf::UserDefaults::standard()->object_for_key("NSWindow Frame main_window");
+  ASSERT_TRUE(kept.is_string());
+  EXPECT_EQ(kept.as_string().rfind("150 160 700 500 ", 0), 0u) << kept.as_string();
+
+  auto second = Window::make(Rect(0, 0, 300, 200));
+  EXPECT_TRUE(second->set_frame_autosave_name("main_window"));
+  EXPECT_EQ(second->frame(), Rect(150, 160, 700, 500));
+
+  // A kept frame that no screen shows is not applied.
+  pf::UserDefaults::standard()->set_object(pf::Value("90000 90000 700 500 0 0 1024 768"),
+                                           "NSWindow Frame far_away");
+  auto third = Window::make(Rect(10, 20, 300, 200));
+  EXPECT_FALSE(third->set_frame_autosave_name("far_away"));
+  EXPECT_EQ(third->frame(), Rect(10, 20, 300, 200));
+  for (const char* bad : {"", "1 2 3", "1 2 0 5 0 0 1 1", "x 2 3 4"})
+    EXPECT_FALSE(Window::parse_frame_descriptor(bad)) << bad;
+}
+
+TEST(Window, TheCloseHandlerDecidesAndTheToolbarStripLeavesInFullScreen) {
+  auto window = Window::make(Rect(0, 0, 400, 300));
+  int asked = 0;
+  window->set_should_close_handler([&] {
+    ++asked;
+    return false;
+  });
+  window->make_key_and_order_front();
+  window->close();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(window->is_visible()) << "the handler kept it open";
+
+  auto strip = View::make();
+  window->set_toolbar_view(strip, 38);
+  EXPECT_EQ(strip->frame(), Rect(0, 0, 400, 38));
+  EXPECT_EQ(window->content_view()->frame(), Rect(0, 38, 400, 262));
+  window->toggle_full_screen();
+  radodora::testing::run_until([&] { return window->is_full_screen(); });
+  if (window->is_full_screen()) {
+    EXPECT_TRUE(strip->is_hidden());
+    EXPECT_EQ(window->content_view()->frame().origin.y, 0);
+  }
+  window->set_should_close_handler(nullptr);
+}
+
+}  // namespace
