@@ -20,6 +20,7 @@ need_cmd ccache ccache
 need_cmd pkg-config pkg-config
 need_cmd xvfb-run xvfb
 need_cmd xauth xauth
+need_cmd dbus-daemon dbus-daemon
 need_file "/usr/lib/*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" qt6-base-dev
 need_file "/usr/lib/qt6/libexec/moc" qt6-base-dev-tools
 need_file "/usr/lib/*/cmake/Qt6WebEngineWidgets/Qt6WebEngineWidgetsConfig.cmake" qt6-webengine-dev

@@ -1,17 +1,48 @@
-// The application's registration: every library it is built from.
+// The application's registration: every library it is built from, and the class table entries of
+// its own views, which layouts make by class.
 #include <mutex>
+
+#include "macos/app/views/OutlineDataCellView.h"
+#include "macos/app/views/OutlineHeaderCellView.h"
+#include "macos/app/views/OutlineHeaderTextField.h"
+#include "macos/app/views/OutlineRowTextField.h"
+#include "macos/app/views/OutlineRowView.h"
+#include "macos/app/views/OutlineView.h"
 
 extern "C" void radodora_register_kamuvet();
 extern "C" void radodora_register_platform_appkit();
+extern "C" void radodora_register_diruzirev();
 extern "C" void radodora_register_common_library();
 extern "C" void radodora_register_common_pages();
+extern "C" void radodora_register_common_preferences();
+
+namespace {
+
+namespace pf = platform::foundation;
+
+template <class T>
+void define_new() {
+  T::klass().define_singleton_method("new", [](pf::ClassInfo&, const pf::Args&, const pf::Block&) {
+    return pf::Value(std::static_pointer_cast<pf::Object>(T::make()));
+  });
+}
+
+}  // namespace
 
 extern "C" void radodora_register_radodora_app() {
   static std::once_flag once;
   std::call_once(once, [] {
     radodora_register_kamuvet();
     radodora_register_platform_appkit();
+    radodora_register_diruzirev();
+    radodora_register_common_preferences();
     radodora_register_common_library();
     radodora_register_common_pages();
+    define_new<OutlineView>();
+    define_new<OutlineRowTextField>();
+    define_new<OutlineHeaderTextField>();
+    define_new<OutlineDataCellView>();
+    define_new<OutlineHeaderCellView>();
+    define_new<OutlineRowView>();
   });
 }

@@ -59,4 +59,18 @@ void property(pf::ClassInfo& cls, const std::string& name, Get get, Set set) {
             });
 }
 
+// An object as a value (nil for none).
+inline pf::Value object_value(const std::shared_ptr<pf::Object>& o) {
+  return o ? pf::Value(o) : pf::Value();
+}
+
+// The class-level "new" that makes an object with T::make().
+template <class T>
+void define_new(pf::ClassInfo& cls) {
+  cls.define_singleton_method("new", [](pf::ClassInfo&, const pf::Args& args, const pf::Block&) {
+    expect_args(args, 0, "new");
+    return pf::Value(std::static_pointer_cast<pf::Object>(T::make()));
+  });
+}
+
 }  // namespace platform::appkit::bind

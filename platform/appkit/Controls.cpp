@@ -1,14 +1,22 @@
 #include "platform/appkit/Controls.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+
+#include "platform/foundation/Log.h"
 
 namespace platform::appkit {
 
@@ -17,11 +25,83 @@ namespace platform::appkit {
 namespace {
 // Room that the text field keeps around its text.
 constexpr double kTextInset = 2;
+
+void report_failure(const char* what, const std::exception* e) {
+  pf::Logger("appkit", "TextField")
+      .error(std::string(what) + " failed" + (e ? std::string(": ") + e->what() : std::string()));
+}
 }  // namespace
 
-TextField::TextField() : View(new QLineEdit), edit_(static_cast<QLineEdit*>(widget())) {
+// The field's widget: a line editor that, while the field is not being edited and draws no
+// border, paints its text itself (cut with an ellipsis where the mode says, in the colour the
+// appearance and the row give it), and that ends an in-place edit on Return, Escape and when it
+// loses the focus.
+class TextFieldWidget : public QLineEdit {
+ public:
+  explicit TextFieldWidget(TextField* owner) : owner_(owner) {}
+  void forget_owner() { owner_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!owner_ || owner_->is_editing() || owner_->is_bordered()) {
+      QLineEdit::paintEvent(event);
+      return;
+    }
+    QPainter p(this);
+    if (owner_->draws_background()) p.fillRect(rect(), palette().color(QPalette::Base));
+    const QColor colour =
+        owner_->text_color()
+            ? resolved_color(*owner_->text_color(), palette(), owner_->background_style())
+            : (owner_->background_style() == BackgroundStyle::Emphasized
+                   ? palette().color(QPalette::HighlightedText)
+                   : palette().color(QPalette::Text));
+    p.setPen(colour);
+    p.setFont(font());
+    const QRect area = rect().adjusted(static_cast<int>(kTextInset), 0,
+                                       -static_cast<int>(kTextInset), 0);
+    p.drawText(area, static_cast<int>(alignment() | Qt::AlignVCenter | Qt::TextSingleLine),
+               QString::fromStdString(owner_->displayed_text()));
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (owner_ && owner_->is_editing() && owner_->edits_in_place()) {
+      if (event->key() == Qt::Key_Escape) {
+        finish(true);
+        return;
+      }
+      if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        finish(false);
+        return;
+      }
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    if (owner_ && owner_->is_editing() && owner_->edits_in_place()) owner_->end_editing(false);
+  }
+
+ private:
+  void finish(bool revert) {
+    // The focus goes back to what holds the field (the table), so the keyboard goes on there.
+    QWidget* back = parentWidget();
+    while (back && back->focusPolicy() == Qt::NoFocus)
+      back = back->parentWidget();
+    owner_->end_editing(revert);
+    if (back) back->setFocus(Qt::OtherFocusReason);
+  }
+
+  TextField* owner_;
+};
+
+TextField::TextField() : View(new TextFieldWidget(this)), edit_(static_cast<QLineEdit*>(widget())) {
   QObject::connect(edit_, &QLineEdit::textEdited,
                    [this](const QString&) { invalidate_intrinsic_content_size(); });
+}
+
+TextField::~TextField() {
+  static_cast<TextFieldWidget*>(edit_)->forget_owner();
 }
 
 std::shared_ptr<TextField> TextField::make(const Rect& frame) {
@@ -34,6 +114,7 @@ std::shared_ptr<TextField> TextField::label(const std::string& text) {
   auto t = make();
   t->set_editable(false);
   t->set_bordered(false);
+  t->set_draws_background(false);
   t->set_string_value(text);
   return t;
 }
@@ -51,6 +132,7 @@ void TextField::set_string_value(const std::string& text) {
   edit_->setText(QString::fromStdString(text));
   edit_->setCursorPosition(0);
   invalidate_intrinsic_content_size();
+  edit_->update();
 }
 
 std::string TextField::placeholder_string() const {
@@ -63,20 +145,37 @@ void TextField::set_placeholder_string(const std::string& text) {
 
 void TextField::set_editable(bool editable) {
   editable_ = editable;
-  edit_->setReadOnly(!editable);
-  edit_->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+  if (!editable && editing_) end_editing(false);
+  apply_idle_state();
   invalidate_intrinsic_content_size();
 }
 
+void TextField::apply_idle_state() {
+  if (editing_) {
+    edit_->setReadOnly(false);
+    edit_->setFocusPolicy(Qt::StrongFocus);
+    edit_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    return;
+  }
+  const bool live = editable_ && !in_place_;
+  edit_->setReadOnly(!live);
+  edit_->setFocusPolicy(live ? Qt::StrongFocus : Qt::NoFocus);
+  // A field edited in place lets clicks through to the row until editing starts.
+  edit_->setAttribute(Qt::WA_TransparentForMouseEvents, in_place_);
+}
+
 void TextField::set_bordered(bool bordered) {
+  // No style sheet here: one would fix the palette the field has now, and the field would no
+  // longer follow the appearance of the views it is put into.
   bordered_ = bordered;
   edit_->setFrame(bordered);
-  edit_->setAttribute(Qt::WA_TranslucentBackground, !bordered);
-  if (!bordered)
-    edit_->setStyleSheet("QLineEdit { background: transparent; border: none; }");
-  else
-    edit_->setStyleSheet(QString());
   invalidate_intrinsic_content_size();
+  edit_->update();
+}
+
+void TextField::set_draws_background(bool draws) {
+  draws_background_ = draws;
+  edit_->update();
 }
 
 void TextField::set_alignment(TextAlignment alignment) {
@@ -98,6 +197,31 @@ void TextField::set_alignment(TextAlignment alignment) {
   edit_->setAlignment(a);
 }
 
+void TextField::set_line_break_mode(LineBreakMode mode) {
+  line_break_mode_ = mode;
+  edit_->update();
+}
+
+std::string TextField::displayed_text() const {
+  const QString text = edit_->text();
+  Qt::TextElideMode mode = Qt::ElideNone;
+  switch (line_break_mode_) {
+    case LineBreakMode::TruncatingHead:
+      mode = Qt::ElideLeft;
+      break;
+    case LineBreakMode::TruncatingTail:
+      mode = Qt::ElideRight;
+      break;
+    case LineBreakMode::TruncatingMiddle:
+      mode = Qt::ElideMiddle;
+      break;
+    default:
+      return text.toStdString();
+  }
+  const int room = std::max(0, edit_->width() - 2 * static_cast<int>(kTextInset));
+  return QFontMetrics(edit_->font()).elidedText(text, mode, room).toStdString();
+}
+
 double TextField::font_size() const {
   return edit_->font().pointSizeF();
 }
@@ -109,12 +233,75 @@ void TextField::set_font_size(double points) {
   invalidate_intrinsic_content_size();
 }
 
+void TextField::set_system_font(double points) {
+  QFont f = QApplication::font();
+  if (points > 0) f.setPointSizeF(points);
+  edit_->setFont(f);
+  invalidate_intrinsic_content_size();
+}
+
 void TextField::set_text_color(std::optional<pf::Color> color) {
   text_color_ = std::move(color);
-  QPalette palette = edit_->palette();
-  palette.setColor(QPalette::Text,
-                   text_color_ ? qcolor(*text_color_) : QPalette().color(QPalette::Text));
+  apply_text_palette();
+}
+
+void TextField::apply_text_palette() {
+  // Only the text role is set, so that everything else follows the appearance around the field;
+  // a system colour is resolved where it is drawn.
+  QPalette palette;
+  if (text_color_ && text_color_->system_name().empty())
+    palette.setColor(QPalette::Text, qcolor(*text_color_));
   edit_->setPalette(palette);
+  edit_->update();
+}
+
+void TextField::set_background_style(BackgroundStyle style) {
+  if (background_style_ == style) return;
+  background_style_ = style;
+  edit_->update();
+}
+
+void TextField::set_edits_in_place(bool in_place) {
+  in_place_ = in_place;
+  apply_idle_state();
+}
+
+bool TextField::begin_editing() {
+  if (!editable_ || editing_) return false;
+  editing_ = true;
+  text_before_edit_ = string_value();
+  apply_idle_state();
+  edit_->setFocus(Qt::OtherFocusReason);
+  edit_->selectAll();
+  edit_->update();
+  return true;
+}
+
+void TextField::end_editing(bool revert) {
+  if (!editing_) return;
+  editing_ = false;
+  if (revert) set_string_value(text_before_edit_);
+  edit_->deselect();
+  edit_->setCursorPosition(0);
+  apply_idle_state();
+  if (edit_->hasFocus()) edit_->clearFocus();
+  edit_->update();
+  // The delegate may drop the last other hold on the field (a reload of its table).
+  std::shared_ptr<pf::Object> keep = shared_from_this();
+  if (auto d = delegate_.lock()) {
+    try {
+      d->control_text_did_end_editing(*this);
+    } catch (const std::exception& e) {
+      report_failure("Ending an edit", &e);
+    } catch (...) {
+      report_failure("Ending an edit", nullptr);
+    }
+  }
+}
+
+TextFieldDelegate* TextField::delegate() const {
+  auto d = delegate_.lock();
+  return d.get();
 }
 
 Size TextField::intrinsic_content_size() const {
@@ -198,7 +385,10 @@ ScrollView::ScrollView() : View(new QScrollArea), area_(static_cast<QScrollArea*
 
 ScrollView::~ScrollView() {
   // The document view's widget belongs to the document view, not to the scroll area.
-  if (document_) area_->takeWidget();
+  if (document_) {
+    area_->takeWidget();
+    if (document_->host_view() == this) document_->set_host_view(nullptr);
+  }
 }
 
 std::shared_ptr<ScrollView> ScrollView::make(const Rect& frame) {
@@ -214,10 +404,14 @@ pf::ClassInfo& ScrollView::klass() {
 
 void ScrollView::set_document_view(const std::shared_ptr<View>& view) {
   if (document_ == view) return;
-  if (document_) area_->takeWidget();
+  if (document_) {
+    area_->takeWidget();
+    if (document_->host_view() == this) document_->set_host_view(nullptr);
+  }
   document_ = view;
   if (view) {
     if (view->superview()) view->remove_from_superview();
+    view->set_host_view(this);
     area_->setWidget(view->widget());
     view->widget()->setVisible(!view->is_hidden());
   }
@@ -236,6 +430,19 @@ void ScrollView::set_has_horizontal_scroller(bool has) {
 void ScrollView::set_autohides_scrollers(bool autohides) {
   autohides_ = autohides;
   update_policies();
+}
+
+void ScrollView::set_draws_background(bool draws) {
+  draws_background_ = draws;
+  area_->viewport()->setAutoFillBackground(draws);
+  area_->setFrameShape(draws ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void ScrollView::set_vertical_scroller_appearance(std::optional<std::string> name) {
+  scroller_appearance_ = std::move(name);
+  area_->verticalScrollBar()->setPalette(scroller_appearance_
+                                             ? palette_for_appearance(*scroller_appearance_)
+                                             : QPalette());
 }
 
 void ScrollView::update_policies() {

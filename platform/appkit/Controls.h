@@ -1,10 +1,12 @@
 #pragma once
-// The plain controls: text fields (labels and editable fields), buttons and scroll views.
+// The plain controls: text fields (labels, editable fields and fields edited in place), buttons
+// and scroll views.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/appkit/Appearance.h"
 #include "platform/appkit/View.h"
 
 class QLineEdit;
@@ -15,11 +17,37 @@ namespace platform::appkit {
 
 enum class TextAlignment : int { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };
 
-// A line of text. Not editable, it is a label whose natural size is its text's; editable, it has
-// a natural height only (the width comes from its constraints).
+// How text longer than its field is cut (the platform's codes).
+enum class LineBreakMode : int {
+  WordWrapping = 0,
+  CharWrapping = 1,
+  Clipping = 2,
+  TruncatingHead = 3,
+  TruncatingTail = 4,
+  TruncatingMiddle = 5,
+};
+
+class TextField;
+
+// Told when the user ends editing a field (Return, Escape, or leaving it), every time, also
+// without a change.
+class TextFieldDelegate {
+ public:
+  virtual ~TextFieldDelegate() = default;
+  virtual void control_text_did_end_editing(TextField& field) = 0;
+};
+
+// A line of text, always plain text. Not editable, it is a label whose natural size is its
+// text's; editable, it has a natural height only (the width comes from its constraints).
+//
+// A field that edits in place (the name in a table cell) shows its text like a label and lets
+// clicks through to what is around it until `begin_editing` makes it an editor; Return or leaving
+// it ends the edit, Escape ends it with the text it had before. Each end is reported to the
+// delegate once.
 class TextField : public View {
  public:
   TextField();
+  ~TextField() override;
   static std::shared_ptr<TextField> make(const Rect& frame = {});
   // A non-editable, borderless label with the text.
   static std::shared_ptr<TextField> label(const std::string& text);
@@ -34,24 +62,63 @@ class TextField : public View {
   void set_editable(bool editable);
   bool is_bordered() const { return bordered_; }
   void set_bordered(bool bordered);
+  // A bezel is drawn as the field's border.
+  bool is_bezeled() const { return bordered_; }
+  void set_bezeled(bool bezeled) { set_bordered(bezeled); }
+  bool draws_background() const { return draws_background_; }
+  void set_draws_background(bool draws);
   TextAlignment alignment() const { return alignment_; }
   void set_alignment(TextAlignment alignment);
+  LineBreakMode line_break_mode() const { return line_break_mode_; }
+  void set_line_break_mode(LineBreakMode mode);
   double font_size() const;
   void set_font_size(double points);
-  // The colour of the text; none: the default text colour.
+  // The system font at the size; a size of 0 or less is the system font's standard size.
+  void set_system_font(double points);
+  // The colour of the text; none: the default text colour. A system colour follows the
+  // appearance and turns light on a selected row.
   const std::optional<pf::Color>& text_color() const { return text_color_; }
   void set_text_color(std::optional<pf::Color> color);
+  // Set by the cell that holds the field: the emphasized style while its row is selected.
+  BackgroundStyle background_style() const { return background_style_; }
+  void set_background_style(BackgroundStyle style);
+  // The text as the field shows it while it is not being edited (cut as the mode says).
+  std::string displayed_text() const;
+
+  // ---- Editing in place ----
+  bool edits_in_place() const { return in_place_; }
+  void set_edits_in_place(bool in_place);
+  // Starts editing an editable field (focus, all text selected); false when it is not editable
+  // or already edited.
+  bool begin_editing();
+  bool is_editing() const { return editing_; }
+  // Ends the edit as Return would (`revert`: as Escape would); nothing when not editing.
+  void end_editing(bool revert = false);
+  // Held weakly.
+  TextFieldDelegate* delegate() const;
+  void set_delegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
 
   Size intrinsic_content_size() const override;
   double baseline_offset_from_bottom() const override;
   QLineEdit* line_edit() const { return edit_; }
 
  private:
+  friend class TextFieldWidget;
+  void apply_idle_state();
+  void apply_text_palette();
+
   QLineEdit* edit_;
   std::optional<pf::Color> text_color_;
   bool editable_ = true;
   bool bordered_ = true;
+  bool draws_background_ = true;
+  bool in_place_ = false;
+  bool editing_ = false;
+  std::string text_before_edit_;
   TextAlignment alignment_ = TextAlignment::Natural;
+  LineBreakMode line_break_mode_ = LineBreakMode::Clipping;
+  BackgroundStyle background_style_ = BackgroundStyle::Normal;
+  std::weak_ptr<TextFieldDelegate> delegate_;
 };
 
 // A push button (or, by its button type, a toggle).
@@ -108,6 +175,14 @@ class ScrollView : public View {
   void set_has_horizontal_scroller(bool has);
   bool autohides_scrollers() const { return autohides_; }
   void set_autohides_scrollers(bool autohides);
+  // Whether the area around the document view is filled with the background colour.
+  bool draws_background() const { return draws_background_; }
+  void set_draws_background(bool draws);
+  // The named appearance of the vertical scroller (none: the scroll view's).
+  void set_vertical_scroller_appearance(std::optional<std::string> name);
+  const std::optional<std::string>& vertical_scroller_appearance() const {
+    return scroller_appearance_;
+  }
   QScrollArea* scroll_area() const { return area_; }
 
  private:
@@ -117,6 +192,8 @@ class ScrollView : public View {
   bool vertical_ = false;
   bool horizontal_ = false;
   bool autohides_ = false;
+  bool draws_background_ = true;
+  std::optional<std::string> scroller_appearance_;
 };
 
 }  // namespace platform::appkit

@@ -5,6 +5,9 @@
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/LayoutConstraint.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/Registration.h"
+#include "platform/appkit/Responder.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/View.h"
@@ -20,10 +23,8 @@ namespace {
 using pf::Args;
 using pf::Value;
 namespace b = bind;
-
-Value object_value(const std::shared_ptr<pf::Object>& o) {
-  return o ? Value(o) : Value();
-}
+using b::define_new;
+using b::object_value;
 
 template <class T>
 Value array_of(const std::vector<std::shared_ptr<T>>& items) {
@@ -48,14 +49,6 @@ LayoutConstraintOrientation orientation(const Value& v, std::string_view op) {
   int64_t o = b::integer(v, op);
   if (o != 0 && o != 1) throw std::invalid_argument(std::string(op) + ": unknown orientation");
   return static_cast<LayoutConstraintOrientation>(o);
-}
-
-template <class T>
-void define_new(pf::ClassInfo& cls) {
-  cls.define_singleton_method("new", [](pf::ClassInfo&, const Args& args, const pf::Block&) {
-    b::expect_args(args, 0, "new");
-    return Value(std::static_pointer_cast<pf::Object>(T::make()));
-  });
 }
 
 void register_object() {
@@ -339,20 +332,6 @@ void register_tables() {
   b::property<TableView>(
       t, "rowHeight", [](TableView& x) { return x.row_height(); },
       [](TableView& x, const Value& v) { x.set_row_height(b::number(v, "setRowHeight:")); });
-
-  auto& o = OutlineView::klass();
-  define_new<OutlineView>(o);
-  b::property<OutlineView>(
-      o, "outlineTableColumn",
-      [](OutlineView& x) { return object_value(x.outline_table_column()); },
-      [](OutlineView& x, const Value& v) {
-        x.set_outline_table_column(b::object<TableColumn>(v, "setOutlineTableColumn:"));
-      });
-  b::property<OutlineView>(
-      o, "indentationPerLevel", [](OutlineView& x) { return x.indentation_per_level(); },
-      [](OutlineView& x, const Value& v) {
-        x.set_indentation_per_level(b::number(v, "setIndentationPerLevel:"));
-      });
 }
 
 void register_constraints() {
@@ -468,5 +447,11 @@ extern "C" void radodora_register_platform_appkit() {
     register_window();
     register_screen_class();
     pf::TestHooks::add_fixture_reset([] { Screen::set_screens_for_testing(std::nullopt); });
+    register_outlines_menus_and_images();
+    // No test's menu runner or application responder outlives its fixture.
+    pf::TestHooks::add_fixture_reset([] {
+      Menu::set_runner_for_testing(nullptr);
+      ResponderChain::set_application_responder(nullptr);
+    });
   });
 }

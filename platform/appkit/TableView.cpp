@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +74,11 @@ void TableColumn::changed() {
 
 TableView::TableView() : TableView(new QTableWidget) {}
 
-TableView::TableView(QAbstractItemView* view) : View(view), view_(view) {}
+TableView::TableView(QWidget* view) : View(view), view_(view) {}
+
+QAbstractItemView* TableView::item_view() const {
+  return dynamic_cast<QAbstractItemView*>(view_);
+}
 
 TableView::~TableView() {
   for (auto& c : columns_)
@@ -126,7 +129,8 @@ void TableView::columns_changed() {
 }
 
 void TableView::apply_columns() {
-  auto* table = static_cast<QTableWidget*>(view_);
+  auto* table = dynamic_cast<QTableWidget*>(view_);
+  if (!table) return;
   table->setColumnCount(static_cast<int>(columns_.size()));
   QStringList titles;
   for (const auto& c : columns_)
@@ -137,55 +141,6 @@ void TableView::apply_columns() {
     table->setColumnHidden(static_cast<int>(i), columns_[i]->is_hidden());
   }
   table->verticalHeader()->setDefaultSectionSize(static_cast<int>(std::lround(row_height_)));
-}
-
-// ---- Outline views ----------------------------------------------------------------------------
-
-OutlineView::OutlineView()
-    : TableView(new QTreeWidget), tree_(static_cast<QTreeWidget*>(item_view())) {
-  tree_->setColumnCount(0);
-}
-
-std::shared_ptr<OutlineView> OutlineView::make(const Rect& frame) {
-  auto o = std::make_shared<OutlineView>();
-  o->set_frame(frame);
-  return o;
-}
-
-pf::ClassInfo& OutlineView::klass() {
-  static pf::ClassInfo& c = pf::ClassRegistry::define("NSOutlineView", &TableView::klass());
-  return c;
-}
-
-void OutlineView::set_outline_table_column(const std::shared_ptr<TableColumn>& column) {
-  outline_column_ = column;
-  columns_changed();
-}
-
-void OutlineView::set_indentation_per_level(double points) {
-  indentation_ = std::max(0.0, points);
-  tree_->setIndentation(static_cast<int>(std::lround(indentation_)));
-}
-
-void OutlineView::apply_columns() {
-  const auto& columns = table_columns();
-  tree_->setColumnCount(static_cast<int>(columns.size()));
-  QStringList titles;
-  for (const auto& c : columns)
-    titles << QString::fromStdString(c->title());
-  tree_->setHeaderLabels(titles);
-  for (size_t i = 0; i < columns.size(); ++i) {
-    tree_->setColumnWidth(static_cast<int>(i), static_cast<int>(std::lround(columns[i]->width())));
-    tree_->setColumnHidden(static_cast<int>(i), columns[i]->is_hidden());
-  }
-  // The tree draws its branches in the first visible column: the outline column leads.
-  if (outline_column_) {
-    auto it = std::find(columns.begin(), columns.end(), outline_column_);
-    if (it != columns.end()) {
-      int logical = static_cast<int>(it - columns.begin());
-      tree_->header()->moveSection(tree_->header()->visualIndex(logical), 0);
-    }
-  }
 }
 
 }  // namespace platform::appkit

@@ -1,7 +1,7 @@
 #pragma once
-// Tables and outline views with columns. A column has an identifier and a header cell whose text
-// is the column's title; the table shows its columns' titles as its header. The rows (data
-// source, delegate, cell views) are not part of this layer yet.
+// Tables with columns. A column has an identifier and a header cell whose text is the column's
+// title; the table shows its columns' titles as its header. Outline views (OutlineView.h) are
+// tables too, with rows from a data source and cell views from a delegate.
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@
 
 class QAbstractItemView;
 class QTableWidget;
-class QTreeWidget;
+class QWidget;
 
 namespace platform::appkit {
 
@@ -91,41 +91,20 @@ class TableView : public View {
   int64_t column_with_identifier(const std::string& identifier) const;
   double row_height() const { return row_height_; }
   void set_row_height(double height);
-  QAbstractItemView* item_view() const { return view_; }
+  // The item view of a plain table; null for an outline.
+  QAbstractItemView* item_view() const;
 
   // The widget follows the columns (titles, widths, hidden state).
   void columns_changed();
 
  protected:
-  explicit TableView(QAbstractItemView* view);
+  explicit TableView(QWidget* view);
   virtual void apply_columns();
 
  private:
-  QAbstractItemView* view_;
+  QWidget* view_;
   std::vector<std::shared_ptr<TableColumn>> columns_;
   double row_height_ = 17;
-};
-
-class OutlineView : public TableView {
- public:
-  OutlineView();
-  static std::shared_ptr<OutlineView> make(const Rect& frame = {});
-  static pf::ClassInfo& klass();
-  pf::ClassInfo& object_class() const override { return klass(); }
-
-  // The column that shows the disclosure triangles and indentation.
-  const std::shared_ptr<TableColumn>& outline_table_column() const { return outline_column_; }
-  void set_outline_table_column(const std::shared_ptr<TableColumn>& column);
-  double indentation_per_level() const { return indentation_; }
-  void set_indentation_per_level(double points);
-
- protected:
-  void apply_columns() override;
-
- private:
-  QTreeWidget* tree_;
-  std::shared_ptr<TableColumn> outline_column_;
-  double indentation_ = 16;
 };
 
 }  // namespace platform::appkit

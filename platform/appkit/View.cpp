@@ -10,7 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/appkit/Appearance.h"
 #include "platform/appkit/LayoutEngine.h"
+#include "platform/appkit/PlainText.h"
 #include "platform/appkit/Window.h"
 
 namespace platform::appkit {
@@ -260,13 +262,30 @@ void View::set_background_color(std::optional<pf::Color> color) {
     widget_->setAutoFillBackground(true);
   } else {
     widget_->setAutoFillBackground(false);
-    widget_->setPalette(QPalette());
+    widget_->setPalette(appearance_ ? palette_for_appearance(*appearance_) : QPalette());
   }
 }
 
 void View::set_tool_tip(const std::string& text) {
   tool_tip_ = text;
-  widget_->setToolTip(QString::fromStdString(text));
+  widget_->setToolTip(plain_tool_tip(text));
+}
+
+void View::set_appearance(std::optional<std::string> name) {
+  appearance_ = std::move(name);
+  if (appearance_)
+    widget_->setPalette(palette_for_appearance(*appearance_));
+  else
+    widget_->setPalette(QPalette());
+  widget_->update();
+}
+
+std::string View::effective_appearance_name() const {
+  for (const View* v = this; v; v = v->enclosing_view()) {
+    if (v->appearance_) return *v->appearance_;
+    if (!v->superview_ && v->window_ && v->window_->appearance()) return *v->window_->appearance();
+  }
+  return appearance::kAqua;
 }
 
 // ---- Layout -----------------------------------------------------------------------------------

@@ -30,6 +30,7 @@ class QWidget;
 namespace platform::appkit {
 
 class LayoutEngine;
+class ViewController;
 class Window;
 
 // The colour as the widgets draw it (components clamped to 0...1).
@@ -113,6 +114,27 @@ class View : public PlatformObject {
   const std::optional<pf::Color>& background_color() const { return background_; }
   void set_background_color(std::optional<pf::Color> color);
 
+  // Drawing always goes through the widget's own buffer here; the flag is kept for callers.
+  bool wants_layer() const { return wants_layer_; }
+  void set_wants_layer(bool wants) { wants_layer_ = wants; }
+
+  // ---- Appearance and controller ----
+  // The named appearance the view's tree draws with (see Appearance.h); none: the superview's.
+  const std::optional<std::string>& appearance() const { return appearance_; }
+  void set_appearance(std::optional<std::string> name);
+  // The appearance in force here: the view's own, else the nearest ancestor's (the window's for
+  // a content view), else the light one.
+  std::string effective_appearance_name() const;
+  // The controller whose view this is, or null (it is set by the controller).
+  ViewController* view_controller() const { return view_controller_; }
+  // A view that shows this one without it being a subview (a scroll view's document view, a
+  // table's row views): the next view up for actions and appearance. Not held; the host clears
+  // it before it goes.
+  View* host_view() const { return host_; }
+  void set_host_view(View* host) { host_ = host; }
+  // The superview, else the host view.
+  View* enclosing_view() const { return superview_ ? superview_ : host_; }
+
   // ---- Layout ----
   bool translates_autoresizing_mask_into_constraints() const { return translates_; }
   void set_translates_autoresizing_mask_into_constraints(bool translates);
@@ -161,6 +183,7 @@ class View : public PlatformObject {
  private:
   friend class LayoutEngine;
   friend class LayoutConstraint;
+  friend class ViewController;
   friend class Window;
 
   void init();
@@ -179,10 +202,14 @@ class View : public PlatformObject {
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
   Rect frame_;
   bool hidden_ = false;
+  bool wants_layer_ = false;
   double alpha_ = 1;
   std::string tool_tip_;
   std::string identifier_;
   std::optional<pf::Color> background_;
+  std::optional<std::string> appearance_;
+  ViewController* view_controller_ = nullptr;
+  View* host_ = nullptr;
   bool translates_ = true;
   unsigned autoresizing_mask_ = kViewNotSizable;
   LayoutPriority hugging_[2] = {layout_priority::default_low, layout_priority::default_low};

@@ -59,6 +59,7 @@ void run_hook(const char* name, const std::function<void()>& hook) {
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
+  if (view_ && view_->view_controller_ == this) view_->view_controller_ = nullptr;
   if (auto* w = static_cast<ViewVisibilityWatcher*>(watcher_)) {
     w->forget_controller();
     if (view_ && view_->widget()) view_->widget()->removeEventFilter(w);
@@ -98,8 +99,12 @@ void ViewController::set_view(const std::shared_ptr<View>& view) {
     w->deleteLater();
     watcher_ = nullptr;
   }
+  if (view_ && view_->view_controller_ == this) view_->view_controller_ = nullptr;
   view_ = view;
-  if (view_) watch_view();
+  if (view_) {
+    view_->view_controller_ = this;
+    watch_view();
+  }
 }
 
 void ViewController::watch_view() {

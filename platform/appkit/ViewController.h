@@ -11,6 +11,9 @@
 // hide and show their children (split views, transitions) therefore need no calls of their own.
 //
 // Children are held by their parent; a child knows its parent without holding it.
+//
+// A controller is a responder: actions sent along the chain from inside its view reach it right
+// after its view (see Responder.h).
 
 #include <functional>
 #include <memory>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "platform/appkit/Messaging.h"
+#include "platform/appkit/Responder.h"
 
 class QObject;
 
@@ -40,7 +44,7 @@ enum ViewControllerTransitionOptions : unsigned {
   kTransitionAllowUserInteraction = 0x1000,
 };
 
-class ViewController : public PlatformObject {
+class ViewController : public PlatformObject, public Responder {
  public:
   ViewController();
   ~ViewController() override;

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QPalette>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,6 +13,7 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/appkit/Appearance.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -162,6 +164,20 @@ std::string Window::title() const {
 
 void Window::set_title(const std::string& title) {
   widget_->setWindowTitle(QString::fromStdString(title));
+}
+
+std::string Window::represented_filename() const {
+  return widget_->windowFilePath().toStdString();
+}
+
+void Window::set_represented_filename(const std::string& path) {
+  widget_->setWindowFilePath(QString::fromStdString(path));
+}
+
+void Window::set_appearance(std::optional<std::string> name) {
+  appearance_ = std::move(name);
+  widget_->setPalette(appearance_ ? palette_for_appearance(*appearance_) : QPalette());
+  widget_->update();
 }
 
 Rect Window::frame() const {

@@ -56,6 +56,12 @@ class Window : public PlatformObject {
 
   std::string title() const;
   void set_title(const std::string& title);
+  // The file the window stands for (its path; empty for none).
+  std::string represented_filename() const;
+  void set_represented_filename(const std::string& path);
+  // The named appearance of the whole window (see Appearance.h); none: the application's.
+  const std::optional<std::string>& appearance() const { return appearance_; }
+  void set_appearance(std::optional<std::string> name);
   unsigned style_mask() const { return style_mask_; }
 
   Rect frame() const;
@@ -119,6 +125,7 @@ class Window : public PlatformObject {
   std::shared_ptr<View> toolbar_view_;
   double toolbar_height_ = 0;
   WindowEvents* events_ = nullptr;  // owned by the widget
+  std::optional<std::string> appearance_;
 };
 
 }  // namespace platform::appkit

@@ -60,7 +60,9 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual ClassInfo& object_class() const;
   virtual std::string description() const;
 
-  bool responds_to(std::string_view name) const;
+  // Whether the class table has the operation; an object that forwards names it can answer
+  // only at run time (through method-missing) overrides this to say so too.
+  virtual bool responds_to(std::string_view name) const;
   // Runs the named operation; NoMethodError when there is none (after method-missing forwarding).
   Value send(std::string_view name, const Args& args = {}, const Block& block = {});
   bool is_kind_of(const ClassInfo& cls) const;

@@ -49,6 +49,20 @@ size_t utf8_sequence_length(std::string_view b, size_t i) {
   return c.size == 1 && c.code >= 0x80 ? 0 : c.size;
 }
 
+size_t character_count(std::string_view b) {
+  size_t n = 0;
+  for (size_t i = 0; i < b.size(); ++n)
+    i += std::max<size_t>(1, utf8_sequence_length(b, i));
+  return n;
+}
+
+std::string_view first_characters(std::string_view b, size_t count) {
+  size_t i = 0;
+  for (size_t n = 0; n < count && i < b.size(); ++n)
+    i += std::max<size_t>(1, utf8_sequence_length(b, i));
+  return b.substr(0, i);
+}
+
 bool is_valid_utf8(std::string_view b) {
   for (size_t i = 0; i < b.size();) {
     const size_t n = utf8_sequence_length(b, i);

@@ -23,6 +23,10 @@ bool is_valid_utf8(std::string_view bytes);
 // The length of the strict UTF-8 character that begins at `index` (1 for ASCII), or 0 when the
 // bytes there are no such character.
 size_t utf8_sequence_length(std::string_view bytes, size_t index);
+// Characters (code points) of UTF-8 text, a byte that begins none counting as one; and the text
+// cut after its first `count` of them.
+size_t character_count(std::string_view utf8);
+std::string_view first_characters(std::string_view utf8, size_t count);
 
 // The character of strict UTF-8 that begins at `index` (< bytes.size()) and its length in bytes; a
 // byte that begins no well-formed sequence is U+FFFD of length 1 (so a byte of 0x80 or more read

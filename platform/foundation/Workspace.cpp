@@ -1,7 +1,16 @@
 #include "platform/foundation/Workspace.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
 
 #include <mutex>
 
@@ -35,6 +44,112 @@ bool Workspace::open_url(const Url& url) {
 void Workspace::set_interceptor_for_testing(std::function<bool(const Url&)> interceptor) {
   std::lock_guard lock(g_mutex);
   g_interceptor = std::move(interceptor);
+}
+
+Workspace::FileIcon Workspace::icon_for_file(const std::string& path) {
+  FileIcon icon;
+  struct stat st {};
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) {
+    icon.kind = FileIcon::Kind::Missing;
+    icon.names = {"text-x-generic"};
+    return icon;
+  }
+  bool is_link = S_ISLNK(st.st_mode);
+  if (is_link) {
+    struct stat target {};
+    // A link shows what it leads to; a link that leads nowhere shows as a link.
+    if (::stat(path.c_str(), &target) != 0) {
+      icon.kind = FileIcon::Kind::Link;
+      icon.names = {"emblem-symbolic-link", "inode-symlink", "text-x-generic"};
+      return icon;
+    }
+    st = target;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    icon.kind = is_link ? FileIcon::Kind::Link : FileIcon::Kind::Folder;
+    icon.names = {"folder"};
+    return icon;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    icon.kind = FileIcon::Kind::Special;
+    if (S_ISFIFO(st.st_mode))
+      icon.names = {"inode-fifo"};
+    else if (S_ISSOCK(st.st_mode))
+      icon.names = {"inode-socket"};
+    else if (S_ISCHR(st.st_mode))
+      icon.names = {"inode-chardevice"};
+    else
+      icon.names = {"inode-blockdevice"};
+    icon.names.push_back("application-x-executable");
+    return icon;
+  }
+  icon.kind = is_link ? FileIcon::Kind::Link : FileIcon::Kind::File;
+  // By the name alone: the type database is never asked to look inside.
+  static QMimeDatabase db;
+  const QString name = QString::fromStdString(path.substr(path.find_last_of('/') + 1));
+  const QList<QMimeType> types = db.mimeTypesForFileName(name);
+  if (!types.isEmpty()) {
+    icon.names.push_back(types.first().iconName().toStdString());
+    icon.names.push_back(types.first().genericIconName().toStdString());
+  }
+  if (icon.names.empty() || icon.names.back() != "text-x-generic")
+    icon.names.push_back("text-x-generic");
+  return icon;
+}
+
+std::string Workspace::file_uri(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file://";
+  uri.reserve(path.size() * 3 + 7);
+  for (unsigned char c : path) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (keep) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 0xF];
+    }
+  }
+  return uri;
+}
+
+namespace {
+
+// The folder that holds the item, opened as a folder.
+void open_enclosing_folder(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  Workspace::open_url(Url::file_url(folder));
+}
+
+}  // namespace
+
+bool Workspace::select_file(const std::string& path, const std::string& /*root*/) {
+  if (path.empty() || path.front() != '/') return false;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    open_enclosing_folder(path);
+    return true;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << QStringList{QString::fromStdString(file_uri(path))} << QString();
+  // Asked without waiting: a slow or missing file manager never holds up the application.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), QCoreApplication::instance());
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [watcher, path](QDBusPendingCallWatcher*) {
+                     if (watcher->isError()) {
+                       Logger("workspace", "Workspace")
+                           .info("No file manager answered; opening the folder instead",
+                                 watcher->error().message().toStdString());
+                       open_enclosing_folder(path);
+                     }
+                     watcher->deleteLater();
+                   });
+  return true;
 }
 
 }  // namespace platform::foundation

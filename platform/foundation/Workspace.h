@@ -1,8 +1,11 @@
 #pragma once
-// Handing URLs to other programs (the desktop's opener). Tests set an interceptor; in the test
-// build mode nothing is ever launched.
+// The desktop around the application: handing URLs to other programs (the desktop's opener),
+// the icon names of files, and showing a file in the desktop's file manager. Tests set an
+// interceptor for URLs; in the test build mode no opener is ever launched.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Url.h"
 
@@ -13,6 +16,28 @@ class Workspace {
   // True when an opener was started for the URL.
   static bool open_url(const Url& url);
   static void set_interceptor_for_testing(std::function<bool(const Url&)> interceptor);
+
+  // What a file's icon shows, told from its name and its own kind (`lstat`, a link's target's
+  // kind by `stat`); the file is never opened or read.
+  struct FileIcon {
+    enum class Kind { Folder, File, Link, Missing, Special };
+    Kind kind = Kind::Missing;
+    // Icon names of the desktop's icon themes, the most fitting first.
+    std::vector<std::string> names;
+  };
+  static FileIcon icon_for_file(const std::string& path);
+
+  // The "file://" URI of an absolute path: every byte but letters, digits, "-", ".", "_", "~"
+  // and "/" percent-encoded, so that any name (spaces, "#", "%", "$(x);", bytes that are not
+  // UTF-8) reaches the receiver as exactly that path.
+  static std::string file_uri(const std::string& path);
+
+  // Shows the item selected in the desktop's file manager: the file URI goes to the
+  // "org.freedesktop.FileManager1" service on the session bus (no shell, no command line); when
+  // the bus or the service cannot be reached, the folder that holds the item is opened instead.
+  // `root` is ignored (the file manager chooses the window). False for an empty or relative path.
+  // The answer does not wait for the file manager.
+  static bool select_file(const std::string& path, const std::string& root = {});
 };
 
 }  // namespace platform::foundation

@@ -550,14 +550,21 @@ ManagedObjectContext::Impl::Plan ManagedObjectContext::Impl::plan(const FetchReq
   return plan;
 }
 
+bool ManagedObjectContext::Impl::fits_one_statement(const std::vector<pf::Value>& params) {
+  // Two more for a limit and an offset.
+  return params.size() + 2 <= root_connection().parameter_limit();
+}
+
 int64_t ManagedObjectContext::Impl::count(const FetchRequest& request) {
   const Plan p = plan(request);
   if (!p.fast()) return static_cast<int64_t>(fetch(request).size());
   // Nothing unsaved bears on the answer: the store counts without reading any object.
   std::vector<pf::Value> params;
   std::string inner = "SELECT t0.Z_PK FROM " + schema::table(*p.entity) + " t0";
-  if (!request.predicate.is_true_constant())
+  if (!request.predicate.is_true_constant()) {
     inner += " WHERE " + request.predicate.to_sql(*p.entity, params);
+    if (!fits_one_statement(params)) return static_cast<int64_t>(fetch(request).size());
+  }
   if (request.fetch_limit > 0 || request.fetch_offset > 0) {
     inner += " LIMIT ? OFFSET ?";
     params.push_back(pf::Value(request.fetch_limit > 0 ? request.fetch_limit : int64_t(-1)));
@@ -584,13 +591,21 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchReque
   const EntityDescription* entity = p.entity;
   std::vector<ManagedObjectID>& pending = p.pending;
   std::unordered_set<const detail::IdNode*>& pending_set = p.pending_set;
-  const bool related_pending = p.related_pending;
-  const bool fast = p.fast();
-
+  // The condition is left to memory when unsaved objects its key paths reach could change the
+  // answer, and when it binds more than one statement may (a membership of very many objects).
+  bool condition_in_memory = p.related_pending;
   std::vector<pf::Value> params;
   std::string where;
-  if (!related_pending && !request.predicate.is_true_constant())
+  if (!condition_in_memory && !request.predicate.is_true_constant()) {
     where = " WHERE " + request.predicate.to_sql(*entity, params);
+    if (!fits_one_statement(params)) {
+      condition_in_memory = true;
+      where.clear();
+      params.clear();
+    }
+  }
+  const bool fast = p.fast() && !condition_in_memory;
+
   std::string sql_text = "SELECT " + schema::select_list(*entity, "t0") + " FROM " +
                          schema::table(*entity) + " t0" + where;
   if (fast) {
@@ -643,7 +658,7 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchReque
       }
     }
     if (!o || o->deleted_) continue;
-    if (related_pending && !request.predicate.evaluate(*o)) continue;
+    if (condition_in_memory && !request.predicate.evaluate(*o)) continue;
     result.push_back(std::move(o));
   }
   if (fast) return result;
@@ -681,6 +696,163 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchReque
     sorted.push_back(result[order[i]]);
   }
   return sorted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Aggregates
+
+namespace {
+// Each function's name and SQLite's function for it, in the order of the enum: the SQL one is the
+// only text of a calculation that reaches a statement.
+struct AggregateNames {
+  const char* name;
+  const char* sql;
+};
+constexpr AggregateNames kAggregates[] = {
+    {"sum", "sum"}, {"average", "avg"}, {"min", "min"}, {"max", "max"}};
+
+const AggregateNames& names_of(AggregateFunction function) {
+  return kAggregates[static_cast<size_t>(function)];
+}
+}  // namespace
+
+const char* aggregate_function_name(AggregateFunction function) {
+  return names_of(function).name;
+}
+
+namespace {
+
+const AttributeDescription& aggregated_attribute(const EntityDescription& entity,
+                                                 AggregateFunction function,
+                                                 std::string_view name) {
+  const AttributeDescription* a = entity.attribute(name);
+  if (!a)
+    throw std::invalid_argument("entity " + entity.name() + " has no attribute '" +
+                                std::string(name) + "'");
+  const AttributeType t = a->type;
+  const bool number = t == AttributeType::Integer || t == AttributeType::Double;
+  bool takes = false;
+  switch (function) {
+    case AggregateFunction::Sum:
+      takes = number;
+      break;
+    case AggregateFunction::Average:
+      takes = number || t == AttributeType::Date;
+      break;
+    case AggregateFunction::Min:
+    case AggregateFunction::Max:
+      takes = t != AttributeType::Binary;
+      break;
+  }
+  if (!takes)
+    throw std::invalid_argument(std::string("cannot calculate the ") +
+                                aggregate_function_name(function) + " of the " +
+                                attribute_type_name(t) + " attribute '" + a->name + "'");
+  return *a;
+}
+
+pf::Value zero_of(AttributeType type) {
+  return type == AttributeType::Double ? pf::Value(0.0) : pf::Value(int64_t(0));
+}
+
+// An average in the attribute's type.
+pf::Value average_of(double value, AttributeType type) {
+  switch (type) {
+    case AttributeType::Integer:
+      return pf::Value(static_cast<int64_t>(value));
+    case AttributeType::Date:
+      return pf::Value(pf::Date(value));
+    default:
+      return pf::Value(value);
+  }
+}
+
+// The same aggregate over objects in hand, as SQLite computes it: missing values left out, whole
+// numbers summed exactly (an overflow fails as in SQLite), averages from a floating-point sum.
+pf::Value aggregate_objects(const std::vector<ManagedObjectPtr>& objects,
+                            AggregateFunction function, const AttributeDescription& a) {
+  std::optional<pf::Value> extreme;
+  int64_t whole_sum = 0;
+  double sum = 0;
+  int64_t count = 0;
+  bool overflow = false;
+  for (const auto& o : objects) {
+    const pf::Value v = o->value(a.name);
+    if (v.is_nil()) continue;
+    ++count;
+    if (function == AggregateFunction::Min || function == AggregateFunction::Max) {
+      const int c = extreme ? compare_values(v, *extreme, false) : 0;
+      if (!extreme || (function == AggregateFunction::Min ? c < 0 : c > 0)) extreme = v;
+      continue;
+    }
+    if (v.is_integer()) {
+      sum += static_cast<double>(v.as_integer());
+      overflow = overflow || __builtin_add_overflow(whole_sum, v.as_integer(), &whole_sum);
+    } else {
+      sum += v.is_date() ? v.as_date().seconds_since_1970() : v.as_number();
+    }
+  }
+  switch (function) {
+    case AggregateFunction::Sum:
+      if (a.type != AttributeType::Integer) return pf::Value(sum);
+      if (overflow) throw sql::SqliteFailure{SQLITE_ERROR, "integer overflow"};
+      return pf::Value(whole_sum);
+    case AggregateFunction::Average:
+      return count ? average_of(sum / static_cast<double>(count), a.type) : pf::Value();
+    default:
+      return extreme ? *extreme : pf::Value();
+  }
+}
+
+}  // namespace
+
+pf::Value ManagedObjectContext::Impl::aggregate(const FetchRequest& request,
+                                                AggregateFunction function,
+                                                std::string_view attribute) {
+  const Plan p = plan(request);
+  const AttributeDescription& a = aggregated_attribute(*p.entity, function, attribute);
+  if (!p.fast()) return aggregate_objects(fetch(request), function, a);
+  std::vector<pf::Value> params;
+  std::string from = " FROM " + schema::table(*p.entity) + " t0";
+  if (!request.predicate.is_true_constant()) {
+    from += " WHERE " + request.predicate.to_sql(*p.entity, params);
+    if (!fits_one_statement(params)) return aggregate_objects(fetch(request), function, a);
+  }
+  const std::string column = "t0." + sql::quote(a.name);
+  std::string text;
+  if (request.fetch_limit > 0 || request.fetch_offset > 0) {
+    // Exactly the rows a fetch reads: in its order, past its offset, up to its limit.
+    std::string order;
+    for (const auto& s : request.sort_descriptors)
+      order += sort_sql(*p.entity, s) + ", ";
+    text = std::string("SELECT ") + names_of(function).sql + "(v) FROM (SELECT " + column +
+           " AS v" + from + " ORDER BY " + order + "t0.Z_PK LIMIT ? OFFSET ?)";
+    params.push_back(pf::Value(request.fetch_limit > 0 ? request.fetch_limit : int64_t(-1)));
+    params.push_back(pf::Value(std::max<int64_t>(0, request.fetch_offset)));
+  } else {
+    text = std::string("SELECT ") + names_of(function).sql + "(" + column + ")" + from;
+  }
+  sql::Connection& c = root_connection();
+  std::lock_guard lock(c.mutex());
+  sql::Statement& st = c.cached(text);
+  for (size_t i = 0; i < params.size(); ++i)
+    st.bind(static_cast<int>(i + 1), params[i]);
+  pf::Value result;
+  try {
+    if (st.step()) {
+      if (st.column_is_null(0))
+        result = function == AggregateFunction::Sum ? zero_of(a.type) : pf::Value();
+      else if (function == AggregateFunction::Average)
+        result = average_of(st.column_double(0), a.type);
+      else
+        result = decode_column(st, 0, a.type);
+    }
+  } catch (...) {
+    st.reset();
+    throw;
+  }
+  st.reset();
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -851,6 +1023,19 @@ std::optional<int64_t> ManagedObjectContext::count_for_fetch_request(const Fetch
   } catch (const sql::SqliteFailure& f) {
     report(error, StoreError::make(StoreErrorCode::FetchFailed, "The count failed.", f.message,
                                    d_->store().store_path()));
+    return std::nullopt;
+  }
+}
+
+std::optional<pf::Value> ManagedObjectContext::aggregate_for_fetch_request(
+    const FetchRequest& request, AggregateFunction function, std::string_view attribute,
+    StoreError* error) {
+  std::lock_guard lock(d_->mutex);
+  try {
+    return d_->aggregate(request, function, attribute);
+  } catch (const sql::SqliteFailure& f) {
+    report(error, StoreError::make(StoreErrorCode::FetchFailed, "The calculation failed.",
+                                   f.message, d_->store().store_path()));
     return std::nullopt;
   }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
@@ -30,6 +31,11 @@ enum class ConcurrencyType { MainQueue, PrivateQueue };
 // no row versions: a save writes only the properties it changed, so in-memory changes win per
 // property (the property-object-trump behaviour) whatever policy is set.
 enum class MergePolicy { Error, PropertyStoreTrump, PropertyObjectTrump, Overwrite, Rollback };
+
+// The aggregates the store computes over one attribute.
+enum class AggregateFunction { Sum, Average, Min, Max };
+// "sum", "average", "min", "max".
+const char* aggregate_function_name(AggregateFunction function);
 
 // IDs of objects another context inserted, changed or deleted, to merge into this one.
 struct ChangeSet {
@@ -76,6 +82,18 @@ class ManagedObjectContext : public platform::foundation::Object {
                                                                      StoreError* error = nullptr);
   std::optional<int64_t> count_for_fetch_request(const FetchRequest& request,
                                                  StoreError* error = nullptr);
+  // One aggregate of an attribute over exactly the objects the request fetches (its condition,
+  // sort order, limit and offset): SQLite computes it without reading any object, unless unsaved
+  // changes bear on the request, when it is computed over the fetched objects with the same
+  // result. Missing values are left out. The value has the attribute's type (so the average of
+  // whole numbers is cut to a whole number); a sum of nothing is 0, and an average, least or
+  // greatest of nothing is nil. Sums take whole and floating-point numbers, averages those and
+  // dates, least and greatest anything but bytes; anything else, and an attribute the entity
+  // lacks, is std::invalid_argument before any statement runs. Nothing, with the error, when the
+  // store refuses (a sum beyond 64 bits among them).
+  std::optional<platform::foundation::Value> aggregate_for_fetch_request(
+      const FetchRequest& request, AggregateFunction function, std::string_view attribute,
+      StoreError* error = nullptr);
 
   // Saves into the parent, or into the store for a root context. False, with the error, when
   // an object is not valid or the store refuses; the context keeps its changes then.

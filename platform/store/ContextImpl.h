@@ -65,8 +65,12 @@ struct ManagedObjectContext::Impl {
     bool fast() const { return pending.empty() && !related_pending; }
   };
   Plan plan(const FetchRequest& request);
+  // Whether a statement may bind these parameters and a limit and an offset.
+  bool fits_one_statement(const std::vector<platform::foundation::Value>& params);
   std::vector<ManagedObjectPtr> fetch(const FetchRequest& request);
   int64_t count(const FetchRequest& request);
+  platform::foundation::Value aggregate(const FetchRequest& request, AggregateFunction function,
+                                        std::string_view attribute);
   bool validate(StoreError* error) const;
   bool save_to_parent(StoreError* error);
   bool save_to_store(StoreError* error);

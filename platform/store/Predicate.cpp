@@ -1,6 +1,9 @@
 #include "platform/store/Predicate.h"
 
+#include <algorithm>
+#include <bit>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/store/Coordinator.h"
 #include "platform/store/ManagedObject.h"
@@ -12,14 +15,23 @@ namespace platform::store {
 
 namespace pf = platform::foundation;
 
+// The objects of a membership condition. IDs are interned per store and a provisional one turns
+// permanent in place, so the nodes identify the objects for good; row ids are read only when the
+// condition is compiled, after any save that gave them one.
+struct Members {
+  std::vector<ManagedObjectID> ids;
+  std::unordered_set<const detail::IdNode*> nodes;
+};
+
 struct Predicate::Node {
-  enum class Kind { Constant, Comparison, All, Any, Not } kind = Kind::Constant;
+  enum class Kind { Constant, Comparison, All, Any, Not, Members } kind = Kind::Constant;
   bool constant = true;
   std::string key_path;
   Op op = Op::Equal;
   pf::Value value;
   int options = 0;
   std::vector<std::shared_ptr<const Node>> parts;
+  std::shared_ptr<const Members> members;
 };
 
 namespace {
@@ -275,6 +287,8 @@ bool evaluate_node(const Node& n, const ManagedObject& object) {
       return false;
     case Node::Kind::Not:
       return !evaluate_node(*n.parts.front(), object);
+    case Node::Kind::Members:
+      return n.members->nodes.count(object.object_id().node()) != 0;
     case Node::Kind::Comparison:
       break;
   }
@@ -302,16 +316,46 @@ std::string alias(size_t depth) {
   return "t" + std::to_string(depth);
 }
 
+// The row of a saved object of `entity`; 0 for nothing, an unsaved object, or an object of
+// another entity (whose row id numbers rows of another table).
+int64_t row_in(const ManagedObjectID& id, const EntityDescription& entity) {
+  if (id.is_null() || id.is_temporary_id() || id.entity().name() != entity.name()) return 0;
+  return id.row_id();
+}
+
+// "col IN (?, …)" groups of at most kRowIdGroup row ids, joined by OR (one long IN list, or a
+// chain of equalities, would make the expression too deep for SQLite). The last group is filled
+// up to a power of two with its last id: statements are cached by their text, so lists of many
+// lengths then share a few texts. The column must not be NULL (callers test that first).
+std::string row_ids_sql(const std::string& col, std::vector<int64_t> rows,
+                        std::vector<pf::Value>& params) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return "0";
+  std::string out;
+  for (size_t at = 0; at < rows.size(); at += Predicate::kRowIdGroup) {
+    const size_t n = std::min(Predicate::kRowIdGroup, rows.size() - at);
+    const size_t slots = std::bit_ceil(n);
+    out += (out.empty() ? "(" : " OR ") + col + " IN (";
+    for (size_t i = 0; i < slots; ++i) {
+      out += i ? ", ?" : "?";
+      params.emplace_back(rows[at + std::min(i, n - 1)]);
+    }
+    out += ")";
+  }
+  return out + ")";
+}
+
 std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::Value& rhs,
                      int options, std::vector<pf::Value>& params) {
   auto not_of = [](const std::string& s) { return "NOT (" + s + ")"; };
   if (ends_to_many(r)) {
     // Membership through the inverse to-one column of the destination's table.
-    const ManagedObjectID id = id_of(rhs);
-    if (id.is_null() || id.is_temporary_id()) return "0";
+    const int64_t row = row_in(id_of(rhs), *r.relationship->destination);
+    if (row == 0) return "0";
     const RelationshipDescription& inverse = *r.relationship->inverse;
     const std::string m = a + "m";
-    params.push_back(pf::Value(id.row_id()));
+    params.push_back(pf::Value(row));
     return "EXISTS (SELECT 1 FROM " + schema::table(*r.relationship->destination) + " " + m +
            " WHERE " + m + ".Z_PK = ? AND " + m + "." + sql::quote(inverse.column_name()) + " = " +
            a + ".Z_PK)";
@@ -319,18 +363,28 @@ std::string leaf_sql(const Resolved& r, const std::string& a, Op op, const pf::V
   if (!r.attribute) {
     const std::string col =
         r.self ? a + ".Z_PK" : a + "." + sql::quote(r.relationship->column_name());
+    const EntityDescription& rows_of = r.self ? *r.entity : *r.relationship->destination;
     auto equal = [&](const pf::Value& v) -> std::string {
       if (v.is_nil()) return r.self ? "0" : col + " IS NULL";
-      const ManagedObjectID id = id_of(v);
-      if (id.is_null() || id.is_temporary_id()) return "0";
-      params.push_back(pf::Value(id.row_id()));
+      const int64_t row = row_in(id_of(v), rows_of);
+      if (row == 0) return "0";
+      params.push_back(pf::Value(row));
       return "(" + col + " = ? AND " + col + " IS NOT NULL)";
     };
     if (op == Op::Equal) return equal(rhs);
     if (op == Op::NotEqual) return not_of(equal(rhs));
-    std::string any;
-    for (const auto& v : rhs.as_array())
-      any += (any.empty() ? "" : " OR ") + equal(v);
+    bool nil = false;
+    std::vector<int64_t> rows;
+    for (const auto& v : rhs.as_array()) {
+      if (v.is_nil()) nil = true;
+      if (const int64_t row = v.is_nil() ? 0 : row_in(id_of(v), rows_of)) rows.push_back(row);
+    }
+    std::string any = nil && !r.self ? col + " IS NULL" : "";
+    if (!rows.empty()) {
+      std::string listed = row_ids_sql(col, std::move(rows), params);
+      if (!r.self) listed = "(" + col + " IS NOT NULL AND " + listed + ")";
+      any += (any.empty() ? "" : " OR ") + listed;
+    }
     return any.empty() ? "0" : "(" + any + ")";
   }
   const std::string col = a + "." + sql::quote(r.attribute->name);
@@ -417,6 +471,13 @@ std::string node_sql(const Node& n, const EntityDescription& entity,
     }
     case Node::Kind::Not:
       return "NOT (" + node_sql(*n.parts.front(), entity, params) + ")";
+    case Node::Kind::Members: {
+      std::vector<int64_t> rows;
+      rows.reserve(n.members->ids.size());
+      for (const auto& id : n.members->ids)
+        if (const int64_t row = row_in(id, entity)) rows.push_back(row);
+      return row_ids_sql(alias(0) + ".Z_PK", std::move(rows), params);
+    }
     case Node::Kind::Comparison:
       break;
   }
@@ -450,6 +511,12 @@ std::string node_format(const Node& n) {
     }
     case Node::Kind::Not:
       return "NOT " + node_format(*n.parts.front());
+    case Node::Kind::Members: {
+      std::string out = "self IN {";
+      for (const auto& id : n.members->ids)
+        out += (out.size() > 9 ? ", " : "") + id.uri_representation();
+      return out + "}";
+    }
     case Node::Kind::Comparison:
       break;
   }
@@ -488,6 +555,19 @@ Predicate Predicate::comparison(std::string key_path, Op op, pf::Value value, in
   n->op = op;
   n->value = std::move(value);
   n->options = options;
+  return Predicate(n);
+}
+
+Predicate Predicate::membership(const std::vector<ManagedObjectID>& objects) {
+  auto members = std::make_shared<Members>();
+  members->ids.reserve(objects.size());
+  for (const auto& id : objects) {
+    if (id.is_null() || !members->nodes.insert(id.node()).second) continue;
+    members->ids.push_back(id);
+  }
+  auto n = std::make_shared<Node>();
+  n->kind = Node::Kind::Members;
+  n->members = std::move(members);
   return Predicate(n);
 }
 

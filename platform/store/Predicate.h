@@ -4,12 +4,18 @@
 // come only from the model), and it can be evaluated in memory over unsaved objects with the same
 // results. Key paths name an attribute or a to-one relationship, optionally followed by further
 // steps across to-one relationships ("note_collection.name"); "self" names the object itself.
+//
+// Objects are compared by identity, and only with objects of the entity a key path ends on: an
+// object of another entity never equals a row, whatever its row id. Lists of objects (`In` on
+// "self" or a to-one relationship, and `membership`) are compiled to their row ids bound in
+// groups, so a list of any length makes a statement of bounded depth.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/store/ObjectID.h"
 
 namespace platform::store {
 
@@ -43,14 +49,21 @@ class Predicate {
   static Predicate all_of(std::vector<Predicate> parts);
   static Predicate any_of(std::vector<Predicate> parts);
   static Predicate negation(Predicate part);
+  // The object is one of the listed ones (what a list's "contains SELF" asks of an object). The
+  // saved objects of the fetched entity become their row ids, bound as parameters in groups of
+  // at most `kRowIdGroup`; unsaved objects can only match in memory, where the object is looked
+  // up by identity. Objects of another entity are listed but never match.
+  static Predicate membership(const std::vector<ManagedObjectID>& objects);
+  static constexpr size_t kRowIdGroup = 512;
 
   bool is_true_constant() const;
   // A readable text of the condition, for logs and descriptions.
   std::string format() const;
 
   // Compiles to an SQL expression over the entity's table aliased "t0", appending the bound
-  // values to `params`. Throws std::invalid_argument for a key path the entity does not have or
-  // a comparison its value cannot take.
+  // values to `params` (a long list of objects binds one parameter per object). Throws
+  // std::invalid_argument for a key path the entity does not have or a comparison its value cannot
+  // take.
   std::string to_sql(const EntityDescription& entity,
                      std::vector<platform::foundation::Value>& params) const;
   // Evaluates over an object in its own context.

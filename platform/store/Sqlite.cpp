@@ -3,7 +3,25 @@
 #include <atomic>
 
 #include "platform/store/Coordinator.h"
+#include "platform/store/Statistics.h"
 #include "platform/store/TextMatch.h"
+
+namespace platform::store {
+
+namespace {
+std::atomic<uint64_t> g_statements_run{0};
+std::atomic<int> g_parameter_limit_for_testing{0};
+}  // namespace
+
+uint64_t statements_run() {
+  return g_statements_run.load();
+}
+
+void set_parameter_limit_for_testing(int limit) {
+  g_parameter_limit_for_testing.store(limit);
+}
+
+}  // namespace platform::store
 
 namespace platform::store::sql {
 
@@ -81,6 +99,7 @@ void Connection::fail(int code) const {
 }
 
 void Connection::exec(std::string_view sql) {
+  ++g_statements_run;
   const std::string text(sql);
   char* err = nullptr;
   const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
@@ -93,6 +112,12 @@ void Connection::exec(std::string_view sql) {
 
 int64_t Connection::changes() const {
   return sqlite3_changes64(db_);
+}
+
+size_t Connection::parameter_limit() const {
+  const int own = sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+  const int testing = g_parameter_limit_for_testing.load();
+  return static_cast<size_t>(testing > 0 && testing < own ? testing : own);
 }
 
 Statement& Connection::cached(const std::string& sql) {
@@ -169,6 +194,7 @@ void Statement::bind_null(int index) {
 }
 
 bool Statement::step() {
+  if (!sqlite3_stmt_busy(stmt_)) ++g_statements_run;
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;

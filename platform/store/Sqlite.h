@@ -66,6 +66,8 @@ class Connection {
 
   void exec(std::string_view sql);
   int64_t changes() const;
+  // The most parameters one statement may bind (see Statistics.h).
+  size_t parameter_limit() const;
   sqlite3* handle() const { return db_; }
   // Statements are cached by their text; the caller holds `mutex()` while it uses one.
   Statement& cached(const std::string& sql);

@@ -137,6 +137,17 @@ class Entity : public Base {
   }
   static ps::FetchRequest fetch_request() { return zoq().fetch_request(); }
   static const ps::EntityDescription& entity_description() { return zoq().entity_description(); }
+  // Calculations over every object of the entity (the query log, whose name the objects' own
+  // `log` takes, is `T::zoq().log()`).
+  static pf::Value calculate(std::string_view operation, const Key& attribute) {
+    return zoq().calculate(operation, attribute);
+  }
+  static pf::Value sum(const Key& attribute) { return zoq().sum(attribute); }
+  static pf::Value average(const Key& attribute) { return zoq().average(attribute); }
+  static pf::Value min(const Key& attribute) { return zoq().min(attribute); }
+  static pf::Value minimum(const Key& attribute) { return zoq().min(attribute); }
+  static pf::Value max(const Key& attribute) { return zoq().max(attribute); }
+  static pf::Value maximum(const Key& attribute) { return zoq().max(attribute); }
 
   // --- named scopes
   // Stores a named scope for the class (a query value, or a block making the condition from the

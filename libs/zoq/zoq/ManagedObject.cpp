@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "libs/zoq/Zoq.h"
+#include "libs/zoq/zoq/Description.h"
 #include "libs/zoq/zoq/Entity.h"
+#include "platform/foundation/Log.h"
 
 namespace ZOQ {
 
@@ -189,6 +191,24 @@ bool ZOQManagedObject::is_ordered_set(std::string_view relationship) const {
 RelationshipSet<> ZOQManagedObject::set_to_extend(std::string_view relationship) {
   is_ordered_set(relationship);
   return RelationshipSet<>(self(), std::string(relationship));
+}
+
+std::string ZOQManagedObject::oid() const {
+  return oid_of(*this);
+}
+
+std::optional<std::string> ZOQManagedObject::log(bool as_string) const {
+  std::string text = dump_of(*this);
+  if (as_string) return text;
+  pf::Log::nslog(text);
+  return std::nullopt;
+}
+
+std::string ZOQManagedObject::pelizo(const Pelizo::Options& options) const {
+  std::string identity = oid();
+  std::erase(identity, '"');
+  return "OID: " + Pelizo::colorize(pf::Value(identity), options.force_color) + "\n" +
+         Pelizo::l_hash(attributes(), options);
 }
 
 std::shared_ptr<ZOQObject> ZOQManagedObject::instance_zoq(const pf::Value& value) {

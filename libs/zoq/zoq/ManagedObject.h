@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "libs/pelizo/Pelizo.h"
 #include "libs/zoq/zoq/TypedQuery.h"
 #include "platform/store/ManagedObject.h"
 
@@ -97,6 +98,18 @@ class ZOQManagedObject : public ps::ManagedObject {
   bool is_ordered_set(std::string_view relationship) const;
   // The named to-many relationship as a live set.
   RelationshipSet<> set_to_extend(std::string_view relationship);
+
+  // Descriptions for developers (Description.h). `inspect` is the store's description
+  // ("<Note x-coredata://…/Note/p3>"); `oid` the object-ID URI between double quotes; `log` the
+  // dump of the identity, attributes and relationships: its text with `as_string`, otherwise
+  // written to the process log as data (never as a format) and nothing answered.
+  std::string inspect() const { return description(); }
+  std::string oid() const;
+  std::optional<std::string> log(bool as_string = false) const;
+  // The console pretty-printer's hook (by name "pelizo", with the options record): "OID: ", the
+  // identity without its quotes coloured as a text (or in the forced colour), a line break, and
+  // the attributes as the printer prints a record.
+  std::string pelizo(const Pelizo::Options& options) const;
 
   // The library's entry operation at object level (by name "zoq"): a proxy for this object
   // without an argument. (Entity classes answer `zoq()` at class level, hence the C++ name.)

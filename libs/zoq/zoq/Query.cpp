@@ -7,8 +7,10 @@
 #include <stdexcept>
 
 #include "libs/zoq/Zoq.h"
+#include "libs/zoq/zoq/Description.h"
 #include "libs/zoq/zoq/ManagedObject.h"
 #include "libs/zoq/zoq/Relationship.h"
+#include "platform/foundation/Log.h"
 
 namespace ZOQ {
 
@@ -377,43 +379,149 @@ pf::ClassInfo& ZOQTargetedQuery::object_class() const {
   return registered("ZOQ::ZOQTargetedQuery");
 }
 
+// --- calculations
+
+namespace {
+// The calculations the store computes, by the names callers give them. A name is only ever
+// looked up here; what reaches the store is the function it stands for.
+constexpr std::pair<std::string_view, ps::AggregateFunction> kCalculations[] = {
+    {"sum", ps::AggregateFunction::Sum},
+    {"average", ps::AggregateFunction::Average},
+    {"min", ps::AggregateFunction::Min},
+    {"max", ps::AggregateFunction::Max},
+};
+}  // namespace
+
+pf::Value ZOQTargetedQuery::calculate(std::string_view operation, const Key& attribute) const {
+  require_context();
+  for (const auto& [name, function] : kCalculations)
+    if (name == operation) return calculate(function, attribute);
+  throw std::invalid_argument("Cannot calculate " + pf::Value(std::string(operation)).inspect() +
+                              ": the calculations are sum, average, min and max");
+}
+
+pf::Value ZOQTargetedQuery::calculate(ps::AggregateFunction function, const Key& attribute) const {
+  const auto ctx = require_context();
+  if (!entity_->attribute(attribute.text()))
+    throw std::invalid_argument("Cannot find attribute " + attribute.text() +
+                                " while calculating " + ps::aggregate_function_name(function));
+  const ps::FetchRequest request = fetch_request();
+  const pf::Value none{pf::Array{}};
+  const auto value = with_error_object(std::optional<pf::Value>(none), [&](ps::StoreError* error) {
+    return ctx->aggregate_for_fetch_request(request, function, attribute.text(), error);
+  });
+  return value->is_nil() ? none : *value;
+}
+
+// --- the query log
+
+namespace {
+// One line of the attribute table, its cells filled (never cut). Each line begins with the
+// blank that ends the line before it.
+std::string table_row(const std::string& name, const std::string& type,
+                      const std::string& default_text) {
+  return " \n " + filled(name, 21) + "| " + filled(type, 20) + "| " + filled(default_text, 30) +
+         "|";
+}
+
+std::string repeated(const char* piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+}  // namespace
+
+std::optional<std::string> ZOQTargetedQuery::log(bool as_string) const {
+  const std::string rule =
+      " \n" + repeated("- ", 11) + "|" + repeated(" -", 10) + " |" + repeated(" -", 15) + " |";
+  std::string text = "\n\n" + std::string(30, ' ') + "ATTRIBUTES";
+  text += table_row("Name", "type", "default") + rule;
+  for (const auto& a : entity_->attributes())
+    text += table_row(a.name, ps::attribute_type_name(a.type), a.default_value.to_s());
+  text += rule + "\n\n";
+  for (const auto& object : array())
+    text += dump_of(*object);
+  if (as_string) return text;
+  pf::Log::nslog(text);
+  return std::nullopt;
+}
+
 // --- proxies
 
 void ZOQObjectProxy::destroy() const {
-  auto ctx = object_->managed_object_context();
+  auto ctx = object_ ? object_->managed_object_context() : nullptr;
   if (!ctx) throw pf::NoMethodError("deleteObject", "nil");
   ctx->delete_object(object_);
 }
 
-std::shared_ptr<ZOQTargetedQuery> ZOQObjectProxy::relationship(const std::string& name) const {
-  if (!object_->entity().relationship(name))
-    throw pf::NoMethodError(name, "an instance of ZOQ::ZOQObjectProxy");
-  return std::make_shared<ZOQRelationshipQuery>(object_, name);
+bool ZOQObjectProxy::has_relationship(std::string_view name) const {
+  return object_ && object_->entity().relationship(name);
+}
+
+std::shared_ptr<ZOQRelationshipQuery> ZOQObjectProxy::relationship(std::string_view name) const {
+  if (!has_relationship(name)) throw pf::NoMethodError(name, "an instance of ZOQ::ZOQObjectProxy");
+  return std::make_shared<ZOQRelationshipQuery>(object_, std::string(name));
+}
+
+bool ZOQObjectProxy::responds_to(std::string_view name) const {
+  return ZOQObject::responds_to(name) || has_relationship(name);
 }
 
 std::string ZOQObjectProxy::description() const {
-  return "<ZOQ::ZOQObjectProxy " + object_->description() + ">";
+  return "<ZOQ::ZOQObjectProxy " + (object_ ? object_->description() : std::string("nil")) + ">";
+}
+
+pf::ClassInfo& ZOQObjectProxy::object_class() const {
+  return registered("ZOQ::ZOQObjectProxy");
 }
 
 namespace {
 QueryOptions restricted_to(const std::vector<ps::ManagedObjectPtr>& objects) {
-  pf::Array list;
+  std::vector<ps::ManagedObjectID> ids;
+  ids.reserve(objects.size());
   for (const auto& o : objects)
-    list.push_back(pf::Value(o));
+    if (o) ids.push_back(o->object_id());
   QueryOptions options;
-  options.predicate =
-      ps::Predicate::comparison("self", ps::Predicate::Op::In, pf::Value(std::move(list)));
+  options.predicate = ps::Predicate::membership(ids);
   return options;
+}
+
+// The model the entity belongs to, taken from a listed object of it, so that the queries the
+// proxy gives keep the entity alive.
+std::shared_ptr<const ps::ManagedObjectModel> model_of(
+    const std::vector<ps::ManagedObjectPtr>& objects, const ps::EntityDescription& entity) {
+  for (const auto& o : objects)
+    if (o && &o->entity() == &entity) return o->object_id().shared_node()->model;
+  return nullptr;
 }
 }  // namespace
 
 ZOQCollectionProxy::ZOQCollectionProxy(std::vector<ps::ManagedObjectPtr> objects,
                                        const ps::EntityDescription& entity)
-    : ZOQTargetedQuery(entity, nullptr, nullptr, restricted_to(objects)),
+    : ZOQTargetedQuery(entity, &constantize(entity.managed_object_class_name()), nullptr,
+                       restricted_to(objects), model_of(objects, entity)),
       objects_(std::move(objects)) {}
 
-ps::ManagedObjectPtr ZOQCollectionProxy::get(size_t index) const {
-  return index < objects_.size() ? objects_[index] : nullptr;
+std::vector<ps::ManagedObjectPtr> ZOQCollectionProxy::first(int64_t n) const {
+  if (n < 0) throw std::invalid_argument("negative array size");
+  const auto end = objects_.begin() + std::min<int64_t>(n, count());
+  return {objects_.begin(), end};
+}
+
+std::vector<ps::ManagedObjectPtr> ZOQCollectionProxy::last(int64_t n) const {
+  if (n < 0) throw std::invalid_argument("negative array size");
+  const auto begin = objects_.end() - std::min<int64_t>(n, count());
+  return {begin, objects_.end()};
+}
+
+std::string ZOQCollectionProxy::description() const {
+  return "<ZOQ::ZOQCollectionProxy " + entity_->name() + " (" + std::to_string(objects_.size()) +
+         " objects)>";
+}
+
+pf::ClassInfo& ZOQCollectionProxy::object_class() const {
+  return registered("ZOQ::ZOQCollectionProxy");
 }
 
 }  // namespace ZOQ

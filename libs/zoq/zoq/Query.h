@@ -76,6 +76,7 @@ ps::Predicate predicate_with_format(std::string_view text, const pf::Array& argu
 
 class ZOQQuery;
 class ZOQTargetedQuery;
+class ZOQRelationshipQuery;
 class AttributeWriters;
 class ZOQPartialPredicate;
 
@@ -329,6 +330,38 @@ class ZOQTargetedQuery : public ZOQQuery {
   // The same query bound to the context; queries derived from it are not.
   Ptr in_context(ps::ManagedObjectContextPtr context) const;
 
+  // Calculations: one aggregate of an attribute over exactly the objects this query fetches
+  // (its condition, sort order, limit and offset), computed by the store without reading them
+  // (ps::ManagedObjectContext::aggregate_for_fetch_request). The operation is one of the names
+  // "sum", "average", "min" and "max"; any other is std::invalid_argument naming it, before
+  // anything runs, and nothing of it reaches the store. An attribute the entity lacks is
+  // std::invalid_argument "Cannot find attribute <name> while calculating <operation>", also
+  // before any statement. The value has the attribute's type; where the store has none (the
+  // average, least or greatest of nothing) the answer is the empty list. Store failures raise
+  // "Error while fetching: …" as `count` does.
+  pf::Value calculate(std::string_view operation, const Key& attribute) const;
+  pf::Value calculate(ps::AggregateFunction function, const Key& attribute) const;
+  pf::Value sum(const Key& attribute) const {
+    return calculate(ps::AggregateFunction::Sum, attribute);
+  }
+  pf::Value average(const Key& attribute) const {
+    return calculate(ps::AggregateFunction::Average, attribute);
+  }
+  pf::Value min(const Key& attribute) const {
+    return calculate(ps::AggregateFunction::Min, attribute);
+  }
+  pf::Value minimum(const Key& attribute) const { return min(attribute); }
+  pf::Value max(const Key& attribute) const {
+    return calculate(ps::AggregateFunction::Max, attribute);
+  }
+  pf::Value maximum(const Key& attribute) const { return max(attribute); }
+
+  // The query log: a table of the entity's attributes (name, type, default; every line 79
+  // characters unless a value is longer than its column, which widens its row), then the dump
+  // of every object the query fetches (ZOQManagedObject::log). Its text with `as_string`,
+  // otherwise written to the process log as data.
+  std::optional<std::string> log(bool as_string = false) const;
+
   // Named scopes of this query's entity: `scope` stores one (std::invalid_argument "You must
   // supply a query OR a block that returns a query to scope" without either); `named` narrows
   // this query by one, with the arguments for a block (pf::NoMethodError for a name that is no
@@ -369,38 +402,57 @@ std::optional<StoredScope> find(const std::string& entity, const pf::ClassInfo* 
                                 std::string_view name);
 }  // namespace scopes
 
-// One managed object: `get` answers it, `destroy` deletes it from its context, and each of its
-// relationships answers a query restricted to its related objects.
+// One managed object, held: `get` answers it, `destroy` deletes it from its own context (nothing
+// is saved), and each relationship of its entity, to-one as well as to-many, answers a query
+// restricted to the related objects: `relationship(name)`, or the relationship's name sent to
+// the proxy by name (further arguments are ignored). `responds_to` answers for the proxy's own
+// operations and for those names alike.
 class ZOQObjectProxy : public ZOQObject {
  public:
   explicit ZOQObjectProxy(ps::ManagedObjectPtr object) : object_(std::move(object)) {}
   const ps::ManagedObjectPtr& get() const { return object_; }
+  // pf::NoMethodError when the object belongs to no context (any more).
   void destroy() const;
-  // A relationship query for the named relationship (to-one or to-many); pf::NoMethodError when
-  // the entity has no relationship of that name.
-  std::shared_ptr<ZOQTargetedQuery> relationship(const std::string& name) const;
+  // A to-one relationship's query finds the related object through the inverse but refuses
+  // `add`, `remove` and `remove_all`. pf::NoMethodError naming the name when the entity has no
+  // such relationship; the query's own error when the relationship has no inverse.
+  std::shared_ptr<ZOQRelationshipQuery> relationship(std::string_view name) const;
+  // Whether the object's entity has a relationship of that name.
+  bool has_relationship(std::string_view name) const;
+  bool responds_to(std::string_view name) const override;
   std::string description() const override;
+  pf::ClassInfo& object_class() const override;
 
  private:
   ps::ManagedObjectPtr object_;
 };
 
-// A query over exactly the given objects of one entity; counts and lists answer from the list.
+// A list of managed objects as a query over exactly those objects of one entity. Counting and
+// reading answer from the list itself, in its order and without the store (a listed object that
+// was deleted meanwhile is still listed); `where`, `sort_by`, `limit`, `offset` and what is built
+// on them (`at`, the calculations) give plain queries of the entity restricted to the listed
+// objects, which the store answers: objects of another entity in the list are counted but never
+// match. The proxy holds its objects. `new_` and `create` make objects that do not join the list.
 class ZOQCollectionProxy : public ZOQTargetedQuery {
  public:
+  // The entity's class is looked up by its class name (NameError when it names none).
   ZOQCollectionProxy(std::vector<ps::ManagedObjectPtr> objects,
                      const ps::EntityDescription& entity);
+  const std::vector<ps::ManagedObjectPtr>& get() const { return objects_; }
   int64_t count() const override { return static_cast<int64_t>(objects_.size()); }
   std::vector<ps::ManagedObjectPtr> array() const override { return objects_; }
-  ps::ManagedObjectPtr get(size_t index) const;
   ps::ManagedObjectPtr first() const override {
     return objects_.empty() ? nullptr : objects_.front();
   }
   ps::ManagedObjectPtr last() const override {
     return objects_.empty() ? nullptr : objects_.back();
   }
-  using ZOQTargetedQuery::first;
-  using ZOQTargetedQuery::last;
+  // The first (last) n of the list in list order, all of it when it is shorter;
+  // std::invalid_argument for a negative n.
+  std::vector<ps::ManagedObjectPtr> first(int64_t n) const override;
+  std::vector<ps::ManagedObjectPtr> last(int64_t n) const override;
+  std::string description() const override;
+  pf::ClassInfo& object_class() const override;
 
  private:
   std::vector<ps::ManagedObjectPtr> objects_;

@@ -189,6 +189,18 @@ class Query {
   const ps::EntityDescription& entity_description() const { return q_->entity_description(); }
   ps::ManagedObjectContextPtr context() const { return q_->context(); }
 
+  // Calculations and the query log (ZOQTargetedQuery).
+  pf::Value calculate(std::string_view operation, const Key& attribute) const {
+    return q_->calculate(operation, attribute);
+  }
+  pf::Value sum(const Key& attribute) const { return q_->sum(attribute); }
+  pf::Value average(const Key& attribute) const { return q_->average(attribute); }
+  pf::Value min(const Key& attribute) const { return q_->min(attribute); }
+  pf::Value minimum(const Key& attribute) const { return q_->min(attribute); }
+  pf::Value max(const Key& attribute) const { return q_->max(attribute); }
+  pf::Value maximum(const Key& attribute) const { return q_->max(attribute); }
+  std::optional<std::string> log(bool as_string = false) const { return q_->log(as_string); }
+
  private:
   static Query wrap(const ZOQQuery::Ptr& query) {
     return Query(std::static_pointer_cast<ZOQTargetedQuery>(query));

@@ -1,5 +1,7 @@
 #include "macos/app/delegates/AppDelegate.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,8 +14,11 @@
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
+#include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 #include "common/vezodazi_zazivu/services/AnalyticsService.h"
 #include "libs/kamuvet/core/App.h"
+#include "libs/roridurov/cocoa/NSDate.h"
+#include "macos/app/controllers/MainController.h"
 #include "macos/app/models/Migration.h"
 #include "macos/app/views/ShellWindow.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
@@ -54,8 +59,14 @@ bool is_launch_probe() {
 
 }  // namespace
 
-AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() = default;
+AppDelegate::AppDelegate() {
+  platform::appkit::ResponderChain::set_application_responder(this);
+}
+
+AppDelegate::~AppDelegate() {
+  if (platform::appkit::ResponderChain::application_responder() == this)
+    platform::appkit::ResponderChain::set_application_responder(nullptr);
+}
 
 std::string AppDelegate::privacy_policy_url() {
   return pf::Bundle::main().info_string("RadodoraPrivacyPolicyURL").value_or("");
@@ -243,5 +254,41 @@ void AppDelegate::ask_usage_stats() {
     AnalyticsService::enable_analytics();
   } else if (answer == 1) {
     Preferences::set_anonymous_system_profile(pf::Value(false));
+  }
+}
+
+// ---- The window's title -----------------------------------------------------------------------
+
+void AppDelegate::set_main_controller(std::shared_ptr<MainController> controller) {
+  main_controller_ = std::move(controller);
+}
+
+void AppDelegate::update_toolbar_title(const pf::Value& text_or_node) {
+  std::string title;
+  std::string file;
+  if (auto text = text_or_node.text()) {
+    title = *text;
+  } else if (auto node = text_or_node.object_as<Concerns::NoteFilesystem>()) {
+    title = node->filename();
+    if (auto path = node->absolute_path()) {
+      file = *path;
+      // There is no subtitle line here: the last change follows the name.
+      struct stat st {};
+      if (::stat(path->c_str(), &st) == 0) {
+        const double seconds =
+            static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+        title += " \xE2\x80\x94 " + RoridUrov::string_with_style(pf::Date(seconds),
+                                                                  pf::DateFormatterStyle::Medium,
+                                                                  pf::DateFormatterStyle::Medium);
+      }
+    }
+  } else {
+    return;
+  }
+  window_title_ = title;
+  represented_filename_ = file;
+  if (shell_window_) {
+    shell_window_->set_title(title);
+    shell_window_->set_represented_filename(file);
   }
 }

@@ -18,6 +18,12 @@ void ShellWindow::show_window() {
 std::string ShellWindow::title() const {
   return window_->windowTitle().toStdString();
 }
+void ShellWindow::set_title(const std::string& title) {
+  window_->setWindowTitle(QString::fromStdString(title));
+}
+void ShellWindow::set_represented_filename(const std::string& path) {
+  window_->setWindowFilePath(QString::fromStdString(path));
+}
 bool ShellWindow::is_visible() const {
   return window_->isVisible();
 }

@@ -12,6 +12,9 @@ class ShellWindow {
   ~ShellWindow();
   void show_window();
   std::string title() const;
+  void set_title(const std::string& title);
+  // The file the window stands for (empty: none).
+  void set_represented_filename(const std::string& path);
   bool is_visible() const;
   QMainWindow* widget() const { return window_.get(); }
 

@@ -6,7 +6,7 @@
 #include "libs/diruzirev/Parent.h"
 #include "libs/diruzirev/TableHelpers.h"
 #include "platform/appkit/Controls.h"
-#include "platform/appkit/TableView.h"
+#include "platform/appkit/OutlineView.h"
 #include "tests/libs/diruzirev/ScriptLayout.h"
 #include "tests/support/Support.h"
 

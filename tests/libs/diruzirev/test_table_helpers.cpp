@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/diruzirev/TableHelpers.h"
-#include "platform/appkit/TableView.h"
+#include "platform/appkit/OutlineView.h"
 #include "tests/libs/diruzirev/ScriptLayout.h"
 #include "tests/support/Support.h"
 

@@ -2,12 +2,11 @@
 
 #include <QLineEdit>
 #include <QPalette>
-#include <QTreeWidget>
 #include <QWidget>
 
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Messaging.h"
-#include "platform/appkit/TableView.h"
+#include "platform/appkit/OutlineView.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 #include "tests/support/Support.h"
@@ -230,12 +229,12 @@ TEST(Tables, ColumnsIdentifiersAndHeaders) {
   EXPECT_EQ(outline->column_with_identifier("none"), -1);
   EXPECT_EQ(a->table_view(), outline.get());
 
-  // The header follows the header cell's text.
+  // The column's title is its header cell's text (an outline draws no header row).
   perform(*b->header_cell(), "stringValue=", {"Size"});
-  auto* tree = static_cast<QTreeWidget*>(outline->item_view());
-  ASSERT_EQ(tree->columnCount(), 3);
-  EXPECT_EQ(tree->headerItem()->text(0).toStdString(), "Name");
-  EXPECT_EQ(tree->headerItem()->text(1).toStdString(), "Size");
+  EXPECT_EQ(a->title(), "Name");
+  EXPECT_EQ(b->title(), "Size");
+  EXPECT_FALSE(outline->has_header_view());
+  EXPECT_EQ(outline->item_view(), nullptr);
 
   perform(*outline, "outlineTableColumn=", {b});
   EXPECT_EQ(outline->outline_table_column(), b);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <atomic>
+#include <map>
 #include <stdexcept>
 
 #include "tests/support/Support.h"
@@ -84,6 +85,34 @@ ps::ManagedObjectContextPtr child(const ps::ManagedObjectContextPtr& parent,
   return ctx;
 }
 
+const std::vector<FolderRow>& folder_rows() {
+  static const std::vector<FolderRow> rows = {
+      {"Alpha", pf::Value(3), pf::Value(1.5), true, nullptr, pf::Value(pf::Date(100))},
+      {"beta", pf::Value(1), pf::Value(), false, nullptr, pf::Value(pf::Date(300))},
+      {"Gamma ray", pf::Value(2), pf::Value(-2.0), true, "Alpha", pf::Value()},
+      {"gamma", pf::Value(), pf::Value(10.0), false, "Alpha", pf::Value()},
+      {"Épée", pf::Value(5), pf::Value(0.0), false, "beta", pf::Value(pf::Date(500))},
+      {"epee", pf::Value(4), pf::Value(7.25), true, "Gamma ray", pf::Value()},
+      {"100%_sure?", pf::Value(-1), pf::Value(), false, nullptr, pf::Value()},
+  };
+  return rows;
+}
+
+void fill_folders(const ps::ManagedObjectContextPtr& ctx) {
+  std::map<std::string, ps::ManagedObjectPtr> by_name;
+  for (const auto& r : folder_rows()) {
+    auto f = ctx->insert_new_object("Folder");
+    f->set_value("name", pf::Value(r.name));
+    f->set_value("position", r.position);
+    f->set_value("score", r.score);
+    f->set_value("open", pf::Value(r.open));
+    f->set_value("stamp", r.stamp);
+    by_name[r.name] = f;
+  }
+  for (const auto& r : folder_rows())
+    if (r.parent) by_name[r.name]->set_to_one("parent", by_name[r.parent]);
+}
+
 std::vector<ps::ManagedObjectPtr> fetch(const ps::ManagedObjectContextPtr& ctx,
                                         const std::string& entity, ps::Predicate predicate,
                                         std::vector<ps::SortDescriptor> sort) {
@@ -95,6 +124,13 @@ std::vector<ps::ManagedObjectPtr> fetch(const ps::ManagedObjectContextPtr& ctx,
   auto result = ctx->execute_fetch_request(request, &error);
   if (!result) throw std::runtime_error("fetch failed: " + error.debug_description());
   return *result;
+}
+
+std::set<std::string> names(const std::vector<ps::ManagedObjectPtr>& objects) {
+  std::set<std::string> out;
+  for (const auto& o : objects)
+    out.insert(o->value("name").as_string());
+  return out;
 }
 
 std::vector<std::string> texts(const std::vector<ps::ManagedObjectPtr>& objects,

@@ -4,6 +4,7 @@
 // and helpers to open stores in the fixture's temporary folder.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,24 @@ ps::ManagedObjectContextPtr root(const std::shared_ptr<ps::PersistentStoreCoordi
 ps::ManagedObjectContextPtr child(const ps::ManagedObjectContextPtr& parent,
                                   ps::ConcurrencyType type = ps::ConcurrencyType::PrivateQueue);
 
+// Folders with mixed case, marks, missing values and a small tree, for the fetch and aggregate
+// tests: fills a context with them (unsaved).
+struct FolderRow {
+  const char* name;
+  pf::Value position;
+  pf::Value score;
+  bool open;
+  const char* parent;  // or nullptr
+  pf::Value stamp;
+};
+const std::vector<FolderRow>& folder_rows();
+void fill_folders(const ps::ManagedObjectContextPtr& ctx);
+
 std::vector<ps::ManagedObjectPtr> fetch(const ps::ManagedObjectContextPtr& ctx,
                                         const std::string& entity, ps::Predicate predicate = {},
                                         std::vector<ps::SortDescriptor> sort = {});
+// The objects' names, as a set.
+std::set<std::string> names(const std::vector<ps::ManagedObjectPtr>& objects);
 // The values of one attribute of the objects, in order, as text (for readable expectations).
 std::vector<std::string> texts(const std::vector<ps::ManagedObjectPtr>& objects,
                                const std::string& key);

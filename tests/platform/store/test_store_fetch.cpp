@@ -13,46 +13,6 @@ using namespace store_test;
 using Op = ps::Predicate::Op;
 using P = ps::Predicate;
 
-struct Row {
-  const char* name;
-  pf::Value position;
-  pf::Value score;
-  bool open;
-  const char* parent;  // or nullptr
-};
-
-// Folders with mixed case, marks, missing values and a small tree.
-const Row kRows[] = {
-    {"Alpha", pf::Value(3), pf::Value(1.5), true, nullptr},
-    {"beta", pf::Value(1), pf::Value(), false, nullptr},
-    {"Gamma ray", pf::Value(2), pf::Value(-2.0), true, "Alpha"},
-    {"gamma", pf::Value(), pf::Value(10.0), false, "Alpha"},
-    {"Épée", pf::Value(5), pf::Value(0.0), false, "beta"},
-    {"epee", pf::Value(4), pf::Value(7.25), true, "Gamma ray"},
-    {"100%_sure?", pf::Value(-1), pf::Value(), false, nullptr},
-};
-
-void fill(const ps::ManagedObjectContextPtr& ctx) {
-  std::map<std::string, ps::ManagedObjectPtr> by_name;
-  for (const auto& r : kRows) {
-    auto f = ctx->insert_new_object("Folder");
-    f->set_value("name", pf::Value(r.name));
-    f->set_value("position", r.position);
-    f->set_value("score", r.score);
-    f->set_value("open", pf::Value(r.open));
-    by_name[r.name] = f;
-  }
-  for (const auto& r : kRows)
-    if (r.parent) by_name[r.name]->set_to_one("parent", by_name[r.parent]);
-}
-
-std::set<std::string> names(const std::vector<ps::ManagedObjectPtr>& objects) {
-  std::set<std::string> out;
-  for (const auto& o : objects)
-    out.insert(o->value("name").as_string());
-  return out;
-}
-
 std::vector<P> conditions(const ps::ManagedObjectPtr& alpha) {
   return {
       P::comparison("name", Op::Equal, pf::Value("gamma")),
@@ -108,17 +68,17 @@ std::vector<P> conditions(const ps::ManagedObjectPtr& alpha) {
 TEST(StoreFetch, SqlAndMemoryAgreeOnEveryCondition) {
   auto store = open(temp_dir() + "/index.sqlite");
   auto saved = root(store);
-  fill(saved);
+  fill_folders(saved);
   ASSERT_TRUE(saved->save());
   auto all = fetch(saved, "Folder");
-  ASSERT_EQ(all.size(), std::size(kRows));
+  ASSERT_EQ(all.size(), folder_rows().size());
   ps::ManagedObjectPtr alpha;
   for (const auto& o : all)
     if (o->value("name") == pf::Value("Alpha")) alpha = o;
 
   auto pending_store = open(temp_dir() + "/other.sqlite");
   auto pending = root(pending_store);
-  fill(pending);
+  fill_folders(pending);
   ps::ManagedObjectPtr pending_alpha =
       fetch(pending, "Folder", P::comparison("name", Op::Equal, pf::Value("Alpha")))[0];
   const auto saved_conditions = conditions(alpha);
@@ -137,7 +97,7 @@ TEST(StoreFetch, SqlAndMemoryAgreeOnEveryCondition) {
 TEST(StoreFetch, SortLimitAndOffsetAgreeWithUnsavedChanges) {
   auto store = open(temp_dir() + "/index.sqlite");
   auto ctx = root(store);
-  fill(ctx);
+  fill_folders(ctx);
   ASSERT_TRUE(ctx->save());
   const std::vector<std::vector<ps::SortDescriptor>> orders = {
       {{"position"}},
@@ -175,7 +135,7 @@ TEST(StoreFetch, SortLimitAndOffsetAgreeWithUnsavedChanges) {
 TEST(StoreFetch, UnsavedInsertionsChangesAndDeletionsAreIncluded) {
   auto store = open(temp_dir() + "/index.sqlite");
   auto ctx = root(store);
-  fill(ctx);
+  fill_folders(ctx);
   ASSERT_TRUE(ctx->save());
   const P open_ones = P::comparison("open", Op::Equal, pf::Value(true));
   ASSERT_EQ(names(fetch(ctx, "Folder", open_ones)),
@@ -229,10 +189,10 @@ ps::ManagedObjectPtr named(const std::vector<ps::ManagedObjectPtr>& all, const s
 TEST(StoreFetch, ToManyMembershipAgreesInSqlAndMemory) {
   auto store = open(temp_dir() + "/index.sqlite");
   auto saved = root(store);
-  fill(saved);
+  fill_folders(saved);
   ASSERT_TRUE(saved->save());
   auto pending = root(open(temp_dir() + "/other.sqlite"));
-  fill(pending);
+  fill_folders(pending);
   auto make = [](const std::vector<ps::ManagedObjectPtr>& all) {
     const auto gamma = named(all, "Gamma ray");
     return std::vector<std::pair<P, std::set<std::string>>>{
@@ -278,7 +238,7 @@ TEST(StoreFetch, ToManyMembershipAgreesInSqlAndMemory) {
 TEST(StoreFetch, CountsAgreeWithFetches) {
   auto store = open(temp_dir() + "/index.sqlite");
   auto ctx = root(store);
-  fill(ctx);
+  fill_folders(ctx);
   ASSERT_TRUE(ctx->save());
   const std::vector<P> conditions = {P(), P::comparison("open", Op::Equal, pf::Value(true)),
                                      P::comparison("parent.name", Op::Equal, pf::Value("Alpha"))};

@@ -1,0 +1,329 @@
+#include "macos/app/delegates/SidebarDelegate.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/vezodazi_zazivu/helpers/FileExtensions.h"
+#include "common/vezodazi_zazivu/models/CollectionSource.h"
+#include "common/vezodazi_zazivu/models/Database.h"
+#include "common/vezodazi_zazivu/models/Note.h"
+#include "common/vezodazi_zazivu/models/NoteCollection.h"
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "libs/kamuvet/core/App.h"
+#include "libs/roridurov/osx/Color.h"
+#include "macos/app/categories/SymbolImages.h"
+#include "macos/app/controllers/SidebarController.h"
+#include "macos/app/delegates/SidebarDataSource.h"
+#include "macos/app/views/OutlineDataCellView.h"
+#include "macos/app/views/OutlineHeaderCellView.h"
+#include "macos/app/views/OutlineRowView.h"
+#include "macos/app/views/OutlineView.h"
+#include "macos/app/views/layouts/OutlineDataCellLayout.h"
+#include "macos/app/views/layouts/OutlineHeaderCellLayout.h"
+#include "macos/app/views/layouts/OutlineRowLayout.h"
+#include "platform/appkit/Image.h"
+#include "platform/appkit/ImageView.h"
+#include "platform/appkit/PopUpButton.h"
+#include "platform/foundation/Log.h"
+
+namespace ak = platform::appkit;
+namespace pf = platform::foundation;
+using Concerns::NodePtr;
+
+namespace {
+
+pf::Logger logger() {
+  return pf::Logger("sidebar", "SidebarDelegate");
+}
+
+pf::Dictionary layout_root(const std::shared_ptr<ak::View>& view) {
+  return pf::Dictionary{{"root", pf::Value(std::static_pointer_cast<pf::Object>(view))}};
+}
+
+// "<source name> : <path below the source's folder>", the tool tip of an alias entry.
+std::string location_text(const NodePtr& node) {
+  auto source = node->collection_source();
+  return (source ? source->name().value_or("") : std::string()) + " : " + node->relative_path();
+}
+
+}  // namespace
+
+pf::Color SidebarDelegate::ERROR_TINT() {
+  return pf::Color::rgba(0.586, 0.017, 0.009, 1);
+}
+
+bool SidebarDelegate::is_trashable(const NodePtr& node) {
+  if (auto collection = std::dynamic_pointer_cast<NoteCollection>(node))
+    return collection->is_trashable();
+  if (auto note = std::dynamic_pointer_cast<Note>(node)) return note->is_trashable();
+  return false;
+}
+
+SidebarDelegate::SidebarDelegate(SidebarController* parent_controller)
+    : parent_controller_(parent_controller) {}
+
+// ---- Rows -------------------------------------------------------------------------------------
+
+bool SidebarDelegate::is_group_item(ak::OutlineView&, const ak::OutlineItem& item) {
+  auto node = SidebarDataSource::node_of(item);
+  return node && node->is_root_node();
+}
+
+std::shared_ptr<ak::View> SidebarDelegate::view_for_item(ak::OutlineView&, ak::TableColumn*,
+                                                         const ak::OutlineItem& item) {
+  return cell_for_node(SidebarDataSource::node_of(item));
+}
+
+std::shared_ptr<ak::View> SidebarDelegate::cell_for_node(const NodePtr& node) {
+  if (!node) return nullptr;
+  ++cell_views_made_;
+  return node->is_root_node() ? header_cell(node) : data_cell(node);
+}
+
+std::shared_ptr<ak::TableRowView> SidebarDelegate::row_view_for_item(ak::OutlineView&,
+                                                                     const ak::OutlineItem&) {
+  auto row = OutlineRowView::make();
+  std::make_shared<OutlineRowLayout>(layout_root(row))->build();
+  row->set_dragging_destination_feedback_style(ak::DraggingDestinationFeedbackStyle::SourceList);
+  return row;
+}
+
+std::shared_ptr<ak::View> SidebarDelegate::header_cell(const NodePtr& root) {
+  auto cell = OutlineHeaderCellView::make();
+  std::make_shared<OutlineHeaderCellLayout>(layout_root(cell))->build();
+  auto field = cell->text_field();
+  if (!field) {
+    pf::Log::nslog("viewForTableColumn: SourceCell result was nil");
+    return nullptr;
+  }
+  auto source = root->collection_source();
+  field->set_string_value(source ? source->name().value_or("") : root->name().value_or(""));
+  // The built-in local source can never be given a new name.
+  field->set_editable(!(source && source->is_local()));
+  field->set_delegate(shared_from_this());
+  cell->set_object_value(pf::Value(root->object_id_string()));
+  return cell;
+}
+
+std::shared_ptr<ak::View> SidebarDelegate::data_cell(const NodePtr& node) {
+  auto cell = OutlineDataCellView::make();
+  std::make_shared<OutlineDataCellLayout>(layout_root(cell))->build();
+  auto field = cell->text_field();
+  auto image_view = cell->image_view();
+  auto alias_btn = cell->alias_btn();
+  if (!field || !image_view || !alias_btn) {
+    pf::Log::nslog("viewForTableColumn: DataCell result was nil");
+    return nullptr;
+  }
+  cell->set_object_value(pf::Value(node->object_id_string()));
+
+  field->set_string_value(node->name().value_or(""));
+  field->set_editable(!node->is_readonly());
+  field->set_delegate(shared_from_this());
+  field->set_text_color(pf::Color::system("controlTextColor"));
+  if (Preferences::is_dark_theme()) field->set_text_color(RoridUrov::nscolor("#fff"));
+
+  auto note = std::dynamic_pointer_cast<Note>(node);
+  bool missing = note && note->is_open_file() && !note->is_aliased_original_exists();
+
+  const bool is_alias = note && note->is_alias();
+  const bool has_aliases = note && note->has_aliased_items();
+  if (is_alias || has_aliases) {
+    auto face = ak::MenuItem::make("");
+    face->set_image(SymbolImages::symbol_image(is_alias ? "alias_out" : "alias_in"));
+    auto menu = ak::Menu::make();
+    menu->set_shows_state_column(false);
+    if (is_alias) {
+      auto original = note->alias_of();
+      if (note->is_aliased_original_exists()) {
+        if (original) {
+          auto entry = menu->add_item_with_title(original->name().value_or(""), "show_aliased:", "");
+          entry->set_image(SymbolImages::symbol_image("alias_in"));
+          entry->set_represented_object(pf::Value(original->object_id_string()));
+          entry->set_tool_tip(location_text(original));
+        }
+      } else {
+        if (face->image()) face->set_image(face->image()->tinted_with_color(ERROR_TINT()));
+        missing = true;
+      }
+    } else {
+      auto aliases = note->aliased_items();
+      // A stable order: by place in the library.
+      std::sort(aliases.begin(), aliases.end(), [](const auto& a, const auto& b) {
+        return location_text(a) < location_text(b);
+      });
+      for (const auto& alias : aliases) {
+        auto entry = menu->add_item_with_title(alias->name().value_or(""), "show_aliased:", "");
+        entry->set_image(SymbolImages::symbol_image("alias_out"));
+        entry->set_represented_object(pf::Value(alias->object_id_string()));
+        entry->set_tool_tip(location_text(alias));
+      }
+    }
+    alias_btn->set_uses_item_from_menu(false);
+    alias_btn->set_face_item(face);
+    alias_btn->set_menu(menu);
+    alias_btn->set_hidden(false);
+  } else {
+    alias_btn->set_hidden(true);
+  }
+
+  const std::string special = node->special_type().value_or("");
+  std::shared_ptr<ak::Image> icon;
+  if (special == "documentation")
+    icon = SymbolImages::symbol_image("info");
+  else if (special == "spark_file")
+    icon = SymbolImages::symbol_image("spark");
+  else if (special == "inbox")
+    icon = SymbolImages::symbol_image("inbox");
+  else if (special == "open_files")
+    icon = SymbolImages::symbol_image("open_files");
+  else if (missing) {
+    if (auto error = SymbolImages::symbol_image("error")) icon = error->tinted_with_color(ERROR_TINT());
+  } else {
+    icon = ak::Image::icon_for_file(node->absolute_path().value_or(""));
+  }
+  image_view->set_image(icon);
+  return cell;
+}
+
+// ---- Selection and expansion ------------------------------------------------------------------
+
+bool SidebarDelegate::should_select_item(ak::OutlineView&, const ak::OutlineItem& item) {
+  auto node = SidebarDataSource::node_of(item);
+  if (!node || !node->is_root_node()) return true;
+  if (node->is_source_valid()) return true;
+  handle_invalid_source(node);
+  return false;
+}
+
+void SidebarDelegate::selection_did_change(ak::OutlineView&) {
+  auto item = selected_item();
+  if (!item) return;
+  parent_controller_->sidebar_item_selected(item);
+}
+
+void SidebarDelegate::item_did_expand(ak::OutlineView&, const ak::OutlineItem& item) {
+  if (auto collection = std::dynamic_pointer_cast<NoteCollection>(item))
+    collection->set_value("is_expanded", pf::Value(true));
+}
+
+void SidebarDelegate::item_did_collapse(ak::OutlineView&, const ak::OutlineItem& item) {
+  if (auto collection = std::dynamic_pointer_cast<NoteCollection>(item))
+    collection->set_value("is_expanded", pf::Value(false));
+}
+
+int64_t SidebarDelegate::selected_row() const {
+  return parent_controller_->outline_view()->selected_row();
+}
+
+NodePtr SidebarDelegate::selected_item() const {
+  const int64_t row = selected_row();
+  if (row == -1) return nullptr;
+  return SidebarDataSource::node_of(parent_controller_->outline_view()->item_at_row(row));
+}
+
+void SidebarDelegate::select_item(const NodePtr& item) {
+  auto outline = parent_controller_->outline_view();
+  const int64_t row = outline->row_for_item(item);
+  if (row < 0) return;
+  outline->select_row_indexes({row}, false);
+}
+
+// ---- Renaming ---------------------------------------------------------------------------------
+
+void SidebarDelegate::control_text_did_end_editing(ak::TextField& field) {
+  // The field's cell names the node; a node deleted while the field was edited gets nothing.
+  auto cell = std::dynamic_pointer_cast<ak::TableCellView>(field.superview_ref());
+  if (!cell) return;
+  auto found = Database::find_by_unique_id(cell->object_value().text());
+  auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(found);
+  if (!node) return;
+  rename_node(node, field);
+  if (auto* d = App::delegate())
+    d->update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(node)));
+}
+
+void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
+  const std::string text = field.string_value();
+  if (node->is_root_node()) {
+    // A source's display name: its folder on disk keeps its name.
+    if (auto source = node->collection_source()) source->set_value("name", pf::Value(text));
+    node->set_name(text);
+    Database::save_now();
+    return;
+  }
+  const std::string before = node->name().value_or("");
+  if (text != before) {
+    auto parent = node->note_collection();
+    const std::string file_name =
+        Concerns::NoteFilesystem::replace_filename_invalid_chars(text) +
+        node->file_ext().value_or("");
+    // A name the library would leave out at its next scan (hidden, or a name the library never
+    // takes) is refused like a name a sibling has.
+    const bool accepted = Concerns::NoteFilesystem::is_name_unique(parent, text, node->file_ext()) &&
+                          FileExtensions::is_allowed(file_name);
+    if (accepted) {
+      try {
+        node->rename(text);
+      } catch (const NodeFileError& e) {
+        const std::string kind = node->is_note() ? "note" : "folder";
+        if (auto* d = App::delegate())
+          d->show_alert("The " + kind + " \xE2\x80\x9C" + before +
+                            "\xE2\x80\x9D could not be renamed",
+                        std::string(e.what()));
+      } catch (const std::exception& e) {
+        logger().error(std::string("Renaming failed: ") + e.what());
+      }
+    }
+  }
+  field.set_string_value(node->name().value_or(""));
+}
+
+// ---- The Trash --------------------------------------------------------------------------------
+
+void SidebarDelegate::move_to_trash(const NodePtr& item) {
+  if (!item) return;
+  if (item->is_root_node()) {
+    if (auto collection = std::dynamic_pointer_cast<NoteCollection>(item)) collection->move_to_trash();
+    parent_controller_->sidebar_data_source()->reload_sources();
+  } else if (auto collection = std::dynamic_pointer_cast<NoteCollection>(item)) {
+    collection->move_to_trash();
+  } else if (auto note = std::dynamic_pointer_cast<Note>(item)) {
+    note->move_to_trash();
+  }
+  parent_controller_->reload_sidebar_data();
+}
+
+// ---- The context menu -------------------------------------------------------------------------
+
+void SidebarDelegate::menu_needs_update(ak::Menu& menu) {
+  auto outline = parent_controller_->outline_view();
+  const auto& context = outline->menu();
+  if (!context) return;
+  // Submenus were stamped with the menu that holds them: a submenu opened later keeps the node
+  // its menu was opened for, even when the outline was reloaded meanwhile.
+  if (&menu != context.get()) return;
+  // The stamp is the clicked node's identity, looked up again when a command runs.
+  pf::Value stamp;
+  if (auto node = SidebarDataSource::node_of(outline->item_at_row(outline->clicked_row())))
+    stamp = pf::Value(node->object_id_string());
+  for (const auto& item : menu.item_array()) {
+    item->set_represented_object(stamp);
+    if (item->has_submenu() && item->submenu()->title() != "Open With")
+      for (const auto& sub : item->submenu()->item_array())
+        sub->set_represented_object(stamp);
+  }
+}
+
+// ---- Sources ----------------------------------------------------------------------------------
+
+std::optional<pf::Url> SidebarDelegate::choose_source() {
+  return std::nullopt;
+}
+
+void SidebarDelegate::handle_invalid_source(const NodePtr& item) {
+  logger().info("A library source whose folder cannot be reached was not selected",
+                item ? item->name().value_or("") : std::string());
+}

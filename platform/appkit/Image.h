@@ -1,0 +1,64 @@
+#pragma once
+// Images: pictures read from files (PNG, SVG), icons of files as the desktop shows them, and
+// tinted copies. A template image is drawn in the colour of the text around it (so it follows
+// the appearance and a selected row); a tinted copy is drawn in its tint and is never a template.
+// Images are values in practice: nothing changes an image except its own setters, and a tinted
+// copy leaves the image it came from as it was.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QIcon>
+
+#include "platform/appkit/Geometry.h"
+#include "platform/appkit/Messaging.h"
+#include "platform/foundation/Color.h"
+
+class QColor;
+class QPixmap;
+class QSize;
+
+namespace platform::appkit {
+
+class Image : public PlatformObject {
+ public:
+  Image();
+  // The image in the file (PNG or SVG); null when it cannot be read. Its size is the picture's
+  // (an SVG's view box).
+  static std::shared_ptr<Image> from_file(const std::string& path);
+  // The desktop's icon for the file or folder at the path, chosen from its name and kind (the
+  // file is never opened: a pipe named "x.md" gives a pipe's icon at once), 16 by 16 points.
+  static std::shared_ptr<Image> icon_for_file(const std::string& path);
+  static std::shared_ptr<Image> from_icon(const QIcon& icon, Size size);
+  static pf::ClassInfo& klass();
+  pf::ClassInfo& object_class() const override { return klass(); }
+  std::string description() const override;
+
+  Size size() const { return size_; }
+  void set_size(Size size) { size_ = size; }
+  bool is_template() const { return template_; }
+  void set_template(bool is_template) { template_ = is_template; }
+  const std::string& accessibility_description() const { return accessibility_; }
+  void set_accessibility_description(std::string text) { accessibility_ = std::move(text); }
+  // What the image was made from (a file path, or the icon names of a file's icon).
+  const std::string& source_name() const { return source_name_; }
+
+  // A copy; with a colour, every drawn pixel of it takes the colour (transparency stays) and
+  // it is not a template image; without one, a plain copy that keeps the template flag.
+  std::shared_ptr<Image> tinted_with_color(const std::optional<pf::Color>& color) const;
+  const std::optional<pf::Color>& tint() const { return tint_; }
+
+  // The picture at the size (device pixels times the ratio), a template image in the colour.
+  QPixmap pixmap(QSize size, double device_pixel_ratio, const QColor& template_color) const;
+
+ private:
+  QIcon icon_;
+  Size size_{16, 16};
+  bool template_ = false;
+  std::optional<pf::Color> tint_;
+  std::string accessibility_;
+  std::string source_name_;
+};
+
+}  // namespace platform::appkit

@@ -1,0 +1,15 @@
+#pragma once
+// Texts that reach Qt's widgets as plain text. Qt takes a tool tip that looks like markup as rich
+// text; names and tool tips of ours are shown exactly as they are written.
+
+#include <QString>
+
+#include <string>
+
+namespace platform::appkit {
+
+// The tool-tip text that shows `text` literally (escaped into a paragraph that keeps its white
+// space); the empty text for none.
+QString plain_tool_tip(const std::string& text);
+
+}  // namespace platform::appkit

@@ -1,0 +1,167 @@
+#include "platform/appkit/PopUpButton.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/appkit/Image.h"
+
+namespace platform::appkit {
+
+namespace {
+
+// Redraws the face when the palette changes (appearance, selected row), since template images are
+// drawn in the text colour.
+class FaceButton : public QToolButton {
+ public:
+  std::function<void()> on_palette_change;
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && on_palette_change) on_palette_change();
+  }
+};
+
+}  // namespace
+
+PopUpButton::PopUpButton() : View(new FaceButton), button_(static_cast<QToolButton*>(widget())) {
+  button_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  button_->setFocusPolicy(Qt::NoFocus);
+  static_cast<FaceButton*>(button_)->on_palette_change = [this] { refresh_face(); };
+  QObject::connect(button_, &QToolButton::clicked, [this](bool) { perform_click(); });
+}
+
+PopUpButton::~PopUpButton() {
+  static_cast<FaceButton*>(button_)->on_palette_change = nullptr;
+}
+
+std::shared_ptr<PopUpButton> PopUpButton::make(const Rect& frame, bool pulls_down) {
+  auto b = std::make_shared<PopUpButton>();
+  b->set_frame(frame);
+  b->set_pulls_down(pulls_down);
+  return b;
+}
+
+pf::ClassInfo& PopUpButton::klass() {
+  static pf::ClassInfo& c = pf::ClassRegistry::define("NSPopUpButton", &View::klass());
+  return c;
+}
+
+void PopUpButton::set_menu(std::shared_ptr<Menu> menu) {
+  menu_ = std::move(menu);
+  selected_ = menu_ && menu_->number_of_items() > 0 && !pulls_down_ ? 0 : -1;
+  refresh_face();
+}
+
+void PopUpButton::set_pulls_down(bool pulls_down) {
+  pulls_down_ = pulls_down;
+  refresh_face();
+}
+
+void PopUpButton::set_bezel_style(BezelStyle style) {
+  bezel_ = style;
+  refresh_face();
+}
+
+void PopUpButton::set_bordered(bool bordered) {
+  bordered_ = bordered;
+  button_->setAutoRaise(!bordered);
+  refresh_face();
+}
+
+void PopUpButton::set_arrow_position(PopUpArrowPosition position) {
+  arrow_ = position;
+  refresh_face();
+}
+
+void PopUpButton::set_uses_item_from_menu(bool uses) {
+  uses_item_from_menu_ = uses;
+  refresh_face();
+}
+
+void PopUpButton::set_face_item(std::shared_ptr<MenuItem> item) {
+  face_ = std::move(item);
+  refresh_face();
+}
+
+bool PopUpButton::is_enabled() const {
+  return button_->isEnabled();
+}
+
+void PopUpButton::set_enabled(bool enabled) {
+  button_->setEnabled(enabled);
+}
+
+void PopUpButton::set_background_style(BackgroundStyle style) {
+  if (background_style_ == style) return;
+  background_style_ = style;
+  refresh_face();
+}
+
+std::shared_ptr<MenuItem> PopUpButton::selected_item() const {
+  return menu_ ? menu_->item_at_index(selected_) : nullptr;
+}
+
+void PopUpButton::select_item_at_index(int64_t index) {
+  selected_ = menu_ && index >= 0 && index < menu_->number_of_items() ? index : -1;
+  refresh_face();
+}
+
+std::shared_ptr<MenuItem> PopUpButton::perform_click() {
+  if (!menu_) return nullptr;
+  std::shared_ptr<pf::Object> keep = shared_from_this();
+  Point at{0, frame().size.height};
+  if (edge_ == RectEdge::MaxX) at = Point{frame().size.width, 0};
+  if (edge_ == RectEdge::MinY) at = Point{0, 0};
+  std::shared_ptr<Menu> menu = menu_;
+  auto chosen = menu->pop_up(at, this);
+  if (chosen && !pulls_down_ && chosen->menu() == menu.get()) {
+    selected_ = menu->index_of_item(chosen.get());
+    refresh_face();
+  }
+  return chosen;
+}
+
+std::shared_ptr<Image> PopUpButton::face_image() const {
+  if (!uses_item_from_menu_) return face_ ? face_->image() : nullptr;
+  auto item = pulls_down_ && menu_ ? menu_->item_at_index(0) : selected_item();
+  return item ? item->image() : nullptr;
+}
+
+std::string PopUpButton::face_title() const {
+  if (!uses_item_from_menu_) return face_ ? face_->title() : std::string();
+  auto item = pulls_down_ && menu_ ? menu_->item_at_index(0) : selected_item();
+  return item ? item->title() : std::string();
+}
+
+void PopUpButton::refresh_face() {
+  const auto image = face_image();
+  const std::string title = face_title();
+  if (image) {
+    const Size s = image->size();
+    const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));
+    button_->setIconSize(size);
+    const QColor colour = background_style_ == BackgroundStyle::Emphasized
+                              ? button_->palette().color(QPalette::HighlightedText)
+                              : button_->palette().color(QPalette::ButtonText);
+    button_->setIcon(QIcon(image->pixmap(size, button_->devicePixelRatioF(), colour)));
+  } else {
+    button_->setIcon(QIcon());
+  }
+  button_->setText(QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  button_->setToolButtonStyle(image && !title.empty()  ? Qt::ToolButtonTextBesideIcon
+                              : image                  ? Qt::ToolButtonIconOnly
+                                                       : Qt::ToolButtonTextOnly);
+  invalidate_intrinsic_content_size();
+}
+
+Size PopUpButton::intrinsic_content_size() const {
+  const QSize hint = button_->sizeHint();
+  return Size{static_cast<double>(hint.width()), static_cast<double>(hint.height())};
+}
+
+}  // namespace platform::appkit

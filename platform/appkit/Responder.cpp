@@ -1,0 +1,62 @@
+#include "platform/appkit/Responder.h"
+
+#include <exception>
+
+#include "platform/appkit/View.h"
+#include "platform/appkit/ViewController.h"
+#include "platform/foundation/Log.h"
+
+namespace platform::appkit {
+
+namespace {
+Responder* g_application_responder = nullptr;
+}  // namespace
+
+Responder* ResponderChain::target_for_action(const std::string& action, const View* from) {
+  if (action.empty()) return nullptr;
+  for (const View* v = from; v; v = v->enclosing_view()) {
+    if (auto* controller = v->view_controller())
+      if (controller->responds_to_action(action)) return controller;
+  }
+  if (g_application_responder && g_application_responder->responds_to_action(action))
+    return g_application_responder;
+  return nullptr;
+}
+
+bool ResponderChain::send_action(const std::string& action, Responder* target,
+                                 UserInterfaceItem& sender, const View* from) {
+  Responder* to = target && target->responds_to_action(action) ? target
+                                                               : target_for_action(action, from);
+  if (!to) return false;
+  try {
+    to->perform_action(action, sender);
+  } catch (const std::exception& e) {
+    pf::Logger("appkit", "Responder").error("The action " + action + " failed: " + e.what());
+  } catch (...) {
+    pf::Logger("appkit", "Responder").error("The action " + action + " failed");
+  }
+  return true;
+}
+
+bool ResponderChain::validate(UserInterfaceItem& item, Responder* target, const View* from) {
+  const std::string& action = item.action();
+  Responder* to =
+      target && target->responds_to_action(action) ? target : target_for_action(action, from);
+  if (!to) return false;
+  try {
+    return to->validate_user_interface_item(item);
+  } catch (const std::exception& e) {
+    pf::Logger("appkit", "Responder").error("Validating " + action + " failed: " + e.what());
+    return false;
+  }
+}
+
+void ResponderChain::set_application_responder(Responder* responder) {
+  g_application_responder = responder;
+}
+
+Responder* ResponderChain::application_responder() {
+  return g_application_responder;
+}
+
+}  // namespace platform::appkit
