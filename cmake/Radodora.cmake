@@ -13,9 +13,20 @@ endfunction()
 # though nothing names its symbols, so that its malloc takes the place of the C library's.
 find_library(RADODORA_TCMALLOC NAMES tcmalloc_minimal libtcmalloc_minimal.so.4 REQUIRED)
 function(radodora_use_allocator target)
+  if(RADODORA_SANITIZE)
+    return()  # the sanitizer's allocator must see every allocation
+  endif()
   target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" "${RADODORA_TCMALLOC}"
                                           "-Wl,--pop-state")
 endfunction()
+
+# What tests run with in the sanitizer build: reports end the test with a failure and a stack,
+# leaks are reported (but for what the system libraries keep, listed in lsan.supp), and
+# JavaScriptCore keeps its own signal handlers.
+set(RADODORA_SANITIZER_ENVIRONMENT
+  "ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 
 # radodora_library(<name> [REGISTER] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #
@@ -85,6 +96,9 @@ function(radodora_test name)
   set(env "QTWEBENGINE_DISABLE_SANDBOX=1" "LC_ALL=C.UTF-8" "QT_LOGGING_RULES=qt.qpa.*=false")
   if(NOT ARG_WEB OR ARG_OFFSCREEN)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(RADODORA_SANITIZE)
+    list(APPEND env ${RADODORA_SANITIZER_ENVIRONMENT})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

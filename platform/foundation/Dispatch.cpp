@@ -261,8 +261,11 @@ class TimerService {
         continue;
       }
       auto first = entries_.begin();
-      if (first->first.when > std::chrono::system_clock::now()) {
-        cv_.wait_until(lock, first->first.when);
+      // A copy: `remove` may erase the entry while this thread waits, and the wait reads the
+      // deadline again when it wakes.
+      const auto when = first->first.when;
+      if (when > std::chrono::system_clock::now()) {
+        cv_.wait_until(lock, when);
         continue;
       }
       auto timer = std::move(first->second);

@@ -9,7 +9,8 @@
 // saved in place behind a recovery copy: the new bytes are first written and flushed to a
 // recovery file in the application's own data folder, then the note (the resolved target of a
 // link, which must be a regular file) is overwritten in place and flushed, then the recovery file
-// is removed. At launch `restore_note_recovery_files` finishes any save that was interrupted.
+// is removed. At launch `restore_note_recovery_files` finishes any save that was interrupted, when
+// the note still holds only what that save left behind.
 
 #include <optional>
 #include <string>
@@ -20,16 +21,20 @@ namespace platform::foundation {
 
 struct WriteResult {
   bool ok = false;
-  std::string error;  // what went wrong, for the log or the user
+  std::string error;      // what went wrong, for the log or the user
+  bool not_text = false;  // refused: the note's file holds bytes that are not UTF-8 text
   explicit operator bool() const { return ok; }
-  static WriteResult success() { return {true, {}}; }
-  static WriteResult failure(std::string why) { return {false, std::move(why)}; }
+  static WriteResult success() { return {true, {}, false}; }
+  static WriteResult failure(std::string why) { return {false, std::move(why), false}; }
+  static WriteResult refused_not_text(std::string why) { return {false, std::move(why), true}; }
 };
 
 struct RecoveryReport {
   std::string note_path;
   enum class Outcome { Restored, KeptAside, Discarded } outcome;
   std::string detail;
+  // KeptAside: the file that now holds the interrupted save's text (or the damaged recovery copy).
+  std::string kept_path;
 };
 
 class FileWriter {
@@ -39,16 +44,44 @@ class FileWriter {
   static WriteResult write_atomically(const std::string& path, std::string_view bytes);
 
   // The guarded in-place save of a note. A note that does not exist yet is created (atomically).
-  // Refused when the path, after following links, is not a regular file.
+  // Refused when the path, after following links, is not a regular file, and (`not_text`) when
+  // the file holds bytes that are not UTF-8 at the moment of writing, whatever was read from it
+  // before: a note that is not text is never written over. The recovery copy holds the note's
+  // text from before the save as well as the new one.
   static WriteResult save_note_in_place(const std::string& path, std::string_view bytes);
 
-  // Finishes interrupted note saves: each complete recovery file is written into its note (when
-  // the note is still the same file) and removed. A recovery file whose note is gone or was
-  // replaced by another file is kept aside (renamed with ".unrestored") and reported.
+  // Finishes interrupted note saves. A note that holds only what its save left behind (the text
+  // from before, the new text, or a torn mix of the two) gets the new text, in place. A note that
+  // holds anything else (changed by another program since), was replaced by another file or is
+  // gone is left as it is, and the interrupted save's text is kept beside it in
+  // "<name> (interrupted save)<extension>" (numbered when taken; in the recovery folder when the
+  // note's folder cannot take it), logged and reported with that path. A recovery file goes only
+  // once one of the two texts is whole on disk; one that cannot be read is kept aside (renamed
+  // with ".unrestored").
   static std::vector<RecoveryReport> restore_note_recovery_files();
 
   // The folder of recovery files: "<data folder>/<bundle identifier>/recovery".
   static std::string recovery_folder();
+
+  // Temporary files of `write_atomically` (".<name>.tmp-XXXXXX") left behind by a process that
+  // was killed while writing. `is_temporary_name` tells the names; `remove_if_stale_temporary`
+  // removes the item at the path when it is such a file that no write of this process can be
+  // using: a regular file of ours with such a name, last changed before this process started.
+  // `remove_stale_temporaries` does that for every entry of one folder (not below it) and answers
+  // how many went. Each removal is logged.
+  static bool is_temporary_name(std::string_view name);
+  static bool remove_if_stale_temporary(const std::string& path);
+  static size_t remove_stale_temporaries(const std::string& folder);
+
+  // Where a save can be cut short in tests, leaving what a crash at that point would leave.
+  enum class SaveStage {
+    AfterRecoveryCopy,           // the note untouched
+    HalfwayThroughTheNote,       // the first half of the new text written over the note
+    BeforeTruncating,            // the new text written, a longer old text's tail still there
+    BeforeRemovingRecoveryCopy,  // the note saved
+  };
+  // The next saves stop there and answer a failure (nothing: saves run whole). Reset per fixture.
+  static void interrupt_saves_for_testing(std::optional<SaveStage> stage);
 };
 
 // The application's own writes (path and time), kept so that file-system events caused by them

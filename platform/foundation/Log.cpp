@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/BuildMode.h"
+#include "platform/foundation/TextRanges.h"
 
 namespace platform::foundation {
 
@@ -60,12 +61,36 @@ const char* Log::level_name(LogLevel level) {
   return "default";
 }
 
+std::string Log::escape_controls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const text::Utf8Char ch = text::utf8_char_at(text, i);
+    char buf[16];
+    if (ch.size == 1 && (ch.code < 0x20 || ch.code == 0x7F)) {
+      const char* named = ch.code == '\n'   ? "\\n"
+                          : ch.code == '\r' ? "\\r"
+                          : ch.code == '\t' ? "\\t"
+                                            : nullptr;
+      if (!named) std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(ch.code));
+      out += named ? named : buf;
+    } else if (ch.size > 1 && (ch.code <= 0x9F || ch.code == 0x2028 || ch.code == 0x2029)) {
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(ch.code));
+      out += buf;
+    } else {
+      out.append(text.substr(i, ch.size));  // bytes that are not UTF-8 stay as they are
+    }
+    i += ch.size;
+  }
+  return out;
+}
+
 std::string Log::line_for(const LogRecord& record, bool release) {
   std::string line;
-  if (!record.category.empty()) line += "[" + record.category + "] ";
-  line += record.message;
+  if (!record.category.empty()) line += "[" + escape_controls(record.category) + "] ";
+  line += escape_controls(record.message);
   if (!record.private_part.empty())
-    line += release ? std::string(" <private>") : " " + record.private_part;
+    line += release ? std::string(" <private>") : " " + escape_controls(record.private_part);
   return line;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The log sink. A message is always passed as data, never as a format. In the development and
 // test build modes lines go to standard output; in release to syslog(3), with private parts
-// redacted. Observers (the tests' log capture) see every record in every mode.
+// redacted. Observers (the tests' log capture) see every record in every mode. Each record is
+// written as one line: control characters in it (from file names, say) are escaped, so that no
+// name can break a line or forge another.
 
 #include <functional>
 #include <string>
@@ -28,6 +30,9 @@ class Log {
   static int add_observer(std::function<void(const LogRecord&)> observer);
   static void remove_observer(int handle);
   static const char* level_name(LogLevel level);
+  // The text with C0 and C1 control characters, DEL and the Unicode line and paragraph separators
+  // written as escapes ("\n", "\r", "\t", "\x1b", "\u2028"); everything else as it is.
+  static std::string escape_controls(std::string_view text);
   // The line a record becomes: "[category] message private", the private part "<private>" in
   // release builds.
   static std::string line_for(const LogRecord& record, bool release);

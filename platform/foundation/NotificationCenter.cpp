@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/foundation/Log.h"
+
 namespace platform::foundation {
 
 class NotificationCenter::Observation {
@@ -74,12 +76,25 @@ void NotificationCenter::post(Notification notification) {
   auto shared_note = std::make_shared<const Notification>(std::move(notification));
   for (const auto& o : targets) {
     if (!o->queue || o->queue->is_current()) {
-      if (o->active) o->block(*shared_note);
+      if (o->active) deliver(*o, *shared_note);
     } else {
       o->queue->async([o, shared_note] {
-        if (o->active) o->block(*shared_note);
+        if (o->active) deliver(*o, *shared_note);
       });
     }
+  }
+}
+
+void NotificationCenter::deliver(const Observation& observation, const Notification& notification) {
+  // An observer's failure is its own: it never reaches the poster or the other observers.
+  try {
+    observation.block(notification);
+  } catch (const std::exception& e) {
+    Logger("notifications", "NotificationCenter")
+        .error("An observer of " + notification.name + " failed: " + e.what());
+  } catch (...) {
+    Logger("notifications", "NotificationCenter")
+        .error("An observer of " + notification.name + " failed");
   }
 }
 

@@ -2,7 +2,8 @@
 // The notification centre. Observers registered with a queue run on that queue; for the main
 // queue a post made on the main thread runs them synchronously, a post from another thread queues
 // them (the notification, and so its object, is kept alive until they have run). Observers
-// registered without a queue run on the posting thread.
+// registered without a queue run on the posting thread. An exception that leaves an observer's
+// block is logged; it never reaches the poster or the other observers.
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ class NotificationCenter {
   size_t observer_count() const;
 
  private:
+  static void deliver(const Observation& observation, const Notification& notification);
+
   mutable std::mutex mutex_;
   std::vector<ObserverToken> observers_;
 };

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/foundation/Log.h"
+
 namespace platform::foundation {
 
 struct RunLoopTimer::Impl {
@@ -25,7 +27,14 @@ std::shared_ptr<RunLoopTimer> RunLoopTimer::scheduled(double seconds, Block bloc
     raw->valid_ = false;
     auto keep = std::move(raw->self_);
     auto block = std::move(raw->block_);
-    if (block) block(*raw);
+    // Run from the event loop: no exception may leave the timer.
+    try {
+      if (block) block(*raw);
+    } catch (const std::exception& e) {
+      Logger("runloop", "RunLoopTimer").error(std::string("A timer's block failed: ") + e.what());
+    } catch (...) {
+      Logger("runloop", "RunLoopTimer").error("A timer's block failed");
+    }
     // Released after the signal has returned: the timer must not be destroyed inside it.
     QTimer::singleShot(0, [keep = std::move(keep)] {});
   });

@@ -45,32 +45,8 @@ std::string utf8(std::u16string_view s) {
 }
 
 size_t utf8_sequence_length(std::string_view b, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(b[i]);
-  if (c < 0x80) return 1;
-  size_t extra;
-  uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    extra = 1;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    extra = 2;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    extra = 3;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + extra >= b.size()) return 0;
-  for (size_t k = 1; k <= extra; ++k) {
-    const unsigned char cc = static_cast<unsigned char>(b[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return extra + 1;
+  const Utf8Char c = utf8_char_at(b, i);
+  return c.size == 1 && c.code >= 0x80 ? 0 : c.size;
 }
 
 size_t character_count(std::string_view b) {

@@ -28,6 +28,37 @@ size_t utf8_sequence_length(std::string_view bytes, size_t index);
 size_t character_count(std::string_view utf8);
 std::string_view first_characters(std::string_view utf8, size_t count);
 
+// The character of strict UTF-8 that begins at `index` (< bytes.size()) and its length in bytes; a
+// byte that begins no well-formed sequence is U+FFFD of length 1 (so a byte of 0x80 or more read
+// with length 1 marks bytes that are not UTF-8).
+struct Utf8Char {
+  char32_t code;
+  size_t size;
+};
+inline Utf8Char utf8_char_at(std::string_view bytes, size_t index) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char lead = byte(index);
+  if (lead < 0x80) return {lead, 1};
+  size_t size;
+  char32_t code, least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2, code = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3, code = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4, code = lead & 0x07u, least = 0x10000;
+  } else {
+    return {0xFFFD, 1};
+  }
+  if (bytes.size() - index < size) return {0xFFFD, 1};
+  for (size_t k = 1; k < size; ++k) {
+    if ((byte(index + k) & 0xC0) != 0x80) return {0xFFFD, 1};
+    code = (code << 6) | (byte(index + k) & 0x3Fu);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0xFFFD, 1};
+  return {code, size};
+}
+
 // The composed character sequence that holds the unit at `index` (0 <= index < length); an
 // empty range at `index` outside the text.
 Utf16Range composed_character_range_at(std::u16string_view s, int64_t index);

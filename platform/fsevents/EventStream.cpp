@@ -341,7 +341,15 @@ struct EventStream::Impl {
       latest = std::max(latest, e.id);
     auto keep = owner->shared_from_this();
     Callback call = callback;  // the stream may drop its own copy inside the call
-    call(*owner, events);
+    // Delivery runs from the event loop (a read of the kernel queue, the latency timer): no
+    // exception may leave it.
+    try {
+      call(*owner, events);
+    } catch (const std::exception& e) {
+      log().error(std::string("A callback failed while handling events: ") + e.what());
+    } catch (...) {
+      log().error("A callback failed while handling events");
+    }
   }
 
   // ---- Watching folder trees -------------------------------------------------------------------

@@ -265,6 +265,10 @@ bool PersistentStoreCoordinator::add_sqlite_store(const std::string& path,
   }
 }
 
+void PersistentStoreCoordinator::set_busy_timeout_for_testing(int milliseconds) {
+  sql::set_busy_timeout(milliseconds);
+}
+
 std::shared_ptr<sql::Connection> PersistentStoreCoordinator::open_connection(
     StoreError* error) const {
   const std::string path = store_path();

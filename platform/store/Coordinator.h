@@ -63,6 +63,11 @@ class PersistentStoreCoordinator : public platform::foundation::Object {
   // A new connection to the store file, for a root context.
   std::shared_ptr<sql::Connection> open_connection(StoreError* error) const;
 
+  // How long a connection waits for another connection's (or program's) write lock before its
+  // statement fails: 15 s. Tests shorten it; it holds for connections opened afterwards.
+  static constexpr int kBusyTimeoutMilliseconds = 15000;
+  static void set_busy_timeout_for_testing(int milliseconds);
+
   std::string description() const override;
 
  private:

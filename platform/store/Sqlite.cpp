@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/store/Coordinator.h"
 #include "platform/store/Statistics.h"
 #include "platform/store/TextMatch.h"
 
@@ -47,6 +48,8 @@ void zq_text(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, text::apply(op, arg_text(argv[2]), arg_text(argv[3]), options) ? 1 : 0);
 }
 
+std::atomic<int> g_busy_timeout_ms{PersistentStoreCoordinator::kBusyTimeoutMilliseconds};
+
 int zq_nocase(void*, int na, const void* a, int nb, const void* b) {
   return text::compare_nocase(
       std::string_view(static_cast<const char*>(a), static_cast<size_t>(na)),
@@ -54,6 +57,10 @@ int zq_nocase(void*, int na, const void* a, int nb, const void* b) {
 }
 
 }  // namespace
+
+void set_busy_timeout(int milliseconds) {
+  g_busy_timeout_ms = milliseconds;
+}
 
 std::string quote(std::string_view identifier) {
   std::string out = "\"";
@@ -77,7 +84,7 @@ Connection::Connection(const std::string& path, bool create) : path_(path) {
     throw f;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 15000);
+  sqlite3_busy_timeout(db_, g_busy_timeout_ms.load());
   sqlite3_create_function_v2(db_, "zq_text", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                              zq_text, nullptr, nullptr, nullptr);
   sqlite3_create_collation_v2(db_, "ZQ_NOCASE", SQLITE_UTF8, nullptr, zq_nocase, nullptr);

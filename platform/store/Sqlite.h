@@ -85,6 +85,9 @@ class Connection {
   std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 
+// The busy timeout given to connections opened from now on.
+void set_busy_timeout(int milliseconds);
+
 // Quotes an identifier that comes from the model (checked there to be a plain name).
 std::string quote(std::string_view identifier);
 

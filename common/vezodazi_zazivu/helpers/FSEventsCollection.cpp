@@ -179,8 +179,16 @@ void FSEventsCollection::handle_event(fse::EventStream&, const fse::Event& event
   }
   if (!is_own_event(event)) log_event(event, flags);
   Delegate* delegate = delegate_;
-  const auto keep = delegate->retain_while_handling();
-  delegate->file_changed(url, flags);
+  // Called from the stream's delivery on the event loop: nothing may leave it. The delegate saves
+  // what a failure left unsaved; here the failure is only logged, and the batch goes on.
+  try {
+    const auto keep = delegate->retain_while_handling();
+    delegate->file_changed(url, flags);
+  } catch (const std::exception& e) {
+    Categories::log("FSEventsCollection.handle_event: " + path + ": " + e.what());
+  } catch (...) {
+    Categories::log("FSEventsCollection.handle_event: " + path + ": unknown failure");
+  }
 }
 
 FSEventsCollection::FlagsRecord FSEventsCollection::convert_flags(const fse::Event& event) const {
@@ -218,7 +226,8 @@ bool FSEventsCollection::is_allowed(const pf::Url& url) const {
 void FSEventsCollection::log_event(const fse::Event& event, const FlagsRecord& flags) const {
   if (!Preferences::is_debug() && !Preferences::is_development() && !Preferences::is_testing())
     return;
-  Categories::dlog("\n-- FSEvent");
+  Categories::dlog("");  // a blank line before each event: each log record is one line
+  Categories::dlog("-- FSEvent");
   Categories::dlog("path       : " + event.path);
   const bool there = pf::FileOperations::item_exists(event.path);
   Categories::dlog("file ref   : " +

@@ -70,6 +70,7 @@ class FSEventsCollection : public std::enable_shared_from_this<FSEventsCollectio
   // Stops and drops the stream; nothing when none is held.
   void unwatch();
 
+  // Never throws: a failure of the delegate is logged.
   void handle_event(platform::fsevents::EventStream& stream,
                     const platform::fsevents::Event& event);
   FlagsRecord convert_flags(const platform::fsevents::Event& event) const;

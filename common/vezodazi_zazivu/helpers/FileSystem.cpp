@@ -85,9 +85,13 @@ bool FileSystem::mkdir_p(const Location& path) {
 }
 
 bool FileSystem::write_file(const std::string& path, std::string_view text) {
+  return save_in_place(path, text).ok;
+}
+
+pf::WriteResult FileSystem::save_in_place(const std::string& path, std::string_view text) {
   auto r = pf::FileWriter::save_note_in_place(path, text);
   if (!r) log_failure("write_file", r.error);
-  return r.ok;
+  return r;
 }
 
 bool FileSystem::write_file(const std::string& path, const pf::Value& text) {

@@ -9,7 +9,9 @@
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
+#include "libs/kamuvet/reactor/Reactor.h"
 #include "libs/zoq/Zoq.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileOperations.h"
 
 namespace pf = platform::foundation;
@@ -57,7 +59,64 @@ const std::optional<pf::Url>& Database::database_url() {
   return state().url;
 }
 
+// ---- Saves -----------------------------------------------------------------------------------
+
 namespace {
+
+// Main thread only.
+struct Retry {
+  std::optional<int64_t> timer;
+  double delay = Database::kFirstRetryDelay;
+  int failures = 0;  // saves in a row that failed
+  bool told = false;
+  std::optional<double> first_delay_for_testing;
+};
+
+Retry& retry() {
+  static Retry* r = new Retry;
+  return *r;
+}
+
+void arm_retry();
+
+// A failed save: counted, the user told once when they keep failing, and another try armed.
+void save_failed(std::string_view caller, const std::string& why) {
+  Retry& r = retry();
+  ++r.failures;
+  Categories::log(std::string(caller) + ": the index could not be saved (" + why +
+                  "); the changes are kept and saved again later");
+  if (r.failures >= Database::kFailuresBeforeAlert && !r.told) {
+    r.told = true;
+    const std::string informative =
+        "Your notes are not affected. The changes to the library are kept and saved as soon as "
+        "the index can be written again (" +
+        why + ").";
+    if (auto* delegate = App::delegate())
+      delegate->show_alert("The library's index cannot be saved at the moment.", informative);
+  }
+  arm_retry();
+}
+
+void save_succeeded() {
+  Retry& r = retry();
+  if (r.failures > 0)
+    Categories::log("Database: the index was saved again after " + std::to_string(r.failures) +
+                    " failed saves");
+  r.failures = 0;
+  r.told = false;
+  r.delay = r.first_delay_for_testing.value_or(Database::kFirstRetryDelay);
+}
+
+void arm_retry() {
+  Retry& r = retry();
+  if (r.timer) return;
+  const double delay = r.delay;
+  r.delay = std::min(r.delay * 2, Database::kLongestRetryDelay);
+  r.timer = EM::add_timer(delay, [] {
+    retry().timer.reset();
+    Database::save_or_retry("Database: saving again");
+  });
+}
 
 struct SaveBatch {
   int depth = 0;
@@ -95,7 +154,57 @@ Database::BatchedSaves::~BatchedSaves() {
     finish();
   } catch (const std::exception& e) {
     Categories::log(std::string("Database.save!: ") + e.what());
+    // The changes stay in the context: saved again later.
+    if (pf::DispatchQueue::is_main_thread()) save_failed("Database.save!", e.what());
   }
+}
+
+bool Database::save_or_retry(std::string_view caller) {
+  try {
+    const bool saved = save_now();
+    save_succeeded();
+    return saved;
+  } catch (const std::exception& e) {
+    save_failed(caller, e.what());
+  } catch (...) {
+    save_failed(caller, "unknown failure");
+  }
+  return false;
+}
+
+void Database::run_handler(std::string_view caller, const std::function<void()>& work) {
+  try {
+    work();
+    return;
+  } catch (const std::exception& e) {
+    Categories::log(std::string(caller) + ": " + e.what());
+  } catch (...) {
+    Categories::log(std::string(caller) + ": unknown failure");
+  }
+  try {
+    // Whatever failed (a save, or the work before it), what is left unsaved is saved later; only
+    // failed saves count towards telling the user.
+    if (has_unsaved_changes()) arm_retry();
+  } catch (...) {
+    // Nothing to look at: the store is not open.
+  }
+}
+
+bool Database::has_unsaved_changes() {
+  const auto contexts = ZOQ::zoq()->contexts();
+  if (!contexts) return false;
+  for (const auto& context : contexts->all())
+    if (context && context->has_changes()) return true;
+  return false;
+}
+
+bool Database::is_save_retry_armed() {
+  return retry().timer.has_value();
+}
+
+void Database::set_first_retry_delay_for_testing(double seconds) {
+  retry().first_delay_for_testing = seconds;
+  retry().delay = seconds;
 }
 
 void Database::clean_up() {
@@ -104,6 +213,8 @@ void Database::clean_up() {
 }
 
 void Database::close() {
+  if (retry().timer) EM::cancel_timer(*retry().timer);
+  retry().timer.reset();
   ZOQ::zoq()->close();
 }
 
@@ -154,8 +265,12 @@ platform::store::ManagedObjectPtr Database::get_saved_item() {
 }
 
 void Database::reset_for_testing() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  s.base.reset();
-  s.url.reset();
+  {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.base.reset();
+    s.url.reset();
+  }
+  if (retry().timer) EM::cancel_timer(*retry().timer);
+  retry() = Retry{};
 }

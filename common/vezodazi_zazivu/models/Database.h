@@ -3,8 +3,10 @@
 // turning a node's or source's identity string back into the object. Class-level only; it adds
 // no caching or locking of its own. Everything acts on the calling thread's current context.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Url.h"
 #include "platform/store/ManagedObject.h"
@@ -26,6 +28,27 @@ class Database {
   // A store failure throws ("Error while fetching: …"). While a `BatchedSaves` is open on the
   // calling thread, the save is only noted and made once when the outermost batch finishes.
   static bool save_now();
+
+  // Saves for handlers of events, timers and notifications, which no exception may leave. A
+  // store failure (the store locked by another program past its busy timeout, a full disk) is
+  // logged with the caller's name and answered false: the changes stay in the context for the
+  // next save, and a save is tried again later (after `kFirstRetryDelay` seconds, then twice as
+  // long each time, at most `kLongestRetryDelay`) until one succeeds. When `kFailuresBeforeAlert`
+  // saves in a row failed, the user is told once through the application delegate's alert (once
+  // more only after a save succeeded in between). Main thread only.
+  static bool save_or_retry(std::string_view caller);
+  // Runs a handler's work: an exception is caught and logged with the caller's name, never
+  // passed on; when changes are left unsaved after it, a save is tried later as above.
+  static void run_handler(std::string_view caller, const std::function<void()>& work);
+  static constexpr double kFirstRetryDelay = 1.0;
+  static constexpr double kLongestRetryDelay = 60.0;
+  static constexpr int kFailuresBeforeAlert = 3;
+  // Whether the calling thread's contexts hold changes not saved yet.
+  static bool has_unsaved_changes();
+  // Whether a save is waiting to be tried again.
+  static bool is_save_retry_armed();
+  // Tests shorten the delays (reset per fixture).
+  static void set_first_retry_delay_for_testing(double seconds);
 
   // Gathers the saves of a long run of changes (a folder scan) into one. `finish` makes the save
   // (store failures reach the caller); a batch left without `finish` (an exception) still saves

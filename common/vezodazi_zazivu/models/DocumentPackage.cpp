@@ -22,6 +22,7 @@
 #include "platform/foundation/FileWriter.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace pf = platform::foundation;
 using Categories::Location;
@@ -104,13 +105,21 @@ DocumentPackage::DocumentPackage() : package_name_(DEFAULT_PACKAGE_NAME()) {
   first_run_ = !package_path_.empty() && !FileOperations::is_folder(package_path_);
   if (!package_path_.empty()) FileSystem::mkdir_p(Location(package_path_));
   // A save that a crash interrupted is finished before anything reads the notes again.
-  for (const auto& report : pf::FileWriter::restore_note_recovery_files()) {
+  for (auto& report : pf::FileWriter::restore_note_recovery_files()) {
     const char* what = report.outcome == pf::RecoveryReport::Outcome::Restored    ? "restored"
                        : report.outcome == pf::RecoveryReport::Outcome::KeptAside ? "kept aside"
                                                                                   : "discarded";
     Categories::log("DocumentPackage: interrupted save of " + report.note_path + " " + what +
                     (report.detail.empty() ? "" : ": " + report.detail));
+    if (report.outcome == pf::RecoveryReport::Outcome::KeptAside)
+      kept_saves_.push_back(std::move(report));
   }
+  // Temporary files of writes that a crash cut short, in the application's own folders (those
+  // in the library's folders go when the scans meet them).
+  for (const std::string& folder :
+       {application, package_path_, Categories::parent_path(pf::UserDefaults::standard()->path()),
+        Preferences::editor_themes_path(), Preferences::html_themes_path()})
+    if (!folder.empty()) pf::FileWriter::remove_stale_temporaries(folder);
   clear_cache();
   Database::load_or_create(package_name_);
 }
@@ -147,6 +156,18 @@ void DocumentPackage::setup_data(bool replace_docs) {
   create_documentation(replace_docs);
   create_open_files();
   enable_access();
+  report_kept_saves();
+}
+
+void DocumentPackage::report_kept_saves() {
+  if (kept_saves_.empty()) return;
+  std::string informative =
+      "The note was changed or moved since, so it was left as it is. The text of the interrupted "
+      "save was kept here:";
+  for (const auto& report : kept_saves_)
+    informative += "\n" + (report.kept_path.empty() ? report.detail : report.kept_path);
+  if (auto* delegate = App::delegate())
+    delegate->show_alert("A save that was interrupted could not be finished.", informative);
 }
 
 void DocumentPackage::copy_themes() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/FileWriter.h"
 #include "platform/foundation/Value.h"
 
 class CollectionSource;
@@ -36,8 +37,9 @@ class DocumentPackage {
   static const std::vector<std::string>& NOTE_TYPES();
 
   // The launch: names the package, notes whether its folder is new (the first run), makes it,
-  // restores interrupted note saves, empties the rendered-page cache and opens the index store
-  // (store errors reach the caller).
+  // restores interrupted note saves (logging each), removes stale temporary files of interrupted
+  // writes from the application's own folders, empties the rendered-page cache and opens the
+  // index store (store errors reach the caller).
   DocumentPackage();
   // A package that only names its folders and owns the cache folder, for code that opens a store
   // of its own (tests, benchmarks): nothing is made, restored or opened.
@@ -57,8 +59,15 @@ class DocumentPackage {
   // Repairs and completes the start-up data, in this order: theme folders, invalid sources
   // (alert, removed), sources without a root collection (alert, repaired), orphan collections,
   // the local source, Inbox, Spark File, documentation (`replace_docs`: a fresh copy), Open Files,
-  // then access and monitoring for every source.
+  // then access and monitoring for every source; last, `report_kept_saves`.
   void setup_data(bool replace_docs = false);
+  // The interrupted saves of this launch whose text was kept beside a note that had changed
+  // since (or elsewhere), and the alert that tells the user where they are (none when there are
+  // none).
+  const std::vector<platform::foundation::RecoveryReport>& kept_saves() const {
+    return kept_saves_;
+  }
+  void report_kept_saves();
   // Rescans every valid source to the bottom of its tree.
   void refresh_sources();
   // Stops folder access for every source, then monitoring for every source, then access to
@@ -116,6 +125,7 @@ class DocumentPackage {
   std::string package_name_;
   std::string package_path_;
   bool first_run_ = false;
+  std::vector<platform::foundation::RecoveryReport> kept_saves_;
   std::shared_ptr<CollectionSource> local_source_;
   std::mutex mutex_;
   std::optional<std::string> cache_folder_;

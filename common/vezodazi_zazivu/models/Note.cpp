@@ -169,7 +169,7 @@ std::string Note::content(bool refresh) {
       std::lock_guard lock(content_mutex_);
       switch (file.kind) {
         case FileContent::Kind::Text:
-          content_ = std::move(file.text);
+          content_ = std::make_shared<const std::string>(std::move(file.text));
           content_state_ = ContentState::Text;
           break;
         case FileContent::Kind::Missing:  // gone between the test and the read
@@ -193,12 +193,12 @@ std::string Note::content(bool refresh) {
   bool kept;
   {
     std::lock_guard lock(content_mutex_);
-    kept = content_.has_value();
+    kept = content_ != nullptr;
   }
   if (!kept || is_rendered_cache_old() == std::optional<bool>(true))
     delete_rendered_cache_contents();
   std::lock_guard lock(content_mutex_);
-  return content_.value_or("");
+  return content_ ? *content_ : std::string();
 }
 
 Note::ContentState Note::content_state() const {
@@ -214,16 +214,21 @@ bool Note::is_content_editable() const {
 bool Note::set_content(std::string_view text) {
   const auto path = real_path();
   if (!path) return false;
-  if (!is_content_editable()) {
-    // What the editor was given is not what the file holds: writing it would lose the file.
-    Categories::log("Note.content=: refused to write over " + *path +
-                    ", which could not be read as text");
+  // The writer looks at the file's bytes as it writes: what was read before may be out of date
+  // either way (a refresh forgets it; another program may have changed the file since).
+  const auto written = FileSystem::save_in_place(*path, text);
+  if (!written) {
+    if (written.not_text) {
+      std::lock_guard lock(content_mutex_);
+      content_.reset();
+      split_.reset();
+      content_state_ = ContentState::NotText;
+    }
     return false;
   }
-  if (!FileSystem::write_file(*path, text)) return false;
   {
     std::lock_guard lock(content_mutex_);
-    content_ = std::string(text);
+    content_ = std::make_shared<const std::string>(text);
     content_state_ = ContentState::Text;
     split_.reset();
   }
@@ -232,24 +237,31 @@ bool Note::set_content(std::string_view text) {
   return true;
 }
 
-std::string Note::content_no_metadata(bool refresh) {
+std::shared_ptr<const MarkdownSplit> Note::split(bool refresh) {
   content(refresh);
-  std::lock_guard lock(content_mutex_);
-  if (!split_) {
-    auto r = MarkdownTransforms::FrontMatter::content_with_metadata(content_.value_or(""));
-    split_ = MarkdownSplit{std::move(r.content), std::move(r.metadata)};
+  std::shared_ptr<const std::string> text;
+  {
+    std::lock_guard lock(content_mutex_);
+    if (split_) return split_;
+    text = content_;
   }
-  return split_->content;
+  // A long note takes a while to split: readers and the editor's saves do not wait for it.
+  auto r =
+      MarkdownTransforms::FrontMatter::content_with_metadata(text ? *text : std::string_view());
+  auto made = std::make_shared<const MarkdownSplit>(
+      MarkdownSplit{std::move(r.content), std::move(r.metadata)});
+  std::lock_guard lock(content_mutex_);
+  // Kept only when the text did not change meanwhile.
+  if (content_ == text && !split_) split_ = made;
+  return made;
+}
+
+std::string Note::content_no_metadata(bool refresh) {
+  return split(refresh)->content;
 }
 
 pf::Dictionary Note::metatdata(bool refresh) {
-  content(refresh);
-  std::lock_guard lock(content_mutex_);
-  if (!split_) {
-    auto r = MarkdownTransforms::FrontMatter::content_with_metadata(content_.value_or(""));
-    split_ = MarkdownSplit{std::move(r.content), std::move(r.metadata)};
-  }
-  return split_->metadata;
+  return split(refresh)->metadata;
 }
 
 void Note::discard_cached_content() {

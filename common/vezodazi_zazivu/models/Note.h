@@ -87,15 +87,16 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   std::string content(bool refresh = false);
   ContentState content_state() const;
   // False while the last read found bytes that are not UTF-8 (or could not read the file): such
-  // a note is read-only, and `set_content` refuses to write over it.
+  // a note is shown read-only.
   bool is_content_editable() const;
   // Writes the text to the real path in place (guarded by a recovery copy), keeps it, drops the
   // rendered page and announces "ContentChanged" for the note, its target or its aliases. False,
   // with nothing kept and nothing announced, when there is no path, the write failed, or the file
-  // holds bytes that are not text.
+  // holds bytes that are not text: that is decided from the file's bytes at the moment of
+  // writing, whatever was read before (a refusal leaves the note `NotText`).
   bool set_content(std::string_view text);
   // The text without its front-matter block, and the front-matter values ("title",
-  // "description", "fullwidth"); split once per text.
+  // "description", "fullwidth"); split once per text, outside the note's lock.
   std::string content_no_metadata(bool refresh = false);
   platform::foundation::Dictionary metatdata(bool refresh = false);
 
@@ -132,9 +133,14 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   void discard_cached_content() override;
 
  private:
+  // The split of the kept text, made (outside the lock) when there is none.
+  std::shared_ptr<const MarkdownSplit> split(bool refresh);
+
   mutable std::mutex content_mutex_;
-  std::optional<std::string> content_;
-  std::optional<MarkdownSplit> split_;
+  // Shared with splits in progress, so that they need neither the lock nor a copy; a change of
+  // the text always puts another object here.
+  std::shared_ptr<const std::string> content_;
+  std::shared_ptr<const MarkdownSplit> split_;
   ContentState content_state_ = ContentState::Unread;
   std::optional<int64_t> cursor_line_number_;
 };

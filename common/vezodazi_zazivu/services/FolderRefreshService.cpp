@@ -19,6 +19,7 @@
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/FileWriter.h"
 #include "platform/foundation/Text.h"
 
 namespace pf = platform::foundation;
@@ -302,7 +303,12 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
   for (const auto& [key, index] : sorted) {
     auto& entry = entries[index];
     const std::string& name = entry.name;
-    if (!filter.allows(name)) continue;
+    if (!filter.allows(name)) {
+      // A temporary file that a write of ours left when it was cut short goes when met.
+      if (pf::FileWriter::is_temporary_name(name))
+        pf::FileWriter::remove_if_stale_temporary(Categories::appending_path_component(path, name));
+      continue;
+    }
     const std::string full = Categories::appending_path_component(path, name);
     if (entry.is_folder) {
       // Listed ahead before the folders in front of it were entered, which may have reached it.

@@ -224,9 +224,9 @@ ps::ManagedObjectContextPtr ZOQContextManager::push(ContextType type, ContextOpt
     has_been_set_up_ = true;
   }
   auto context = create(type, options);
-  ContextOptions named_already;  // `create` gave the name
-  named_already.named.emplace();
-  return push(context, named_already, block);
+  // `create` gave the name: present, and nothing.
+  return push(context, ContextOptions{std::optional<std::optional<std::string>>(std::in_place)},
+              block);
 }
 
 ps::ManagedObjectContextPtr ZOQContextManager::pop(const std::function<void()>& block) {

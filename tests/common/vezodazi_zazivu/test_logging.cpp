@@ -8,12 +8,13 @@
 
 namespace pf = platform::foundation;
 
+// One message is one line: a line break inside it (say, from a file name) is written escaped.
 TEST(Logging, LogWritesTheMessageWithOneLineBreak) {
   for (const auto& [message, expected] :
        std::vector<std::pair<std::string, std::string>>{{"hello", "hello\n"},
                                                         {"hello\n", "hello\n"},
                                                         {"", "\n"},
-                                                        {"a\nb", "a\nb\n"},
+                                                        {"a\nb", "a\\nb\n"},
                                                         {"100% %d %s %@", "100% %d %s %@\n"}}) {
     ::testing::internal::CaptureStdout();
     Categories::log(message);

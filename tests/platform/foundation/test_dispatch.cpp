@@ -105,6 +105,22 @@ TEST(DispatchTimer, ACancelledTimerNeverFires) {
   EXPECT_TRUE(t->is_cancelled());
 }
 
+// The timer service waits for the earliest deadline; cancelling that timer takes its entry away
+// while the service waits on it (as the change monitor does whenever it merges a rescan). The
+// service must wake, and go on with the timers left, without reading what was taken away.
+TEST(DispatchTimer, CancellingTheTimerTheServiceWaitsForIsSafe) {
+  std::atomic<int> fired{0};
+  for (int i = 0; i < 3; ++i) {
+    auto t = pf::DispatchTimer::start(pf::DispatchQueue::main(), 0.3, [&] { ++fired; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the service waits for it now
+    t->cancel();
+    // A later timer wakes the service while the cancelled deadline is still its wait's.
+    pf::DispatchTimer::start(pf::DispatchQueue::main(), 0.05, [&] { fired += 10; });
+  }
+  run_for(0.6);
+  EXPECT_EQ(fired, 30);
+}
+
 TEST(DispatchTimer, CancelOnTheQueueAfterTheDeadlineStillWithdrawsTheFiring) {
   std::atomic<int> fired{0};
   auto t = pf::DispatchTimer::start(pf::DispatchQueue::main(), 0.0, [&] { ++fired; });

@@ -132,36 +132,141 @@ std::string recovery_record(const std::string& note, dev_t dev, ino_t ino,
 
 TEST(NoteRecovery, ALeftoverCopyIsRestoredIntoTheSameFile) {
   const std::string note = folder() + "/Half.md";
-  write(note, "new text half writtenOLD TAIL");
-  struct stat st;
-  ::stat(note.c_str(), &st);
-  QDir().mkpath(QString::fromStdString(FileWriter::recovery_folder()));
-  write(FileWriter::recovery_folder() + "/x.recovery",
-        recovery_record(note, st.st_dev, st.st_ino, "new text whole"));
+  write(note, "old text, and an old tail that is longer");
+  const ino_t ino = inode(note);
+  FileWriter::interrupt_saves_for_testing(FileWriter::SaveStage::HalfwayThroughTheNote);
+  EXPECT_FALSE(FileWriter::save_note_in_place(note, "new text whole"));
+  FileWriter::interrupt_saves_for_testing(std::nullopt);
+  ASSERT_EQ(read(note), "new text, and an old tail that is longer") << "torn";
   write(FileWriter::recovery_folder() + "/.x.recovery.tmp-abc123", "partial");
   auto reports = FileWriter::restore_note_recovery_files();
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(read(note), "new text whole");
-  EXPECT_EQ(inode(note), st.st_ino);
+  EXPECT_EQ(inode(note), ino);
   EXPECT_TRUE(entries(FileWriter::recovery_folder()).empty());
+  EXPECT_EQ(entries(folder()), std::vector<std::string>{"Half.md"});
 }
 
-TEST(NoteRecovery, ACopyForAReplacedOrMissingNoteIsKeptAsideAndNothingIsOverwritten) {
+// Every order of events around an interrupted save: the save stopped at each of its steps, then
+// the note left alone, edited in place by another program, replaced by another program's atomic
+// save, or deleted, before the next launch. Both texts survive in every case: a note that holds
+// only what the save left is completed; anything else stays, with the save's text beside it.
+TEST(NoteRecovery, BothTextsSurviveEveryOrderOfEvents) {
+  using Stage = FileWriter::SaveStage;
+  const std::vector<std::pair<const char*, Stage>> stages{
+      {"after the recovery copy", Stage::AfterRecoveryCopy},
+      {"halfway through the note", Stage::HalfwayThroughTheNote},
+      {"before truncating", Stage::BeforeTruncating},
+      {"before removing the recovery copy", Stage::BeforeRemovingRecoveryCopy}};
+  enum class Outside { Nothing, EditInPlace, AtomicSave, Delete };
+  const std::vector<std::pair<const char*, Outside>> outside{
+      {"nothing", Outside::Nothing},
+      {"an edit in place", Outside::EditInPlace},
+      {"an atomic save", Outside::AtomicSave},
+      {"a deletion", Outside::Delete}};
+  // A new text longer and one shorter than the old.
+  const std::vector<std::pair<std::string, std::string>> texts{
+      {"old\nline two\n", "new\nline two, longer now\nand three\n"},
+      {"old text that is rather long\n", "short\n"}};
+  int n = 0;
+  for (const auto& [stage_name, stage] : stages) {
+    for (const auto& [outside_name, action] : outside) {
+      for (const auto& [before, now] : texts) {
+        SCOPED_TRACE(std::string(stage_name) + ", then " + outside_name + ", " +
+                     std::to_string(now.size()) + " bytes over " + std::to_string(before.size()));
+        const std::string dir = folder() + "/case" + std::to_string(++n);
+        QDir().mkpath(QString::fromStdString(dir));
+        const std::string note = dir + "/Note.md";
+        write(note, before);
+        const ino_t ino = inode(note);
+        FileWriter::interrupt_saves_for_testing(stage);
+        EXPECT_FALSE(FileWriter::save_note_in_place(note, now));
+        FileWriter::interrupt_saves_for_testing(std::nullopt);
+
+        const std::string edited = "edited elsewhere\n";
+        switch (action) {
+          case Outside::Nothing:
+            break;
+          case Outside::EditInPlace: {
+            std::ofstream out(note, std::ios::binary | std::ios::trunc);
+            out << edited;
+            break;
+          }
+          case Outside::AtomicSave:
+            write(dir + "/.Note.md.swp", edited);
+            ASSERT_EQ(::rename((dir + "/.Note.md.swp").c_str(), note.c_str()), 0);
+            break;
+          case Outside::Delete:
+            ASSERT_EQ(::unlink(note.c_str()), 0);
+            break;
+        }
+        const auto reports = FileWriter::restore_note_recovery_files();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(entries(FileWriter::recovery_folder()).empty()) << "a text is whole on disk";
+        const std::string copy = dir + "/Note (interrupted save).md";
+        if (action == Outside::Nothing) {
+          EXPECT_EQ(reports[0].outcome, pf::RecoveryReport::Outcome::Restored);
+          EXPECT_EQ(read(note), now);
+          EXPECT_EQ(inode(note), ino);
+          EXPECT_EQ(entries(dir), std::vector<std::string>{"Note.md"});
+          continue;
+        }
+        EXPECT_EQ(reports[0].outcome, pf::RecoveryReport::Outcome::KeptAside);
+        EXPECT_EQ(reports[0].kept_path, copy);
+        EXPECT_EQ(read(copy), now);
+        if (action == Outside::Delete) {
+          EXPECT_EQ(entries(dir), std::vector<std::string>{"Note (interrupted save).md"});
+        } else {
+          EXPECT_EQ(read(note), edited);
+          EXPECT_EQ(entries(dir),
+                    (std::vector<std::string>{"Note (interrupted save).md", "Note.md"}));
+        }
+      }
+    }
+  }
+}
+
+// A recovery copy never writes over anything: the name of the kept text is numbered when taken,
+// a copy of an older version (without the text from before its save) is only ever kept beside
+// the note unless the note already holds its text, and an unreadable copy is kept aside.
+TEST(NoteRecovery, KeptTextsNeverReplaceAnythingAndOldCopiesAreOnlyKept) {
   radodora::testing::LogCapture logs;
   const std::string note = folder() + "/Replaced.md";
   write(note, "someone else's newer file");
+  write(folder() + "/Replaced (interrupted save).md", "taken");
+  const std::string finished = folder() + "/Finished.md";
+  write(finished, "ours");
   QDir().mkpath(QString::fromStdString(FileWriter::recovery_folder()));
-  write(FileWriter::recovery_folder() + "/a.recovery", recovery_record(note, 1, 1, "ours"));
+  struct stat st;
+  ::stat(note.c_str(), &st);
+  write(FileWriter::recovery_folder() + "/a.recovery",
+        recovery_record(note, st.st_dev, st.st_ino, "ours"));
+  ::stat(finished.c_str(), &st);
   write(FileWriter::recovery_folder() + "/b.recovery",
-        recovery_record(folder() + "/Gone.md", 1, 1, "ours"));
+        recovery_record(finished, st.st_dev, st.st_ino, "ours"));
   write(FileWriter::recovery_folder() + "/c.recovery", "garbage");
   auto reports = FileWriter::restore_note_recovery_files();
   ASSERT_EQ(reports.size(), 3u);
-  for (const auto& r : reports)
-    EXPECT_EQ(r.outcome, pf::RecoveryReport::Outcome::KeptAside);
   EXPECT_EQ(read(note), "someone else's newer file");
-  EXPECT_EQ(entries(FileWriter::recovery_folder()).size(), 3u);
+  EXPECT_EQ(read(folder() + "/Replaced (interrupted save).md"), "taken");
+  EXPECT_EQ(read(folder() + "/Replaced (interrupted save 2).md"), "ours");
+  EXPECT_EQ(read(finished), "ours");
+  EXPECT_EQ(entries(FileWriter::recovery_folder()),
+            std::vector<std::string>{"c.recovery.unrestored"});
   EXPECT_TRUE(logs.contains("kept aside"));
+  EXPECT_TRUE(logs.contains("kept beside"));
+}
+
+// Whether a note may be written is decided from its bytes when the save is made.
+TEST(NoteSave, NeverWritesOverBytesThatAreNotText) {
+  const std::string note = folder() + "/Bytes.md";
+  const std::string bytes("\xff\xfe\x00 binary", 10);
+  write(note, bytes);
+  const auto r = FileWriter::save_note_in_place(note, "text");
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(r.not_text);
+  EXPECT_EQ(read(note), bytes);
+  EXPECT_TRUE(entries(FileWriter::recovery_folder()).empty());
 }
 
 // A child killed in the middle of a loop of saves: after the launch-time recovery the note is

@@ -121,6 +121,12 @@ std::shared_ptr<const void> ChangeMonitorOSX::retain_while_handling() {
 // ---- Events -------------------------------------------------------------------------------------
 
 void ChangeMonitorOSX::file_changed(const pf::Url& url, const FlagsRecord& flags) {
+  // An event handler: a failure (a save the store refuses, ...) is logged and the changes are
+  // saved later; nothing leaves it.
+  Database::run_handler("ChangeMonitorOSX.file_changed", [&] { handle_change(url, flags); });
+}
+
+void ChangeMonitorOSX::handle_change(const pf::Url& url, const FlagsRecord& flags) {
   Categories::dlog("ChangeMonitorOSX : file_changed: " + path_of(url));
   Categories::dlog("                               : " + names_of(flags));
   auto is = [&flags](const char* name) { return FSEventsCollection::flag(flags, name); };
@@ -156,11 +162,9 @@ void ChangeMonitorOSX::schedule_run() {
   // The block holds the source's identity: the source may be gone when it fires.
   const ps::ManagedObjectID source_id = monitored_source().object_id();
   timer_ = EM::add_timer(*delay, [source_id] {
-    try {
+    Database::run_handler("ChangeMonitorOSX.execute_operation_queue", [&] {
       if (auto* source = lookup<CollectionSource>(source_id)) source->execute_operation_queue();
-    } catch (const std::exception& e) {
-      Categories::log(std::string("ChangeMonitorOSX.execute_operation_queue: ") + e.what());
-    }
+    });
   });
 }
 
@@ -196,19 +200,23 @@ void ChangeMonitorOSX::queue_operation(ChangeOperation operation) {
 }
 
 void ChangeMonitorOSX::execute_operation_queue() {
-  const std::vector<ChangeOperation> operations = queue_;
-  for (const auto& operation : operations) {
-    auto collection = operation.collection();
-    if (!collection) {
-      Categories::dlog("ChangeMonitorOSX : skipped the rescan of " + operation.path +
-                       ", which left the library");
-      continue;
-    }
-    collection->refresh(operation.refresh_level);
-  }
-  App::notification_center().post("FolderChanged");
+  // Taken whole first: the run is this timer's (a later change arms another), and a rescan that
+  // fails does not keep the others, or later changes, from running.
+  const std::vector<ChangeOperation> operations = std::move(queue_);
   queue_.clear();
   timer_.reset();
+  for (const auto& operation : operations) {
+    Database::run_handler("ChangeMonitorOSX.execute_operation_queue", [&] {
+      auto collection = operation.collection();
+      if (!collection) {
+        Categories::dlog("ChangeMonitorOSX : skipped the rescan of " + operation.path +
+                         ", which left the library");
+        return;
+      }
+      collection->refresh(operation.refresh_level);
+    });
+  }
+  App::notification_center().post("FolderChanged");
 }
 
 // ---- Handlers -----------------------------------------------------------------------------------
@@ -219,7 +227,9 @@ void ChangeMonitorOSX::handle_removed(const pf::Url& url, const FlagsRecord&) {
   // The source's own folder is followed by its root-changed events, never deleted from here.
   if (node->is_root_node()) return;
   node->destroy();
-  Database::save_now();
+  // The node is gone from the index in memory at once; a save the store refuses now is made
+  // later.
+  Database::save_or_retry("ChangeMonitorOSX.handle_removed");
 }
 
 void ChangeMonitorOSX::handle_modified(const pf::Url& url, const FlagsRecord&) {

@@ -13,6 +13,9 @@
 // Queued rescans and the timer hold identities, never node pointers: a collection (or the
 // source) deleted while its rescan waited is skipped when the queue runs.
 //
+// No exception leaves the handling of an event or the queue's run: a failure is logged, and
+// changes a failed save left in the index are saved later (`Database::run_handler`).
+//
 // Main thread only.
 
 #include <cstdint>
@@ -100,6 +103,9 @@ class ChangeMonitorOSX : public FSEventsCollection::Delegate {
   virtual CollectionSource& monitored_source() = 0;
 
  private:
+  // What `file_changed` does, without its guard.
+  void handle_change(const platform::foundation::Url& url,
+                     const FSEventsCollection::FlagsRecord& flags);
   std::optional<ChangeOperation> operation_for_folder(const std::string& folder_path,
                                                       std::optional<int64_t> level);
   void schedule_run();

@@ -2,7 +2,9 @@
 // the next launch), the repair of invalid sources and orphans, the start-up items on their own,
 // the order files of imported folders, the cache folder, `destroy_nuclear` and its refusal, and
 // the recovery of a note save that a crash interrupted.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -14,8 +16,10 @@
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/FileWriter.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/Trash.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
 
 namespace {
@@ -360,6 +364,71 @@ TEST_F(Package, KilledNoteSavesAreRecoveredAtTheNextLaunch) {
     EXPECT_EQ(t::inode_of(path), inode) << "round " << round;
     quit();
   }
+}
+
+// A file written as another program would, last changed an hour before now: one that a process
+// killed long ago left behind.
+void make_old_file(const std::string& path) {
+  t::write_file(path, "partial");
+  const struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// Temporary files that writes killed before their rename left behind go at the next launch:
+// those in the application's own folders, and those in the library's folders as the launch's
+// scan meets them. A temporary file a write of this process may be using, and files of other
+// names, stay.
+TEST_F(Package, TheNextLaunchRemovesTemporaryFilesOfKilledWrites) {
+  launch();
+  const std::string inbox = *marked("inbox")->absolute_path();
+  const std::string package_folder = package().package_path();
+  quit();
+  const std::string settings = Categories::parent_path(pf::UserDefaults::standard()->path());
+  const std::vector<std::string> stale{settings + "/.com.tolvenhart.radodora.json.tmp-a1B2c3",
+                                       package_folder + "/.x.tmp-Zz9999",
+                                       inbox + "/.Idea.md.tmp-q0W9e8"};
+  for (const auto& path : stale)
+    make_old_file(path);
+  const std::vector<std::string> kept{inbox + "/.Other.md.tmp-abc",  // not our name
+                                      inbox + "/.Fresh.md.tmp-r5T6y7"};
+  make_old_file(kept[0]);
+  t::write_file(kept[1], "being written");
+
+  t::LogCapture log;
+  launch();
+  for (const auto& path : stale)
+    EXPECT_FALSE(FileOperations::item_exists(path)) << path;
+  for (const auto& path : kept)
+    EXPECT_TRUE(FileOperations::item_exists(path)) << path;
+  EXPECT_EQ(log.count("Removed a temporary file"), stale.size());
+}
+
+// A save cut short whose note was changed by another program before the next launch: the launch
+// keeps the change, keeps the save's text beside the note, where the scan finds it as a note of
+// its own, and tells the user where it is.
+TEST_F(Package, AnInterruptedSaveOfANoteChangedSinceIsKeptBesideItAndShown) {
+  launch();
+  auto note = LibraryTest::note(marked("inbox"), "Plans", "old plans");
+  const std::string path = *note->absolute_path();
+  quit();
+  pf::FileWriter::interrupt_saves_for_testing(pf::FileWriter::SaveStage::AfterRecoveryCopy);
+  EXPECT_FALSE(pf::FileWriter::save_note_in_place(path, "new plans"));
+  pf::FileWriter::interrupt_saves_for_testing(std::nullopt);
+  t::write_file(path, "plans changed in another editor");
+
+  t::AlertRecorder::clear();
+  launch();
+  const std::string copy = Categories::parent_path(path) + "/Plans (interrupted save).md";
+  EXPECT_EQ(t::read_file(path), "plans changed in another editor");
+  EXPECT_EQ(t::read_file(copy), "new plans");
+  ASSERT_EQ(package().kept_saves().size(), 1u);
+  EXPECT_EQ(package().kept_saves()[0].kept_path, copy);
+  const auto alerts = t::AlertRecorder::alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].informative.find(copy), std::string::npos);
+  auto found = CollectionSource::find_node_by_path_in_library(Categories::Location(copy)).node;
+  ASSERT_TRUE(found);
+  EXPECT_EQ(std::dynamic_pointer_cast<Note>(found)->content(), "new plans");
 }
 
 }  // namespace

@@ -117,6 +117,46 @@ TEST_F(NoteContent, FilesThatAreNotTextAreNeverSavedOver) {
   EXPECT_EQ(t::read_file(dir + "/Binary.md"), "edited");
 }
 
+// Whether a note's file may be written is decided from its bytes when the save is made, not from
+// what an earlier read found: bytes that became something other than text since (the note
+// fetched again, refreshed, or only read before) are never written over; a file that became
+// text is saved.
+TEST_F(NoteContent, TheFileAsItIsWhenSavingDecidesWhetherItIsWritten) {
+  const std::string binary("\xff\xfe\x00\x01 not text \xc3", 15);
+  struct Case {
+    const char* what;
+    std::string before;  // what the note's first read found
+    std::function<void(const std::shared_ptr<Note>&)> then;
+    std::string now;  // what the file holds when the save is made
+    bool saved;
+  };
+  const std::vector<Case> cases{
+      {"read as text, then refreshed by a scan", "text",
+       [](const auto& n) { n->update_node(Concerns::NoteFilesystem::UpdateFrom::Path); }, binary,
+       false},
+      {"read as text, nothing since", "text", [](const auto&) {}, binary, false},
+      {"never read", "", [](const auto&) {}, binary, false},
+      {"read as bytes, text now", binary, [](const auto&) {}, "text again", true},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto n = note(root, "Case " + std::to_string(++i));
+    const std::string path = *n->absolute_path();
+    make_file(path, c.before);
+    if (!c.before.empty()) n->content(true);
+    c.then(n);
+    make_file(path, c.now);
+    const auto notices = posted("ContentChanged", [&] { EXPECT_EQ(n->set_content("x"), c.saved); });
+    EXPECT_EQ(t::read_file(path), c.saved ? "x" : c.now);
+    EXPECT_EQ(notices.size(), c.saved ? 1u : 0u);
+    if (!c.saved) {
+      EXPECT_EQ(n->content_state(), Note::ContentState::NotText);
+      EXPECT_FALSE(n->is_content_editable());
+    }
+  }
+}
+
 // Saves go to the resolved target of a link, in place, and tell the note, then its target or
 // its aliases; a failed save says so and tells nobody.
 TEST_F(NoteContent, SavesInPlaceThroughLinksWithTheirNotices) {

@@ -2,6 +2,7 @@
 // every kind reach the index (at once in the test build, and with the release latency and
 // coalescing switched on), bursts give one rescan, the application's own saves none; the queue's
 // merging, the choice of handler, and the cases that must never cost the index a node.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/FileWriter.h"
+#include "platform/store/Coordinator.h"
 #include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
 
 namespace {
@@ -275,6 +277,95 @@ TEST_F(ChangeMonitor, SwitchingOffWhileARunIsPending) {
   EXPECT_EQ(folder_changed, std::vector<std::string>{"(none)"});
   EXPECT_FALSE(source->timer());
   EXPECT_FALSE(source->is_file_monitoring());
+}
+
+}  // namespace
+
+namespace {
+
+// Another program holds the index store's write lock (BEGIN IMMEDIATE) past the store's busy
+// timeout, shortened here, while changes arrive from the folder.
+class ChangeMonitorWithStoreLocked : public ChangeMonitor {
+ protected:
+  void SetUp() override {
+    platform::store::PersistentStoreCoordinator::set_busy_timeout_for_testing(100);
+    ChangeMonitor::SetUp();
+    Database::set_first_retry_delay_for_testing(0.05);
+    store_path = Database::database_url()->path();
+  }
+  void TearDown() override {
+    release();
+    ChangeMonitor::TearDown();
+    platform::store::PersistentStoreCoordinator::set_busy_timeout_for_testing(
+        platform::store::PersistentStoreCoordinator::kBusyTimeoutMilliseconds);
+  }
+  void hold() {
+    ASSERT_EQ(sqlite3_open(store_path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  void release() {
+    if (!other) return;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    other = nullptr;
+  }
+  // The notes of that name in the store file, as a third program reads it.
+  int stored_notes(const std::string& name) {
+    sqlite3* reader = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(store_path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* statement = nullptr;
+      sqlite3_prepare_v2(reader, "SELECT count(*) FROM \"Note\" WHERE name = ?", -1, &statement,
+                         nullptr);
+      sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(reader);
+    return count;
+  }
+
+  std::string store_path;
+  sqlite3* other = nullptr;
+};
+
+// A save that fails inside the folder-watch handler ends nothing: the removal stands in the index
+// at once, the save is tried again until the lock is gone, the user hears of it once, and the
+// monitor goes on working.
+TEST_F(ChangeMonitorWithStoreLocked, AFailedSaveInTheWatchHandlerIsMadeOnceTheLockIsGone) {
+  auto gone = note(root, "gone", "x");
+  monitor();
+  pf::OwnWrites::forget_all();
+  ASSERT_EQ(stored_notes("gone"), 1);
+  t::LogCapture log;
+  hold();
+
+  ASSERT_TRUE(outside_remove(dir + "/gone.md"));
+  ASSERT_TRUE(t::run_until([&] { return gone->is_deleted(); }, kTimeout));
+  ASSERT_TRUE(t::run_until([&] { return log.contains("the index could not be saved"); }, kTimeout));
+  EXPECT_TRUE(log.contains("ChangeMonitorOSX.handle_removed"));
+  EXPECT_TRUE(Database::is_save_retry_armed());
+  // A new note found by the rescan meanwhile: its save fails as well, and waits with the rest.
+  make_file(dir + "/new.md", "y");
+  ASSERT_TRUE(t::run_until([&] { return find_note("new.md") != nullptr; }, kTimeout));
+
+  // The saves keep failing: the user is told once, however often they are tried.
+  ASSERT_TRUE(t::run_until([&] { return !t::AlertRecorder::alerts().empty(); }, kTimeout));
+  t::run_for(0.5);
+  EXPECT_EQ(t::AlertRecorder::alerts().size(), 1u);
+  EXPECT_EQ(stored_notes("gone"), 1) << "nothing reached the store while it was locked";
+  EXPECT_EQ(stored_notes("new"), 0);
+
+  release();
+  ASSERT_TRUE(t::run_until([&] { return stored_notes("gone") == 0; }, kTimeout))
+      << "the deletion is saved once the lock is gone";
+  EXPECT_EQ(stored_notes("new"), 1);
+  EXPECT_FALSE(Database::has_unsaved_changes());
+
+  make_file(dir + "/after.md", "z");
+  ASSERT_TRUE(settles());
+  EXPECT_EQ(stored_notes("after"), 1);
+  EXPECT_EQ(t::AlertRecorder::alerts().size(), 1u);
 }
 
 }  // namespace

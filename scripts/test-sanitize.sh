@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/ (a
+# folder of its own: the flags differ from build/'s, and tcmalloc is off there) and runs the
+# whole test suite headless. Arguments go to ctest (say -L platform, or --repeat until-fail:3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+BUILD_DIR=${BUILD_DIR:-build-sanitize}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRADODORA_SANITIZE=ON
+fi
+cmake --build "$BUILD_DIR"
+# The same settings as the tests' own (cmake/Radodora.cmake), for the runs that list the tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:halt_on_error=1:detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan.supp:print_suppressions=0}
+cd "$BUILD_DIR"
+jobs=$(nproc)
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1440x900x24" ctest --output-on-failure -j "$jobs" "$@"
+fi
+exec ctest --output-on-failure -j "$jobs" "$@"
