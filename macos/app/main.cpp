@@ -13,6 +13,7 @@
 #include "platform/appkit/AlertPresenter.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/Signals.h"
 #include "platform/web/Schemes.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
   const int status = application.run();
   pf::OpenRequests::stop();
   delegate.application_will_terminate();
+  // A page still building in the background ends before the program's statics are destroyed.
+  pf::DispatchQueue::wait_for_background_work(10);
   application.set_delegate(nullptr);
   return delegate.is_launch_failed() ? 1 : status;
 }

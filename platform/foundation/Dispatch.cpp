@@ -57,6 +57,10 @@ QThreadPool& pool() {
 
 }  // namespace
 
+bool DispatchQueue::wait_for_background_work(double seconds) {
+  return pool().waitForDone(static_cast<int>(seconds * 1000));
+}
+
 class DispatchQueueAccess {
  public:
   static void run(DispatchQueue* q, const DispatchQueue::Task& task) { run_guarded(q, task); }

@@ -26,6 +26,10 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   static std::shared_ptr<DispatchQueue> create(std::string label, Kind kind = Kind::Serial);
   static std::shared_ptr<DispatchQueue> current();
   static bool is_main_thread();
+  // Waits until no block of any queue but the main one runs or waits to run, at most the given
+  // time; answers whether they all finished. The process calls it before it ends, so that no
+  // block still runs while the program's statics are destroyed.
+  static bool wait_for_background_work(double seconds);
 
   // Queues the task; never runs it inside this call.
   void async(Task task);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/Alerts.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/TestHooks.h"
@@ -147,6 +148,8 @@ int run_test_main(int argc, char** argv,
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FixtureHomes);
   int rc = RUN_ALL_TESTS();
+  // Work a test left on the queues (a page still building) ends before the statics go.
+  pf::DispatchQueue::wait_for_background_work(30);
 
   pf::TestHooks::run_fixture_resets();
   if (!std::getenv("RADODORA_KEEP_TEST_HOME"))

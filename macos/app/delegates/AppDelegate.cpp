@@ -229,9 +229,12 @@ void AppDelegate::build_window() {
         ak::Size(MainController::DEFAULT_WIDTH, MainController::DEFAULT_HEIGHT));
   create_toolbar_items();
   // Closing the main window is a request to quit, answered like any other.
+  // Quitting closes every window: once it is decided, the window goes.
   main_window_->set_should_close_handler([] {
-    if (auto* app = pf::Application::shared()) app->terminate();
-    return false;
+    auto* app = pf::Application::shared();
+    if (!app || app->is_terminating()) return true;
+    app->terminate();
+    return app->is_terminating();
   });
   if (is_launch_probe()) {
     main_window_->set_first_display_handler([] {

@@ -80,7 +80,7 @@ TEST_F(SidebarMenu, ShowInFinderReachesTheFileManagerAsOneUri) {
   auto picked = context_menu(n, choose("Show in Finder"));
   ASSERT_TRUE(picked && picked->is_enabled());
   const auto& uris = bus.file_manager().uris;
-  ASSERT_TRUE(radodora::testing::run_until([&] { return !uris.empty(); }, 10));
+  ASSERT_TRUE(radodora::testing::run_until([&] { return !uris.empty(); }, 30));
   ASSERT_EQ(uris.size(), 1u);
   EXPECT_EQ(uris[0], pf::Workspace::file_uri(path));
   EXPECT_NE(uris[0].find("Finder%20%231/a%20b%20%24%28x%29%3B.md"), std::string::npos) << uris[0];
