@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -85,6 +86,14 @@ int answer_of(const QMessageBox& box, const std::vector<QAbstractButton*>& butto
   return cancel;
 }
 
+// Keeps the alert above its window also where no window manager stacks dialogs.
+void raise_when_shown(QWidget* box) {
+  QTimer::singleShot(0, box, [box] {
+    box->raise();
+    box->activateWindow();
+  });
+}
+
 // A sheet: modal to its window only; the completion gets the answer when the box closes.
 void show_sheet(const pf::AlertRequest& request, QPointer<QWidget> window) {
   QWidget* parent = window ? window.data() : parent_window();
@@ -103,12 +112,14 @@ void show_sheet(const pf::AlertRequest& request, QPointer<QWidget> window) {
                      }
                    });
   box->open();
+  raise_when_shown(box);
 }
 
 int show_dialog(const pf::AlertRequest& request) {
   QMessageBox box(parent_window());
   auto [buttons, cancel] = fill(box, request);
   if (box.parentWidget()) box.setWindowModality(Qt::WindowModal);
+  raise_when_shown(&box);
   box.exec();
   return answer_of(box, buttons, cancel);
 }

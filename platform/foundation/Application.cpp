@@ -38,9 +38,11 @@ Application* Application::shared() {
 namespace {
 // The event loop ends at its next turn: also when asked before it started, or from inside a
 // handler that is still running.
+// `exit`, not `quit`: quitting was decided already, so no window may refuse it, and a modal
+// dialog's loop that runs meanwhile ends too.
 void quit_event_loop() {
   if (auto* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 }  // namespace
 
