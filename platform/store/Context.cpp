@@ -450,6 +450,15 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
               sql::Statement*& slot = count == 1 ? single : batch;
               if (!slot) slot = &c->cached(count == 1 ? single_text : batch_text);
               sql::Statement& ins = *slot;
+              // The objects lie scattered in memory and SQLite's work between batches pushes
+              // them out of the caches: the batch's objects are asked for at once, then their
+              // values and relationships, rather than waited for one after another.
+              for (size_t j = from; j < from + count; ++j)
+                __builtin_prefetch(dirty[list[j]].get());
+              for (size_t j = from; j < from + count; ++j) {
+                __builtin_prefetch(dirty[list[j]]->values_.data());
+                __builtin_prefetch(dirty[list[j]]->to_one_.data());
+              }
               int k = 1;
               for (size_t j = from; j < from + count; ++j) {
                 const auto& o = dirty[list[j]];
