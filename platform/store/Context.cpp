@@ -456,7 +456,11 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
               for (size_t j = from; j < from + count; ++j)
                 __builtin_prefetch(dirty[list[j]].get());
               for (size_t j = from; j < from + count; ++j) {
-                __builtin_prefetch(dirty[list[j]]->values_.data());
+                const auto& values = dirty[list[j]]->values_;
+                const char* first = reinterpret_cast<const char*>(values.data());
+                const char* end = reinterpret_cast<const char*>(values.data() + values.size());
+                for (const char* line = first; line < end; line += 64)
+                  __builtin_prefetch(line);
                 __builtin_prefetch(dirty[list[j]]->to_one_.data());
               }
               int k = 1;
