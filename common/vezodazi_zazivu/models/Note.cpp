@@ -237,7 +237,8 @@ std::string Note::content_no_metadata(bool refresh) {
   std::lock_guard lock(content_mutex_);
   if (!split_) {
     auto r = MarkdownTransforms::FrontMatter::content_with_metadata(content_.value_or(""));
-    split_ = MarkdownSplit{std::move(r.content), std::move(r.metadata)};
+    split_ =
+        std::make_unique<MarkdownSplit>(MarkdownSplit{std::move(r.content), std::move(r.metadata)});
   }
   return split_->content;
 }
@@ -247,7 +248,8 @@ pf::Dictionary Note::metatdata(bool refresh) {
   std::lock_guard lock(content_mutex_);
   if (!split_) {
     auto r = MarkdownTransforms::FrontMatter::content_with_metadata(content_.value_or(""));
-    split_ = MarkdownSplit{std::move(r.content), std::move(r.metadata)};
+    split_ =
+        std::make_unique<MarkdownSplit>(MarkdownSplit{std::move(r.content), std::move(r.metadata)});
   }
   return split_->metadata;
 }

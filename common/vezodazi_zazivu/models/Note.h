@@ -134,7 +134,8 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
  private:
   mutable std::mutex content_mutex_;
   std::optional<std::string> content_;
-  std::optional<MarkdownSplit> split_;
+  // Made when first asked for; most notes of a library are never opened.
+  std::unique_ptr<MarkdownSplit> split_;
   ContentState content_state_ = ContentState::Unread;
   std::optional<int64_t> cursor_line_number_;
 };
