@@ -91,6 +91,10 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
     if (floor_first) floors.push_back(rows.insert_seconds(folder + "/floor.sqlite"));
     const std::string path = folder + "/store-" + std::to_string(n++) + ".sqlite";
     auto ctx = open_root(path);
+    // The floor opens its connection untimed; so does the store (a count opens it).
+    ps::FetchRequest count;
+    count.entity_name = "Note";
+    if (ctx->count_for_fetch_request(count) != 0) throw std::runtime_error("the store is not new");
     state.ResumeTiming();
     insert_nodes(ctx, 10, 998);
     ps::StoreError error;

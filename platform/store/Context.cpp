@@ -140,7 +140,7 @@ ManagedObjectPtr ManagedObjectContext::Impl::materialize(const ManagedObjectID& 
   object->values_ = std::move(state.attributes);
   object->to_one_ = std::move(state.to_one);
   object->commit_current();
-  object->to_many_.assign(entity.relationships().size(), std::nullopt);
+  object->to_many_.assign(entity.to_many_count(), std::nullopt);
   registered.emplace(id.node(), object);
   object->awake_from_fetch();
   return object;
@@ -163,10 +163,10 @@ void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const Relatio
   if (r.inverse) {
     const RelationshipDescription& inv = *r.inverse;
     if (inv.to_many) {
-      if (auto old = registered_object(old_id); old && old->to_many_[inv.index])
-        old->to_many_[inv.index]->remove(object.id_);
-      if (destination && destination->to_many_[inv.index])
-        destination->to_many_[inv.index]->add(object.id_);
+      if (auto old = registered_object(old_id); old && old->to_many_[inv.to_many_index])
+        old->to_many_[inv.to_many_index]->remove(object.id_);
+      if (destination && destination->to_many_[inv.to_many_index])
+        destination->to_many_[inv.to_many_index]->add(object.id_);
     } else {
       if (auto old = object_for_id(old_id); old && old->to_one_[inv.index] == object.id_) {
         old->keep_committed();
@@ -195,7 +195,7 @@ void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const Relatio
 
 const std::vector<ManagedObjectID>& ManagedObjectContext::Impl::load_to_many(
     ManagedObject& object, const RelationshipDescription& r) {
-  auto& slot = object.to_many_[r.index];
+  auto& slot = object.to_many_[r.to_many_index];
   if (!slot) {
     FetchRequest request;
     request.entity_name = r.destination->name();
@@ -204,9 +204,9 @@ const std::vector<ManagedObjectID>& ManagedObjectContext::Impl::load_to_many(
     ManagedObject::RelatedIds related;
     for (const auto& o : fetch(request))
       related.add(o->id_);
-    object.to_many_[r.index] = std::move(related);
+    object.to_many_[r.to_many_index] = std::move(related);
   }
-  return object.to_many_[r.index]->ids;
+  return object.to_many_[r.to_many_index]->ids;
 }
 
 void ManagedObjectContext::Impl::detach_from_inverses(ManagedObject& object) {
@@ -216,7 +216,7 @@ void ManagedObjectContext::Impl::detach_from_inverses(ManagedObject& object) {
     auto dest = registered_object(dest_id);
     if (!dest) continue;
     if (r.inverse->to_many) {
-      if (auto& related = dest->to_many_[r.inverse->index]) related->remove(object.id_);
+      if (auto& related = dest->to_many_[r.inverse->to_many_index]) related->remove(object.id_);
     } else if (dest->to_one_[r.inverse->index] == object.id_) {
       dest->keep_committed();
       dest->to_one_[r.inverse->index] = ManagedObjectID();
@@ -321,9 +321,8 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
     copy->context_ = p.self;
     copy->values_ = o->values_;
     copy->to_one_.assign(entity.relationships().size(), ManagedObjectID());
-    copy->to_many_.assign(entity.relationships().size(), std::nullopt);
-    for (const auto& r : entity.relationships())
-      if (r.to_many) copy->to_many_[r.index].emplace();
+    // New: every to-many relationship is known to be empty.
+    copy->to_many_.assign(entity.to_many_count(), ManagedObject::RelatedIds());
     copy->inserted_ = true;
     p.registered.emplace(copy->id_.node(), copy);
     p.track(copy);
@@ -450,6 +449,19 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
               sql::Statement*& slot = count == 1 ? single : batch;
               if (!slot) slot = &c->cached(count == 1 ? single_text : batch_text);
               sql::Statement& ins = *slot;
+              // The objects lie scattered in memory and SQLite's work between batches pushes
+              // them out of the caches: the batch's objects are asked for at once, then their
+              // values and relationships, rather than waited for one after another.
+              for (size_t j = from; j < from + count; ++j)
+                __builtin_prefetch(dirty[list[j]].get());
+              for (size_t j = from; j < from + count; ++j) {
+                const auto& values = dirty[list[j]]->values_;
+                const char* first = reinterpret_cast<const char*>(values.data());
+                const char* end = reinterpret_cast<const char*>(values.data() + values.size());
+                for (const char* line = first; line < end; line += 64)
+                  __builtin_prefetch(line);
+                __builtin_prefetch(dirty[list[j]]->to_one_.data());
+              }
               int k = 1;
               for (size_t j = from; j < from + count; ++j) {
                 const auto& o = dirty[list[j]];
@@ -971,9 +983,7 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity
   for (const auto& a : entity->attributes())
     object->values_.push_back(a.default_value);
   object->to_one_.assign(entity->relationships().size(), ManagedObjectID());
-  object->to_many_.assign(entity->relationships().size(), std::nullopt);
-  for (const auto& r : entity->relationships())
-    if (r.to_many) object->to_many_[r.index].emplace();
+  object->to_many_.assign(entity->to_many_count(), ManagedObject::RelatedIds());
   object->inserted_ = true;
   d_->registered.emplace(object->id_.node(), object);
   d_->track(object);
@@ -1216,8 +1226,8 @@ void ManagedObjectContext::merge_changes(const ChangeSet& changes) {
   if (!changes.inserted.empty() || !changes.deleted.empty())
     for (auto& [node, o] : d_->registered)
       if (!o->inserted_)
-        for (size_t i = 0; i < o->to_many_.size(); ++i)
-          if (o->entity().relationships()[i].to_many) o->to_many_[i].reset();
+        for (auto& cache : o->to_many_)
+          cache.reset();
 }
 
 std::string ManagedObjectContext::description() const {

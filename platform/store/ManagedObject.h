@@ -142,7 +142,8 @@ class ManagedObject : public platform::foundation::Object {
                                [&](const ManagedObjectID& x) { return x.node() == id.node(); }));
     }
   };
-  std::vector<std::optional<RelatedIds>> to_many_;  // loaded on first use
+  // One slot per to-many relationship (`to_many_index`), loaded on first use.
+  std::vector<std::optional<RelatedIds>> to_many_;
   bool inserted_ = false;
   bool deleted_ = false;
   bool tracked_ = false;  // listed among the context's changed objects

@@ -53,6 +53,8 @@ struct RelationshipDescription {
   bool to_many = false;
   DeleteRule delete_rule = DeleteRule::Nullify;
   size_t index = 0;  // position among the entity's relationships
+  // Position among the entity's to-many relationships (objects keep a slot for those only).
+  size_t to_many_index = 0;
   const EntityDescription* destination = nullptr;
   const RelationshipDescription* inverse = nullptr;
 
@@ -70,12 +72,14 @@ class EntityDescription {
   const AttributeDescription* attribute(std::string_view name) const;
   const RelationshipDescription* relationship(std::string_view name) const;
   size_t index() const { return index_; }  // position in the model
+  size_t to_many_count() const { return to_many_count_; }
 
  private:
   friend class ManagedObjectModel;
   std::string name_;
   std::string class_name_;
   size_t index_ = 0;
+  size_t to_many_count_ = 0;
   std::vector<AttributeDescription> attributes_;
   std::vector<RelationshipDescription> relationships_;
 };

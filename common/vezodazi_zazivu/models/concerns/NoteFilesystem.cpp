@@ -484,18 +484,18 @@ std::optional<std::string> NoteFilesystem::shareable_cache_filename() const {
 std::optional<pf::Url> NoteFilesystem::bookmark_url(bool use_cache) {
   const auto data = bookmark();
   if (!data) return std::nullopt;
-  if (decoded_bookmark_url_ && use_cache) return decoded_bookmark_url_;
+  if (resolved_bookmark_ && resolved_bookmark_->url && use_cache) return resolved_bookmark_->url;
   const BookmarkResolution r = FileSystem::resolve_security_bookmark(*data);
-  original_bookmark_path_ = r.url ? Categories::to_path(*r.url) : r.error_path;
-  decoded_bookmark_url_ = r.url;
-  return decoded_bookmark_url_;
+  if (!resolved_bookmark_) resolved_bookmark_ = std::make_unique<ResolvedBookmark>();
+  resolved_bookmark_->original_path = r.url ? Categories::to_path(*r.url) : r.error_path;
+  resolved_bookmark_->url = r.url;
+  return resolved_bookmark_->url;
 }
 
 void NoteFilesystem::set_bookmark_url(const std::optional<Location>& location) {
   set_bookmark(location ? FileSystem::create_security_bookmark(*location) : std::nullopt);
   Database::save_now();
-  original_bookmark_path_.reset();
-  decoded_bookmark_url_.reset();
+  resolved_bookmark_.reset();
 }
 
 bool NoteFilesystem::enable_access() {

@@ -225,7 +225,8 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   // Stores a new bookmark of the location (none for nothing), saves, forgets the resolution.
   void set_bookmark_url(const std::optional<Categories::Location>& location);
   const std::optional<std::string>& original_bookmark_path() const {
-    return original_bookmark_path_;
+    static const std::optional<std::string> none;
+    return resolved_bookmark_ ? resolved_bookmark_->original_path : none;
   }
   bool enable_access();
   void disable_access();
@@ -244,8 +245,13 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   std::optional<pf::FileReference> filereference_;
   std::optional<std::string> rendered_cache_filename_;
   bool cache_name_from_temporary_id_ = false;
-  std::optional<pf::Url> decoded_bookmark_url_;
-  std::optional<std::string> original_bookmark_path_;
+  // What the bookmark resolved to, kept apart: few nodes have a bookmark, and a scan makes
+  // every node of the library.
+  struct ResolvedBookmark {
+    std::optional<pf::Url> url;
+    std::optional<std::string> original_path;
+  };
+  std::unique_ptr<ResolvedBookmark> resolved_bookmark_;
 };
 
 }  // namespace Concerns
