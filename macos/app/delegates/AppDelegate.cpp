@@ -243,9 +243,15 @@ void AppDelegate::build_window() {
     });
   }
   main_window_->order_front();
-  expand_previous_selection();
-  main_controller_->show_left_out_notice();
-  if (is_launch_probe()) report_restored_page(0);
+  // The last selection is restored as soon as the window is up (the event loop's first turn, or
+  // the privacy question's): showing its page starts the web engine, which need not hold back
+  // the window's first appearance.
+  pf::RunLoopTimer::scheduled(0, [this](pf::RunLoopTimer&) {
+    if (!main_controller_) return;
+    expand_previous_selection();
+    main_controller_->show_left_out_notice();
+    if (is_launch_probe()) report_restored_page(0);
+  });
 }
 
 // A launch probe reports when the restored selection's page has loaded (or that nothing was
