@@ -224,9 +224,9 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   std::optional<pf::Url> bookmark_url(bool use_cache = true);
   // Stores a new bookmark of the location (none for nothing), saves, forgets the resolution.
   void set_bookmark_url(const std::optional<Categories::Location>& location);
-  const std::optional<std::string>& original_bookmark_path() const {
-    static const std::optional<std::string> none;
-    return resolved_bookmark_ ? resolved_bookmark_->original_path : none;
+  // A copy: the resolution it comes from is dropped whenever the bookmark changes.
+  std::optional<std::string> original_bookmark_path() const {
+    return resolved_bookmark_ ? resolved_bookmark_->original_path : std::nullopt;
   }
   bool enable_access();
   void disable_access();
