@@ -10,6 +10,9 @@
 namespace memory = platform::foundation::Memory;
 
 TEST(Memory, FreedMemoryGoesBackToTheSystemWhenAsked) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory in quarantine";
+#endif
   constexpr size_t kBlock = 1 << 20, kBlocks = 64;
   memory::release_free_memory();
   const int64_t before = memory::resident_bytes();
