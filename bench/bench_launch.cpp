@@ -53,7 +53,6 @@ class LaunchHome {
     env.insert("XDG_RUNTIME_DIR", home_ + "/runtime");
     env.insert("XDG_DOCUMENTS_DIR", home_ + "/Documents");
     if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     env.insert("RADODORA_LAUNCH_PROBE", "1");
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::SeparateChannels);

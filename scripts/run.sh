@@ -5,8 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
-# Qt WebEngine's sandbox cannot run as root.
-if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the application under Xvfb" >&2
   exec xvfb-run -a -s "-screen 0 1440x900x24" "$BUILD_DIR/bin/radodora" "$@"

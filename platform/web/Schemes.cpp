@@ -1,8 +1,11 @@
 #include "platform/web/Schemes.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QWebEngineUrlScheme>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace platform::web {
@@ -13,6 +16,8 @@ void register_schemes() {
     // The engine shares its drawing context with the widgets; this must be known before the
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Without this the engine ends the process when the first page is shown as root.
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QWebEngineUrlScheme page(kPageScheme);
     page.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Neither local nor allowed local access: pages of this scheme cannot reach "file:" URLs.

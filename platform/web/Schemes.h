@@ -18,7 +18,9 @@ namespace platform::web {
 inline constexpr const char* kPageScheme = "radodora-page";
 inline constexpr const char* kObjectLinkScheme = "x-coredata";
 
-// Registers both schemes with the web engine; call before the QApplication is made. Idempotent.
+// Registers both schemes with the web engine and sets what else the engine must know before the
+// QApplication is made: the shared drawing context, and, for a process running as root (whose
+// sandbox the engine refuses to start), no sandbox. Idempotent.
 void register_schemes();
 
 }  // namespace platform::web

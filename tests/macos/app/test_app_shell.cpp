@@ -48,7 +48,6 @@ class Executable : public ::testing::Test {
     env.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/.cache"));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_ + "/runtime"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");  // the engine's sandbox refuses root
     // No privacy question to answer; the process keeps running until it is told to quit.
     env.insert("RADODORA_LAUNCH_PROBE", probe);
     app.setProcessEnvironment(env);
