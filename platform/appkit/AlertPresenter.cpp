@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -86,13 +87,33 @@ int answer_of(const QMessageBox& box, const std::vector<QAbstractButton*>& butto
   return cancel;
 }
 
-// Keeps the alert above its window also where no window manager stacks dialogs.
-void raise_when_shown(QWidget* box) {
-  QTimer::singleShot(0, box, [box] {
-    box->raise();
-    box->activateWindow();
-  });
-}
+// Keeps an alert above its window also where no window manager stacks dialogs: once shown, and
+// again whenever the toolkit makes the window's native surface anew (the first web page put into
+// a window does), which brings the window back on top.
+class KeepAbove : public QObject {
+ public:
+  explicit KeepAbove(QWidget* box) : QObject(box), box_(box) {
+    if (QWidget* parent = box->parentWidget()) parent->window()->installEventFilter(this);
+    raise_soon();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WinIdChange) raise_soon();
+    return false;
+  }
+
+ private:
+  void raise_soon() {
+    QTimer::singleShot(0, box_, [box = box_] {
+      box->raise();
+      box->activateWindow();
+    });
+  }
+  QWidget* box_;
+};
+
+void raise_when_shown(QWidget* box) { new KeepAbove(box); }
 
 // A sheet: modal to its window only; the completion gets the answer when the box closes.
 void show_sheet(const pf::AlertRequest& request, QPointer<QWidget> window) {
