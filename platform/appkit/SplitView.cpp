@@ -287,14 +287,14 @@ void SplitView::save_frames() {
     frames.push_back(pf::Value(frame_text(f, state_[i].collapsed)));
   }
   pf::UserDefaults::standard()->set_object(pf::Value(std::move(frames)),
-                                           "NSSplitView Subview Frames " + autosave_name_);
+                                           autosave_key(autosave_name_));
 }
 
 void SplitView::set_autosave_name(const std::string& name) {
   autosave_name_ = name;
   if (name.empty()) return;
   const pf::Value saved =
-      pf::UserDefaults::standard()->object_for_key("NSSplitView Subview Frames " + name);
+      pf::UserDefaults::standard()->object_for_key(autosave_key(name));
   if (saved.is_array() && saved.as_array().size() == panes_.size()) {
     std::vector<std::pair<Rect, bool>> frames;
     for (const auto& v : saved.as_array()) {

@@ -41,6 +41,10 @@ class SplitView : public View {
   static constexpr double kDividerThickness = 1.0;
   // The text of a pane's frame as the autosave keeps it ("0.0, 0.0, 250.0, 600.0, NO").
   static std::string frame_text(const Rect& frame, bool collapsed);
+  // The user-defaults key of the frames kept under an autosave name.
+  static std::string autosave_key(const std::string& name) {
+    return "NSSplitView Subview Frames " + name;
+  }
   // The frame and collapsed flag a text gives; nothing for a text of another form.
   static std::optional<std::pair<Rect, bool>> parse_frame_text(const std::string& text);
 

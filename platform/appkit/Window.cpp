@@ -358,7 +358,7 @@ std::optional<Rect> Window::parse_frame_descriptor(const std::string& text) {
 bool Window::set_frame_autosave_name(const std::string& name) {
   autosave_name_ = name;
   if (name.empty()) return false;
-  const pf::Value kept = pf::UserDefaults::standard()->object_for_key("NSWindow Frame " + name);
+  const pf::Value kept = pf::UserDefaults::standard()->object_for_key(frame_autosave_key(name));
   if (!kept.is_string()) {
     save_frame();
     return false;
@@ -374,7 +374,7 @@ void Window::save_frame() {
   const Rect f = frame();
   if (f.size.width <= 0 || f.size.height <= 0) return;
   pf::UserDefaults::standard()->set_object(pf::Value(frame_descriptor(f, screen_area_for(f))),
-                                           "NSWindow Frame " + autosave_name_);
+                                           frame_autosave_key(autosave_name_));
 }
 
 void Window::add_key_equivalent(const std::string& keys, std::function<void()> block) {

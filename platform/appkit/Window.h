@@ -102,6 +102,8 @@ class Window : public PlatformObject {
   // screen would show any of it (the frame then stays as it is).
   bool set_frame_autosave_name(const std::string& name);
   static std::string frame_descriptor(const Rect& frame, const Rect& screen);
+  // The user-defaults key of the frame kept under an autosave name.
+  static std::string frame_autosave_key(const std::string& name) { return "NSWindow Frame " + name; }
   static std::optional<Rect> parse_frame_descriptor(const std::string& text);
 
   // ---- Full screen, moving, closing ----

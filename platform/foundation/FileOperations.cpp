@@ -1,5 +1,6 @@
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/FileWriter.h"
+#include "platform/foundation/Workspace.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QString>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -380,23 +380,6 @@ WriteResult FileOperations::remove(const std::string& path) {
 
 namespace {
 
-// The trash's information files name the original path URL-escaped: every byte but the
-// unreserved ones and "/" as "%XX".
-std::string escaped_trash_path(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 // Writes the escaped original path into the information file of an item just moved to the
 // trash, so that the desktop's trash restores it under its own name. Qt leaves the path as it is.
 void escape_trash_info(const std::string& original, const std::string& in_trash) {
@@ -407,13 +390,12 @@ void escape_trash_info(const std::string& original, const std::string& in_trash)
   if (parent == std::string::npos || files_folder.substr(parent + 1) != "files") return;
   const std::string info = files_folder.substr(0, parent) + "/info/" +
                            in_trash.substr(slash + 1) + ".trashinfo";
-  std::FILE* f = std::fopen(info.c_str(), "rb");
-  if (!f) return;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
+  const FileRead read = FileOperations::read(info);
+  if (read.status != FileRead::Status::Ok) return;
+  const std::string& text = read.bytes;
+  // The path as the trash's information files name it: URL-escaped, as a file URI's path is.
+  const std::string escaped =
+      "Path=" + Workspace::file_uri(original).substr(std::strlen("file://"));
   std::string fixed;
   size_t start = 0;
   bool changed = false;
@@ -422,7 +404,6 @@ void escape_trash_info(const std::string& original, const std::string& in_trash)
     const size_t stop = end == std::string::npos ? text.size() : end;
     std::string line = text.substr(start, stop - start);
     if (line.rfind("Path=", 0) == 0) {
-      const std::string escaped = "Path=" + escaped_trash_path(original);
       changed = changed || line != escaped;
       line = escaped;
     }

@@ -1,6 +1,5 @@
 #include "macos/app/controllers/ContentSplitController.h"
 
-#include <cctype>
 
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
@@ -254,25 +253,13 @@ void ContentSplitController::restore_autosaved_positions() {
 
 std::optional<int64_t> ContentSplitController::autosaved_divider_position() const {
   const pf::Value frames =
-      pf::UserDefaults::standard()->object_for_key("NSSplitView Subview Frames " + AUTOSAVE_NAME());
+      pf::UserDefaults::standard()->object_for_key(ak::SplitView::autosave_key(AUTOSAVE_NAME()));
   if (!frames.is_array() || frames.as_array().size() < 2) return std::nullopt;
   const auto text = frames.as_array()[1].text();
-  if (!text) return std::nullopt;
-  // The third field, the pane's width, by its leading digits.
-  std::string field;
-  size_t start = 0;
-  for (int i = 0; i < 2; ++i) {
-    const size_t comma = text->find(", ", start);
-    if (comma == std::string::npos) return std::nullopt;
-    start = comma + 2;
-  }
-  field = text->substr(start, text->find(", ", start) - start);
-  int64_t value = 0;
-  size_t i = 0;
-  for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i)
-    value = value * 10 + (field[i] - '0');
-  if (i == 0) return std::nullopt;
-  return value;
+  const auto pane = text ? ak::SplitView::parse_frame_text(*text) : std::nullopt;
+  if (!pane) return std::nullopt;
+  // The second pane's width in whole points ("799.0" gives 799).
+  return static_cast<int64_t>(pane->first.size.width);
 }
 
 // ---- Responder -------------------------------------------------------------------------------

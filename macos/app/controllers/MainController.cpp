@@ -30,7 +30,7 @@ namespace pf = platform::foundation;
 using Concerns::NodePtr;
 
 const std::string& MainController::SIDEBAR_FRAMES_KEY() {
-  static const std::string key = "NSSplitView Subview Frames sidebar_position";
+  static const std::string key = ak::SplitView::autosave_key("sidebar_position");
   return key;
 }
 
@@ -224,11 +224,6 @@ bool MainController::enable_history_forward() const {
   return web_history_.forward_list_count() > 0 && !content_controller_->is_currently_editing();
 }
 
-NodePtr MainController::selected_item() const {
-  return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(
-      Database::find_by_unique_id(Preferences::current_selected_item()));
-}
-
 // ---- Page links ------------------------------------------------------------------------------
 
 NodePtr MainController::find_item(const pf::Value& record) const {
@@ -311,8 +306,9 @@ void MainController::create_spark_clicked(ak::UserInterfaceItem*) {
     sidebar_controller_->sidebar_data_source()->reload_sources();
     sidebar_controller_->reload_sidebar_data();
   }
-  // The note under edit is saved first; when that fails the spark note is not opened.
-  if (content_controller_->is_currently_editing() && !content_controller_->save_menu()) return;
+  // Unsaved changes are saved first; when that fails the spark note is not selected nor opened.
+  // (A clean editor's save cannot fail, and the spark command saves it anyway.)
+  if (content_controller_->is_document_dirty() && !content_controller_->save_menu()) return;
   dont_select_ = true;
   if (spark) sidebar_controller_->expand_select_item(spark);
   dont_select_ = false;

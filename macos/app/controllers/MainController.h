@@ -47,7 +47,6 @@ class MainController : public platform::appkit::SplitViewController {
   platform::appkit::BackForwardList& web_history() { return web_history_; }
   bool track_history() const { return track_history_; }
   bool dont_select() const { return dont_select_; }
-  platform::appkit::SplitView& split_view_of_panes() { return split_view(); }
   bool is_sidebar_collapsed() const;
 
   // ---- Selection and history ----
@@ -63,8 +62,6 @@ class MainController : public platform::appkit::SplitViewController {
   void history_forward_clicked(platform::appkit::UserInterfaceItem* sender);
   bool enable_history_back() const;
   bool enable_history_forward() const;
-  // The item last stored as the current selection, if it still exists.
-  Concerns::NodePtr selected_item() const;
 
   // ---- Page links ----
   void webview_cmd_show_item(const platform::foundation::Value& record);

@@ -13,27 +13,27 @@
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
+#include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 #include "common/vezodazi_zazivu/services/AnalyticsService.h"
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/NSDate.h"
-#include "macos/app/controllers/MainController.h"
-#include "macos/app/models/Migration.h"
 #include "macos/app/controllers/ContentSplitController.h"
+#include "macos/app/controllers/MainController.h"
 #include "macos/app/controllers/SidebarController.h"
+#include "macos/app/models/Migration.h"
 #include "macos/app/views/MainWindow.h"
-#include "common/vezodazi_zazivu/models/NoteCollection.h"
+#include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/View.h"
-#include "platform/foundation/UserDefaults.h"
-#include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/foundation/Alerts.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/BuildMode.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/PrintInfo.h"
 #include "platform/foundation/RunLoopTimer.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Workspace.h"
 
 namespace pf = platform::foundation;
@@ -224,12 +224,14 @@ void AppDelegate::build_window() {
       ak::Size(MainController::MIN_WIDTH, MainController::MIN_HEIGHT));
   window_controller_->set_window_frame_autosave_name("main_window");
   main_controller_->split_view().set_autosave_name("sidebar_position");
-  if (pf::UserDefaults::standard()->object_for_key("NSWindow Frame main_window").is_nil())
+  if (pf::UserDefaults::standard()
+          ->object_for_key(ak::Window::frame_autosave_key("main_window"))
+          .is_nil())
     main_window_->set_content_size(
         ak::Size(MainController::DEFAULT_WIDTH, MainController::DEFAULT_HEIGHT));
   create_toolbar_items();
-  // Closing the main window is a request to quit, answered like any other.
-  // Quitting closes every window: once it is decided, the window goes.
+  // Closing the main window is a request to quit, answered like any other; once quitting is
+  // decided (here or elsewhere) the window closes.
   main_window_->set_should_close_handler([] {
     auto* app = pf::Application::shared();
     if (!app || app->is_terminating()) return true;

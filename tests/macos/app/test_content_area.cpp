@@ -541,6 +541,17 @@ TEST_F(ContentAreaTest, SplitSizesFollowTheDefaultsAndLimits) {
   EXPECT_FALSE(main->is_sidebar_collapsed());
 }
 
+TEST_F(ContentAreaTest, TheDividerPositionIsTheSecondPanesSavedWidth) {
+  auto defaults = pf::UserDefaults::standard();
+  const std::string key = ak::SplitView::autosave_key(ContentSplitController::AUTOSAVE_NAME());
+  defaults->set_object(pf::Value(pf::Array{pf::Value("0.0, 0.0, 249.0, 600.0, NO"),
+                                           pf::Value("250.0, 0.0, 799.0, 600.0, NO")}),
+                       key);
+  EXPECT_EQ(content->autosaved_divider_position(), 799);
+  defaults->remove_object(key);
+  EXPECT_EQ(content->autosaved_divider_position(), std::nullopt);
+}
+
 TEST_F(ContentAreaTest, PrintIsForWhatIsShownWhileViewing) {
   PrintDocumentService::clear_printed();
   content->print_document();
