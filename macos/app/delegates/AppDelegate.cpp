@@ -77,6 +77,8 @@ AppDelegate::AppDelegate() {
 }
 
 AppDelegate::~AppDelegate() {
+  // A restore still waiting for its turn of the event loop never reaches a delegate that is gone.
+  if (restore_timer_) restore_timer_->invalidate();
   if (platform::appkit::ResponderChain::application_responder() == this)
     platform::appkit::ResponderChain::set_application_responder(nullptr);
 }
@@ -222,11 +224,13 @@ void AppDelegate::build_window() {
   root->set_autoresizing_mask(content->autoresizing_mask());
   main_window_->set_content_min_size(
       ak::Size(MainController::MIN_WIDTH, MainController::MIN_HEIGHT));
+  // Read before the name is set: setting it keeps the window's frame under it at once.
+  const bool frame_kept = !pf::UserDefaults::standard()
+                               ->object_for_key(ak::Window::frame_autosave_key("main_window"))
+                               .is_nil();
   window_controller_->set_window_frame_autosave_name("main_window");
   main_controller_->split_view().set_autosave_name("sidebar_position");
-  if (pf::UserDefaults::standard()
-          ->object_for_key(ak::Window::frame_autosave_key("main_window"))
-          .is_nil())
+  if (!frame_kept)
     main_window_->set_content_size(
         ak::Size(MainController::DEFAULT_WIDTH, MainController::DEFAULT_HEIGHT));
   create_toolbar_items();
@@ -248,8 +252,7 @@ void AppDelegate::build_window() {
   // The last selection is restored as soon as the window is up (the event loop's first turn, or
   // the privacy question's): showing its page starts the web engine, which need not hold back
   // the window's first appearance.
-  pf::RunLoopTimer::scheduled(0, [this](pf::RunLoopTimer&) {
-    if (!main_controller_) return;
+  restore_timer_ = pf::RunLoopTimer::scheduled(0, [this](pf::RunLoopTimer&) {
     expand_previous_selection();
     main_controller_->show_left_out_notice();
     if (is_launch_probe()) report_restored_page(0);
@@ -280,7 +283,7 @@ void AppDelegate::report_restored_page(int attempts) {
   if (!content || !content->item()) return finish("none");
   if (content->is_page_loaded()) return finish("loaded");
   if (attempts > 6000) return finish("timeout");
-  pf::RunLoopTimer::scheduled(0.01, [this, attempts](pf::RunLoopTimer&) {
+  restore_timer_ = pf::RunLoopTimer::scheduled(0.01, [this, attempts](pf::RunLoopTimer&) {
     report_restored_page(attempts + 1);
   });
 }

@@ -19,6 +19,9 @@
 #include "platform/foundation/Application.h"
 
 class MainWindow;
+namespace platform::foundation {
+class RunLoopTimer;
+}  // namespace platform::foundation
 class TUnifiedLogger;
 class WindowController;
 namespace platform::appkit {
@@ -134,6 +137,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::string window_title_;
   std::string represented_filename_;
   std::vector<std::string> urls_to_open_;
+  std::shared_ptr<platform::foundation::RunLoopTimer> restore_timer_;
   bool window_built_ = false;
   bool launch_failed_ = false;
 };
