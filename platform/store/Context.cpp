@@ -58,11 +58,11 @@ RowState decode_row(const PersistentStoreCoordinator& store, const EntityDescrip
   state.attributes.reserve(entity.attributes().size());
   for (const auto& a : entity.attributes())
     state.attributes.push_back(decode_column(st, col++, a.type));
-  state.to_one.resize(entity.relationships().size());
+  state.to_one.resize(entity.to_one_count());
   for (const auto& r : entity.relationships()) {
     if (!r.has_column()) continue;
     if (!st.column_is_null(col))
-      state.to_one[r.index] = store.permanent_id(*r.destination, st.column_int(col));
+      state.to_one[r.to_one_index] = store.permanent_id(*r.destination, st.column_int(col));
     ++col;
   }
   return state;
@@ -140,7 +140,6 @@ ManagedObjectPtr ManagedObjectContext::Impl::materialize(const ManagedObjectID& 
   object->values_ = std::move(state.attributes);
   object->to_one_ = std::move(state.to_one);
   object->commit_current();
-  object->to_many_.assign(entity.to_many_count(), std::nullopt);
   registered.emplace(id.node(), object);
   object->awake_from_fetch();
   return object;
@@ -157,46 +156,45 @@ ManagedObjectPtr ManagedObjectContext::Impl::object_for_id(const ManagedObjectID
 void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const RelationshipDescription& r,
                                             const ManagedObjectPtr& destination) {
   const ManagedObjectID new_id = destination ? destination->id_ : ManagedObjectID();
-  const ManagedObjectID old_id = object.to_one_[r.index];
+  const ManagedObjectID old_id = object.to_one_[r.to_one_index];
   if (old_id == new_id && old_id.is_null() == new_id.is_null()) return;
   auto self_ptr = std::static_pointer_cast<ManagedObject>(object.shared_from_this());
   if (r.inverse) {
     const RelationshipDescription& inv = *r.inverse;
     if (inv.to_many) {
-      if (auto old = registered_object(old_id); old && old->to_many_[inv.to_many_index])
-        old->to_many_[inv.to_many_index]->remove(object.id_);
-      if (destination && destination->to_many_[inv.to_many_index])
-        destination->to_many_[inv.to_many_index]->add(object.id_);
+      if (auto old = registered_object(old_id))
+        if (auto* related = old->loaded_to_many(inv.to_many_index)) related->remove(object.id_);
+      if (destination)
+        if (auto& slot = destination->to_many_slot(inv.to_many_index)) slot->add(object.id_);
     } else {
-      if (auto old = object_for_id(old_id); old && old->to_one_[inv.index] == object.id_) {
+      if (auto old = object_for_id(old_id); old && old->to_one_[inv.to_one_index] == object.id_) {
         old->keep_committed();
-        old->to_one_[inv.index] = ManagedObjectID();
+        old->to_one_[inv.to_one_index] = ManagedObjectID();
         track(old);
       }
       if (destination) {
-        const ManagedObjectID partner_id = destination->to_one_[inv.index];
+        const ManagedObjectID partner_id = destination->to_one_[inv.to_one_index];
         if (!partner_id.is_null() && !(partner_id == object.id_)) {
           if (auto partner = object_for_id(partner_id)) {
             partner->keep_committed();
-            partner->to_one_[r.index] = ManagedObjectID();
+            partner->to_one_[r.to_one_index] = ManagedObjectID();
             track(partner);
           }
         }
         destination->keep_committed();
-        destination->to_one_[inv.index] = object.id_;
+        destination->to_one_[inv.to_one_index] = object.id_;
         track(destination);
       }
     }
   }
   object.keep_committed();
-  object.to_one_[r.index] = new_id;
+  object.to_one_[r.to_one_index] = new_id;
   track(self_ptr);
 }
 
 const std::vector<ManagedObjectID>& ManagedObjectContext::Impl::load_to_many(
     ManagedObject& object, const RelationshipDescription& r) {
-  auto& slot = object.to_many_[r.to_many_index];
-  if (!slot) {
+  if (!object.to_many_slot(r.to_many_index)) {
     FetchRequest request;
     request.entity_name = r.destination->name();
     request.predicate = Predicate::comparison(r.inverse->name, Predicate::Op::Equal,
@@ -212,14 +210,15 @@ const std::vector<ManagedObjectID>& ManagedObjectContext::Impl::load_to_many(
 void ManagedObjectContext::Impl::detach_from_inverses(ManagedObject& object) {
   for (const auto& r : object.entity().relationships()) {
     if (r.to_many || !r.inverse) continue;
-    const ManagedObjectID dest_id = object.to_one_[r.index];
+    const ManagedObjectID dest_id = object.to_one_[r.to_one_index];
     auto dest = registered_object(dest_id);
     if (!dest) continue;
     if (r.inverse->to_many) {
-      if (auto& related = dest->to_many_[r.inverse->to_many_index]) related->remove(object.id_);
-    } else if (dest->to_one_[r.inverse->index] == object.id_) {
+      if (auto* related = dest->loaded_to_many(r.inverse->to_many_index))
+        related->remove(object.id_);
+    } else if (dest->to_one_[r.inverse->to_one_index] == object.id_) {
       dest->keep_committed();
-      dest->to_one_[r.inverse->index] = ManagedObjectID();
+      dest->to_one_[r.inverse->to_one_index] = ManagedObjectID();
       track(dest);
     }
   }
@@ -247,7 +246,7 @@ void ManagedObjectContext::Impl::delete_object(const ManagedObjectPtr& object, b
             set_to_one(*related, *r.inverse, nullptr);
         }
       } else if (r.delete_rule == DeleteRule::Cascade) {
-        if (auto related = object_for_id(object->to_one_[r.index]); related && !related->deleted_)
+        if (auto related = object_for_id(object->to_one_[r.to_one_index]); related && !related->deleted_)
           delete_object(related, true);
       }
     }
@@ -320,9 +319,9 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
     copy->id_ = o->id_;
     copy->context_ = p.self;
     copy->values_ = o->values_;
-    copy->to_one_.assign(entity.relationships().size(), ManagedObjectID());
+    copy->to_one_.assign(entity.to_one_count(), ManagedObjectID());
     // New: every to-many relationship is known to be empty.
-    copy->to_many_.assign(entity.to_many_count(), ManagedObject::RelatedIds());
+    copy->reset_to_many(true);
     copy->inserted_ = true;
     p.registered.emplace(copy->id_.node(), copy);
     p.track(copy);
@@ -342,9 +341,9 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
     if (changed) p.track(target);
     for (const auto& r : o->entity().relationships()) {
       if (r.to_many) continue;
-      const ManagedObjectID& id = o->to_one_[r.index];
-      if (!o->inserted_ && id == o->to_one_committed_at(r.index) &&
-          id.is_null() == o->to_one_committed_at(r.index).is_null())
+      const ManagedObjectID& id = o->to_one_[r.to_one_index];
+      if (!o->inserted_ && id == o->to_one_committed_at(r.to_one_index) &&
+          id.is_null() == o->to_one_committed_at(r.to_one_index).is_null())
         continue;
       p.set_to_one(*target, r, p.object_for_id(id));
     }
@@ -474,7 +473,7 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
                 }
                 for (const auto& r : e->relationships()) {
                   if (!r.has_column()) continue;
-                  if (const auto row = row_id_of(o->to_one_[r.index])) ins.bind_int(k, *row);
+                  if (const auto row = row_id_of(o->to_one_[r.to_one_index])) ins.bind_int(k, *row);
                   ++k;
                 }
               }
@@ -499,8 +498,8 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             }
             for (const auto& r : e.relationships()) {
               if (!r.has_column()) continue;
-              const auto& id = o->to_one_[r.index];
-              const auto& was = o->to_one_committed_at(r.index);
+              const auto& id = o->to_one_[r.to_one_index];
+              const auto& was = o->to_one_committed_at(r.to_one_index);
               if (id == was && id.is_null() == was.is_null()) continue;
               sets += (sets.empty() ? "" : ", ") + sql::quote(r.column_name()) + " = ?";
               params.push_back(row_of(id));
@@ -982,8 +981,8 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity
   object->values_.reserve(entity->attributes().size());
   for (const auto& a : entity->attributes())
     object->values_.push_back(a.default_value);
-  object->to_one_.assign(entity->relationships().size(), ManagedObjectID());
-  object->to_many_.assign(entity->to_many_count(), ManagedObject::RelatedIds());
+  object->to_one_.assign(entity->to_one_count(), ManagedObjectID());
+  object->reset_to_many(true);
   object->inserted_ = true;
   d_->registered.emplace(object->id_.node(), object);
   d_->track(object);
@@ -1160,18 +1159,17 @@ void ManagedObjectContext::refresh_object(const ManagedObjectPtr& object, bool m
   if (!state) return;
   object->own_committed();
   for (size_t i = 0; i < object->values_.size(); ++i) {
-    const bool changed = !detail::is_same_value(object->values_[i], object->committed_[i]);
+    const bool changed = !detail::is_same_value(object->values_[i], object->committed_->values[i]);
     if (!merge_changes || !changed) object->values_[i] = state->attributes[i];
-    object->committed_[i] = state->attributes[i];
+    object->committed_->values[i] = state->attributes[i];
   }
   for (size_t i = 0; i < object->to_one_.size(); ++i) {
-    const bool changed = !(object->to_one_[i] == object->to_one_committed_[i] &&
-                           object->to_one_[i].is_null() == object->to_one_committed_[i].is_null());
+    const bool changed = !(object->to_one_[i] == object->committed_->to_one[i] &&
+                           object->to_one_[i].is_null() == object->committed_->to_one[i].is_null());
     if (!merge_changes || !changed) object->to_one_[i] = state->to_one[i];
-    object->to_one_committed_[i] = state->to_one[i];
+    object->committed_->to_one[i] = state->to_one[i];
   }
-  for (auto& cache : object->to_many_)
-    cache.reset();
+  object->reset_to_many(false);
   if (!merge_changes && !object->deleted_) {
     d_->dirty.erase(std::remove(d_->dirty.begin(), d_->dirty.end(), object), d_->dirty.end());
     object->tracked_ = false;
@@ -1198,13 +1196,13 @@ void ManagedObjectContext::rollback() {
     }
     o->deleted_ = false;
     if (o->committed_current_) continue;
-    o->values_ = o->committed_;
-    o->to_one_ = o->to_one_committed_;
+    if (!o->committed_) continue;
+    o->values_ = o->committed_->values;
+    o->to_one_ = o->committed_->to_one;
   }
   d_->dirty.clear();
   for (auto& [node, o] : d_->registered)
-    for (auto& cache : o->to_many_)
-      cache.reset();
+    o->reset_to_many(false);
 }
 
 void ManagedObjectContext::merge_changes(const ChangeSet& changes) {
@@ -1226,8 +1224,7 @@ void ManagedObjectContext::merge_changes(const ChangeSet& changes) {
   if (!changes.inserted.empty() || !changes.deleted.empty())
     for (auto& [node, o] : d_->registered)
       if (!o->inserted_)
-        for (auto& cache : o->to_many_)
-          cache.reset();
+        o->reset_to_many(false);
 }
 
 std::string ManagedObjectContext::description() const {

@@ -153,7 +153,7 @@ ManagedObjectPtr ManagedObject::to_one(std::string_view relationship) const {
   Guard g(*this, context_);
   const auto* r = entity_->relationship(relationship);
   if (!r || r->to_many) unknown_key(*entity_, relationship);
-  const ManagedObjectID& id = to_one_[r->index];
+  const ManagedObjectID& id = to_one_[r->to_one_index];
   if (id.is_null() || !g) return nullptr;
   return g.impl().object_for_id(id);
 }
@@ -202,14 +202,14 @@ void ManagedObject::remove_from_many(std::string_view relationship,
   if (!r || !r->to_many) unknown_key(*entity_, relationship);
   if (!object) return;
   Guard g(*this, context_);
-  if (object->to_one_[r->inverse->index] == id_) object->set_to_one(r->inverse->name, nullptr);
+  if (object->to_one_[r->inverse->to_one_index] == id_) object->set_to_one(r->inverse->name, nullptr);
 }
 
 ManagedObjectID ManagedObject::to_one_id(std::string_view relationship) const {
   Guard g(*this, context_);
   const auto* r = entity_->relationship(relationship);
   if (!r || r->to_many) unknown_key(*entity_, relationship);
-  return to_one_[r->index];
+  return to_one_[r->to_one_index];
 }
 
 pf::Dictionary ManagedObject::changed_values() const {
@@ -221,8 +221,8 @@ pf::Dictionary ManagedObject::changed_values() const {
     if (inserted_ || !detail::is_same_value(v, was)) out.set(a.name, v);
   }
   for (const auto& r : entity_->relationships()) {
-    if (r.to_many || (!inserted_ && to_one_[r.index] == to_one_committed_at(r.index))) continue;
-    auto o = g ? g.impl().object_for_id(to_one_[r.index]) : nullptr;
+    if (r.to_many || (!inserted_ && to_one_[r.to_one_index] == to_one_committed_at(r.to_one_index))) continue;
+    auto o = g ? g.impl().object_for_id(to_one_[r.to_one_index]) : nullptr;
     out.set(r.name, o ? pf::Value(pf::ObjectRef(o)) : pf::Value());
   }
   return out;

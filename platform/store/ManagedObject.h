@@ -92,41 +92,45 @@ class ManagedObject : public platform::foundation::Object {
   ManagedObjectID id_;
   std::weak_ptr<ManagedObjectContext> context_;
   std::vector<platform::foundation::Value> values_;  // attributes
-  std::vector<ManagedObjectID> to_one_;              // per relationship (unused for to-many)
+  std::vector<ManagedObjectID> to_one_;              // per to-one relationship (`to_one_index`)
   // The attributes and to-one IDs at the last save or fetch. Right after one they equal the
-  // current ones and are not copied (`committed_current_`) until something changes; empty
-  // vectors stand for all nil (a new object).
-  std::vector<platform::foundation::Value> committed_;
-  std::vector<ManagedObjectID> to_one_committed_;
+  // current ones and are not copied (`committed_current_`) until something changes; no copy
+  // stands for all nil (a new object). Kept apart, as few objects change at a time.
+  struct Committed {
+    std::vector<platform::foundation::Value> values;
+    std::vector<ManagedObjectID> to_one;
+  };
+  std::unique_ptr<Committed> committed_;
   bool committed_current_ = false;
   const platform::foundation::Value& committed_at(size_t i) const {
     static const platform::foundation::Value nil;
-    return committed_current_ ? values_[i] : committed_.empty() ? nil : committed_[i];
+    return committed_current_                          ? values_[i]
+           : !committed_ || committed_->values.empty() ? nil
+                                                       : committed_->values[i];
   }
   const ManagedObjectID& to_one_committed_at(size_t i) const {
     static const ManagedObjectID none;
-    return committed_current_          ? to_one_[i]
-           : to_one_committed_.empty() ? none
-                                       : to_one_committed_[i];
+    return committed_current_                          ? to_one_[i]
+           : !committed_ || committed_->to_one.empty() ? none
+                                                       : committed_->to_one[i];
   }
   // Called before `values_` or `to_one_` change: keeps what was committed.
   void keep_committed() {
     if (!committed_current_) return;
-    committed_ = values_;
-    to_one_committed_ = to_one_;
+    committed_ = std::make_unique<Committed>(Committed{values_, to_one_});
     committed_current_ = false;
   }
   // The committed values as vectors of their own, to be written to in place.
   void own_committed() {
     keep_committed();
-    committed_.resize(values_.size());
-    to_one_committed_.resize(to_one_.size());
+    if (!committed_) committed_ = std::make_unique<Committed>();
+    committed_->values.resize(values_.size());
+    committed_->to_one.resize(to_one_.size());
   }
   // After a save or a fetch: what the object holds now is what is committed.
   void commit_current() {
     committed_current_ = true;
-    std::vector<platform::foundation::Value>().swap(committed_);
-    std::vector<ManagedObjectID>().swap(to_one_committed_);
+    committed_.reset();
   }
   // The objects of a to-many relationship, in the order they joined, with a set for quick
   // membership tests (IDs are interned, so a node stands for its row).
@@ -142,8 +146,29 @@ class ManagedObject : public platform::foundation::Object {
                                [&](const ManagedObjectID& x) { return x.node() == id.node(); }));
     }
   };
-  // One slot per to-many relationship (`to_many_index`), loaded on first use.
+  // One slot per to-many relationship (`to_many_index`), loaded on first use. Most objects never
+  // need theirs, so no slots at all stand for every slot alike: known to be empty (a new object)
+  // when `to_many_known_empty_`, else not loaded.
   std::vector<std::optional<RelatedIds>> to_many_;
+  bool to_many_known_empty_ = false;
+  // The slot, the slots made first when there are none.
+  std::optional<RelatedIds>& to_many_slot(size_t i) {
+    if (to_many_.empty())
+      to_many_.assign(entity_->to_many_count(), to_many_known_empty_
+                                                    ? std::optional<RelatedIds>(RelatedIds())
+                                                    : std::optional<RelatedIds>());
+    return to_many_[i];
+  }
+  // The relationship's objects when they are loaded and not known to be none (nothing to
+  // remove from otherwise); makes no slots.
+  RelatedIds* loaded_to_many(size_t i) {
+    return to_many_.empty() || !to_many_[i] ? nullptr : &*to_many_[i];
+  }
+  // Every slot empty (a new object) or not loaded.
+  void reset_to_many(bool known_empty) {
+    std::vector<std::optional<RelatedIds>>().swap(to_many_);
+    to_many_known_empty_ = known_empty;
+  }
   bool inserted_ = false;
   bool deleted_ = false;
   bool tracked_ = false;  // listed among the context's changed objects

@@ -222,7 +222,10 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::from_json(std::str
           if (!rule) fail(where + "unknown delete rule of " + r.name);
           r.delete_rule = *rule;
           r.index = entity->relationships_.size();
-          if (r.to_many) r.to_many_index = entity->to_many_count_++;
+          if (r.to_many)
+            r.to_many_index = entity->to_many_count_++;
+          else
+            r.to_one_index = r.index - entity->to_many_count_;
           if (!columns.emplace(r.name, true).second) fail(where + "'" + r.name + "' twice");
           if (!r.to_many && !columns.emplace(r.column_name(), true).second)
             fail(where + "column '" + r.column_name() + "' of " + r.name + " clashes");

@@ -53,8 +53,10 @@ struct RelationshipDescription {
   bool to_many = false;
   DeleteRule delete_rule = DeleteRule::Nullify;
   size_t index = 0;  // position among the entity's relationships
-  // Position among the entity's to-many relationships (objects keep a slot for those only).
+  // Position among the entity's to-many relationships, or among its to-one relationships: objects
+  // keep a slot of each kind for the relationships of that kind only.
   size_t to_many_index = 0;
+  size_t to_one_index = 0;
   const EntityDescription* destination = nullptr;
   const RelationshipDescription* inverse = nullptr;
 
@@ -73,6 +75,7 @@ class EntityDescription {
   const RelationshipDescription* relationship(std::string_view name) const;
   size_t index() const { return index_; }  // position in the model
   size_t to_many_count() const { return to_many_count_; }
+  size_t to_one_count() const { return relationships_.size() - to_many_count_; }
 
  private:
   friend class ManagedObjectModel;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
+#include "platform/foundation/CompactMutex.h"
 #include "platform/foundation/Value.h"
 
 class NoteCollection;
@@ -136,11 +137,12 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // The split of the kept text, made (outside the lock) when there is none.
   std::shared_ptr<const MarkdownSplit> split(bool refresh);
 
-  mutable std::mutex content_mutex_;
+  // A scan makes every note of the library: a small lock, next to the state it guards.
+  mutable platform::foundation::CompactMutex content_mutex_;
+  ContentState content_state_ = ContentState::Unread;
   // Shared with splits in progress, so that they need neither the lock nor a copy; a change of
   // the text always puts another object here.
   std::shared_ptr<const std::string> content_;
   std::shared_ptr<const MarkdownSplit> split_;
-  ContentState content_state_ = ContentState::Unread;
   std::optional<int64_t> cursor_line_number_;
 };

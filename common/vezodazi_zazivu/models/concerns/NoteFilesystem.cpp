@@ -189,7 +189,9 @@ void NoteFilesystem::place_found_object(FoundParent& parent,
 void NoteFilesystem::prep_found_object(std::optional<pf::FileReference> reference,
                                        FoundParent& parent) {
   filereference_ = std::move(reference);
-  if (rendered_cache_filename_) return;
+  // A name made from a temporary identity is made again once the node is saved, so a new node
+  // gets its name when first asked: a scan makes every node of the library, few are shown.
+  if (rendered_cache_filename_ || object_id().is_temporary_id()) return;
   // What rendered_cache_filename() works out, with the folder the parent already has.
   if (const auto& prefix = parent.cache_prefix()) {
     const std::string key = cache_key(object_id_string());
@@ -198,8 +200,8 @@ void NoteFilesystem::prep_found_object(std::optional<pf::FileReference> referenc
     file += *prefix;
     file += key;
     file += ".html";
-    rendered_cache_filename_ = std::move(file);
-    cache_name_from_temporary_id_ = object_id().is_temporary_id();
+    rendered_cache_filename_ = std::make_unique<const std::string>(std::move(file));
+    cache_name_from_temporary_id_ = false;
   }
 }
 
@@ -428,12 +430,13 @@ std::optional<std::string> NoteFilesystem::rendered_cache_filename() {
   // A name made while the node was not saved yet is made again from its saved identity, which
   // is what the node's objects in other contexts (the preview's page builds) name the file by.
   if (rendered_cache_filename_ && !(cache_name_from_temporary_id_ && !object_id().is_temporary_id()))
-    return rendered_cache_filename_;
+    return *rendered_cache_filename_;
   const auto folder = cache_folder();
   if (!folder) return std::nullopt;
-  rendered_cache_filename_ = join(*folder, cache_key(object_id_string()) + ".html");
+  rendered_cache_filename_ =
+      std::make_unique<const std::string>(join(*folder, cache_key(object_id_string()) + ".html"));
   cache_name_from_temporary_id_ = object_id().is_temporary_id();
-  return rendered_cache_filename_;
+  return *rendered_cache_filename_;
 }
 
 bool NoteFilesystem::is_rendered_cache_exists() {

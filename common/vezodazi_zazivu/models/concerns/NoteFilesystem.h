@@ -243,7 +243,8 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   void prep_found_object(std::optional<pf::FileReference> reference, FoundParent& parent);
 
   std::optional<pf::FileReference> filereference_;
-  std::optional<std::string> rendered_cache_filename_;
+  // Apart from the object: few nodes of a scan are ever asked for it.
+  std::unique_ptr<const std::string> rendered_cache_filename_;
   bool cache_name_from_temporary_id_ = false;
   // What the bookmark resolved to, kept apart: few nodes have a bookmark, and a scan makes
   // every node of the library.
