@@ -336,7 +336,7 @@ std::shared_ptr<NoteCollection> DocumentPackage::create_inbox() {
 }
 
 void DocumentPackage::create_spark_file() {
-  if (Note::where(pf::Dictionary{{"special_type", "spark_file"}}).first()) return;
+  if (Note::spark_file()) return;
   if (auto named = Note::where(pf::Dictionary{{"name", SPARK_NAME}}).first()) {
     use_as_spark_file(named);
     return;
@@ -351,7 +351,7 @@ void DocumentPackage::create_spark_file() {
 
 void DocumentPackage::use_as_spark_file(const std::shared_ptr<Note>& note) {
   if (!note) return;
-  if (auto current = Note::where(pf::Dictionary{{"special_type", "spark_file"}}).first())
+  if (auto current = Note::spark_file())
     set_special_type(current, std::nullopt);
   set_special_type(note, std::string("spark_file"));
   Database::save_now();
@@ -360,7 +360,7 @@ void DocumentPackage::use_as_spark_file(const std::shared_ptr<Note>& note) {
 std::shared_ptr<NoteCollection> DocumentPackage::create_documentation(bool replace) {
   const auto root = local_source_ ? local_source_->root_collection() : nullptr;
   if (!root) return nullptr;
-  auto existing = NoteCollection::where(pf::Dictionary{{"special_type", "documentation"}}).first();
+  auto existing = NoteCollection::documentation_folder();
   if (existing && existing->collection_source() != local_source_) replace = true;
   if (existing && !replace) return existing;
 

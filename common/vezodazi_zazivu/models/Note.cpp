@@ -60,6 +60,10 @@ std::pair<std::string, std::string> split_file_name(const std::string& file_name
 
 }  // namespace
 
+std::shared_ptr<Note> Note::spark_file() {
+  return where(pf::Dictionary{{"special_type", "spark_file"}}).first();
+}
+
 std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
   auto parent = options.get("parent").object_as<NoteCollection>();
   options.erase("parent");

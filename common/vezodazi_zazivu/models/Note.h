@@ -57,6 +57,8 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // empty file only where nothing was. Saves and answers the note. std::invalid_argument for a
   // name that cannot be a file name (empty, ".", "..", holding NUL; "/" and ":" become "-").
   static std::shared_ptr<Note> create_item(platform::foundation::Dictionary options);
+  // The note used as the Spark File, when there is one.
+  static std::shared_ptr<Note> spark_file();
   // The note of a file (or, `is_alias`, a link to one) a scan found in the parent's folder: what
   // `create_item` stores for that name, extension and place, without its checks and without
   // touching the disk. The scan has made sure that the name is acceptable and the file name free

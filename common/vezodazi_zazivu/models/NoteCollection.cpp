@@ -96,6 +96,10 @@ void NoteCollection::declare_scopes() {
   scope("in_order", ZOQ::query()->sort_by("row_order"));
 }
 
+std::shared_ptr<NoteCollection> NoteCollection::documentation_folder() {
+  return where(pf::Dictionary{{"special_type", "documentation"}}).first();
+}
+
 std::shared_ptr<NoteCollection> NoteCollection::create_item(pf::Dictionary options) {
   pf::Dictionary merged{{"is_expanded", false}, {"is_readonly", false}, {"special_type", nullptr}};
   for (const auto& [key, value] : options)

@@ -46,6 +46,8 @@ class NoteCollection
   // The folder is made (an existing one is adopted). Saves and answers the collection.
   // std::invalid_argument for a name that cannot be a folder name.
   static std::shared_ptr<NoteCollection> create_item(platform::foundation::Dictionary options = {});
+  // The documentation folder of the library, when there is one.
+  static std::shared_ptr<NoteCollection> documentation_folder();
   // The collection of a folder a scan found in the parent's folder: what `create_item` stores
   // for that name and place, without its checks and without touching the disk. The scan has made
   // sure that the name is acceptable and free among the parent's children, gives the position

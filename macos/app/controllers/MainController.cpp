@@ -289,20 +289,12 @@ void MainController::webview_cmd_edit_item(const pf::Value& record) {
 
 // ---- Item commands ---------------------------------------------------------------------------
 
-namespace {
-
-std::shared_ptr<Note> spark_note() {
-  return Note::where(pf::Dictionary{{"special_type", "spark_file"}}).first();
-}
-
-}  // namespace
-
 void MainController::create_spark_clicked(ak::UserInterfaceItem*) {
   AnalyticsService::log_event("new_spark");
-  auto spark = spark_note();
+  auto spark = Note::spark_file();
   if (!spark) {
     if (auto* package = DocumentPackage::current()) package->create_spark_file();
-    spark = spark_note();
+    spark = Note::spark_file();
     sidebar_controller_->sidebar_data_source()->reload_sources();
     sidebar_controller_->reload_sidebar_data();
   }
@@ -407,7 +399,7 @@ void MainController::toggle_documentation() {
     if (!children.empty()) sidebar_controller_->sidebar_delegate()->select_item(children.front());
     return;
   }
-  auto folder = NoteCollection::where(pf::Dictionary{{"special_type", "documentation"}}).first();
+  auto folder = NoteCollection::documentation_folder();
   if (!content_controller_->remove_item(folder)) return;
   if (folder) sidebar_controller_->sidebar_delegate()->move_to_trash(folder);
 }

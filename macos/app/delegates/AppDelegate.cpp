@@ -293,8 +293,7 @@ void AppDelegate::expand_previous_selection() {
   Concerns::NodePtr item;
   if (document_package_ && document_package_->is_first_run()) {
     Preferences::set_show_documentation(pf::Value(true));
-    if (auto docs =
-            NoteCollection::where(pf::Dictionary{{"special_type", "documentation"}}).first()) {
+    if (auto docs = NoteCollection::documentation_folder()) {
       const auto children = docs->children();
       if (!children.empty()) item = children.front();
     }
