@@ -15,9 +15,8 @@ cmake --build "$BUILD_DIR"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:halt_on_error=1:detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=0:new_delete_type_mismatch=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan.supp:print_suppressions=0}
+# Offscreen, not on a display: under X the toolkit's GL goes through a software driver that is
+# unloaded before the leak check runs, so what it keeps cannot be named or suppressed.
+export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-jobs=$(nproc)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1440x900x24" ctest --output-on-failure -j "$jobs" "$@"
-fi
-exec ctest --output-on-failure -j "$jobs" "$@"
+exec ctest --output-on-failure -j "$(nproc)" "$@"

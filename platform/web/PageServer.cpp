@@ -99,7 +99,8 @@ struct PageServer::State {
 // files; refuses everything else.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
-  explicit PageSchemeHandler(PageServer& server) : server_(server) {}
+  PageSchemeHandler(PageServer& server, QObject* owner)
+      : QWebEngineUrlSchemeHandler(owner), server_(server) {}
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
     try {
@@ -166,7 +167,8 @@ class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
 // Frames of the page scheme only for the published pages' own addresses.
 class PageRequestFilter : public QWebEngineUrlRequestInterceptor {
  public:
-  explicit PageRequestFilter(PageServer& server) : server_(server) {}
+  PageRequestFilter(PageServer& server, QObject* owner)
+      : QWebEngineUrlRequestInterceptor(owner), server_(server) {}
 
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     const QUrl url = info.requestUrl();
@@ -201,15 +203,17 @@ PageServer::~PageServer() {
 QWebEngineProfile* PageServer::profile() {
   if (!state_->profile) {
     QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-    profile->installUrlSchemeHandler(kPageScheme, new PageSchemeHandler(*this));
+    // The profile does not own what is installed on it: they go with it as its children.
+    profile->installUrlSchemeHandler(kPageScheme, new PageSchemeHandler(*this, profile));
     // Object links are decided by the views' navigation policy; the handler only refuses.
     struct Refuser : QWebEngineUrlSchemeHandler {
+      using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
       void requestStarted(QWebEngineUrlRequestJob* job) override {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
       }
     };
-    profile->installUrlSchemeHandler(kObjectLinkScheme, new Refuser);
-    profile->setUrlRequestInterceptor(new PageRequestFilter(*this));
+    profile->installUrlSchemeHandler(kObjectLinkScheme, new Refuser(profile));
+    profile->setUrlRequestInterceptor(new PageRequestFilter(*this, profile));
     QWebEngineSettings* settings = profile->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

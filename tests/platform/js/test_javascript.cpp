@@ -315,6 +315,9 @@ TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
 
 // The garbage a script leaves is collected and its memory given back at once when asked.
 TEST(JsEngine, GarbageIsCollectedWhenAsked) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory in quarantine";
+#endif
   namespace memory = platform::foundation::Memory;
   auto ctx = js::Context::create();
   ctx->evaluate_script("var keep = { small: [1, 2, 3] };");
