@@ -298,7 +298,8 @@ Element TreeLayout::last_view(const pf::Value& id) {
 
 pf::Array TreeLayout::all_views(const pf::Value& id) {
   pf::Array out;
-  for (const pf::Value& e : *all(id))
+  const auto list = all(id);  // a temporary in the range expression would die before the loop
+  for (const pf::Value& e : *list)
     out.push_back(view_of(e));
   return out;
 }
