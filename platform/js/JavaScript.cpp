@@ -187,7 +187,6 @@ class JsString {
 };
 
 constexpr int kMaxDepth = 512;
-constexpr unsigned kHeapBytesBetweenCollections = 16u << 20;
 // Integers beyond 2^53 are not exact in a double, so they stay floats.
 constexpr double kExactIntegerLimit = 9007199254740992.0;
 
@@ -215,13 +214,11 @@ void set_engine_options() {
     // of megabytes of its tokens stayed alive; and compiler threads compete for the cores with the
     // threads that build pages. Once the code is warm, renders are as fast either way.
     if (!std::getenv("JSC_useConcurrentJIT")) jsc_options_set_boolean("useConcurrentJIT", FALSE);
-    // Engines made through this interface start with the engine's small heap, collected after
-    // every megabyte allocated: a 10 KB note's render allocates about that much, so nearly every
-    // page build paid a collection (a pause of milliseconds, longer than the render). Sixteen
-    // megabytes between collections, as much as a young generation elsewhere, lets a collection
-    // come once in many builds.
-    if (!std::getenv("JSC_smallHeapSize"))
-      jsc_options_set_uint("smallHeapSize", kHeapBytesBetweenCollections);
+    // With compiling on the rendering thread, the engine's last tier stalled page builds: its
+    // compiles of markdown-it's hottest functions took tens of milliseconds each and kept coming
+    // back while pages were built, so a small note's build took 3 to 15 ms on average for a
+    // median of 2.5. Without that tier the builds are as fast in the median and have no stalls.
+    if (!std::getenv("JSC_useFTLJIT")) jsc_options_set_boolean("useFTLJIT", FALSE);
   });
 }
 
