@@ -165,7 +165,7 @@ void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const Relatio
       if (auto old = registered_object(old_id))
         if (auto* related = old->loaded_to_many(inv.to_many_index)) related->remove(object.id_);
       if (destination)
-        if (auto& slot = destination->to_many_slot(inv.to_many_index)) slot->add(object.id_);
+        if (auto* related = destination->known_to_many(inv.to_many_index)) related->add(object.id_);
     } else {
       if (auto old = object_for_id(old_id); old && old->to_one_[inv.to_one_index] == object.id_) {
         old->keep_committed();

@@ -159,6 +159,13 @@ class ManagedObject : public platform::foundation::Object {
                                                     : std::optional<RelatedIds>());
     return to_many_[i];
   }
+  // The relationship's objects when they are loaded or known to be none (to add to); makes the
+  // slots only in the second case.
+  RelatedIds* known_to_many(size_t i) {
+    if (to_many_.empty() && !to_many_known_empty_) return nullptr;
+    auto& slot = to_many_slot(i);
+    return slot ? &*slot : nullptr;
+  }
   // The relationship's objects when they are loaded and not known to be none (nothing to
   // remove from otherwise); makes no slots.
   RelatedIds* loaded_to_many(size_t i) {
