@@ -1,7 +1,5 @@
 #include "macos/app/delegates/AppDelegate.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +28,7 @@
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileOperations.h"
 #include "platform/foundation/PrintInfo.h"
 #include "platform/foundation/RunLoopTimer.h"
 #include "platform/foundation/Url.h"
@@ -402,10 +401,8 @@ void AppDelegate::update_toolbar_title(const pf::Value& text_or_node) {
     if (auto path = node->absolute_path()) {
       file = *path;
       // There is no subtitle line here: the last change follows the name.
-      struct stat st {};
-      if (::stat(path->c_str(), &st) == 0) {
-        const double seconds =
-            static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+      if (const auto changed = pf::FileOperations::modification_time_ns(*path)) {
+        const double seconds = static_cast<double>(*changed) / 1e9;
         title += " \xE2\x80\x94 " + RoridUrov::string_with_style(pf::Date(seconds),
                                                                   pf::DateFormatterStyle::Medium,
                                                                   pf::DateFormatterStyle::Medium);
