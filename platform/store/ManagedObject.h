@@ -104,15 +104,11 @@ class ManagedObject : public platform::foundation::Object {
   bool committed_current_ = false;
   const platform::foundation::Value& committed_at(size_t i) const {
     static const platform::foundation::Value nil;
-    return committed_current_                          ? values_[i]
-           : !committed_ || committed_->values.empty() ? nil
-                                                       : committed_->values[i];
+    return committed_current_ ? values_[i] : committed_ ? committed_->values[i] : nil;
   }
   const ManagedObjectID& to_one_committed_at(size_t i) const {
     static const ManagedObjectID none;
-    return committed_current_                          ? to_one_[i]
-           : !committed_ || committed_->to_one.empty() ? none
-                                                       : committed_->to_one[i];
+    return committed_current_ ? to_one_[i] : committed_ ? committed_->to_one[i] : none;
   }
   // Called before `values_` or `to_one_` change: keeps what was committed.
   void keep_committed() {
