@@ -182,46 +182,13 @@ void NoteFilesystem::place_found_object(FoundParent& parent,
                                         std::optional<pf::FileReference> reference) {
   set_note_collection(parent.collection());
   set_to_one("collection_source", parent.source());
-  prep_found_object(std::move(reference), parent);
-  Database::save_now();
-}
-
-void NoteFilesystem::prep_found_object(std::optional<pf::FileReference> reference,
-                                       FoundParent& parent) {
   filereference_ = std::move(reference);
-  // A name made from a temporary identity is made again once the node is saved, so a new node
-  // gets its name when first asked: a scan makes every node of the library, few are shown.
-  if (rendered_cache_filename_ || object_id().is_temporary_id()) return;
-  // What rendered_cache_filename() works out, with the folder the parent already has.
-  if (const auto& prefix = parent.cache_prefix()) {
-    const std::string key = cache_key(object_id_string());
-    std::string file;
-    file.reserve(prefix->size() + key.size() + 5);
-    file += *prefix;
-    file += key;
-    file += ".html";
-    rendered_cache_filename_ = std::make_unique<const std::string>(std::move(file));
-    cache_name_from_temporary_id_ = false;
-  }
+  Database::save_now();
 }
 
 FoundParent::FoundParent(std::shared_ptr<NoteCollection> collection)
     : collection_(std::move(collection)),
       source_(collection_ ? collection_->collection_source() : nullptr) {}
-
-const std::optional<std::string>& FoundParent::cache_prefix() {
-  if (cache_prefix_) return cache_prefix_;
-  // As cache_folder() finds it for a node of this source. Not kept while there is none, as a
-  // node asks again each time then.
-  std::optional<std::string> folder;
-  if (source_)
-    folder = source_->cache_folder();
-  else if (auto* package = DocumentPackage::current())
-    folder = package->cache_folder();
-  // join(folder, name) is this prefix followed by the name.
-  if (folder) cache_prefix_ = join(*folder, "");
-  return cache_prefix_;
-}
 
 void NoteFilesystem::awake_from_fetch() {
   // Runs inside the store's fetch: a failure here must not break the fetch.

@@ -46,22 +46,17 @@ class NoteFilesystem;
 using NodePtr = std::shared_ptr<NoteFilesystem>;
 
 // What the nodes a folder scan makes in one collection have in common, looked up once for all of
-// them instead of for each: the collection, its source, and the folder for their rendered pages.
-// Belongs to the scan's thread; a scan keeps one only while it adds to that collection.
+// them instead of for each: the collection and its source. Belongs to the scan's thread; a scan
+// keeps one only while it adds to that collection.
 class FoundParent {
  public:
   explicit FoundParent(std::shared_ptr<NoteCollection> collection);
   const std::shared_ptr<NoteCollection>& collection() const { return collection_; }
   const std::shared_ptr<CollectionSource>& source() const { return source_; }
-  // "<cache folder>/", the start of the rendered-cache file name of every node made here: the
-  // folder a node of this source gets (asked for when the first node needs it, kept once there
-  // is one); nothing while no cache folder can be had.
-  const std::optional<std::string>& cache_prefix();
 
  private:
   std::shared_ptr<NoteCollection> collection_;
   std::shared_ptr<CollectionSource> source_;
-  std::optional<std::string> cache_prefix_;
 };
 
 class NoteFilesystem : public ZOQ::ZOQManagedObject {
@@ -148,9 +143,10 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   // Fills the in-memory fields: the file reference, then the rendered-cache file name (answered).
   std::optional<std::string> prep_object();
   // The last steps of making a node a scan found in `parent`, as `create_item` ends: the node
-  // joins the parent's collection and source, is prepared as `prep_object` prepares it (the
-  // reference is that of the item the scan examined, the folder of the cache file the one the
-  // parent holds) and saved.
+  // joins the parent's collection and source, takes the reference of the item the scan examined
+  // and is saved. Its rendered-cache file name is made when first asked for: a name made from
+  // the new node's temporary identity would be made again once it is saved, and a scan makes
+  // every node of the library while few are shown.
   void place_found_object(FoundParent& parent, std::optional<pf::FileReference> reference);
   // Takes the file reference of the node's item afresh.
   const std::optional<pf::FileReference>& cache_urls();
@@ -239,9 +235,6 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   std::optional<std::string> cache_folder() const;
 
  private:
-  // The reference and the cache file name of a found node (part of `place_found_object`).
-  void prep_found_object(std::optional<pf::FileReference> reference, FoundParent& parent);
-
   std::optional<pf::FileReference> filereference_;
   // Apart from the object: few nodes of a scan are ever asked for it.
   std::unique_ptr<const std::string> rendered_cache_filename_;
