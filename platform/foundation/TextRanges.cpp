@@ -6,6 +6,8 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace platform::foundation::text {
@@ -65,6 +67,12 @@ std::string_view first_characters(std::string_view b, size_t count) {
 
 bool is_valid_utf8(std::string_view b) {
   for (size_t i = 0; i < b.size();) {
+    // Runs of ASCII, the bulk of most texts, are passed over eight bytes at a time.
+    uint64_t word;
+    while (i + sizeof word <= b.size() &&
+           (std::memcpy(&word, b.data() + i, sizeof word), (word & 0x8080808080808080ULL) == 0))
+      i += sizeof word;
+    if (i == b.size()) break;
     const size_t n = utf8_sequence_length(b, i);
     if (n == 0) return false;
     i += n;

@@ -45,6 +45,13 @@ TEST(TextRanges, Utf8Validity) {
       {"", true},          {"\xFF", false},         {"caf\xE9", false},
       {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
       {"\xE2\x82", false}, {"\xC3", false},         {"a\x80", false},
+      // Long runs of ASCII around the characters and faults, at every place in a word of eight.
+      {"abcdefgh\xFF", false},
+      {"abcdefg\xC3\xA9xyzabcdefgh", true},
+      {"abcdefghijklmno\xE2\x82\xAC", true},
+      {"abcdefghijklmnop\xE2\x82", false},
+      {"abcdefghijklmnopqrstuvw\xED\xA0\x80" "abcdefgh", false},
+      {std::string(64, 'x').append("\xF0\x9F\x98\x80").append(64, 'y'), true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(text::is_valid_utf8(c.bytes), c.valid) << c.bytes;
