@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "platform/foundation/Log.h"
@@ -139,6 +140,17 @@ bool is_plain_ascii(std::string_view text) {
   return outside == 0;
 }
 
+// The UTF-16 length of well-formed UTF-8: a character for each byte that starts one, and a second
+// for those of four bytes, which take a surrogate pair.
+size_t utf16_length(std::string_view utf8) {
+  size_t n = 0;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    n += static_cast<size_t>((b & 0xC0) != 0x80) + static_cast<size_t>(b >= 0xF0);
+  }
+  return n;
+}
+
 // A JSStringRef owned for one scope.
 //
 // Text crosses into the engine in the cheapest form that gives the same characters: ASCII text
@@ -164,14 +176,15 @@ class JsString {
   std::string utf8() const {
     if (!ref_) return {};
     const size_t length = JSStringGetLength(ref_);
-    // ASCII converts to as many bytes as characters; a string that gives that many ASCII bytes
-    // was converted whole.
-    std::string out(length + 1, '\0');
-    const size_t written = JSStringGetUTF8CString(ref_, out.data(), out.size());
-    if (written == length + 1 && is_plain_ascii(std::string_view(out.data(), length))) {
-      out.resize(length);
-      return out;
-    }
+    if (length == 0) return {};
+    // One conversion by the engine into a buffer of the largest size it can need, then one copy of
+    // exactly the bytes made. The engine's conversion stops short at an unpaired surrogate: when
+    // the bytes do not hold every character, ours converts the text again and replaces those.
+    const size_t capacity = JSStringGetMaximumUTF8CStringSize(ref_);
+    const std::unique_ptr<char[]> buffer(new char[capacity]);
+    const size_t written = JSStringGetUTF8CString(ref_, buffer.get(), capacity);
+    const std::string_view bytes(buffer.get(), written > 0 ? written - 1 : 0);
+    if (utf16_length(bytes) == length) return std::string(bytes);
     const auto* chars = reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(ref_));
     return utf16_to_utf8(std::u16string_view(chars, length));
   }

@@ -307,6 +307,12 @@ TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
   EXPECT_EQ(ctx->evaluate_script("'x\\u0000y'").to_string(), std::string("x\0y", 3));
   EXPECT_EQ(ctx->evaluate_script("'ab' + '\\u00e9'").to_string(), "ab\xc3\xa9");
   EXPECT_EQ(ctx->evaluate_script("'\\u00e9'.repeat(3)").to_string(), "\xc3\xa9\xc3\xa9\xc3\xa9");
+  std::string mixed;
+  for (int i = 0; i < 1000; ++i)
+    mixed += "\xc3\xa9\xf0\x9f\x98\x80\xe4\xb8\xad";  // two, four and three bytes
+  EXPECT_EQ(ctx->evaluate_script("'\\u00e9\\ud83d\\ude00\\u4e2d'.repeat(1000)").to_string(), mixed);
+  EXPECT_EQ(ctx->evaluate_script("'\\u4e2d\\ud800\\u00e9' + 'x'.repeat(100)").to_string(),
+            "\xe4\xb8\xad\xef\xbf\xbd\xc3\xa9" + std::string(100, 'x'));
   // Script text and names in either form.
   EXPECT_EQ(ctx->evaluate_script("var \\u00e9t\\u00e9 = 'summer'; \\u00e9t\\u00e9").to_string(),
             "summer");
