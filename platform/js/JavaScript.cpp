@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "platform/foundation/Log.h"
+#include "platform/js/EngineMemory.h"
 
 namespace platform::js {
 
@@ -232,10 +233,24 @@ void set_engine_options() {
     // back while pages were built, so a small note's build took 3 to 15 ms on average for a
     // median of 2.5. Without that tier the builds are as fast in the median and have no stalls.
     if (!std::getenv("JSC_useFTLJIT")) jsc_options_set_boolean("useFTLJIT", FALSE);
+    engine_memory::take_over_release();
   });
 }
 
+// How many machine locks the thread holds, over all machines.
+thread_local int locks_held = 0;
+
 }  // namespace
+
+VirtualMachine::Lock::Lock(std::recursive_mutex& mutex) : lock_(mutex) {
+  ++locks_held;
+}
+
+VirtualMachine::Lock::~Lock() {
+  if (!lock_.owns_lock()) return;
+  lock_.unlock();
+  if (--locks_held == 0) engine_memory::note_use();
+}
 
 VirtualMachine::VirtualMachine() : impl_(std::make_unique<Impl>()) {
   set_engine_options();
@@ -564,23 +579,19 @@ Value Context::null() {
 }
 
 void Context::collect_garbage() {
-  // Neither a full collection on demand nor handing the engine allocator's free pages back at once
-  // is part of the engine's public interface (its own tests use them); both are looked up once.
-  // Where they are missing, the public request for a collection stands in, and the allocator gives
-  // its pages back in its own time.
+  // A full collection on demand is not part of the engine's public interface (its own tests use
+  // it); it is looked up once. Where it is missing, the public request for a collection stands
+  // in, and the free pages go back in their own time.
   using Collect = void (*)(JSContextRef);
-  using Scavenge = void (*)();
   static const Collect collect_now =
       reinterpret_cast<Collect>(::dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging"));
-  static const Scavenge scavenge_now =
-      reinterpret_cast<Scavenge>(::dlsym(RTLD_DEFAULT, "pas_scavenger_run_synchronously_now"));
   auto lock = this->lock();
   if (!collect_now) {
     JSGarbageCollect(impl_->ctx);
     return;
   }
   collect_now(impl_->ctx);
-  if (scavenge_now) scavenge_now();
+  engine_memory::release_now();
 }
 
 Value Context::make(const pf::Value& value) {

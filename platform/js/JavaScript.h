@@ -46,14 +46,24 @@ std::string read_script_file(const std::string& path);
 
 class VirtualMachine {
  public:
-  using Lock = std::unique_lock<std::recursive_mutex>;
+  // Holds the machine for a sequence of calls on this thread; other threads' calls wait. The
+  // release by a thread's outermost holder counts as a use of the engine (see EngineMemory.h).
+  class Lock {
+   public:
+    explicit Lock(std::recursive_mutex& mutex);
+    Lock(Lock&& other) noexcept = default;
+    Lock& operator=(Lock&&) = delete;
+    ~Lock();
+
+   private:
+    std::unique_lock<std::recursive_mutex> lock_;
+  };
 
   static std::shared_ptr<VirtualMachine> create();
   ~VirtualMachine();
   VirtualMachine(const VirtualMachine&) = delete;
   VirtualMachine& operator=(const VirtualMachine&) = delete;
 
-  // Holds the machine for a sequence of calls on this thread; other threads' calls wait.
   Lock lock() const { return Lock(mutex_); }
 
   struct Impl;
