@@ -37,11 +37,15 @@ std::optional<std::string> Bundle::bundle_identifier() const {
   return info_string("CFBundleIdentifier");
 }
 
+// The program's file stays where it was started from while it runs: it is looked up once (pages
+// ask for resources on every build).
 std::string Bundle::executable_path() const {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return std::string(buf, static_cast<size_t>(n));
+  static const std::string path = [] {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+  }();
+  return path;
 }
 
 std::string Bundle::resource_path() const {
@@ -49,8 +53,11 @@ std::string Bundle::resource_path() const {
     std::lock_guard lock(state_->mutex);
     if (state_->resources_override) return *state_->resources_override;
   }
-  const std::filesystem::path exe(executable_path());
-  return (exe.parent_path().parent_path() / "share" / "radodora" / "resources").string();
+  static const std::string installed = [this] {
+    const std::filesystem::path exe(executable_path());
+    return (exe.parent_path().parent_path() / "share" / "radodora" / "resources").string();
+  }();
+  return installed;
 }
 
 void Bundle::set_info_dictionary_for_testing(Dictionary info) {
