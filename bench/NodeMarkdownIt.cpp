@@ -70,6 +70,10 @@ bool WarmNode::use(const std::string& text, int at_least) {
   return impl_->ask("warm " + std::to_string(at_least)).has_value();
 }
 
+pid_t WarmNode::pid() const {
+  return impl_->node.pid();
+}
+
 std::optional<double> WarmNode::render() {
   const auto seconds = render(1);
   if (seconds.empty()) return std::nullopt;
@@ -106,6 +110,11 @@ void Comparison::warm_node(int ours) {
   if (node_ && !node_->use(text_, ours)) node_ = nullptr;
 }
 
+void Comparison::share_core() {
+  core_ = std::make_unique<bench_process::SharedCore>();
+  if (node_) core_->add(node_->pid());
+}
+
 void Comparison::node_once() {
   if (const auto seconds = node_->render())
     nodes_.push_back(*seconds);
@@ -118,6 +127,7 @@ void Comparison::report() {
   const double node = bench_timing::median(nodes_);
   state_.counters["node_ms"] = node * 1000;
   state_.counters["times_node"] = bench_timing::median(ours_) / node;
+  state_.counters["core"] = core_ ? core_->core() : -1;
 }
 
 void report_markdown_it(benchmark::State& state, const std::string& text) {

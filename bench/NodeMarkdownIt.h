@@ -6,11 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "bench/Processes.h"
 
 namespace bench_node {
 
@@ -25,6 +29,8 @@ class WarmNode {
   // The seconds of one render of the current text (nothing when node failed).
   std::optional<double> render();
   std::vector<double> render(int count);
+  // Its process (its main thread's id).
+  pid_t pid() const;
 
  private:
   struct Impl;
@@ -38,7 +44,8 @@ std::optional<int64_t> markdown_it_peak_bytes(const std::string& text);
 // Our side of a comparison with warm node on one text: `warm_up` settles our work (once per
 // benchmark and text in a run) and node on the same text with at least as many renders; `pair`
 // times one run of our work and one render in node, in alternating order; `report` sets the
-// counters "times_node" (the median of ours over node's median) and "node_ms".
+// counters "times_node" (the median of ours over node's median), "node_ms" and "core" (the one
+// core both sides' rendering threads were kept on after the warm-up, -1 when they could not be).
 class Comparison {
  public:
   // `key` names the work (one warm-up per key and text size in a run).
@@ -56,6 +63,9 @@ class Comparison {
   bool node_first() { return (++pairs_ & 1) == 0; }
   void node_once();
   void warm_node(int ours);
+  // Puts this thread and node's main thread on one core until the comparison ends. It comes after
+  // our warm-up, so that the engine's own threads, started with it, keep every core.
+  void share_core();
 
   benchmark::State& state_;
   std::string key_;
@@ -63,6 +73,7 @@ class Comparison {
   WarmNode* node_ = nullptr;
   std::vector<double> ours_, nodes_;
   uint64_t pairs_ = 0;
+  std::unique_ptr<bench_process::SharedCore> core_;
 };
 
 // Runs `work` as the benchmark's iterations, each paired with a render of `text` in warm node,
@@ -88,6 +99,7 @@ template <class F>
 void Comparison::warm_up(F&& work) {
   int ours = 0;
   if (!warmed_before(key_, text_.size())) ours = bench_timing::settle(work);
+  share_core();
   warm_node(ours);
 }
 

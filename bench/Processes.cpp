@@ -1,6 +1,7 @@
 #include "bench/Processes.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,33 @@
 extern char** environ;
 
 namespace bench_process {
+
+struct SharedCore::Kept {
+  pid_t thread;
+  cpu_set_t cores;
+};
+
+SharedCore::SharedCore() {
+  core_ = ::sched_getcpu();
+  if (core_ < 0 || !add(::gettid())) core_ = -1;
+}
+
+SharedCore::~SharedCore() {
+  for (const Kept& k : kept_)
+    ::sched_setaffinity(k.thread, sizeof k.cores, &k.cores);
+}
+
+bool SharedCore::add(pid_t thread) {
+  if (core_ < 0 || thread <= 0) return false;
+  Kept kept{thread, {}};
+  if (::sched_getaffinity(thread, sizeof kept.cores, &kept.cores) != 0) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core_, &one);
+  if (::sched_setaffinity(thread, sizeof one, &one) != 0) return false;
+  kept_.push_back(kept);
+  return true;
+}
 
 namespace {
 

@@ -21,6 +21,7 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
+  pid_t pid() const { return pid_; }
   bool write_line(const std::string& line);
   // The next line of its output without the line feed; nothing at its end.
   std::optional<std::string> read_line();
@@ -30,6 +31,28 @@ class Process {
   int in_ = -1;
   int out_ = -1;
   std::string pending_;
+};
+
+// Keeps the calling thread and the main threads of other processes on one core while it lives:
+// the core the calling thread is on when it is made. The cores of a virtual machine are not alike
+// (on ours some run at half speed while the host's other guests are busy), so two sides compared
+// on different cores are compared as much by their cores as by their work. Threads the processes
+// start later keep their own freedom; each thread's cores are given back at the end.
+class SharedCore {
+ public:
+  SharedCore();
+  ~SharedCore();
+  SharedCore(const SharedCore&) = delete;
+  SharedCore& operator=(const SharedCore&) = delete;
+
+  // Puts the main thread of the process on the core too (false when it could not).
+  bool add(pid_t process);
+  int core() const { return core_; }
+
+ private:
+  struct Kept;
+  int core_ = -1;
+  std::vector<Kept> kept_;
 };
 
 // Runs a program to its end; answers its standard output, or nothing when it could not start or

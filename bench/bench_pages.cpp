@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -81,10 +82,23 @@ const std::string& note_text(size_t bytes) {
   return it->second;
 }
 
+// The notes' folder of this process, removed when it ends (a 5 MB note a run adds up).
+const std::filesystem::path& notes_folder() {
+  static const auto* folder = [] {
+    auto* f = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("radodora-bench-pages-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*f);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(notes_folder(), ignored);
+    });
+    return f;
+  }();
+  return *folder;
+}
+
 std::shared_ptr<BenchNote> note_file(size_t bytes, bool caching) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("radodora-bench-pages-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const auto& folder = notes_folder();
   const auto path = folder / ("note-" + std::to_string(bytes) + ".md");
   std::ofstream(path, std::ios::binary) << note_text(bytes);
   return std::make_shared<BenchNote>(path.string(), caching);
