@@ -7,7 +7,9 @@
 //   text built per entry.
 // - `SqliteFloor`: SQLite alone writing the rows an index save wrote: the same schema (the store
 //   file's own statements), the same pragmas as the store's connections, the rows bound from
-//   memory, many rows a statement, in one transaction.
+//   memory, many rows a statement, in one transaction, on a connection opened on the closed file
+//   as the store's saving connection is (so both make the write-ahead log anew and sync the
+//   same: its header, its folder, the commit).
 
 #include <sqlite3.h>
 
@@ -38,8 +40,8 @@ class SqliteFloor {
   // The largest primary key of each table of a store file (for `capture`'s `before`).
   static std::map<std::string, int64_t> last_rows(const std::string& store_file);
 
-  // Makes `file` anew with the schema and the rows that were there, then times one transaction
-  // that inserts the new rows; the file is removed again. Throws std::runtime_error on a failure.
+  // Makes `file` anew with the schema and the rows that were there and closes it, then times one
+  // transaction of a new connection that inserts the new rows; the file is removed again. Throws std::runtime_error on a failure.
   // Not for several threads at once.
   double insert_seconds(const std::string& file) const;
 
