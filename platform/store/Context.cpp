@@ -265,12 +265,28 @@ void ManagedObjectContext::Impl::delete_object(const ManagedObjectPtr& object, b
   track(object);
 }
 
+void ManagedObjectContext::Impl::prefetch_ahead(const std::vector<ManagedObjectPtr>& objects,
+                                                size_t i, bool whole) {
+  constexpr size_t kAhead = 8;
+  if (i + kAhead >= objects.size()) return;
+  const ManagedObject* o = objects[i + kAhead].get();
+  __builtin_prefetch(&o->entity_, 1);
+  __builtin_prefetch(&o->to_one_, 1);
+  if (!whole) return;
+  __builtin_prefetch(o, 1);
+  __builtin_prefetch(&o->committed_, 1);
+}
+
 bool ManagedObjectContext::Impl::validate(StoreError* error) const {
   std::vector<StoreError> problems;
-  for (const auto& o : dirty) {
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    prefetch_ahead(dirty, i);
+    const auto& o = dirty[i];
     if (o->deleted_) continue;
-    for (const auto& a : o->entity().attributes()) {
-      if (a.optional || !o->values_[a.index].is_nil()) continue;
+    const EntityDescription& entity = o->entity();
+    for (const size_t index : entity.required_attributes()) {
+      if (!o->values_[index].is_nil()) continue;
+      const AttributeDescription& a = entity.attributes()[index];
       StoreError e = StoreError::make(
           StoreErrorCode::ValidationFailed,
           "The operation couldn't be completed. (" + a.name + " is a required value.)",
@@ -295,7 +311,10 @@ bool ManagedObjectContext::Impl::validate(StoreError* error) const {
 }
 
 void ManagedObjectContext::Impl::commit_locally() {
-  for (const auto& o : dirty) {
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    prefetch_ahead(dirty, i, true);
+    // Let go while the object is at hand, not in a second pass over them all.
+    const ManagedObjectPtr o = std::move(dirty[i]);
     o->tracked_ = false;
     if (o->deleted_) {
       unregister(o);
@@ -378,6 +397,7 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
                                   static_cast<size_t>(-1));
   std::vector<size_t> updates, deletes;
   for (size_t i = 0; i < dirty.size(); ++i) {
+    prefetch_ahead(dirty, i);
     const ManagedObject& o = *dirty[i];
     if (o.deleted_) {
       if (!o.id_.is_temporary_id()) deletes.push_back(i);
