@@ -28,8 +28,9 @@ int64_t walk(const std::string& path);
 class SqliteFloor {
  public:
   // Rows per INSERT statement (never more parameters than SQLite allows): each insert takes the
-  // next of these in turn, and the benchmarks compare with the lowest time of all, so the floor is
-  // SQLite at the best of these counts (more rows a statement were slower on the library's rows).
+  // next of these in turn, and the benchmarks compare with the lowest time of a run (bench_refresh)
+  // or of the inserts around each save (bench_store), so the floor is SQLite at the best of these
+  // counts (more rows a statement were slower on the library's rows).
   static constexpr int kRowsPerStatement[] = {16, 32, 64, 128};
 
   // Reads the schema and every row of `store_file`; rows whose primary key is at most the one
@@ -41,8 +42,8 @@ class SqliteFloor {
   static std::map<std::string, int64_t> last_rows(const std::string& store_file);
 
   // Makes `file` anew with the schema and the rows that were there and closes it, then times one
-  // transaction of a new connection that inserts the new rows; the file is removed again. Throws std::runtime_error on a failure.
-  // Not for several threads at once.
+  // transaction of a new connection that inserts the new rows; the file is removed again. Throws
+  // std::runtime_error on a failure. Not for several threads at once.
   double insert_seconds(const std::string& file) const;
 
   size_t new_rows() const;
