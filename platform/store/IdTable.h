@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/store/ObjectID.h"
+#include "platform/store/PointerMap.h"
 
 namespace platform::store::detail {
 
@@ -51,9 +52,7 @@ class IdTable {
 
   // Room for `count` entries in all, so that adding them does not grow the table step by step.
   void reserve(size_t count) {
-    size_t capacity = 16;
-    while (count * 4 > capacity * 3)
-      capacity *= 2;
+    const size_t capacity = flat_table_capacity(count, 16);
     if (capacity > slots_.size()) rehash(capacity);
   }
 
