@@ -180,74 +180,86 @@ double SqliteFloor::insert_seconds(const std::string& file) const {
       kRowsPerStatement[static_cast<size_t>(runs_++) % std::size(kRowsPerStatement)];
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
     ::unlink((file + suffix).c_str());
+  // Opens `file` as the store opens its connections, with their pragmas.
+  auto open = [&file](bool create) {
+    auto db = std::make_unique<Db>(
+        file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0));
+    db->exec("PRAGMA foreign_keys=ON");
+    db->exec("PRAGMA cache_size=-16384");
+    db->exec("PRAGMA synchronous=FULL");
+    return db;
+  };
+
+  // Inserts `rows` of `t` in statements of up to `rows_per_statement` rows, then one by one.
+  auto insert = [&](const Db& db, const Table& t, const std::vector<std::vector<Cell>>& rows) {
+    if (rows.empty()) return;
+    const int max_parameters = sqlite3_limit(db.handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const int per_statement =
+        std::max(1, std::min(rows_per_statement, max_parameters / std::max(1, t.columns)));
+    std::string marks = "(?";
+    for (int c = 1; c < t.columns; ++c)
+      marks += ",?";
+    marks += ")";
+    const std::string head = "INSERT INTO " + quoted(t.name) + " VALUES ";
+    std::string many = head + marks;
+    for (int n = 1; n < per_statement; ++n)
+      many += "," + marks;
+    std::unique_ptr<Stmt> batch, single;
+    for (size_t from = 0; from < rows.size();) {
+      const bool whole = rows.size() - from >= static_cast<size_t>(per_statement);
+      auto& st = whole ? batch : single;
+      if (!st) st = std::make_unique<Stmt>(db, whole ? many : head + marks);
+      const size_t count = whole ? static_cast<size_t>(per_statement) : 1;
+      int k = 1;
+      for (size_t r = from; r < from + count; ++r)
+        for (const Cell& cell : rows[r]) {
+          const int i = k++;
+          if (const auto* v = std::get_if<int64_t>(&cell))
+            sqlite3_bind_int64(st->handle, i, *v);
+          else if (const auto* d = std::get_if<double>(&cell))
+            sqlite3_bind_double(st->handle, i, *d);
+          else if (const auto* s = std::get_if<std::string>(&cell))
+            sqlite3_bind_text64(st->handle, i, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+          else if (const auto* b = std::get_if<std::vector<uint8_t>>(&cell))
+            sqlite3_bind_blob64(st->handle, i, b->data(), b->size(), SQLITE_STATIC);
+          else
+            sqlite3_bind_null(st->handle, i);
+        }
+      if (sqlite3_step(st->handle) != SQLITE_DONE)
+        throw std::runtime_error("insert into " + t.name + ": " + sqlite3_errmsg(db.handle));
+      sqlite3_reset(st->handle);
+      from += count;
+    }
+  };
+
+  // The file as the store leaves a new one: made in write-ahead-log mode with its schema and the
+  // rows that were there, then closed (which folds the log into the file and removes it).
+  {
+    auto db = open(true);
+    db->exec("PRAGMA journal_mode=WAL");
+    db->exec("BEGIN IMMEDIATE");
+    for (const auto& statement : schema_)
+      db->exec(statement);
+    for (const auto& t : tables_)
+      insert(*db, t, t.existing);
+    db->exec("COMMIT");
+  }
   double seconds = 0;
   {
-    Db db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-    // The store's own settings: a write-ahead log made when the file is made, then what each of
-    // its connections sets.
-    db.exec("PRAGMA journal_mode=WAL");
-    db.exec("PRAGMA foreign_keys=ON");
-    db.exec("PRAGMA cache_size=-16384");
-    db.exec("PRAGMA synchronous=FULL");
-    const int max_parameters = sqlite3_limit(db.handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-
-    // Inserts `rows` of `t` in statements of up to `rows_per_statement` rows, then one by one.
-    auto insert = [&](const Table& t, const std::vector<std::vector<Cell>>& rows) {
-      if (rows.empty()) return;
-      const int per_statement =
-          std::max(1, std::min(rows_per_statement, max_parameters / std::max(1, t.columns)));
-      std::string marks = "(?";
-      for (int c = 1; c < t.columns; ++c)
-        marks += ",?";
-      marks += ")";
-      const std::string head = "INSERT INTO " + quoted(t.name) + " VALUES ";
-      std::string many = head + marks;
-      for (int n = 1; n < per_statement; ++n)
-        many += "," + marks;
-      std::unique_ptr<Stmt> batch, single;
-      for (size_t from = 0; from < rows.size();) {
-        const bool whole = rows.size() - from >= static_cast<size_t>(per_statement);
-        auto& st = whole ? batch : single;
-        if (!st) st = std::make_unique<Stmt>(db, whole ? many : head + marks);
-        const size_t count = whole ? static_cast<size_t>(per_statement) : 1;
-        int k = 1;
-        for (size_t r = from; r < from + count; ++r)
-          for (const Cell& cell : rows[r]) {
-            const int i = k++;
-            if (const auto* v = std::get_if<int64_t>(&cell))
-              sqlite3_bind_int64(st->handle, i, *v);
-            else if (const auto* d = std::get_if<double>(&cell))
-              sqlite3_bind_double(st->handle, i, *d);
-            else if (const auto* s = std::get_if<std::string>(&cell))
-              sqlite3_bind_text64(st->handle, i, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
-            else if (const auto* b = std::get_if<std::vector<uint8_t>>(&cell))
-              sqlite3_bind_blob64(st->handle, i, b->data(), b->size(), SQLITE_STATIC);
-            else
-              sqlite3_bind_null(st->handle, i);
-          }
-        if (sqlite3_step(st->handle) != SQLITE_DONE)
-          throw std::runtime_error("insert into " + t.name + ": " + sqlite3_errmsg(db.handle));
-        sqlite3_reset(st->handle);
-        from += count;
-      }
-    };
-
-    db.exec("BEGIN IMMEDIATE");
-    for (const auto& statement : schema_)
-      db.exec(statement);
-    for (const auto& t : tables_)
-      insert(t, t.existing);
-    db.exec("COMMIT");
-
+    // A connection of its own that has read the file, as the store's saving connection has
+    // before it saves: the timed transaction then makes the same log anew, with the same syncs
+    // (the log's header and its folder, then the commit).
+    auto db = open(false);
+    db->exec("SELECT count(*) FROM sqlite_master");
     seconds = bench_timing::seconds_of([&] {
-      db.exec("BEGIN IMMEDIATE");
+      db->exec("BEGIN IMMEDIATE");
       for (const auto& t : tables_)
-        insert(t, t.added);
-      db.exec("COMMIT");
+        insert(*db, t, t.added);
+      db->exec("COMMIT");
     });
     // The floor must have written every row, or it is no floor.
     for (const auto& t : tables_) {
-      Stmt count(db, "SELECT count(*) FROM " + quoted(t.name));
+      Stmt count(*db, "SELECT count(*) FROM " + quoted(t.name));
       if (sqlite3_step(count.handle) != SQLITE_ROW ||
           static_cast<size_t>(sqlite3_column_int64(count.handle, 0)) !=
               t.existing.size() + t.added.size())

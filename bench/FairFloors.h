@@ -7,7 +7,9 @@
 //   text built per entry.
 // - `SqliteFloor`: SQLite alone writing the rows an index save wrote: the same schema (the store
 //   file's own statements), the same pragmas as the store's connections, the rows bound from
-//   memory, many rows a statement, in one transaction.
+//   memory, many rows a statement, in one transaction, on a connection opened on the closed file
+//   as the store's saving connection is (so both make the write-ahead log anew and sync the
+//   same: its header, its folder, the commit).
 
 #include <sqlite3.h>
 
@@ -26,8 +28,9 @@ int64_t walk(const std::string& path);
 class SqliteFloor {
  public:
   // Rows per INSERT statement (never more parameters than SQLite allows): each insert takes the
-  // next of these in turn, and the benchmarks compare with the lowest time of all, so the floor is
-  // SQLite at the best of these counts (more rows a statement were slower on the library's rows).
+  // next of these in turn, and the benchmarks compare with the lowest time of a run (bench_refresh)
+  // or of the inserts around each save (bench_store), so the floor is SQLite at the best of these
+  // counts (more rows a statement were slower on the library's rows).
   static constexpr int kRowsPerStatement[] = {16, 32, 64, 128};
 
   // Reads the schema and every row of `store_file`; rows whose primary key is at most the one
@@ -38,9 +41,9 @@ class SqliteFloor {
   // The largest primary key of each table of a store file (for `capture`'s `before`).
   static std::map<std::string, int64_t> last_rows(const std::string& store_file);
 
-  // Makes `file` anew with the schema and the rows that were there, then times one transaction
-  // that inserts the new rows; the file is removed again. Throws std::runtime_error on a failure.
-  // Not for several threads at once.
+  // Makes `file` anew with the schema and the rows that were there and closes it, then times one
+  // transaction of a new connection that inserts the new rows; the file is removed again. Throws
+  // std::runtime_error on a failure. Not for several threads at once.
   double insert_seconds(const std::string& file) const;
 
   size_t new_rows() const;

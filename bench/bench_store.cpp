@@ -4,7 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,10 +69,15 @@ void insert_nodes(const ps::ManagedObjectContextPtr& ctx, int folders, int notes
   }
 }
 
-// The objects made in a context and saved. Each save is paired with SQLite alone inserting the rows
-// that save wrote (bench/FairFloors.h), in alternating order: "times_sqlite" is the median of the
-// saves alone ("save_ms", without making the objects) over the lowest floor insert. The target: at
-// most 1.5.
+// The objects made in a context and saved, each save beside SQLite alone inserting the rows that
+// save wrote (bench/FairFloors.h) at each of its batch sizes, half of them just before the save and
+// half just after. This machine's speed moves between spells (SQLite's own time, CPU time
+// included, changes by half from one second to the next), so each save is compared with the
+// lowest of the floor inserts made around it: "times_sqlite" is the median of those ratios, the
+// saves alone timed (without making the objects). The target: at most 1.5. "save_ms" and
+// "sqlite_ms" are the medians of the saves and of the floors they were compared with;
+// "times_lowest_sqlite" is the median save over the lowest floor of the whole run, which a fast
+// spell during a slow run makes too high.
 void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
@@ -83,12 +91,19 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
     ctx.reset();
     return bench_floor::SqliteFloor::capture(path, before);
   }();
-  std::vector<double> saves, floors;
+  constexpr size_t kFloorsPerSave = std::size(bench_floor::SqliteFloor::kRowsPerStatement);
+  std::vector<double> saves, floors, all_floors, ratios;
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const bool floor_first = n % 2 == 0;
-    if (floor_first) floors.push_back(rows.insert_seconds(folder + "/floor.sqlite"));
+    double floor = std::numeric_limits<double>::infinity();
+    auto run_floors = [&](size_t count) {
+      for (size_t i = 0; i < count; ++i) {
+        all_floors.push_back(rows.insert_seconds(folder + "/floor.sqlite"));
+        floor = std::min(floor, all_floors.back());
+      }
+    };
+    run_floors(kFloorsPerSave / 2);
     const std::string path = folder + "/store-" + std::to_string(n++) + ".sqlite";
     auto ctx = open_root(path);
     // The floor opens its connection untimed; so does the store (a count opens it).
@@ -105,15 +120,19 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
     ctx.reset();
     for (const char* suffix : {"", "-wal", "-shm"})
       std::filesystem::remove(path + suffix);
-    if (!floor_first) floors.push_back(rows.insert_seconds(folder + "/floor.sqlite"));
+    run_floors(kFloorsPerSave - kFloorsPerSave / 2);
+    floors.push_back(floor);
+    ratios.push_back(saves.back() / floor);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 10000);
-  const double floor = bench_timing::minimum(floors);
+  const double save = bench_timing::median(saves), lowest = bench_timing::minimum(all_floors);
   state.counters["rows"] = static_cast<double>(rows.new_rows());
-  state.counters["save_ms"] = bench_timing::median(saves) * 1000;
-  state.counters["sqlite_ms"] = floor * 1000;
-  state.counters["times_sqlite"] = floor > 0 ? bench_timing::median(saves) / floor : 0;
+  state.counters["save_ms"] = save * 1000;
+  state.counters["sqlite_ms"] = bench_timing::median(floors) * 1000;
+  state.counters["times_sqlite"] = bench_timing::median(ratios);
+  state.counters["lowest_sqlite_ms"] = lowest * 1000;
+  state.counters["times_lowest_sqlite"] = lowest > 0 ? save / lowest : 0;
 }
 BENCHMARK(BM_InsertTenThousandNodesInOneSave)->Unit(benchmark::kMillisecond);
 

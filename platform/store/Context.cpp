@@ -265,12 +265,28 @@ void ManagedObjectContext::Impl::delete_object(const ManagedObjectPtr& object, b
   track(object);
 }
 
+void ManagedObjectContext::Impl::prefetch_ahead(const std::vector<ManagedObjectPtr>& objects,
+                                                size_t i, bool whole) {
+  constexpr size_t kAhead = 8;
+  if (i + kAhead >= objects.size()) return;
+  const ManagedObject* o = objects[i + kAhead].get();
+  __builtin_prefetch(&o->entity_, 1);
+  __builtin_prefetch(&o->to_one_, 1);
+  if (!whole) return;
+  __builtin_prefetch(o, 1);
+  __builtin_prefetch(&o->committed_, 1);
+}
+
 bool ManagedObjectContext::Impl::validate(StoreError* error) const {
   std::vector<StoreError> problems;
-  for (const auto& o : dirty) {
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    prefetch_ahead(dirty, i);
+    const auto& o = dirty[i];
     if (o->deleted_) continue;
-    for (const auto& a : o->entity().attributes()) {
-      if (a.optional || !o->values_[a.index].is_nil()) continue;
+    const EntityDescription& entity = o->entity();
+    for (const size_t index : entity.required_attributes()) {
+      if (!o->values_[index].is_nil()) continue;
+      const AttributeDescription& a = entity.attributes()[index];
       StoreError e = StoreError::make(
           StoreErrorCode::ValidationFailed,
           "The operation couldn't be completed. (" + a.name + " is a required value.)",
@@ -295,7 +311,10 @@ bool ManagedObjectContext::Impl::validate(StoreError* error) const {
 }
 
 void ManagedObjectContext::Impl::commit_locally() {
-  for (const auto& o : dirty) {
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    prefetch_ahead(dirty, i, true);
+    // Let go while the object is at hand, not in a second pass over them all.
+    const ManagedObjectPtr o = std::move(dirty[i]);
     o->tracked_ = false;
     if (o->deleted_) {
       unregister(o);
@@ -366,10 +385,37 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
                                    f.message, coordinator.store_path()));
     return false;
   }
-  detail::PointerMap<const detail::IdNode*, int64_t> assigned;
-  assigned.reserve(dirty.size());
-  // The row of each new object, beside `dirty` (0 for the others).
+  // What the save writes, in one look at each object: the new objects per entity (entities in
+  // the order their first new object comes), the others that may have changed, the deleted rows.
+  struct NewRows {
+    const EntityDescription* entity = nullptr;
+    std::vector<size_t> objects;  // indexes into `dirty`
+    int64_t next_row = 0;
+  };
+  std::vector<NewRows> inserts;
+  std::vector<size_t> entity_slot(coordinator.managed_object_model()->entities().size(),
+                                  static_cast<size_t>(-1));
+  std::vector<size_t> updates, deletes;
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    prefetch_ahead(dirty, i);
+    const ManagedObject& o = *dirty[i];
+    if (o.deleted_) {
+      if (!o.id_.is_temporary_id()) deletes.push_back(i);
+    } else if (o.inserted_) {
+      size_t& slot = entity_slot[o.entity_->index()];
+      if (slot == static_cast<size_t>(-1)) {
+        slot = inserts.size();
+        inserts.push_back({o.entity_, {}, 0});
+      }
+      inserts[slot].objects.push_back(i);
+    } else {
+      updates.push_back(i);
+    }
+  }
+  // The row of each new object, beside `dirty` (0 for the others), and by its ID.
   std::vector<int64_t> rows(dirty.size(), 0);
+  detail::PointerMap<const detail::IdNode*, int64_t> assigned;
+  assigned.reserve(dirty.size() - updates.size() - deletes.size());
   auto row_id_of = [&](const ManagedObjectID& id) -> std::optional<int64_t> {
     if (id.is_null()) return std::nullopt;
     if (!id.is_temporary_id()) return id.row_id();
@@ -388,38 +434,26 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
         try {
           // Row ids for the new objects: above every id the table ever used, so that a deleted
           // object's ID never names a new row.
-          std::unordered_map<const EntityDescription*, int64_t> next;
-          for (size_t i = 0; i < dirty.size(); ++i) {
-            const auto& o = dirty[i];
-            if (!o->inserted_ || o->deleted_) continue;
-            const EntityDescription* e = &o->entity();
-            auto it = next.find(e);
-            if (it == next.end()) {
-              sql::Statement& seq = c->cached(
-                  "SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
-                  "ifnull((SELECT max(Z_PK) FROM " +
-                  schema::table(*e) + "), 0))");
-              seq.bind(1, pf::Value(e->name()));
-              seq.step();
-              it = next.emplace(e, seq.column_int(0) + 1).first;
-              seq.reset();
+          for (NewRows& batch : inserts) {
+            const EntityDescription& e = *batch.entity;
+            sql::Statement& seq = c->cached(
+                "SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                "ifnull((SELECT max(Z_PK) FROM " +
+                schema::table(e) + "), 0))");
+            seq.bind(1, pf::Value(e.name()));
+            seq.step();
+            batch.next_row = seq.column_int(0) + 1;
+            seq.reset();
+            for (const size_t i : batch.objects) {
+              rows[i] = batch.next_row++;
+              assigned.emplace(dirty[i]->id_.node(), rows[i]);
             }
-            rows[i] = it->second++;
-            assigned.emplace(o->id_.node(), rows[i]);
           }
           // New rows go in per entity, many to a statement: one statement's fixed cost (its
           // start, its end, the sequence update) is paid once per batch, not once per row.
           // Foreign keys are checked at the commit, so the order of the entities does not matter.
-          std::vector<const EntityDescription*> entity_order;
-          std::unordered_map<const EntityDescription*, std::vector<size_t>> new_rows;
-          for (size_t i = 0; i < dirty.size(); ++i) {
-            const auto& o = dirty[i];
-            if (!o->inserted_ || o->deleted_) continue;
-            auto& list = new_rows[&o->entity()];
-            if (list.empty()) entity_order.push_back(&o->entity());
-            list.push_back(i);
-          }
-          for (const EntityDescription* e : entity_order) {
+          for (const NewRows& batch : inserts) {
+            const EntityDescription* e = batch.entity;
             std::string cols = "Z_PK", marks = "(?";
             for (const auto& a : e->attributes()) {
               cols += ", " + sql::quote(a.name);
@@ -440,12 +474,12 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             std::string batch_text = single_text;
             for (size_t n = 1; n < rows_per_insert; ++n)
               batch_text += ", " + marks;
-            const std::vector<size_t>& list = new_rows[e];
-            sql::Statement* batch = nullptr;
+            const std::vector<size_t>& list = batch.objects;
+            sql::Statement* many = nullptr;
             sql::Statement* single = nullptr;
             for (size_t from = 0; from < list.size();) {
               const size_t count = list.size() - from >= rows_per_insert ? rows_per_insert : 1;
-              sql::Statement*& slot = count == 1 ? single : batch;
+              sql::Statement*& slot = count == 1 ? single : many;
               if (!slot) slot = &c->cached(count == 1 ? single_text : batch_text);
               sql::Statement& ins = *slot;
               // The objects lie scattered in memory and SQLite's work between batches pushes
@@ -484,8 +518,8 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
               from += count;
             }
           }
-          for (const auto& o : dirty) {
-            if (o->inserted_ || o->deleted_) continue;
+          for (const size_t i : updates) {
+            const auto& o = dirty[i];
             const EntityDescription& e = o->entity();
             std::string sets;
             std::vector<pf::Value> params;
@@ -513,8 +547,8 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
             upd.bind_int(k, o->id_.row_id());
             upd.step();
           }
-          for (const auto& o : dirty) {
-            if (!o->deleted_ || o->id_.is_temporary_id()) continue;
+          for (const size_t i : deletes) {
+            const auto& o = dirty[i];
             sql::Statement& del =
                 c->cached("DELETE FROM " + schema::table(o->entity()) + " WHERE Z_PK = ?");
             del.bind_int(1, o->id_.row_id());
@@ -533,10 +567,12 @@ bool ManagedObjectContext::Impl::save_to_store(StoreError* error) {
     if (error) error->path = coordinator.store_path();
     return false;
   }
-  std::vector<std::pair<ManagedObjectID, int64_t>> made;
+  // The IDs stay with their objects, which `dirty` keeps alive until the end.
+  std::vector<std::pair<const ManagedObjectID*, int64_t>> made;
   made.reserve(assigned.size());
-  for (size_t i = 0; i < dirty.size(); ++i)
-    if (dirty[i]->inserted_ && !dirty[i]->deleted_) made.emplace_back(dirty[i]->id_, rows[i]);
+  for (const NewRows& batch : inserts)
+    for (const size_t i : batch.objects)
+      made.emplace_back(&dirty[i]->id_, rows[i]);
   coordinator.make_permanent(made);
   commit_locally();
   return true;

@@ -71,6 +71,11 @@ struct ManagedObjectContext::Impl {
   int64_t count(const FetchRequest& request);
   platform::foundation::Value aggregate(const FetchRequest& request, AggregateFunction function,
                                         std::string_view attribute);
+  // Asks for the object a few places after `i` in `objects`, so that a pass over many objects,
+  // which lie scattered in memory, does not wait for each in turn: the fields a save reads of
+  // every object, and with `whole` also its other end and its count of owners.
+  static void prefetch_ahead(const std::vector<ManagedObjectPtr>& objects, size_t i,
+                             bool whole = false);
   bool validate(StoreError* error) const;
   bool save_to_parent(StoreError* error);
   bool save_to_store(StoreError* error);

@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <set>
@@ -90,7 +91,7 @@ std::string upper(std::string s) {
 
 PersistentStoreCoordinator::PersistentStoreCoordinator(
     std::shared_ptr<const ManagedObjectModel> model)
-    : model_(std::move(model)) {}
+    : model_(std::move(model)), interned_(model_ ? model_->entities().size() : 0) {}
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
@@ -292,16 +293,15 @@ std::shared_ptr<sql::Connection> PersistentStoreCoordinator::open_connection(
 ManagedObjectID PersistentStoreCoordinator::permanent_id(const EntityDescription& entity,
                                                          int64_t row_id) const {
   std::lock_guard lock(mutex_);
-  auto& slot = interned_[{&entity, row_id}];
-  if (!slot) {
-    slot = std::make_shared<detail::IdNode>();
-    slot->model = model_;
-    slot->entity = &entity;
-    slot->row_id = row_id;
-    slot->store_uuid = uuid_;
-    slot->store = this;
-  }
-  return ManagedObjectID(slot);
+  return ManagedObjectID(interned_[entity.index()].find_or_add(row_id, [&] {
+    auto node = std::make_shared<detail::IdNode>();
+    node->model = model_;
+    node->entity = &entity;
+    node->row_id = row_id;
+    node->store_uuid = uuid_;
+    node->store = this;
+    return node;
+  }));
 }
 
 ManagedObjectID PersistentStoreCoordinator::temporary_id(const EntityDescription& entity) const {
@@ -314,14 +314,26 @@ ManagedObjectID PersistentStoreCoordinator::temporary_id(const EntityDescription
 }
 
 void PersistentStoreCoordinator::make_permanent(
-    const std::vector<std::pair<ManagedObjectID, int64_t>>& ids) const {
+    const std::vector<std::pair<const ManagedObjectID*, int64_t>>& ids) const {
   std::lock_guard lock(mutex_);
-  interned_.reserve(interned_.size() + ids.size());
-  for (const auto& [id, row_id] : ids) {
-    auto node = id.shared_node();
+  std::vector<size_t> added(interned_.size(), 0);
+  for (const auto& [id, row_id] : ids)
+    ++added[id->entity().index()];
+  for (size_t e = 0; e < interned_.size(); ++e)
+    if (added[e]) interned_[e].reserve(interned_[e].size() + added[e]);
+  // The nodes lie scattered in memory, apart from their objects: each is asked for a few steps
+  // before it is written.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < std::min(kAhead, ids.size()); ++i)
+    __builtin_prefetch(ids[i].first->node(), 1);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i + kAhead < ids.size()) __builtin_prefetch(ids[i + kAhead].first->node(), 1);
+    const auto& node = ids[i].first->shared_node();
+    const int64_t row_id = ids[i].second;
     node->store_uuid = uuid_;
-    node->row_id = row_id;
-    interned_[{node->entity, row_id}] = std::move(node);
+    // Published after the UUID: a reader that sees the row id sees the UUID too.
+    node->row_id.store(row_id, std::memory_order_release);
+    interned_[node->entity->index()].assign(row_id, node);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/store/IdTable.h"
 #include "platform/store/Model.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/StoreError.h"
@@ -58,8 +59,8 @@ class PersistentStoreCoordinator : public platform::foundation::Object {
   // This store's ID for the same object, or a null ID for an ID of another store.
   ManagedObjectID canonical(const ManagedObjectID& id) const;
   // Makes the provisional IDs of the objects a save inserted permanent once their rows are
-  // committed.
-  void make_permanent(const std::vector<std::pair<ManagedObjectID, int64_t>>& ids) const;
+  // committed: each ID (which its object holds meanwhile) with its row id.
+  void make_permanent(const std::vector<std::pair<const ManagedObjectID*, int64_t>>& ids) const;
   // A new connection to the store file, for a root context.
   std::shared_ptr<sql::Connection> open_connection(StoreError* error) const;
 
@@ -77,14 +78,8 @@ class PersistentStoreCoordinator : public platform::foundation::Object {
   mutable std::mutex mutex_;
   std::string path_;
   std::shared_ptr<const std::string> uuid_;
-  struct KeyHash {
-    size_t operator()(const std::pair<const EntityDescription*, int64_t>& k) const {
-      return std::hash<const void*>()(k.first) ^ (std::hash<int64_t>()(k.second) * 31);
-    }
-  };
-  mutable std::unordered_map<std::pair<const EntityDescription*, int64_t>,
-                             std::shared_ptr<detail::IdNode>, KeyHash>
-      interned_;
+  // The permanent IDs handed out, per entity (by its index in the model).
+  mutable std::vector<detail::IdTable> interned_;
 };
 
 // The SQL schema of one entity, shared by the coordinator and the contexts.

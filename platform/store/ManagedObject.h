@@ -88,11 +88,18 @@ class ManagedObject : public platform::foundation::Object {
   friend class ManagedObjectContext;
   friend struct ContextAccess;
 
+  // What a save reads of every changed object lies together at the start: the entity, the
+  // flags (packed into one word), the ID, the values and the to-one IDs.
   const EntityDescription* entity_ = nullptr;
+  bool inserted_ = false;
+  bool deleted_ = false;
+  bool tracked_ = false;              // listed among the context's changed objects
+  bool committed_current_ = false;    // see `committed_`
+  bool to_many_known_empty_ = false;  // see `to_many_`
   ManagedObjectID id_;
-  std::weak_ptr<ManagedObjectContext> context_;
   std::vector<platform::foundation::Value> values_;  // attributes
   std::vector<ManagedObjectID> to_one_;              // per to-one relationship (`to_one_index`)
+  std::weak_ptr<ManagedObjectContext> context_;
   // The attributes and to-one IDs at the last save or fetch. Right after one they equal the
   // current ones and are not copied (`committed_current_`) until something changes; no copy
   // stands for all nil (a new object). Kept apart, as few objects change at a time.
@@ -101,7 +108,6 @@ class ManagedObject : public platform::foundation::Object {
     std::vector<ManagedObjectID> to_one;
   };
   std::unique_ptr<Committed> committed_;
-  bool committed_current_ = false;
   const platform::foundation::Value& committed_at(size_t i) const {
     static const platform::foundation::Value nil;
     return committed_current_ ? values_[i] : committed_ ? committed_->values[i] : nil;
@@ -146,7 +152,6 @@ class ManagedObject : public platform::foundation::Object {
   // need theirs, so no slots at all stand for every slot alike: known to be empty (a new object)
   // when `to_many_known_empty_`, else not loaded.
   std::vector<std::optional<RelatedIds>> to_many_;
-  bool to_many_known_empty_ = false;
   // The slot, the slots made first when there are none.
   std::optional<RelatedIds>& to_many_slot(size_t i) {
     if (to_many_.empty())
@@ -172,9 +177,6 @@ class ManagedObject : public platform::foundation::Object {
     std::vector<std::optional<RelatedIds>>().swap(to_many_);
     to_many_known_empty_ = known_empty;
   }
-  bool inserted_ = false;
-  bool deleted_ = false;
-  bool tracked_ = false;  // listed among the context's changed objects
 };
 
 }  // namespace platform::store

@@ -203,6 +203,7 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::from_json(std::str
           }
           a.index = entity->attributes_.size();
           if (!columns.emplace(a.name, true).second) fail(where + "'" + a.name + "' twice");
+          if (!a.optional) entity->required_attributes_.push_back(a.index);
           entity->attributes_.push_back(std::move(a));
         }
       if (!ev["relationships"].is_nil() && !ev["relationships"].is_array())

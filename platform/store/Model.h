@@ -76,6 +76,8 @@ class EntityDescription {
   size_t index() const { return index_; }  // position in the model
   size_t to_many_count() const { return to_many_count_; }
   size_t to_one_count() const { return relationships_.size() - to_many_count_; }
+  // The positions of the attributes that are not optional, in order.
+  const std::vector<size_t>& required_attributes() const { return required_attributes_; }
 
  private:
   friend class ManagedObjectModel;
@@ -84,6 +86,7 @@ class EntityDescription {
   size_t index_ = 0;
   size_t to_many_count_ = 0;
   std::vector<AttributeDescription> attributes_;
+  std::vector<size_t> required_attributes_;
   std::vector<RelationshipDescription> relationships_;
 };
 

@@ -14,6 +14,15 @@
 
 namespace platform::store::detail {
 
+// The flat tables of the store are kept at most three quarters full, in a power of two of slots
+// (`smallest` at least): the size that holds `count` entries.
+inline size_t flat_table_capacity(size_t count, size_t smallest) {
+  size_t capacity = smallest;
+  while (count * 4 > capacity * 3)
+    capacity *= 2;
+  return capacity;
+}
+
 template <typename Key, typename Value>
 class PointerMap {
   static_assert(std::is_pointer_v<Key>, "keys are pointers; nullptr marks a free slot");
@@ -115,9 +124,7 @@ class PointerMap {
   }
 
   void reserve(size_t count) {
-    size_t capacity = 8;
-    while (count * 4 > capacity * 3)
-      capacity *= 2;
+    const size_t capacity = flat_table_capacity(count, 8);
     if (capacity > slots_.size()) rehash(capacity);
   }
 

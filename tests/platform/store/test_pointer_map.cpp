@@ -1,16 +1,22 @@
-// The pointer map against a standard map: long random runs of insertions, lookups and removals
-// over a small key space, so that probe chains wrap around the table and removals shift entries
-// back across its end.
+// The store's flat tables against standard maps: the pointer map over long random runs of
+// insertions, lookups and removals over a small key space, so that probe chains wrap around the
+// table and removals shift entries back across its end; the table of interned IDs over row ids
+// that collide on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
 
+#include "platform/store/IdTable.h"
 #include "platform/store/PointerMap.h"
 
 namespace {
 
+using platform::store::detail::IdNode;
+using platform::store::detail::IdTable;
 using platform::store::detail::PointerMap;
 using platform::store::detail::PointerSet;
 
@@ -79,6 +85,63 @@ TEST(PointerSet, InsertAnswersWhetherTheKeyIsNew) {
   EXPECT_FALSE(set.contains(&a));
   EXPECT_TRUE(set.contains(&b));
   EXPECT_EQ(set.size(), 1u);
+}
+
+// Row ids that are dense, spaced by powers of two (which share every low bit), negative, zero
+// and extreme all stay distinct, findable, and keep their node as the table grows.
+TEST(IdTable, AgreesWithAStandardMapOverRowIdsOfEveryShape) {
+  std::vector<int64_t> rows;
+  for (int64_t r = 1; r <= 3000; ++r)
+    rows.push_back(r);
+  for (int shift = 4; shift < 63; ++shift)
+    for (int64_t k = 1; k <= 40; ++k)
+      rows.push_back(static_cast<int64_t>(static_cast<uint64_t>(k) << shift));
+  for (int64_t r : {int64_t(0), int64_t(-1), int64_t(-4096), std::numeric_limits<int64_t>::min(),
+                    std::numeric_limits<int64_t>::max()})
+    rows.push_back(r);
+  std::shuffle(rows.begin(), rows.end(), std::mt19937(11));
+
+  IdTable table;
+  std::map<int64_t, std::shared_ptr<IdNode>> expected;
+  for (const int64_t row : rows) {
+    if (expected.count(row)) continue;
+    bool made = false;
+    const auto& node = table.find_or_add(row, [&] {
+      made = true;
+      auto n = std::make_shared<IdNode>();
+      n->row_id = row;
+      return n;
+    });
+    ASSERT_TRUE(made) << row;
+    expected.emplace(row, node);
+  }
+  EXPECT_EQ(table.size(), expected.size());
+  for (const auto& [row, node] : expected) {
+    const auto* found = table.find(row);
+    ASSERT_NE(found, nullptr) << row;
+    EXPECT_EQ(found->get(), node.get()) << row;
+    // A second ask answers the same node and makes none.
+    EXPECT_EQ(table.find_or_add(row, [] { return std::make_shared<IdNode>(); }).get(), node.get());
+  }
+  EXPECT_EQ(table.find(12345678901), nullptr);
+  EXPECT_EQ(table.size(), expected.size());
+}
+
+TEST(IdTable, AssignReplacesTheNodeOfARowAndAddsNewRows) {
+  IdTable table;
+  EXPECT_EQ(table.find(7), nullptr);
+  auto first = std::make_shared<IdNode>();
+  auto second = std::make_shared<IdNode>();
+  table.assign(7, first);
+  table.reserve(100);
+  EXPECT_EQ(table.find(7)->get(), first.get());
+  table.assign(7, second);
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.find(7)->get(), second.get());
+  EXPECT_EQ(first.use_count(), 1);  // the table let go of the node it replaced
+  table.assign(0, first);
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_EQ(table.find(0)->get(), first.get());
 }
 
 }  // namespace
