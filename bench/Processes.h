@@ -45,8 +45,9 @@ class SharedCore {
   SharedCore(const SharedCore&) = delete;
   SharedCore& operator=(const SharedCore&) = delete;
 
-  // Puts the main thread of the process on the core too (false when it could not).
-  bool add(pid_t process);
+  // Puts the thread on the core too (a process's id names its main thread); false when it could
+  // not.
+  bool add(pid_t thread);
   int core() const { return core_; }
 
  private:

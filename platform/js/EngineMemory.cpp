@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-
 #include "platform/foundation/Dispatch.h"
 
 namespace pf = platform::foundation;
@@ -14,7 +13,7 @@ namespace platform::js {
 IdleRelease::IdleRelease(std::function<void()> action, double delay_seconds)
     : state_(std::make_shared<State>()) {
   state_->action = std::move(action);
-  state_->delay.store(delay_seconds);
+  state_->delay = delay_seconds;
   state_->queue = pf::DispatchQueue::create("IdleRelease");
 }
 
@@ -23,7 +22,7 @@ IdleRelease::~IdleRelease() = default;
 
 void IdleRelease::arm(const std::shared_ptr<State>& state) {
   std::weak_ptr<State> weak = state;
-  pf::DispatchTimer::start(state->queue, state->delay.load(), [weak] {
+  pf::DispatchTimer::start(state->queue, state->delay, [weak] {
     if (auto s = weak.lock()) look(s);
   });
 }
@@ -62,8 +61,10 @@ struct Calls {
 const Calls& calls() {
   static const Calls found = [] {
     Calls c;
-    c.disable_background = reinterpret_cast<Call>(::dlsym(RTLD_DEFAULT, "_ZN3WTF20fastDisableScavengerEv"));
-    c.release = reinterpret_cast<Call>(::dlsym(RTLD_DEFAULT, "pas_scavenger_run_synchronously_now"));
+    c.disable_background =
+        reinterpret_cast<Call>(::dlsym(RTLD_DEFAULT, "_ZN3WTF20fastDisableScavengerEv"));
+    c.release =
+        reinterpret_cast<Call>(::dlsym(RTLD_DEFAULT, "pas_scavenger_run_synchronously_now"));
     return c;
   }();
   return found;
@@ -95,10 +96,6 @@ void release_now() {
 
 void note_use() {
   if (taken_over.load(std::memory_order_relaxed)) idle().note_use();
-}
-
-void set_idle_delay_for_testing(double seconds) {
-  idle().set_delay(seconds);
 }
 
 }  // namespace engine_memory

@@ -27,10 +27,8 @@ bool take_over_release();
 // Hands the engine allocator's free pages back now (nothing where the engine lacks the call).
 void release_now();
 // Tells that an engine has just been used; its free pages go back once none has been used for the
-// idle delay. Cheap enough for every call into an engine.
+// idle delay (1 s). Cheap enough for every call into an engine.
 void note_use();
-// The idle delay (1 s) for the tests of code that waits for the release.
-void set_idle_delay_for_testing(double seconds);
 
 }  // namespace engine_memory
 
@@ -49,12 +47,11 @@ class IdleRelease {
     if (!state_->armed.load(std::memory_order_relaxed) && !state_->armed.exchange(true))
       arm(state_);
   }
-  void set_delay(double seconds) { state_->delay.store(seconds); }
 
  private:
   struct State {
     std::function<void()> action;
-    std::atomic<double> delay;
+    double delay = 0;
     std::atomic<uint64_t> uses{0};
     std::atomic<bool> armed{false};
     std::shared_ptr<platform::foundation::DispatchQueue> queue;
