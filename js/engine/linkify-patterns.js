@@ -45,11 +45,31 @@
 //    Both classes are read off the original fragments, character by character, with the pattern's
 //    own flags, so they hold exactly the characters the fragments accept.
 //
+// Two more patterns are tried at every position of every paragraph and text run, and both begin
+// with a large class in JavaScriptCore's slowest form (a look-ahead, then one of dozens of ranges or
+// a surrogate pair) that no quick scan for a first character can skip:
+//
+// 6. `re.schema_test`, "(^|(?!_)(?:[><｜]|<separator, punctuation or control>))(<schema names>)"
+//    with "i", asks whether a schema name ("http:", "//", ...) stands at the start of the text or
+//    after one of those characters, which take one code unit or a surrogate pair. Every name holds
+//    a character below U+0080 that is not a letter (":" or "/"), which no other character matches
+//    under "i"; a match therefore starts at most two units before a name that starts at most the
+//    name's offset of that character before one of its occurrences. Only those positions are
+//    tried, with the pattern anchored there; the answer is the original's. A name without such a
+//    character keeps the original pattern.
+// 7. `re.pretest`, "(<schema_test>)|(<host_fuzzy_test>)|@" with "i", only ever asked whether it
+//    matches anywhere: that holds exactly when the text holds "@", or a schema as in 6, or a
+//    match of `re.host_fuzzy_test` (whose first character is one of a few, which the engine finds
+//    quickly), so it asks those three.
+//
 // Defines the global `radodoraLinkifyPatterns`:
 //   radodoraLinkifyPatterns.install(linkify)    rewrites the instance's fuzzy link patterns and
 //                                               its check of links after "http:" (`re.http`)
 //   radodoraLinkifyPatterns.wrap(pattern, re)   the rewritten form of one pattern (for tests)
 //   radodoraLinkifyPatterns.wrapHttp(re)        the rewritten `re.http` (for tests)
+//   radodoraLinkifyPatterns.wrapSchemaTest(linkify)   the rewritten `re.schema_test`, or null
+//   radodoraLinkifyPatterns.wrapPretest(re, schemaTest) the rewritten `re.pretest` given the
+//                                               former, or null (both for tests)
 //   radodoraLinkifyPatterns.unrollPlusGroups(source)
 var radodoraLinkifyPatterns = (function () {
   "use strict";
@@ -304,8 +324,97 @@ var radodoraLinkifyPatterns = (function () {
     return wrapper;
   }
 
+  // linkify-it's escape of a schema name in its patterns.
+  function escapeName(name) {
+    return name.replace(/[.?*+^$[\]\\(){}|-]/g, "\\$&");
+  }
+
+  // A wrapper that answers `test` itself and leaves everything else to the pattern.
+  function testWrapper(pattern, test) {
+    var wrapper = {
+      original: pattern,
+      source: pattern.source,
+      flags: pattern.flags,
+      exec: function (text) { return pattern.exec(text); },
+      test: test,
+    };
+    wrapper[Symbol.match] = function (text) { return String(text).match(pattern); };
+    wrapper[Symbol.search] = function (text) { return String(text).search(pattern); };
+    return wrapper;
+  }
+
+  // See 6 above.
+  function wrapSchemaTest(linkify) {
+    var re = linkify.re;
+    var pattern = re.schema_test;
+    var compiled = linkify.__compiled__;
+    if (!(pattern instanceof RegExp) || pattern.flags !== "i" || !compiled) return null;
+    var names = Object.keys(compiled).filter(function (name) {
+      return name.length > 0 && compiled[name];
+    });
+    var prefix = "(^|(?!_)(?:[><\uff5c]|" + re.src_ZPCc + "))";
+    var expected = prefix + "(" + names.map(escapeName).join("|") + ")";
+    if (names.length === 0 || new RegExp(expected, "i").source !== pattern.source) return null;
+    // For each anchor character, the largest offset at which a name holds it.
+    var anchors = {};
+    for (var n = 0; n < names.length; n++) {
+      var at = -1;
+      for (var k = 0; k < names[n].length && at < 0; k++) {
+        var code = names[n].charCodeAt(k);
+        if (code < 0x80 && !((code | 0x20) >= 0x61 && (code | 0x20) <= 0x7a)) at = k;
+      }
+      if (at < 0) return null;
+      var ch = names[n].charAt(at);
+      anchors[ch] = Math.max(anchors[ch] === undefined ? 0 : anchors[ch], at);
+    }
+    var anchored = new RegExp(pattern.source, "iy");
+    var chars = Object.keys(anchors);
+
+    function test(text) {
+      text = String(text);
+      for (var c = 0; c < chars.length; c++) {
+        var reach = anchors[chars[c]] + 2;
+        var tried = -1;
+        for (var q = text.indexOf(chars[c]); q >= 0; q = text.indexOf(chars[c], q + 1)) {
+          for (var start = Math.max(q - reach, tried + 1, 0); start <= q; start++) {
+            anchored.lastIndex = start;
+            if (anchored.test(text)) return true;
+          }
+          tried = q;
+        }
+      }
+      return false;
+    }
+    return testWrapper(pattern, test);
+  }
+
+  // See 7 above. `schemaTest` is the wrapper of `re.schema_test`.
+  function wrapPretest(re, schemaTest) {
+    var pattern = re.pretest;
+    var host = re.host_fuzzy_test;
+    if (!(pattern instanceof RegExp) || pattern.flags !== "i" || !(host instanceof RegExp) ||
+        host.flags !== "i" || !schemaTest)
+      return null;
+    var expected = "(" + schemaTest.original.source + ")|(" + host.source + ")|@";
+    if (new RegExp(expected, "i").source !== pattern.source) return null;
+    return testWrapper(pattern, function (text) {
+      text = String(text);
+      return text.indexOf("@") >= 0 || schemaTest.test(text) || host.test(text);
+    });
+  }
+
   function rewrite(linkify) {
     var re = linkify.re;
+    if (re.schema_test instanceof RegExp) {
+      var schemaTest = wrapSchemaTest(linkify);
+      if (schemaTest !== null) {
+        if (re.pretest instanceof RegExp) {
+          var pretest = wrapPretest(re, schemaTest);
+          if (pretest !== null) re.pretest = pretest;
+        }
+        re.schema_test = schemaTest;
+      }
+    }
     NAMES.forEach(function (name) {
       if (re[name] instanceof RegExp) re[name] = wrap(re[name], re);
     });
@@ -336,5 +445,6 @@ var radodoraLinkifyPatterns = (function () {
     return linkify;
   }
 
-  return { install: install, wrap: wrap, wrapHttp: wrapHttp, unrollPlusGroups: unrollPlusGroups };
+  return { install: install, wrap: wrap, wrapHttp: wrapHttp, wrapSchemaTest: wrapSchemaTest,
+           wrapPretest: wrapPretest, unrollPlusGroups: unrollPlusGroups };
 })();

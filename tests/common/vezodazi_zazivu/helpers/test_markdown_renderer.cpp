@@ -142,8 +142,9 @@ TEST(MarkdownRenderer, ScriptErrorsAreLoggedAndConversionGoesOn) {
   EXPECT_EQ(renderer.to_html("ok"), "<p class=\"source-line\" data-source-line=\"0\">ok</p>\n");
 }
 
-// linkify's fuzzy link patterns, as the renderer rewrites them, find exactly what the originals
-// find: on hand-written texts and random ones, in the engine itself.
+// linkify's fuzzy link patterns, its check for a schema and its pre-test, as the renderer rewrites
+// them, find exactly what the originals find: on hand-written texts and random ones, in the engine
+// itself.
 TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
   MarkdownRenderer renderer;
   auto& ctx = *renderer.markdownit().context();
@@ -153,6 +154,9 @@ TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
   const pf::Value report = ctx.evaluate_script("compareLinkifyPatterns(4000, 11)").to_value();
   EXPECT_GT(report["checked"].as_integer(), 8000);
   EXPECT_GT(report["matched"].as_integer(), 500);
+  EXPECT_TRUE(report["wrapped"].as_bool());
+  EXPECT_GT(report["schemas"].as_integer(), 500);
+  EXPECT_GT(report["pretests"].as_integer(), 500);
   EXPECT_EQ(report["differences"], pf::Value(pf::Array{})) << report["differences"].inspect();
   // The renderer's own instance uses the rewritten search, also after its domains change.
   EXPECT_TRUE(ctx.evaluate_script("!!md.linkify.re.link_no_ip_fuzzy.original").to_bool());
@@ -162,10 +166,20 @@ TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
   EXPECT_TRUE(
       ctx.evaluate_script("md.linkify.re.link_fuzzy.surrogateFreeSource !== null").to_bool());
   EXPECT_TRUE(ctx.evaluate_script("md.linkify.re.http.surrogateFreeSource !== null").to_bool());
+  EXPECT_TRUE(ctx.evaluate_script("!!md.linkify.re.schema_test.original && "
+                                  "!!md.linkify.re.pretest.original")
+                  .to_bool());
   EXPECT_TRUE(
-      ctx.evaluate_script("md.linkify.tlds('onion', true); !!md.linkify.re.link_fuzzy.original")
+      ctx.evaluate_script("md.linkify.tlds('onion', true); !!md.linkify.re.link_fuzzy.original && "
+                          "!!md.linkify.re.pretest.original")
           .to_bool());
   EXPECT_NE(renderer.to_html("see www.example.onion/x").find("href=\"http://www.example.onion/x\""),
+            std::string::npos);
+  // A schema added later is found by the check made anew for it.
+  EXPECT_TRUE(
+      ctx.evaluate_script("md.linkify.add('git:', 'http:'); !!md.linkify.re.schema_test.original")
+          .to_bool());
+  EXPECT_NE(renderer.to_html("see (git://example.com/x)").find("href=\"git://example.com/x\""),
             std::string::npos);
 }
 
