@@ -1,9 +1,10 @@
 #include "platform/html/Serializer.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/html/ByteScan.h"
 
 namespace platform::html {
 
@@ -66,22 +67,6 @@ bool drops_leading_newline(const Node& e) {
          (t == "pre" || t == "textarea" || t == "listing");
 }
 
-// The bytes that may start an escape: "&", the first byte of U+00A0, and the double quote in
-// attribute values or the angle brackets in text.
-struct EscapeStarts {
-  std::array<bool, 256> text{}, attribute{};
-  constexpr EscapeStarts() {
-    for (auto* set : {&text, &attribute}) {
-      (*set)['&'] = true;
-      (*set)[0xC2] = true;
-    }
-    attribute['"'] = true;
-    text['<'] = true;
-    text['>'] = true;
-  }
-};
-constexpr EscapeStarts kEscapeStarts;
-
 // The escape that the byte at i starts, and how many bytes it stands for; nothing when the byte
 // stays as it is. Attribute values escape the double quote, text the angle brackets.
 struct Escape {
@@ -98,31 +83,42 @@ std::optional<Escape> escape_at(std::string_view s, size_t i, bool attribute) {
   return std::nullopt;
 }
 
+// The next byte at or after i that may start an escape: "&", the first byte of U+00A0, and the
+// double quote in attribute values or the angle brackets in text.
+size_t next_escape_start(std::string_view s, size_t i, bool attribute) {
+  return attribute ? byte_scan::find_any_of<'&', '\xC2', '"'>(s, i)
+                   : byte_scan::find_any_of<'&', '\xC2', '<', '>'>(s, i);
+}
+
 void append_escaped(std::string& out, std::string_view s, bool attribute) {
-  const auto& starts = attribute ? kEscapeStarts.attribute : kEscapeStarts.text;
   size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (!starts[static_cast<unsigned char>(s[i])]) continue;
+  for (size_t i = next_escape_start(s, 0, attribute); i < s.size();
+       i = next_escape_start(s, i, attribute)) {
     const auto escape = escape_at(s, i, attribute);
-    if (!escape) continue;
+    if (!escape) {
+      ++i;
+      continue;
+    }
     out.append(s.substr(start, i - start));
     out.append(escape->text);
-    i += escape->replaced - 1;
-    start = i + 1;
+    i += escape->replaced;
+    start = i;
   }
   out.append(s.substr(start));
 }
 
 // The size of the text as append_escaped writes it.
 size_t escaped_size(std::string_view s, bool attribute) {
-  const auto& starts = attribute ? kEscapeStarts.attribute : kEscapeStarts.text;
   size_t size = s.size();
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (!starts[static_cast<unsigned char>(s[i])]) continue;
+  for (size_t i = next_escape_start(s, 0, attribute); i < s.size();
+       i = next_escape_start(s, i, attribute)) {
     const auto escape = escape_at(s, i, attribute);
-    if (!escape) continue;
+    if (!escape) {
+      ++i;
+      continue;
+    }
     size += escape->text.size() - escape->replaced;
-    i += escape->replaced - 1;
+    i += escape->replaced;
   }
   return size;
 }

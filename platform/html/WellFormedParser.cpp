@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/html/Ascii.h"
+#include "platform/html/ByteScan.h"
 #include "platform/html/Parser.h"
 #include "platform/html/ParserPaths.h"
 #include "platform/html/Rewrite.h"
@@ -141,13 +144,69 @@ constexpr std::array<LetterRange, 26> kByLetter = [] {
   return ranges;
 }();
 
+// A name of up to 16 bytes packed into two words and its length, so that the lookup of every tag
+// compares a few integers instead of calling a byte compare for each candidate.
+struct NameKey {
+  uint64_t low = 0, high = 0;
+  size_t size = 0;
+  constexpr bool operator==(const NameKey&) const = default;
+};
+constexpr size_t kMaxKeyedName = 16;
+
+constexpr NameKey name_key(std::string_view name) {
+  NameKey key;
+  key.size = name.size();
+  for (size_t i = 0; i < name.size() && i < kMaxKeyedName; ++i) {
+    const uint64_t byte = static_cast<unsigned char>(name[i]);
+    (i < 8 ? key.low : key.high) |= byte << (8 * (i % 8));
+  }
+  return key;
+}
+
+constexpr std::array<NameKey, kTags.size()> kTagKeys = [] {
+  std::array<NameKey, kTags.size()> keys{};
+  for (size_t i = 0; i < kTags.size(); ++i)
+    keys[i] = name_key(kTags[i].name);
+  return keys;
+}();
+static_assert(std::all_of(kTags.begin(), kTags.end(),
+                          [](const TagInfo& t) { return t.name.size() <= kMaxKeyedName; }));
+
 int find_tag(std::string_view name) {
-  if (name.empty() || name[0] < 'a' || name[0] > 'z') return -1;
+  if (name.empty() || name[0] < 'a' || name[0] > 'z' || name.size() > kMaxKeyedName) return -1;
   const LetterRange r = kByLetter[static_cast<size_t>(name[0] - 'a')];
+  const NameKey key = name_key(name);
   for (size_t i = r.begin; i < r.end; ++i)
-    if (kTags[i].name == name) return static_cast<int>(i);
+    if (kTagKeys[i] == key) return static_cast<int>(i);
   return -1;
 }
+
+// What the serialiser writes for each known element's tags: its start tag up to the attributes
+// ("<name") and its end tag ("</name>"), each appended whole.
+struct TagMarkup {
+  std::array<char, kMaxKeyedName + 1> start_text{};
+  std::array<char, kMaxKeyedName + 3> end_text{};
+  size_t size = 0;  // of the name
+  constexpr std::string_view start() const { return {start_text.data(), size + 1}; }
+  constexpr std::string_view end() const { return {end_text.data(), size + 3}; }
+};
+constexpr std::array<TagMarkup, kTags.size()> kTagMarkup = [] {
+  std::array<TagMarkup, kTags.size()> markup{};
+  for (size_t i = 0; i < kTags.size(); ++i) {
+    TagMarkup& m = markup[i];
+    const std::string_view name = kTags[i].name;
+    m.size = name.size();
+    m.start_text[0] = '<';
+    m.end_text[0] = '<';
+    m.end_text[1] = '/';
+    for (size_t k = 0; k < name.size(); ++k) {
+      m.start_text[1 + k] = name[k];
+      m.end_text[2 + k] = name[k];
+    }
+    m.end_text[2 + name.size()] = '>';
+  }
+  return markup;
+}();
 
 bool is_alnum(char c) {
   return is_ascii_alpha(c) || (c >= '0' && c <= '9');
@@ -160,41 +219,37 @@ bool is_plain_text(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
   size_t i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    if (c >= 0x20 && c < 0x7F) {
-      ++i;
-      continue;
-    }
-    if (c == '\n' || c == '\t' || c == '\f') {
-      ++i;
-      continue;
-    }
-    if (c < 0x80) return false;  // other controls, DEL
-    uint32_t cp;
-    size_t len;
-    if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F, len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F, len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07, len = 4;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp <= 0x9F) return false;                    // C1 controls
-    if (cp >= 0xFDD0 && cp <= 0xFDEF) return false;  // noncharacters
-    if ((cp & 0xFFFE) == 0xFFFE) return false;       // U+xFFFE, U+xFFFF
-    i += len;
+  for (;;) {
+    // Most of a page is ASCII: skip it in blocks, and decode only what is left.
+    i += byte_scan::plain_ascii_run(s, i);
+    if (i >= n) return true;
+    // One or more encoded characters follow, up to the next ASCII byte.
+    do {
+      const unsigned char c = p[i];
+      uint32_t cp;
+      size_t len;
+      if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F, len = 2;
+      } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F, len = 3;
+      } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07, len = 4;
+      } else {
+        return false;  // other controls, DEL, a stray continuation byte, or no UTF-8 lead byte
+      }
+      if (i + len > n) return false;
+      for (size_t k = 1; k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (p[i + k] & 0x3F);
+      }
+      static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+      if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+      if (cp <= 0x9F) return false;                    // C1 controls
+      if (cp >= 0xFDD0 && cp <= 0xFDEF) return false;  // noncharacters
+      if ((cp & 0xFFFE) == 0xFFFE) return false;       // U+xFFFE, U+xFFFF
+      i += len;
+    } while (i < n && p[i] >= 0x80);
   }
-  return true;
 }
 
 }  // namespace
@@ -206,8 +261,9 @@ namespace {
 // markup the tree serialises to (`BodyWriter`), so that both follow the same decisions.
 //
 // A sink has: begin(); text(text) for non-empty text in the current element (adjacent runs may
-// come in several calls); comment(data); open(tag index, attributes) for a start tag (void
-// elements get no close); close() for the end of the current element; paragraph() for the empty
+// come in several calls; the view lasts only for the call); comment(data); open(tag index,
+// attributes) for a start tag (void elements get no close; the sink may take the attributes or
+// leave them to be reused); close() for the end of the current element; paragraph() for the empty
 // p the standard makes of a stray "</p>".
 template <class Sink>
 class WellFormedRoad {
@@ -223,12 +279,10 @@ class WellFormedRoad {
       if (c == '<') {
         if (!markup()) return false;
       } else if (c == '&') {
-        if (!reference(text_)) return false;
+        if (!text_reference()) return false;
       } else {
-        size_t stop = i_ + 1;
-        while (stop < s_.size() && s_[stop] != '<' && s_[stop] != '&')
-          ++stop;
-        text_.append(s_.substr(i_, stop - i_));
+        const size_t stop = byte_scan::find_any_of<'<', '&'>(s_, i_ + 1);
+        add_text(i_, stop);
         i_ = stop;
       }
     }
@@ -245,51 +299,92 @@ class WellFormedRoad {
   }
   uint16_t current_flags() const { return stack_.empty() ? 0 : kTags[stack_.back()].flags; }
 
+  // The text read since the last flush. Until a reference is decoded in it, it is the source's own
+  // bytes text_begin_ to text_end_ (everything read as text in between is), and the sink gets a
+  // view of them; the first decoded reference copies it into text_, which gathers the rest. Most
+  // text has no reference, and so is neither copied nor scanned twice on its way to the sink.
+  std::string_view pending_text() const {
+    return text_copied_ ? std::string_view(text_) : s_.substr(text_begin_, text_end_ - text_begin_);
+  }
+
+  // The source's bytes from `begin` to `end` are text.
+  void add_text(size_t begin, size_t end) {
+    if (text_copied_) {
+      text_.append(s_.substr(begin, end - begin));
+      return;
+    }
+    if (text_begin_ == text_end_) text_begin_ = begin;
+    text_end_ = end;
+  }
+
+  void add_decoded(char c) {
+    if (!text_copied_) {
+      text_.assign(pending_text());
+      text_copied_ = true;
+    }
+    text_ += c;
+  }
+
   // Pending text goes into the current node, joined to a text node already last there.
   bool flush_text() {
+    std::string_view text = pending_text();
     if (!in_body_) {
       // Before the body starts, white space goes nowhere.
       size_t n = 0;
-      while (n < text_.size() && is_ascii_space(text_[n]))
+      while (n < text.size() && is_ascii_space(text[n]))
         ++n;
-      text_.erase(0, n);
+      text.remove_prefix(n);
     }
-    if (text_.empty()) return true;
-    in_body_ = true;
-    if (current_flags() & kTableBox) {
-      for (char c : text_)
-        if (!is_ascii_space(c)) return false;  // the standard would move it out of the table
+    if (!text.empty()) {
+      in_body_ = true;
+      if (current_flags() & kTableBox) {
+        for (char c : text)
+          if (!is_ascii_space(c)) return false;  // the standard would move it out of the table
+      }
+      sink_.text(text);
     }
-    sink_.text(text_);
+    text_begin_ = text_end_ = 0;
+    text_copied_ = false;
     text_.clear();
     return true;
   }
 
-  // At "&": the four escapes the renderer writes are decoded; any other character reference is
-  // left to gumbo; an "&" that starts none stays as it is.
-  bool reference(std::string& out) {
+  // At "&", the character it stands for, and moves past what it read: the four escapes the
+  // renderer writes are decoded; any other character reference is left to gumbo (nothing is
+  // answered); an "&" that starts none stays as it is.
+  std::optional<char> reference() {
     const std::string_view rest = s_.substr(i_ + 1);
     if (rest.empty() || !(is_alnum(rest[0]) || rest[0] == '#')) {
-      out += '&';
       ++i_;
-      return true;
+      return '&';
     }
     static constexpr std::pair<std::string_view, char> kKnown[] = {
         {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}};
     for (const auto& [name, decoded] : kKnown) {
       if (rest.starts_with(name)) {
-        out += decoded;
         i_ += 1 + name.size();
-        return true;
+        return decoded;
       }
     }
-    return false;
+    return std::nullopt;
+  }
+
+  bool text_reference() {
+    const size_t at = i_;
+    const std::optional<char> c = reference();
+    if (!c) return false;
+    if (i_ == at + 1) {
+      add_text(at, i_);  // the "&" as it stands
+    } else {
+      add_decoded(*c);
+    }
+    return true;
   }
 
   bool markup() {
     const std::string_view rest = s_.substr(i_);
     if (rest.size() < 2) {  // a "<" at the very end is text
-      text_ += '<';
+      add_text(i_, i_ + 1);
       ++i_;
       return true;
     }
@@ -298,7 +393,7 @@ class WellFormedRoad {
     if (next == '/') return end_tag();
     if (next == '!') return comment();
     if (next == '?') return false;
-    text_ += '<';  // not a tag: the "<" is text
+    add_text(i_, i_ + 1);  // not a tag: the "<" is text
     ++i_;
     return true;
   }
@@ -375,7 +470,8 @@ class WellFormedRoad {
     if (tag < 0) return false;
     const uint16_t flags = kTags[tag].flags;
 
-    std::vector<Attribute> attributes;
+    std::vector<Attribute>& attributes = attributes_;
+    attributes.clear();
     bool self_closing = false;
     for (;;) {
       while (i_ < s_.size() && is_ascii_space(s_[i_]))
@@ -401,7 +497,7 @@ class WellFormedRoad {
 
     if (!(flags & kVoid) && stack_.size() >= kMaxElementDepth)
       return false;  // gumbo's road bounds the depth
-    sink_.open(tag, std::move(attributes));
+    sink_.open(tag, attributes);
     if (flags & kVoid) return true;
     stack_.push_back(tag);
     ++counts_[tag];
@@ -475,7 +571,9 @@ class WellFormedRoad {
           ++i_;
           break;
         }
-        if (!reference(value)) return false;
+        const std::optional<char> c = reference();
+        if (!c) return false;
+        value += *c;
       }
       // Another attribute straight after the quote is an error the standard recovers from.
       if (i_ < s_.size() && !is_ascii_space(s_[i_]) && s_[i_] != '>' && s_[i_] != '/') return false;
@@ -499,8 +597,13 @@ class WellFormedRoad {
   std::array<int, kTags.size()> counts_{};
   int open_headings_ = 0;
   bool in_body_ = false;  // whether anything went into the body yet
+  size_t text_begin_ = 0, text_end_ = 0;
+  bool text_copied_ = false;
   std::string text_;
   std::string name_;
+  // The attributes of the start tag being read; their vector is kept for the next tag unless the
+  // sink takes it.
+  std::vector<Attribute> attributes_;
 };
 
 }  // namespace
@@ -526,13 +629,13 @@ class WellFormedParser {
     append(*document_, std::move(html));
   }
 
-  void text(std::string& text) {
+  void text(std::string_view text) {
     auto& siblings = children_here();
     if (!siblings.empty() && siblings.back()->is_text()) {
       siblings.back()->data_ += text;
     } else {
       NodeRef t = Node::make(NodeType::Text);
-      t->data_ = std::move(text);
+      t->data_ = std::string(text);
       append_here(std::move(t));
     }
   }
@@ -543,7 +646,7 @@ class WellFormedParser {
     append_here(std::move(c));
   }
 
-  void open(int tag, std::vector<Attribute>&& attributes) {
+  void open(int tag, std::vector<Attribute>& attributes) {
     NodeRef el = Node::make(NodeType::Element);
     el->tag_ = std::string(kTags[tag].name);
     el->attributes_ = std::move(attributes);
@@ -606,13 +709,15 @@ namespace {
 // Writes what the serialiser writes for the body of the tree the road builds, as it goes.
 class BodyWriter {
  public:
-  BodyWriter(const BodyRewrite& rewrite, size_t size_hint) : rewrite_(rewrite) {
+  BodyWriter(const BodyRewrite& rewrite, size_t size_hint)
+      : rewrite_(rewrite),
+        collect_tag_(rewrite.collect_text_of.empty() ? -1 : find_tag(rewrite.collect_text_of)) {
     out_.reserve(size_hint + size_hint / 8);
   }
 
   void begin() {}
 
-  void text(const std::string& text) {
+  void text(std::string_view text) {
     if (!open_.empty()) {
       Open& here = open_.back();
       // The serialiser doubles a line break that starts a pre element's first child.
@@ -632,12 +737,11 @@ class BodyWriter {
     out_ += "-->";
   }
 
-  void open(int tag, std::vector<Attribute>&& attributes) {
+  void open(int tag, std::vector<Attribute>& attributes) {
     mark_child();
     const std::string_view name = kTags[tag].name;
     if (rewrite_.attributes) rewrite_.attributes(name, attributes);
-    out_ += '<';
-    out_ += name;
+    out_ += kTagMarkup[tag].start();
     for (const auto& a : attributes) {
       out_ += ' ';
       out_ += a.name;
@@ -648,8 +752,7 @@ class BodyWriter {
     out_ += '>';
     if (kTags[tag].flags & kVoid) return;
     open_.push_back({tag, false});
-    if (!rewrite_.collect_text_of.empty() && name == rewrite_.collect_text_of)
-      collecting_.push_back({open_.size(), {}});
+    if (tag == collect_tag_) collecting_.push_back({open_.size(), {}});
   }
 
   void close() {
@@ -659,9 +762,7 @@ class BodyWriter {
       collecting_.pop_back();
     }
     open_.pop_back();
-    out_ += "</";
-    out_ += kTags[tag].name;
-    out_ += '>';
+    out_ += kTagMarkup[tag].end();
   }
 
   void paragraph() {
@@ -685,6 +786,7 @@ class BodyWriter {
   }
 
   const BodyRewrite& rewrite_;
+  const int collect_tag_;  // the element whose text is collected, if it is one the road knows
   std::string out_;
   std::vector<Open> open_;
   std::vector<Collected> collecting_;

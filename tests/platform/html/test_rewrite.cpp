@@ -2,6 +2,7 @@
 // tree, serialise), and take exactly the texts the parser's direct road takes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,120 @@ bool rewrite_agrees(const std::string& text) {
   return true;
 }
 
+// `n` bytes of ordinary text.
+std::string filler(size_t n) {
+  static const std::string kText = "Plain words, 42 of them; it's fine = / # ok. ";
+  std::string out;
+  while (out.size() < n)
+    out += kText;
+  out.resize(n);
+  return out;
+}
+
+// The body gumbo's tree of the text serialises to.
+std::string gumbos_body(const std::string& text) {
+  return html::detail::parse_with_html5_parser(text)->body()->inner_html();
+}
+
 }  // namespace
+
+TEST(BodyRewrite, PlainTextCheckHoldsAtEveryOffsetOfAScanBlock) {
+  // Text is checked in blocks, so every character the road must refuse (or take) is tried at each
+  // offset of a block, with the text ending right after it or some way on.
+  struct Case {
+    std::string bytes;
+    bool taken;
+  };
+  const std::vector<Case> cases{
+      {"~", true},
+      {"\n", true},
+      {"\t", true},
+      {"\f", true},
+      {"\r", false},
+      {std::string(1, '\0'), false},
+      {"\x01", false},
+      {"\x1F", false},
+      {"\x7F", false},
+      {"\xC3\xA9", true},                       // é
+      {"\xC2\xA0", true},                       // no-break space
+      {"\xE2\x82\xAC\xC3\xA9", true},           // two encoded characters in a row
+      {"\xF0\x9F\x98\x80", true},               // outside the basic plane
+      {"\xEF\xB7\xB0", true},                   // U+FDF0, just past the noncharacters
+      {"\xC2\x80", false},                      // C1 controls
+      {"\xC2\x9F", false},
+      {"\xC3\xA9\xC2\x85", false},              // a C1 control right after a character
+      {"\xC3\xA9\r", false},                    // a carriage return right after one
+      {"\xEF\xB7\x90", false},                  // U+FDD0 and U+FDEF, noncharacters
+      {"\xEF\xB7\xAF", false},
+      {"\xEF\xBF\xBE", false},                  // U+FFFE, U+1FFFF
+      {"\xF0\x9F\xBF\xBF", false},
+      {"\xED\xA0\x80", false},                  // a surrogate
+      {"\xC0\xAF", false},                      // overlong
+      {"\xF4\x90\x80\x80", false},              // past U+10FFFF
+      {"\x80", false},                          // a continuation byte alone
+      {"\xE2\x82", false},                      // a character cut short
+      {"\xFF", false},
+  };
+  for (const Case& c : cases) {
+    for (size_t offset = 0; offset <= 34; ++offset) {
+      for (size_t tail = 0; tail <= 17; ++tail) {
+        for (const std::string& around : {std::string(), std::string("p")}) {
+          const std::string open = around.empty() ? "" : "<" + around + ">";
+          const std::string close = around.empty() ? "" : "</" + around + ">";
+          const std::string text = open + filler(offset) + c.bytes + filler(tail) + close;
+          ASSERT_EQ(html::detail::parse_well_formed(text) != nullptr, c.taken) << text;
+          ASSERT_EQ(rewrite_agrees(text), c.taken) << text;
+        }
+      }
+    }
+  }
+}
+
+TEST(BodyRewrite, GeneratedTextRunsAreWrittenAsGumbosTreeSerialises) {
+  // Runs of text of every length, around tags, escapes and encoded characters, so that the places
+  // where the road stops in a run (markup, references, the end) fall at every offset of a scan
+  // block; a character the road cannot take now and then. The plain rewrite is held against gumbo's
+  // tree itself, the changed one against the tree route.
+  const std::vector<std::string> specials{
+      "&amp;", "&lt;", "&gt;", "&quot;", "& ", "&;", "< ", "<=", ">", "\"", "'", "\xC2\xA0",
+      "\xC2\xA9", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\n", "\t", "\f", "  \n  "};
+  const std::vector<std::string> tags{"<p>", "</p>", "<em>", "</em>", "<code>", "</code>",
+                                      "<pre>\n", "</pre>", "<a href=\"x&amp;y\xC2\xA0&quot;z\">",
+                                      "</a>", "<br>", "<!-- c & d -->",
+                                      "<img src=\"a &lt; b\" alt=\"&quot;&amp;\">",
+                                      "<span title='it&amp;s'>", "</span>"};
+  const std::vector<std::string> refused{"\r", std::string(1, '\0'), "\x01", "\x7F",
+                                         "\xC2\x85", "\xEF\xBF\xBE", "\xED\xA0\x80", "\x80"};
+  std::mt19937 random(61017);
+  std::uniform_int_distribution<size_t> run_length(0, 40);
+  std::uniform_int_distribution<int> kind(0, 99);
+  int taken = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    bool has_refused = false;
+    for (int n = std::uniform_int_distribution<int>(1, 16)(random); n > 0; --n) {
+      text += filler(run_length(random));
+      const int k = kind(random);
+      if (k < 55) {
+        text += specials[random() % specials.size()];
+      } else if (k < 99) {
+        text += tags[random() % tags.size()];
+      } else {
+        text += refused[random() % refused.size()];
+        has_refused = true;
+      }
+    }
+    text += filler(run_length(random));
+    if (has_refused) {
+      EXPECT_FALSE(html::rewrite_body(text).has_value()) << text;
+    }
+    if (!rewrite_agrees(text)) continue;
+    ++taken;
+    EXPECT_EQ(*html::rewrite_body(text), gumbos_body(text)) << text;
+  }
+  // The mix must exercise the rewrite, not only its refusals.
+  EXPECT_GT(taken, 1500);
+}
 
 TEST(BodyRewrite, RenderedMarkupIsWrittenAsTheTreeRouteWritesIt) {
   for (const auto& text : html_fixtures::rendered_markup())

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/html/Parser.h"
 #include "platform/html/Serializer.h"
 #include "tests/platform/html/Fixtures.h"
@@ -14,7 +18,60 @@ std::string body_html(const std::string& source) {
   return body ? body->inner_html() : std::string("<no body>");
 }
 
+// The escapes written one byte at a time, as the serialiser's rules state them.
+std::string escaped_bytewise(std::string_view s, bool attribute) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
+      out += "&nbsp;";
+      ++i;
+    } else if (attribute && c == '"') {
+      out += "&quot;";
+    } else if (!attribute && c == '<') {
+      out += "&lt;";
+    } else if (!attribute && c == '>') {
+      out += "&gt;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// `n` bytes of ordinary text.
+std::string filler(size_t n) {
+  static const std::string kText = "The quick brown fox, jumps over 13 lazy dogs; it's fine. ";
+  std::string out;
+  while (out.size() < n)
+    out += kText;
+  out.resize(n);
+  return out;
+}
+
 }  // namespace
+
+TEST(Serializer, EscapesAtEveryOffsetOfAScanBlock) {
+  // The text is scanned in blocks: each byte that may start an escape, alone or after another one
+  // in the same or the next block, at every offset of a block, and at the very end of the text.
+  const std::vector<std::string> pieces{"&",  "<",    ">",    "\"",         "'",
+                                        "\xC2\xA0", "\xC2\xA9", "\xC2", "\xE2\x80\x9C", "\xA0"};
+  for (const std::string& first : pieces) {
+    for (const std::string& second : {std::string(), std::string("&"), std::string("\xC2\xA0")}) {
+      for (size_t offset = 0; offset <= 34; ++offset) {
+        for (size_t gap : {0, 1, 7, 15, 16, 17}) {
+          for (size_t tail = 0; tail <= 17; ++tail) {
+            const std::string text = filler(offset) + first + filler(gap) + second + filler(tail);
+            ASSERT_EQ(html::escape_text(text), escaped_bytewise(text, false)) << text;
+            ASSERT_EQ(html::escape_attribute_value(text), escaped_bytewise(text, true)) << text;
+          }
+        }
+      }
+    }
+  }
+}
 
 TEST(Serializer, EscapesOfTextAndAttributes) {
   struct Case {

@@ -1,0 +1,79 @@
+#pragma once
+// Scans of a page's text for the few bytes that matter to the parser's direct road and to the
+// serialiser's escapes, sixteen bytes at a time: pages are mostly long runs of plain text between
+// tags, and a byte-at-a-time loop over them was the larger part of a page's rewrite.
+//
+// The blocks are GCC vector types, which the compiler turns into SSE2 on x86-64 (and into the
+// target's own vector instructions elsewhere); the tail shorter than a block is scanned a byte at
+// a time. Every function answers exactly what the plain byte loop it stands for answers.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::html::byte_scan {
+
+using Block = signed char __attribute__((vector_size(16)));
+constexpr size_t kBlockSize = sizeof(Block);
+
+inline Block load_block(const char* p) {
+  Block b;
+  std::memcpy(&b, p, sizeof b);
+  return b;
+}
+
+// Bit k set when lane k of a comparison's result is true (all ones).
+inline uint32_t lane_mask(Block lanes) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(lanes)));
+#else
+  uint32_t mask = 0;
+  for (size_t k = 0; k < kBlockSize; ++k)
+    mask |= static_cast<uint32_t>(lanes[k] != 0) << k;
+  return mask;
+#endif
+}
+
+// The index of the first byte at or after `from` that is one of `Bytes`; s.size() if none is.
+template <char... Bytes>
+size_t find_any_of(std::string_view s, size_t from) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  size_t i = from;
+  for (; i + kBlockSize <= n; i += kBlockSize) {
+    const Block block = load_block(p + i);
+    const Block hits = ((block == static_cast<signed char>(Bytes)) | ...);
+    if (const uint32_t mask = lane_mask(hits)) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  for (; i < n; ++i)
+    if (((p[i] == Bytes) || ...)) return i;
+  return n;
+}
+
+// How many bytes from `from` on are printable ASCII, line feeds, tabs or form feeds: the text the
+// tokenizer takes as it stands without a look at its encoding.
+inline size_t plain_ascii_run(std::string_view s, size_t from) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  size_t i = from;
+  for (; i + kBlockSize <= n; i += kBlockSize) {
+    const Block block = load_block(p + i);
+    // Bytes of 0x80 and above are negative here, so the range test leaves them out.
+    const Block plain = ((block >= 0x20) & (block < 0x7F)) | (block == '\n') | (block == '\t') |
+                        (block == '\f');
+    const uint32_t other = ~lane_mask(plain) & 0xFFFF;
+    if (other) return i + static_cast<size_t>(__builtin_ctz(other)) - from;
+  }
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (!((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t' || c == '\f')) break;
+  }
+  return i - from;
+}
+
+}  // namespace platform::html::byte_scan
