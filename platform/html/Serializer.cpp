@@ -85,16 +85,21 @@ std::optional<Escape> escape_at(std::string_view s, size_t i, bool attribute) {
 
 // The next byte at or after i that may start an escape: "&", the first byte of U+00A0, and the
 // double quote in attribute values or the angle brackets in text.
-size_t next_escape_start(std::string_view s, size_t i, bool attribute) {
-  return attribute ? byte_scan::find_any_of<'&', '\xC2', '"'>(s, i)
-                   : byte_scan::find_any_of<'&', '\xC2', '<', '>'>(s, i);
+template <bool kAttribute>
+size_t next_escape_start(std::string_view s, size_t i) {
+  if constexpr (kAttribute) {
+    return byte_scan::find_any_of<'&', '\xC2', '"'>(s, i);
+  } else {
+    return byte_scan::find_any_of<'&', '\xC2', '<', '>'>(s, i);
+  }
 }
 
-void append_escaped(std::string& out, std::string_view s, bool attribute) {
+template <bool kAttribute>
+void append_escaped(std::string& out, std::string_view s) {
   size_t start = 0;
-  for (size_t i = next_escape_start(s, 0, attribute); i < s.size();
-       i = next_escape_start(s, i, attribute)) {
-    const auto escape = escape_at(s, i, attribute);
+  for (size_t i = next_escape_start<kAttribute>(s, 0); i < s.size();
+       i = next_escape_start<kAttribute>(s, i)) {
+    const auto escape = escape_at(s, i, kAttribute);
     if (!escape) {
       ++i;
       continue;
@@ -108,11 +113,12 @@ void append_escaped(std::string& out, std::string_view s, bool attribute) {
 }
 
 // The size of the text as append_escaped writes it.
-size_t escaped_size(std::string_view s, bool attribute) {
+template <bool kAttribute>
+size_t escaped_size(std::string_view s) {
   size_t size = s.size();
-  for (size_t i = next_escape_start(s, 0, attribute); i < s.size();
-       i = next_escape_start(s, i, attribute)) {
-    const auto escape = escape_at(s, i, attribute);
+  for (size_t i = next_escape_start<kAttribute>(s, 0); i < s.size();
+       i = next_escape_start<kAttribute>(s, i)) {
+    const auto escape = escape_at(s, i, kAttribute);
     if (!escape) {
       ++i;
       continue;
@@ -130,7 +136,7 @@ void write_start_tag(std::string& out, const Node& e) {
     out += ' ';
     out += a.name;
     out += "=\"";
-    append_escaped(out, a.value, true);
+    append_escaped<true>(out, a.value);
     out += '"';
   }
   out += '>';
@@ -159,7 +165,7 @@ bool write_open(std::string& out, const Node& n) {
       if (holds_raw_text(n.parent_node())) {
         out += n.data();
       } else {
-        append_escaped(out, n.data(), false);
+        append_escaped<false>(out, n.data());
       }
       return false;
     case NodeType::Comment:
@@ -188,12 +194,12 @@ size_t own_size(const Node& n) {
     case NodeType::Element: {
       size_t size = n.tag_name().size() + 2;
       for (const auto& a : n.attributes())
-        size += a.name.size() + 4 + escaped_size(a.value, true);
+        size += a.name.size() + 4 + escaped_size<true>(a.value);
       if (!is_void(n)) size += n.tag_name().size() + 3 + (drops_leading_newline(n) ? 1 : 0);
       return size;
     }
     case NodeType::Text:
-      return holds_raw_text(n.parent_node()) ? n.data().size() : escaped_size(n.data(), false);
+      return holds_raw_text(n.parent_node()) ? n.data().size() : escaped_size<false>(n.data());
     case NodeType::Comment:
       return n.data().size() + 7;
     case NodeType::Doctype:
@@ -257,22 +263,22 @@ std::string serialize_outer(const Node& node) {
 
 std::string escape_text(std::string_view text) {
   std::string out;
-  append_escaped(out, text, false);
+  append_escaped<false>(out, text);
   return out;
 }
 
 std::string escape_attribute_value(std::string_view value) {
   std::string out;
-  append_escaped(out, value, true);
+  append_escaped<true>(out, value);
   return out;
 }
 
 void append_escaped_text(std::string& out, std::string_view text) {
-  append_escaped(out, text, false);
+  append_escaped<false>(out, text);
 }
 
 void append_escaped_attribute_value(std::string& out, std::string_view value) {
-  append_escaped(out, value, true);
+  append_escaped<true>(out, value);
 }
 
 }  // namespace platform::html

@@ -153,14 +153,21 @@ struct NameKey {
 };
 constexpr size_t kMaxKeyedName = 16;
 
-constexpr NameKey name_key(std::string_view name) {
-  NameKey key;
-  key.size = name.size();
-  for (size_t i = 0; i < name.size() && i < kMaxKeyedName; ++i) {
-    const uint64_t byte = static_cast<unsigned char>(name[i]);
-    (i < 8 ? key.low : key.high) |= byte << (8 * (i % 8));
+// Adds the byte at `index` of a name to its key.
+constexpr void add_to_key(uint64_t& low, uint64_t& high, size_t index, char c) {
+  const uint64_t byte = static_cast<unsigned char>(c);
+  if (index < 8) {
+    low |= byte << (8 * index);
+  } else if (index < kMaxKeyedName) {
+    high |= byte << (8 * (index - 8));
   }
-  return key;
+}
+
+constexpr NameKey name_key(std::string_view name) {
+  uint64_t low = 0, high = 0;
+  for (size_t i = 0; i < name.size(); ++i)
+    add_to_key(low, high, i, name[i]);
+  return {low, high, name.size()};
 }
 
 constexpr std::array<NameKey, kTags.size()> kTagKeys = [] {
@@ -172,13 +179,17 @@ constexpr std::array<NameKey, kTags.size()> kTagKeys = [] {
 static_assert(std::all_of(kTags.begin(), kTags.end(),
                           [](const TagInfo& t) { return t.name.size() <= kMaxKeyedName; }));
 
-int find_tag(std::string_view name) {
-  if (name.empty() || name[0] < 'a' || name[0] > 'z' || name.size() > kMaxKeyedName) return -1;
-  const LetterRange r = kByLetter[static_cast<size_t>(name[0] - 'a')];
-  const NameKey key = name_key(name);
+int find_tag(const NameKey& key) {
+  const char first = static_cast<char>(key.low & 0xFF);
+  if (key.size == 0 || key.size > kMaxKeyedName || first < 'a' || first > 'z') return -1;
+  const LetterRange r = kByLetter[static_cast<size_t>(first - 'a')];
   for (size_t i = r.begin; i < r.end; ++i)
     if (kTagKeys[i] == key) return static_cast<int>(i);
   return -1;
+}
+
+int find_tag(std::string_view name) {
+  return find_tag(name_key(name));
 }
 
 // What the serialiser writes for each known element's tags: its start tag up to the attributes
@@ -206,6 +217,18 @@ constexpr std::array<TagMarkup, kTags.size()> kTagMarkup = [] {
     m.end_text[2 + name.size()] = '>';
   }
   return markup;
+}();
+
+// What each byte is to an attribute's name: part of it, its end (white space, "/", ">", "="), or
+// an error the standard recovers from (a quote or "<"), which is left to gumbo.
+enum AttributeNameByte : uint8_t { kInName, kEndsName, kRefused };
+constexpr std::array<AttributeNameByte, 256> kAttributeNameBytes = [] {
+  std::array<AttributeNameByte, 256> bytes{};
+  for (unsigned char c : {' ', '\n', '\t', '\f', '\r', '/', '>', '='})
+    bytes[c] = kEndsName;
+  for (unsigned char c : {'"', '\'', '<'})
+    bytes[c] = kRefused;
+  return bytes;
 }();
 
 bool is_alnum(char c) {
@@ -414,20 +437,17 @@ class WellFormedRoad {
     return true;
   }
 
-  // The tag name at i_ (after "<" or "</"), in lower case.
-  std::string_view read_name() {
-    const size_t start = i_;
-    bool upper = false;
-    while (i_ < s_.size() && !is_ascii_space(s_[i_]) && s_[i_] != '/' && s_[i_] != '>') {
-      upper = upper || is_ascii_upper(s_[i_]);
-      ++i_;
+  // The tag name at i_ (after "<" or "</"), in lower case, as the key it is looked up by.
+  NameKey read_name() {
+    uint64_t low = 0, high = 0;
+    size_t size = 0;
+    for (size_t end = s_.size(); i_ + size < end; ++size) {
+      const char c = s_[i_ + size];
+      if (is_ascii_space(c) || c == '/' || c == '>') break;
+      add_to_key(low, high, size, ascii_lower(c));
     }
-    const std::string_view name = s_.substr(start, i_ - start);
-    if (!upper) return name;
-    name_.assign(name);
-    for (char& c : name_)
-      c = ascii_lower(c);
-    return name_;
+    i_ += size;
+    return {low, high, size};
   }
 
   bool end_tag() {
@@ -543,12 +563,12 @@ class WellFormedRoad {
 
   bool attribute(std::vector<Attribute>& attributes) {
     const size_t name_start = i_;
-    while (i_ < s_.size()) {
-      const char c = s_[i_];
-      if (is_ascii_space(c) || c == '/' || c == '>' || c == '=') break;
-      if (c == '"' || c == '\'' || c == '<') return false;
-      ++i_;
-    }
+    size_t end = i_;
+    while (end < s_.size() && kAttributeNameBytes[static_cast<unsigned char>(s_[end])] == kInName)
+      ++end;
+    if (end < s_.size() && kAttributeNameBytes[static_cast<unsigned char>(s_[end])] == kRefused)
+      return false;
+    i_ = end;
     std::string name(s_.substr(name_start, i_ - name_start));
     for (char& c : name)
       c = ascii_lower(c);
@@ -561,9 +581,8 @@ class WellFormedRoad {
       if (quote != '"' && quote != '\'') return false;
       ++i_;
       for (;;) {
-        size_t run = i_;
-        while (run < s_.size() && s_[run] != quote && s_[run] != '&')
-          ++run;
+        const size_t run = quote == '"' ? byte_scan::find_any_of<'"', '&'>(s_, i_)
+                                        : byte_scan::find_any_of<'\'', '&'>(s_, i_);
         value.append(s_.substr(i_, run - i_));
         i_ = run;
         if (i_ >= s_.size()) return false;
@@ -600,7 +619,6 @@ class WellFormedRoad {
   size_t text_begin_ = 0, text_end_ = 0;
   bool text_copied_ = false;
   std::string text_;
-  std::string name_;
   // The attributes of the start tag being read; their vector is kept for the next tag unless the
   // sink takes it.
   std::vector<Attribute> attributes_;
