@@ -1,10 +1,9 @@
 #include "platform/html/Serializer.h"
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "platform/html/ByteScan.h"
+#include "platform/html/Escapes.h"
 
 namespace platform::html {
 
@@ -67,67 +66,8 @@ bool drops_leading_newline(const Node& e) {
          (t == "pre" || t == "textarea" || t == "listing");
 }
 
-// The escape that the byte at i starts, and how many bytes it stands for; nothing when the byte
-// stays as it is. Attribute values escape the double quote, text the angle brackets.
-struct Escape {
-  std::string_view text;
-  size_t replaced;
-};
-std::optional<Escape> escape_at(std::string_view s, size_t i, bool attribute) {
-  const char c = s[i];
-  if (c == '&') return Escape{"&amp;", 1};
-  if (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') return Escape{"&nbsp;", 2};
-  if (attribute) return c == '"' ? std::optional(Escape{"&quot;", 1}) : std::nullopt;
-  if (c == '<') return Escape{"&lt;", 1};
-  if (c == '>') return Escape{"&gt;", 1};
-  return std::nullopt;
-}
-
-// The next byte at or after i that may start an escape: "&", the first byte of U+00A0, and the
-// double quote in attribute values or the angle brackets in text.
-template <bool kAttribute>
-size_t next_escape_start(std::string_view s, size_t i) {
-  if constexpr (kAttribute) {
-    return byte_scan::find_any_of<'&', '\xC2', '"'>(s, i);
-  } else {
-    return byte_scan::find_any_of<'&', '\xC2', '<', '>'>(s, i);
-  }
-}
-
-template <bool kAttribute>
-void append_escaped(std::string& out, std::string_view s) {
-  size_t start = 0;
-  for (size_t i = next_escape_start<kAttribute>(s, 0); i < s.size();
-       i = next_escape_start<kAttribute>(s, i)) {
-    const auto escape = escape_at(s, i, kAttribute);
-    if (!escape) {
-      ++i;
-      continue;
-    }
-    out.append(s.substr(start, i - start));
-    out.append(escape->text);
-    i += escape->replaced;
-    start = i;
-  }
-  out.append(s.substr(start));
-}
-
-// The size of the text as append_escaped writes it.
-template <bool kAttribute>
-size_t escaped_size(std::string_view s) {
-  size_t size = s.size();
-  for (size_t i = next_escape_start<kAttribute>(s, 0); i < s.size();
-       i = next_escape_start<kAttribute>(s, i)) {
-    const auto escape = escape_at(s, i, kAttribute);
-    if (!escape) {
-      ++i;
-      continue;
-    }
-    size += escape->text.size() - escape->replaced;
-    i += escape->replaced;
-  }
-  return size;
-}
+using escaping::append_escaped;
+using escaping::escaped_size;
 
 void write_start_tag(std::string& out, const Node& e) {
   out += '<';

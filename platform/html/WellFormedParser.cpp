@@ -4,16 +4,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/html/Ascii.h"
 #include "platform/html/ByteScan.h"
+#include "platform/html/Escapes.h"
 #include "platform/html/Parser.h"
 #include "platform/html/ParserPaths.h"
 #include "platform/html/Rewrite.h"
-#include "platform/html/Serializer.h"
 
 namespace platform::html {
 
@@ -198,8 +199,6 @@ struct TagMarkup {
   std::array<char, kMaxKeyedName + 1> start_text{};
   std::array<char, kMaxKeyedName + 3> end_text{};
   size_t size = 0;  // of the name
-  constexpr std::string_view start() const { return {start_text.data(), size + 1}; }
-  constexpr std::string_view end() const { return {end_text.data(), size + 3}; }
 };
 constexpr std::array<TagMarkup, kTags.size()> kTagMarkup = [] {
   std::array<TagMarkup, kTags.size()> markup{};
@@ -724,14 +723,50 @@ class WellFormedParser {
 
 namespace {
 
+// The markup written so far, appended to in place: std::string's appends are calls into the
+// library, one for each piece, and every tag is written in several small pieces.
+class Markup {
+ public:
+  explicit Markup(size_t capacity) : text_(std::max<size_t>(capacity, 64), '\0') {}
+
+  void append(std::string_view s) {
+    if (s.empty()) return;
+    std::memcpy(room(s.size()), s.data(), s.size());
+    size_ += s.size();
+  }
+  void append(char c) {
+    *room(1) = c;
+    ++size_;
+  }
+  // The first `size` bytes of `bytes`; the whole array is copied, as a few moves of fixed size.
+  template <size_t N>
+  void append_first(const std::array<char, N>& bytes, size_t size) {
+    std::memcpy(room(N), bytes.data(), N);
+    size_ += size;
+  }
+
+  std::string take() {
+    text_.resize(size_);
+    return std::move(text_);
+  }
+
+ private:
+  char* room(size_t n) {
+    if (text_.size() - size_ < n) text_.resize(std::max(text_.size() * 2, size_ + n));
+    return text_.data() + size_;
+  }
+
+  std::string text_;  // its size is the room there is; the markup is its first size_ bytes
+  size_t size_ = 0;
+};
+
 // Writes what the serialiser writes for the body of the tree the road builds, as it goes.
 class BodyWriter {
  public:
   BodyWriter(const BodyRewrite& rewrite, size_t size_hint)
       : rewrite_(rewrite),
-        collect_tag_(rewrite.collect_text_of.empty() ? -1 : find_tag(rewrite.collect_text_of)) {
-    out_.reserve(size_hint + size_hint / 8);
-  }
+        collect_tag_(rewrite.collect_text_of.empty() ? -1 : find_tag(rewrite.collect_text_of)),
+        out_(size_hint + size_hint / 8) {}
 
   void begin() {}
 
@@ -740,34 +775,34 @@ class BodyWriter {
       Open& here = open_.back();
       // The serialiser doubles a line break that starts a pre element's first child.
       if (!here.has_children && (kTags[here.tag].flags & kPre) && text.front() == '\n')
-        out_ += '\n';
+        out_.append('\n');
       here.has_children = true;
     }
-    append_escaped_text(out_, text);
+    escaping::append_escaped<false>(out_, text);
     for (auto& collected : collecting_)
       collected.text += text;
   }
 
   void comment(std::string_view data) {
     mark_child();
-    out_ += "<!--";
-    out_ += data;
-    out_ += "-->";
+    out_.append("<!--");
+    out_.append(data);
+    out_.append("-->");
   }
 
   void open(int tag, std::vector<Attribute>& attributes) {
     mark_child();
     const std::string_view name = kTags[tag].name;
     if (rewrite_.attributes) rewrite_.attributes(name, attributes);
-    out_ += kTagMarkup[tag].start();
+    out_.append_first(kTagMarkup[tag].start_text, kTagMarkup[tag].size + 1);
     for (const auto& a : attributes) {
-      out_ += ' ';
-      out_ += a.name;
-      out_ += "=\"";
-      append_escaped_attribute_value(out_, a.value);
-      out_ += '"';
+      out_.append(' ');
+      out_.append(a.name);
+      out_.append("=\"");
+      escaping::append_escaped<true>(out_, a.value);
+      out_.append('"');
     }
-    out_ += '>';
+    out_.append('>');
     if (kTags[tag].flags & kVoid) return;
     open_.push_back({tag, false});
     if (tag == collect_tag_) collecting_.push_back({open_.size(), {}});
@@ -776,19 +811,19 @@ class BodyWriter {
   void close() {
     const int tag = open_.back().tag;
     if (!collecting_.empty() && collecting_.back().depth == open_.size()) {
-      if (rewrite_.append) out_ += rewrite_.append(collecting_.back().text);
+      if (rewrite_.append) out_.append(rewrite_.append(collecting_.back().text));
       collecting_.pop_back();
     }
     open_.pop_back();
-    out_ += kTagMarkup[tag].end();
+    out_.append_first(kTagMarkup[tag].end_text, kTagMarkup[tag].size + 3);
   }
 
   void paragraph() {
     mark_child();
-    out_ += "<p></p>";
+    out_.append("<p></p>");
   }
 
-  std::string& output() { return out_; }
+  std::string take_output() { return out_.take(); }
 
  private:
   struct Open {
@@ -805,7 +840,7 @@ class BodyWriter {
 
   const BodyRewrite& rewrite_;
   const int collect_tag_;  // the element whose text is collected, if it is one the road knows
-  std::string out_;
+  Markup out_;
   std::vector<Open> open_;
   std::vector<Collected> collecting_;
 };
@@ -816,7 +851,7 @@ std::optional<std::string> rewrite_body(std::string_view html, const BodyRewrite
   BodyWriter writer(rewrite, html.size());
   WellFormedRoad<BodyWriter> road(html, writer);
   if (!road.run()) return std::nullopt;
-  return std::move(writer.output());
+  return writer.take_output();
 }
 
 namespace detail {
