@@ -64,8 +64,8 @@ inline size_t plain_ascii_run(std::string_view s, size_t from) {
   for (; i + kBlockSize <= n; i += kBlockSize) {
     const Block block = load_block(p + i);
     // Bytes of 0x80 and above are negative here, so the range test leaves them out.
-    const Block plain = ((block >= 0x20) & (block < 0x7F)) | (block == '\n') | (block == '\t') |
-                        (block == '\f');
+    const Block plain =
+        ((block >= 0x20) & (block < 0x7F)) | (block == '\n') | (block == '\t') | (block == '\f');
     const uint32_t other = ~lane_mask(plain) & 0xFFFF;
     if (other) return i + static_cast<size_t>(__builtin_ctz(other)) - from;
   }
@@ -74,6 +74,39 @@ inline size_t plain_ascii_run(std::string_view s, size_t from) {
     if (!((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t' || c == '\f')) break;
   }
   return i - from;
+}
+
+// Where a tag's or an attribute's name that starts at `from` ends: at the first byte up to the
+// space, or one of `Ends`. The road reads only text that passed its plain-text check, where the
+// bytes below the space are line feeds, tabs and form feeds: white space, as the tokenizer's
+// names end at. Tells too whether the name holds an ASCII capital, which names are folded from.
+struct NameEnd {
+  size_t end;
+  bool has_upper;
+};
+template <char... Ends>
+NameEnd find_name_end(std::string_view s, size_t from) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  size_t i = from;
+  uint32_t upper = 0;
+  for (; i + kBlockSize <= n; i += kBlockSize) {
+    const Block block = load_block(p + i);
+    const Block ends =
+        ((block >= 0) & (block <= ' ')) | ((block == static_cast<signed char>(Ends)) | ...);
+    const uint32_t block_upper = lane_mask((block >= 'A') & (block <= 'Z'));
+    if (const uint32_t mask = lane_mask(ends)) {
+      const uint32_t before = (1u << __builtin_ctz(mask)) - 1;
+      return {i + static_cast<size_t>(__builtin_ctz(mask)), (upper | (block_upper & before)) != 0};
+    }
+    upper |= block_upper;
+  }
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c <= ' ' || ((p[i] == Ends) || ...)) break;
+    upper |= c >= 'A' && c <= 'Z';
+  }
+  return {i, upper != 0};
 }
 
 }  // namespace platform::html::byte_scan

@@ -3,6 +3,7 @@
 // anything else the parser gives up and gumbo parses the text.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -218,18 +219,6 @@ constexpr std::array<TagMarkup, kTags.size()> kTagMarkup = [] {
   return markup;
 }();
 
-// What each byte is to an attribute's name: part of it, its end (white space, "/", ">", "="), or
-// an error the standard recovers from (a quote or "<"), which is left to gumbo.
-enum AttributeNameByte : uint8_t { kInName, kEndsName, kRefused };
-constexpr std::array<AttributeNameByte, 256> kAttributeNameBytes = [] {
-  std::array<AttributeNameByte, 256> bytes{};
-  for (unsigned char c : {' ', '\n', '\t', '\f', '\r', '/', '>', '='})
-    bytes[c] = kEndsName;
-  for (unsigned char c : {'"', '\'', '<'})
-    bytes[c] = kRefused;
-  return bytes;
-}();
-
 bool is_alnum(char c) {
   return is_ascii_alpha(c) || (c >= '0' && c <= '9');
 }
@@ -438,14 +427,21 @@ class WellFormedRoad {
 
   // The tag name at i_ (after "<" or "</"), in lower case, as the key it is looked up by.
   NameKey read_name() {
+    const auto [end, has_upper] = byte_scan::find_name_end<'/', '>'>(s_, i_);
+    const size_t size = end - i_;
     uint64_t low = 0, high = 0;
-    size_t size = 0;
-    for (size_t end = s_.size(); i_ + size < end; ++size) {
-      const char c = s_[i_ + size];
-      if (is_ascii_space(c) || c == '/' || c == '>') break;
-      add_to_key(low, high, size, ascii_lower(c));
+    if (std::endian::native == std::endian::little && !has_upper && size <= kMaxKeyedName &&
+        i_ + kMaxKeyedName <= s_.size()) {
+      // The key is the name's bytes as they stand, read in two words and cut to its length.
+      std::memcpy(&low, s_.data() + i_, 8);
+      std::memcpy(&high, s_.data() + i_ + 8, 8);
+      low &= size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
+      high &= size >= 16 ? ~uint64_t{0} : size <= 8 ? 0 : (uint64_t{1} << (8 * (size - 8))) - 1;
+    } else {
+      for (size_t k = 0; k < size; ++k)
+        add_to_key(low, high, k, ascii_lower(s_[i_ + k]));
     }
-    i_ += size;
+    i_ = end;
     return {low, high, size};
   }
 
@@ -561,18 +557,22 @@ class WellFormedRoad {
   }
 
   bool attribute(std::vector<Attribute>& attributes) {
-    const size_t name_start = i_;
-    size_t end = i_;
-    while (end < s_.size() && kAttributeNameBytes[static_cast<unsigned char>(s_[end])] == kInName)
-      ++end;
-    if (end < s_.size() && kAttributeNameBytes[static_cast<unsigned char>(s_[end])] == kRefused)
-      return false;
+    const auto [end, has_upper] = byte_scan::find_name_end<'/', '>', '=', '"', '\'', '<'>(s_, i_);
+    // A quote or "<" in the name is an error the standard recovers from; left to gumbo.
+    if (end < s_.size() && (s_[end] == '"' || s_[end] == '\'' || s_[end] == '<')) return false;
+    if (end == i_ || end >= s_.size()) return false;
+    // Read into its place in the list: a refusal ends the road, so nothing half-read needs taking
+    // out again.
+    if (attributes.empty()) attributes.reserve(2);
+    Attribute& attribute = attributes.emplace_back();
+    std::string& name = attribute.name;
+    std::string& value = attribute.value;
+    name.assign(s_.substr(i_, end - i_));
     i_ = end;
-    std::string name(s_.substr(name_start, i_ - name_start));
-    for (char& c : name)
-      c = ascii_lower(c);
-    if (name.empty() || i_ >= s_.size()) return false;
-    std::string value;
+    if (has_upper) {
+      for (char& c : name)
+        c = ascii_lower(c);
+    }
     if (s_[i_] == '=') {
       ++i_;
       if (i_ >= s_.size()) return false;
@@ -601,10 +601,8 @@ class WellFormedRoad {
         ++j;
       if (j < s_.size() && s_[j] == '=') return false;  // "name = value"
     }
-    for (const auto& a : attributes)
-      if (a.name == name) return false;  // the standard keeps the first; left to gumbo
-    if (attributes.empty()) attributes.reserve(2);
-    attributes.push_back({std::move(name), std::move(value)});
+    for (size_t k = 0; k + 1 < attributes.size(); ++k)
+      if (attributes[k].name == name) return false;  // the standard keeps the first; left to gumbo
     return true;
   }
 
@@ -752,9 +750,11 @@ class Markup {
 
  private:
   char* room(size_t n) {
-    if (text_.size() - size_ < n) text_.resize(std::max(text_.size() * 2, size_ + n));
+    if (text_.size() - size_ < n) [[unlikely]]
+      grow(n);
     return text_.data() + size_;
   }
+  [[gnu::noinline]] void grow(size_t n) { text_.resize(std::max(text_.size() * 2, size_ + n)); }
 
   std::string text_;  // its size is the room there is; the markup is its first size_ bytes
   size_t size_ = 0;

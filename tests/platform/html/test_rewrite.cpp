@@ -102,24 +102,24 @@ TEST(BodyRewrite, PlainTextCheckHoldsAtEveryOffsetOfAScanBlock) {
       {"\x01", false},
       {"\x1F", false},
       {"\x7F", false},
-      {"\xC3\xA9", true},                       // é
-      {"\xC2\xA0", true},                       // no-break space
-      {"\xE2\x82\xAC\xC3\xA9", true},           // two encoded characters in a row
-      {"\xF0\x9F\x98\x80", true},               // outside the basic plane
-      {"\xEF\xB7\xB0", true},                   // U+FDF0, just past the noncharacters
-      {"\xC2\x80", false},                      // C1 controls
+      {"\xC3\xA9", true},              // é
+      {"\xC2\xA0", true},              // no-break space
+      {"\xE2\x82\xAC\xC3\xA9", true},  // two encoded characters in a row
+      {"\xF0\x9F\x98\x80", true},      // outside the basic plane
+      {"\xEF\xB7\xB0", true},          // U+FDF0, just past the noncharacters
+      {"\xC2\x80", false},             // C1 controls
       {"\xC2\x9F", false},
-      {"\xC3\xA9\xC2\x85", false},              // a C1 control right after a character
-      {"\xC3\xA9\r", false},                    // a carriage return right after one
-      {"\xEF\xB7\x90", false},                  // U+FDD0 and U+FDEF, noncharacters
+      {"\xC3\xA9\xC2\x85", false},  // a C1 control right after a character
+      {"\xC3\xA9\r", false},        // a carriage return right after one
+      {"\xEF\xB7\x90", false},      // U+FDD0 and U+FDEF, noncharacters
       {"\xEF\xB7\xAF", false},
-      {"\xEF\xBF\xBE", false},                  // U+FFFE, U+1FFFF
+      {"\xEF\xBF\xBE", false},  // U+FFFE, U+1FFFF
       {"\xF0\x9F\xBF\xBF", false},
-      {"\xED\xA0\x80", false},                  // a surrogate
-      {"\xC0\xAF", false},                      // overlong
-      {"\xF4\x90\x80\x80", false},              // past U+10FFFF
-      {"\x80", false},                          // a continuation byte alone
-      {"\xE2\x82", false},                      // a character cut short
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xC0\xAF", false},          // overlong
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\x80", false},              // a continuation byte alone
+      {"\xE2\x82", false},          // a character cut short
       {"\xFF", false},
   };
   for (const Case& c : cases) {
@@ -142,16 +142,43 @@ TEST(BodyRewrite, GeneratedTextRunsAreWrittenAsGumbosTreeSerialises) {
   // where the road stops in a run (markup, references, the end) fall at every offset of a scan
   // block; a character the road cannot take now and then. The plain rewrite is held against gumbo's
   // tree itself, the changed one against the tree route.
-  const std::vector<std::string> specials{
-      "&amp;", "&lt;", "&gt;", "&quot;", "& ", "&;", "< ", "<=", ">", "\"", "'", "\xC2\xA0",
-      "\xC2\xA9", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\n", "\t", "\f", "  \n  "};
-  const std::vector<std::string> tags{"<p>", "</p>", "<em>", "</em>", "<code>", "</code>",
-                                      "<pre>\n", "</pre>", "<a href=\"x&amp;y\xC2\xA0&quot;z\">",
-                                      "</a>", "<br>", "<!-- c & d -->",
+  const std::vector<std::string> specials{"&amp;",
+                                          "&lt;",
+                                          "&gt;",
+                                          "&quot;",
+                                          "& ",
+                                          "&;",
+                                          "< ",
+                                          "<=",
+                                          ">",
+                                          "\"",
+                                          "'",
+                                          "\xC2\xA0",
+                                          "\xC2\xA9",
+                                          "\xC3\xA9",
+                                          "\xE2\x82\xAC",
+                                          "\xF0\x9F\x98\x80",
+                                          "\n",
+                                          "\t",
+                                          "\f",
+                                          "  \n  "};
+  const std::vector<std::string> tags{"<p>",
+                                      "</p>",
+                                      "<em>",
+                                      "</em>",
+                                      "<code>",
+                                      "</code>",
+                                      "<pre>\n",
+                                      "</pre>",
+                                      "<a href=\"x&amp;y\xC2\xA0&quot;z\">",
+                                      "</a>",
+                                      "<br>",
+                                      "<!-- c & d -->",
                                       "<img src=\"a &lt; b\" alt=\"&quot;&amp;\">",
-                                      "<span title='it&amp;s'>", "</span>"};
-  const std::vector<std::string> refused{"\r", std::string(1, '\0'), "\x01", "\x7F",
-                                         "\xC2\x85", "\xEF\xBF\xBE", "\xED\xA0\x80", "\x80"};
+                                      "<span title='it&amp;s'>",
+                                      "</span>"};
+  const std::vector<std::string> refused{"\r",       std::string(1, '\0'), "\x01",         "\x7F",
+                                         "\xC2\x85", "\xEF\xBF\xBE",       "\xED\xA0\x80", "\x80"};
   std::mt19937 random(61017);
   std::uniform_int_distribution<size_t> run_length(0, 40);
   std::uniform_int_distribution<int> kind(0, 99);
@@ -202,7 +229,7 @@ TEST(BodyRewrite, RenderedMarkupIsWrittenAsTheTreeRouteWritesIt) {
 TEST(BodyRewrite, RefusesWhatTheDirectRoadRefuses) {
   for (const std::string text :
        {"<p>a<table>b</table>", "<script>x</script>", "<p>&copy;</p>", "<foo>unknown</foo>",
-       "<p a=1>unquoted</p>", "<em>a<strong>b</em>c</strong>"}) {
+        "<p a=1>unquoted</p>", "<em>a<strong>b</em>c</strong>"}) {
     EXPECT_FALSE(html::rewrite_body(text).has_value()) << text;
     EXPECT_FALSE(rewrite_agrees(text));
   }

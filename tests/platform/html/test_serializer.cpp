@@ -56,7 +56,7 @@ std::string filler(size_t n) {
 TEST(Serializer, EscapesAtEveryOffsetOfAScanBlock) {
   // The text is scanned in blocks: each byte that may start an escape, alone or after another one
   // in the same or the next block, at every offset of a block, and at the very end of the text.
-  const std::vector<std::string> pieces{"&",  "<",    ">",    "\"",         "'",
+  const std::vector<std::string> pieces{"&",        "<",        ">",    "\"",           "'",
                                         "\xC2\xA0", "\xC2\xA9", "\xC2", "\xE2\x80\x9C", "\xA0"};
   for (const std::string& first : pieces) {
     for (const std::string& second : {std::string(), std::string("&"), std::string("\xC2\xA0")}) {
