@@ -39,6 +39,16 @@ inline uint32_t lane_mask(Block lanes) {
 #endif
 }
 
+inline void store_block(char* p, Block b) {
+  std::memcpy(p, &b, sizeof b);
+}
+
+// Bit k set when byte k of the block is one of `Bytes`.
+template <char... Bytes>
+uint32_t mask_of(Block block) {
+  return lane_mask(((block == static_cast<signed char>(Bytes)) | ...));
+}
+
 // The index of the first byte at or after `from` that is one of `Bytes`; s.size() if none is.
 template <char... Bytes>
 size_t find_any_of(std::string_view s, size_t from) {
@@ -46,9 +56,8 @@ size_t find_any_of(std::string_view s, size_t from) {
   const size_t n = s.size();
   size_t i = from;
   for (; i + kBlockSize <= n; i += kBlockSize) {
-    const Block block = load_block(p + i);
-    const Block hits = ((block == static_cast<signed char>(Bytes)) | ...);
-    if (const uint32_t mask = lane_mask(hits)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    if (const uint32_t mask = mask_of<Bytes...>(load_block(p + i)))
+      return i + static_cast<size_t>(__builtin_ctz(mask));
   }
   for (; i < n; ++i)
     if (((p[i] == Bytes) || ...)) return i;

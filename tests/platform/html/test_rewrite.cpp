@@ -137,6 +137,25 @@ TEST(BodyRewrite, PlainTextCheckHoldsAtEveryOffsetOfAScanBlock) {
   }
 }
 
+TEST(BodyRewrite, EscapesAtEveryOffsetOfABlockAreWrittenAsGumbosTreeSerialises) {
+  // The writer copies text and attribute values a block at a time and stops at what may start an
+  // escape: each such character, decoded from a reference or as it stands, at every offset of a
+  // block, the text ending right after it or some way on.
+  const std::vector<std::string> pieces{"&amp;", "&lt;",     "&gt;",     "&quot;",
+                                        "'",     "\xC2\xA0", "\xC2\xA9", "\xC2\xA0\xC2\xA0",
+                                        ">",     "& "};
+  for (const std::string& piece : pieces) {
+    for (size_t offset = 0; offset <= 34; ++offset) {
+      for (size_t tail = 0; tail <= 17; ++tail) {
+        const std::string run = filler(offset) + piece + filler(tail);
+        const std::string text = "<p title=\"" + run + "\">" + run + "</p>" + run;
+        ASSERT_TRUE(rewrite_agrees(text)) << text;
+        ASSERT_EQ(*html::rewrite_body(text), gumbos_body(text)) << text;
+      }
+    }
+  }
+}
+
 TEST(BodyRewrite, GeneratedTextRunsAreWrittenAsGumbosTreeSerialises) {
   // Runs of text of every length, around tags, escapes and encoded characters, so that the places
   // where the road stops in a run (markup, references, the end) fall at every offset of a scan
