@@ -13,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "bench/NodeMarkdownIt.h"
 #include "bench/Processes.h"
 #include "platform/foundation/Memory.h"
+#include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
@@ -37,7 +37,8 @@
 namespace {
 
 // A note over a file, as the note library model keeps one: its text read from disk on request,
-// its rendered cache in memory (kept or not, as the benchmark needs).
+// through the same read as the model's notes (which checks the bytes are UTF-8), its rendered
+// cache in memory (kept or not, as the benchmark needs).
 class BenchNote : public RenderableNote {
  public:
   BenchNote(std::string path, bool caching) : path_(std::move(path)), caching_(caching) {}
@@ -52,10 +53,9 @@ class BenchNote : public RenderableNote {
   bool is_open_file() const override { return false; }
   bool is_aliased_original_exists() const override { return false; }
   std::optional<std::string> content(bool) override {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    FileContent file = FileSystem::read_file(Categories::Location(path_));
+    if (!file.is_text()) return std::nullopt;
+    return std::move(file.text);
   }
   std::optional<std::string> content_no_metadata(bool refresh) override {
     auto text = content(refresh);

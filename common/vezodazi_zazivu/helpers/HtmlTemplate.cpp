@@ -1,6 +1,7 @@
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 
 #include <list>
+#include <memory>
 #include <mutex>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
@@ -36,11 +37,14 @@ CacheState& cache_state() {
 // only on the body, the base folder and the Kelbor setting, so the same inputs give the same
 // output, and a page shown again (the preview switching back to a note) need not parse its body
 // again. Pages that embed local images read files and always run the chain. The newest runs are
-// kept, within bounds on their number and size.
+// kept, within bounds on their number and size. A run's output is shared with the pages built from
+// it rather than copied: most bodies are never seen again (a note's task boxes are numbered anew at
+// every render), and a copy of each would cost a long page's build a good part of the chain's time.
+using FilteredText = std::shared_ptr<const std::string>;
+
 class FilteredBodies {
  public:
-  std::optional<std::string> find(const std::string& body, const std::optional<std::string>& base,
-                                  bool kelbor) {
+  FilteredText find(const std::string& body, const std::optional<std::string>& base, bool kelbor) {
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->kelbor == kelbor && it->base == base && it->body == body) {
@@ -48,16 +52,16 @@ class FilteredBodies {
         return entries_.front().output;
       }
     }
-    return std::nullopt;
+    return nullptr;
   }
-  void store(std::string body, std::optional<std::string> base, bool kelbor, std::string output) {
-    const size_t size = body.size() + output.size();
+  void store(std::string body, std::optional<std::string> base, bool kelbor, FilteredText output) {
+    const size_t size = body.size() + output->size();
     if (size > kMaxBytes / 4) return;
     std::lock_guard lock(mutex_);
     bytes_ += size;
     entries_.push_front(Entry{std::move(body), std::move(base), kelbor, std::move(output)});
     while (bytes_ > kMaxBytes || entries_.size() > kMaxEntries) {
-      bytes_ -= entries_.back().body.size() + entries_.back().output.size();
+      bytes_ -= entries_.back().body.size() + entries_.back().output->size();
       entries_.pop_back();
     }
   }
@@ -74,7 +78,7 @@ class FilteredBodies {
     std::string body;
     std::optional<std::string> base;
     bool kelbor;
-    std::string output;
+    FilteredText output;
   };
   std::mutex mutex_;
   std::list<Entry> entries_;
@@ -86,12 +90,12 @@ FilteredBodies& filtered_bodies() {
   return memo;
 }
 
-std::string run_filter_chain(std::string body, const std::optional<std::string>& base,
-                             std::optional<bool> embed_local_images) {
+FilteredText run_filter_chain(std::string body, const std::optional<std::string>& base,
+                              std::optional<bool> embed_local_images) {
   const bool embeds = embed_local_images.value_or(false);
   const bool kelbor = Preferences::is_markdown_kelbor();
   if (!embeds)
-    if (auto known = filtered_bodies().find(body, base, kelbor)) return *known;
+    if (auto known = filtered_bodies().find(body, base, kelbor)) return known;
   auto context = Zunafel::KeyedRecord::create();
   context->set("base_path", base ? pf::Value(*base) : pf::Value());
   context->set("embed_local_images",
@@ -106,10 +110,11 @@ std::string run_filter_chain(std::string body, const std::optional<std::string>&
     const auto fragment = Zunafel::DocumentFragment::from_value(output);
     filtered = fragment ? fragment->to_html() : output.to_s();
   }
+  auto output = std::make_shared<const std::string>(std::move(filtered));
   // The chain read the setting itself: keep the run only when that read cannot have differed.
   if (!embeds && Preferences::is_markdown_kelbor() == kelbor)
-    filtered_bodies().store(std::move(body), base, kelbor, filtered);
-  return filtered;
+    filtered_bodies().store(std::move(body), base, kelbor, output);
+  return output;
 }
 
 std::string object_url_for(const RenderableItem& item, const RenderOptions& options) {
@@ -202,9 +207,9 @@ std::string HtmlTemplate::build_html(const Subject& item, RenderOptions& options
   options.body_class = std::move(body_class);
   std::string page;
   {
-    const std::string filtered =
+    const FilteredText filtered =
         run_filter_chain(std::move(body), base, options.embed_local_images);
-    page = html_template(filtered, options);
+    page = html_template(*filtered, options);
   }
   // The copies a long page's text went through are gone: their memory goes back to the system
   // rather than staying with the allocator.
