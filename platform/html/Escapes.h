@@ -41,9 +41,10 @@ size_t next_escape_start(std::string_view s, size_t i) {
   }
 }
 
-// Appends `s` escaped to `out`, which has append(std::string_view).
-template <bool kAttribute, class Out>
-void append_escaped(Out& out, std::string_view s) {
+// Hands `s` over in order as the runs that stay as they are (to `plain`, never empty) and the
+// escapes (to `escaped`).
+template <bool kAttribute, class Plain, class Escaped>
+void for_each_piece(std::string_view s, Plain&& plain, Escaped&& escaped) {
   size_t start = 0;
   for (size_t i = next_escape_start<kAttribute>(s, 0); i < s.size();
        i = next_escape_start<kAttribute>(s, i)) {
@@ -52,28 +53,27 @@ void append_escaped(Out& out, std::string_view s) {
       ++i;
       continue;
     }
-    out.append(s.substr(start, i - start));
-    out.append(escape->text);
+    if (i > start) plain(s.substr(start, i - start));
+    escaped(escape->text);
     i += escape->replaced;
     start = i;
   }
-  out.append(s.substr(start));
+  if (start < s.size()) plain(s.substr(start));
+}
+
+// Appends `s` escaped to `out`, which has append(std::string_view).
+template <bool kAttribute, class Out>
+void append_escaped(Out& out, std::string_view s) {
+  const auto append = [&out](std::string_view piece) { out.append(piece); };
+  for_each_piece<kAttribute>(s, append, append);
 }
 
 // The size of `s` as append_escaped writes it.
 template <bool kAttribute>
 size_t escaped_size(std::string_view s) {
-  size_t size = s.size();
-  for (size_t i = next_escape_start<kAttribute>(s, 0); i < s.size();
-       i = next_escape_start<kAttribute>(s, i)) {
-    const auto escape = escape_at<kAttribute>(s, i);
-    if (!escape) {
-      ++i;
-      continue;
-    }
-    size += escape->text.size() - escape->replaced;
-    i += escape->replaced;
-  }
+  size_t size = 0;
+  const auto add = [&size](std::string_view piece) { size += piece.size(); };
+  for_each_piece<kAttribute>(s, add, add);
   return size;
 }
 

@@ -19,6 +19,17 @@ inline std::string read(const std::string& name) {
   return ss.str();
 }
 
+// `n` bytes of ordinary text (no markup, references or escapes), to put other text at a chosen
+// offset.
+inline std::string filler(size_t n) {
+  static const std::string kText = "Plain words, 42 of them; it's fine = / # ok. ";
+  std::string out;
+  while (out.size() < n)
+    out += kText;
+  out.resize(n);
+  return out;
+}
+
 // Markup as the renderer and the page blocks write it, with the mistakes notes bring in: all of it
 // takes the parser's direct road.
 inline const std::vector<std::string>& rendered_markup() {

@@ -68,15 +68,7 @@ bool rewrite_agrees(const std::string& text) {
   return true;
 }
 
-// `n` bytes of ordinary text.
-std::string filler(size_t n) {
-  static const std::string kText = "Plain words, 42 of them; it's fine = / # ok. ";
-  std::string out;
-  while (out.size() < n)
-    out += kText;
-  out.resize(n);
-  return out;
-}
+using html_fixtures::filler;
 
 // The body gumbo's tree of the text serialises to.
 std::string gumbos_body(const std::string& text) {

@@ -41,15 +41,7 @@ std::string escaped_bytewise(std::string_view s, bool attribute) {
   return out;
 }
 
-// `n` bytes of ordinary text.
-std::string filler(size_t n) {
-  static const std::string kText = "The quick brown fox, jumps over 13 lazy dogs; it's fine. ";
-  std::string out;
-  while (out.size() < n)
-    out += kText;
-  out.resize(n);
-  return out;
-}
+using html_fixtures::filler;
 
 }  // namespace
 
