@@ -5,7 +5,8 @@
 //
 // The blocks are GCC vector types, which the compiler turns into SSE2 on x86-64 (and into the
 // target's own vector instructions elsewhere); the tail shorter than a block is scanned a byte at
-// a time. Every function answers exactly what the plain byte loop it stands for answers.
+// a time. Every function answers exactly what the plain byte loop it stands for answers (for
+// find_name_end, on the text it is used on, as it says).
 
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +38,6 @@ inline uint32_t lane_mask(Block lanes) {
     mask |= static_cast<uint32_t>(lanes[k] != 0) << k;
   return mask;
 #endif
-}
-
-inline void store_block(char* p, Block b) {
-  std::memcpy(p, &b, sizeof b);
 }
 
 // Bit k set when byte k of the block is one of `Bytes`.
