@@ -90,7 +90,28 @@ void rewrite_reference(std::string_view class_name, std::string& value,
 
 }  // namespace
 
+namespace {
+
+// Whether the reference is only a fragment ("#fn1": the footnotes' and headings' own links) or
+// starts with a scheme ("https:", "mailto:"): the URL parser gives neither a path to read against
+// the note's folder, and as these are most of a page's links they skip the parse.
+bool names_no_local_file(std::string_view reference) {
+  if (reference.empty()) return false;
+  if (reference.front() == '#') return true;
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(reference.front())) return false;
+  for (size_t i = 1; i < reference.size(); ++i) {
+    const char c = reference[i];
+    if (c == ':') return true;
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string> local_file_url(std::string_view reference, std::string_view base_path) {
+  if (names_no_local_file(reference)) return std::nullopt;
   const auto parsed = pf::Url::from_string(reference);
   if (!parsed || !parsed->scheme().empty()) return std::nullopt;
   const std::string& path = parsed->path();

@@ -104,6 +104,16 @@ TEST(LocalReferenceFilters, ReferencesWithoutASchemeBecomeFileUrls) {
       {"/Users/me/Notes", "a b.md", "a b.md"},
       {"/Users/me/Notes", "50%.md", "50%.md"},
       {"/Users/me/Notes", "#fn1", "#fn1"},
+      {"/Users/me/Notes", "#", "#"},
+      {"/Users/me/Notes", "#a b", "#a b"},
+      {"/Users/me/Notes", "#a/b.md", "#a/b.md"},
+      {"/Users/me/Notes", "HTTPS://E.ORG/A", "HTTPS://E.ORG/A"},
+      {"/Users/me/Notes", "a+b-c.d:rest", "a+b-c.d:rest"},
+      {"/Users/me/Notes", "note:1.md", "note:1.md"},
+      // Not a scheme: a path whose folder names hold a colon or start with a digit.
+      {"/Users/me/Notes", "sub/a:b.md", "file:///Users/me/Notes/sub/a:b.md"},
+      {"/Users/me/Notes", "2024-notes/x.md", "file:///Users/me/Notes/2024-notes/x.md"},
+      {"/Users/me/Notes", "a_b:c.md", "a_b:c.md"},
       {"/Users/me/Notes", "?cmd=show", "?cmd=show"},
       {"/Users/me/Notes", "", ""},
   };
