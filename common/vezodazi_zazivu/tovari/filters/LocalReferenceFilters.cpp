@@ -7,6 +7,7 @@
 #include "platform/foundation/FileTypes.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
+#include "platform/html/Ascii.h"
 
 namespace pf = platform::foundation;
 
@@ -88,22 +89,19 @@ void rewrite_reference(std::string_view class_name, std::string& value,
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the reference is only a fragment ("#fn1": the footnotes' and headings' own links) or
 // starts with a scheme ("https:", "mailto:"): the URL parser gives neither a path to read against
 // the note's folder, and as these are most of a page's links they skip the parse.
 bool names_no_local_file(std::string_view reference) {
   if (reference.empty()) return false;
   if (reference.front() == '#') return true;
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (!letter(reference.front())) return false;
+  if (!platform::html::is_ascii_alpha(reference.front())) return false;
   for (size_t i = 1; i < reference.size(); ++i) {
     const char c = reference[i];
     if (c == ':') return true;
-    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+    if (!platform::html::is_ascii_alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
+        c != '.')
+      return false;
   }
   return false;
 }
