@@ -14,6 +14,7 @@
 #include "common/vezodazi_zazivu/helpers/MarkdownCommands.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
 #include "common/vezodazi_zazivu/helpers/RemarkJS.h"
+#include "platform/js/JavaScript.h"
 #include "platform/foundation/Json.h"
 
 namespace {
@@ -111,3 +112,27 @@ void BM_RemarkParseViaJson(benchmark::State& state) {
 BENCHMARK(BM_RemarkParseViaJson)->Apply(bench_corpus::note_sizes);
 
 }  // namespace
+
+// A note's text crossing into the engine, and a page's text coming back out of it: the crossings
+// every render makes. The page is ASCII in the first case and holds typographic quotes (text the
+// engine keeps at two bytes a character) in the second.
+void BM_TextIntoEngine(benchmark::State& state) {
+  auto context = platform::js::Context::create();
+  const platform::foundation::Value text(note(static_cast<size_t>(state.range(0))));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(context->make(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
+}
+BENCHMARK(BM_TextIntoEngine)->Apply(bench_corpus::note_sizes);
+
+void BM_TextOutOfEngine(benchmark::State& state) {
+  auto context = platform::js::Context::create();
+  context->set_global("note", context->make(platform::foundation::Value(note(10240))));
+  const auto page = context->evaluate_script(
+      state.range(0) ? "note.replace(/\"/g, '\\u201c') + note" : "note + note");
+  const size_t bytes = page.to_string().size();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(page.to_string());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_TextOutOfEngine)->Arg(0)->Arg(1);

@@ -22,16 +22,73 @@ namespace platform::js {
 
 // ---- Text ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Text crosses into and out of the engine at every render; most of it is ASCII, so the
+// conversions take sixteen characters at a time while they are ASCII and fall back to one code
+// point at a time where they are not. The blocks are GCC vector types (SSE2 on x86-64).
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Units16 = uint16_t __attribute__((vector_size(32)));
+constexpr size_t kBlock = 16;
+
+uint64_t load64(const void* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// True when the sixteen bytes at p are all below 0x80.
+bool ascii_bytes(const char* p) {
+  return ((load64(p) | load64(p + 8)) & 0x8080808080808080ULL) == 0;
+}
+
+// True when the sixteen UTF-16 units at p are all below 0x80.
+bool ascii_units(const char16_t* p) {
+  return ((load64(p) | load64(p + 4) | load64(p + 8) | load64(p + 12)) & 0xFF80FF80FF80FF80ULL) ==
+         0;
+}
+
+void widen(const char* p, char16_t* out) {
+  Bytes16 b;
+  std::memcpy(&b, p, sizeof b);
+  const Units16 u = __builtin_convertvector(b, Units16);
+  std::memcpy(out, &u, sizeof u);
+}
+
+// Only for units below 0x100, which keep their value in one byte.
+void narrow(const char16_t* p, char* out) {
+  Units16 u;
+  std::memcpy(&u, p, sizeof u);
+  const Bytes16 b = __builtin_convertvector(u, Bytes16);
+  std::memcpy(out, &b, sizeof b);
+}
+
+bool is_lead_surrogate(uint32_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_trail_surrogate(uint32_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+}  // namespace
+
 std::u16string utf8_to_utf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
+  // Never more units than bytes: the string is made that long and cut to what was written.
+  std::u16string out(s.size(), u'\0');
+  char16_t* o = out.data();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
   size_t i = 0;
   while (i < n) {
+    if (i + kBlock <= n && ascii_bytes(s.data() + i)) {
+      widen(s.data() + i, o);
+      o += kBlock;
+      i += kBlock;
+      continue;
+    }
     const unsigned char c = p[i];
     if (c < 0x80) {
-      out.push_back(c);
+      *o++ = c;
       ++i;
       continue;
     }
@@ -45,7 +102,7 @@ std::u16string utf8_to_utf16(std::string_view s) {
     } else if ((c & 0xF8) == 0xF0) {
       cp = c & 0x07, len = 4, min = 0x10000;
     } else {
-      out.push_back(0xFFFD);
+      *o++ = 0xFFFD;
       ++i;
       continue;
     }
@@ -54,50 +111,79 @@ std::u16string utf8_to_utf16(std::string_view s) {
       cp = (cp << 6) | (p[i + k] & 0x3F);
     if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
       // A broken sequence stands for one replacement character; resynchronise after it.
-      out.push_back(0xFFFD);
+      *o++ = 0xFFFD;
       i += k;
       continue;
     }
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *o++ = static_cast<char16_t>(cp);
     }
     i += len;
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
 std::string utf16_to_utf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 4);
+  const char16_t* p = s.data();
   const size_t n = s.size();
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t cp = s[i];
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
+  // The exact length first, so that the text is written once into a string of its size.
+  size_t bytes = 0;
+  for (size_t i = 0; i < n;) {
+    if (i + kBlock <= n && ascii_units(p + i)) {
+      bytes += kBlock;
+      i += kBlock;
       continue;
     }
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    const uint32_t u = p[i];
+    if (u < 0x80) {
+      bytes += 1;
+    } else if (u < 0x800) {
+      bytes += 2;
+    } else if (is_lead_surrogate(u) && i + 1 < n && is_trail_surrogate(p[i + 1])) {
+      bytes += 4;
+      ++i;
+    } else {
+      bytes += 3;  // the character itself, or U+FFFD for an unpaired surrogate
+    }
+    ++i;
+  }
+  std::string out(bytes, '\0');
+  char* o = out.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kBlock <= n && ascii_units(p + i)) {
+      narrow(p + i, o);
+      o += kBlock;
+      i += kBlock - 1;
+      continue;
+    }
+    uint32_t cp = p[i];
+    if (cp < 0x80) {
+      *o++ = static_cast<char>(cp);
+      continue;
+    }
+    if (is_lead_surrogate(cp) && i + 1 < n && is_trail_surrogate(p[i + 1])) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (p[i + 1] - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;
     }
     if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      *o++ = static_cast<char>(0xC0 | (cp >> 6));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      *o++ = static_cast<char>(0xE0 | (cp >> 12));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      *o++ = static_cast<char>(0xF0 | (cp >> 18));
+      *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
   return out;
@@ -133,23 +219,25 @@ std::string read_script_file(const std::string& path) {
 
 namespace {
 
-// True when every byte is between 1 and 127: ASCII text without NUL.
+// True when every byte is between 1 and 127: ASCII text without NUL. For each eight bytes, a byte
+// of 0 borrows from its own top bit when one is taken from every byte, and a byte of 0x80 or more
+// has its top bit set already; bytes of 1 to 127 do neither and borrow nothing from their
+// neighbours.
 bool is_plain_ascii(std::string_view text) {
-  unsigned char outside = 0;
-  for (const char c : text)
-    outside |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) & 0x80;
-  return outside == 0;
-}
-
-// The UTF-16 length of well-formed UTF-8: a character for each byte that starts one, and a second
-// for those of four bytes, which take a surrogate pair.
-size_t utf16_length(std::string_view utf8) {
-  size_t n = 0;
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    n += static_cast<size_t>((b & 0xC0) != 0x80) + static_cast<size_t>(b >= 0xF0);
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  uint64_t outside = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t v = load64(p + i);
+    outside |= (v - kOnes) | v;
   }
-  return n;
+  outside &= kTops;
+  for (; i < n; ++i)
+    outside |= static_cast<unsigned char>(static_cast<unsigned char>(p[i]) - 1) & 0x80;
+  return outside == 0;
 }
 
 // A JSStringRef owned for one scope.
@@ -157,13 +245,15 @@ size_t utf16_length(std::string_view utf8) {
 // Text crosses into the engine in the cheapest form that gives the same characters: ASCII text
 // (most notes, scripts and names) as UTF-8, which the engine keeps at one byte a character, so the
 // scripts work on half the memory and the engine's faster one-byte paths; anything else as UTF-16
-// from our own conversion, which replaces ill-formed input rather than refusing it. Text comes back
-// as UTF-8 straight from the engine's string when it is ASCII, and through our conversion (which
-// also replaces unpaired surrogates) otherwise.
+// from our own conversion, which replaces ill-formed input rather than refusing it. (UTF-16 would
+// cross faster, but the engine keeps it at two bytes a character and renders slower on it.) Text
+// comes back through the engine's UTF-16 view of its string and our conversion, which replaces
+// unpaired surrogates: the engine's own conversion to UTF-8 took several times as long, a good
+// part of a small note's render.
 class JsString {
  public:
-  explicit JsString(const std::string& utf8) : ref_(is_plain_ascii(utf8) ? from_ascii(utf8.c_str())
-                                                                         : from_utf16(utf8)) {}
+  explicit JsString(const std::string& utf8)
+      : ref_(is_plain_ascii(utf8) ? from_ascii(utf8.c_str()) : from_utf16(utf8)) {}
   explicit JsString(std::string_view utf8)
       : ref_(is_plain_ascii(utf8) ? from_ascii(std::string(utf8).c_str()) : from_utf16(utf8)) {}
   explicit JsString(const char* utf8) : JsString(std::string_view(utf8)) {}
@@ -178,14 +268,6 @@ class JsString {
     if (!ref_) return {};
     const size_t length = JSStringGetLength(ref_);
     if (length == 0) return {};
-    // One conversion by the engine into a buffer of the largest size it can need, then one copy of
-    // exactly the bytes made. The engine's conversion stops short at an unpaired surrogate: when
-    // the bytes do not hold every character, ours converts the text again and replaces those.
-    const size_t capacity = JSStringGetMaximumUTF8CStringSize(ref_);
-    const std::unique_ptr<char[]> buffer(new char[capacity]);
-    const size_t written = JSStringGetUTF8CString(ref_, buffer.get(), capacity);
-    const std::string_view bytes(buffer.get(), written > 0 ? written - 1 : 0);
-    if (utf16_length(bytes) == length) return std::string(bytes);
     const auto* chars = reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(ref_));
     return utf16_to_utf8(std::u16string_view(chars, length));
   }

@@ -278,21 +278,160 @@ TEST(JsEngine, Utf8AndUtf16Conversions) {
   EXPECT_EQ(js::utf16_to_utf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
 }
 
+namespace {
+
+// Plain one-code-point-at-a-time conversions, the definitions the block conversions must match.
+std::u16string reference_utf16(std::string_view s) {
+  std::u16string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = p[i];
+    size_t len = c < 0x80             ? 1
+                 : (c & 0xE0) == 0xC0 ? 2
+                 : (c & 0xF0) == 0xE0 ? 3
+                 : (c & 0xF8) == 0xF0 ? 4
+                                      : 0;
+    if (len == 0) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    size_t k = 1;
+    for (; k < len && i + k < s.size() && (p[i + k] & 0xC0) == 0x80; ++k)
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    const uint32_t min = len == 1 ? 0 : len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+    if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out += u'\uFFFD';
+      i += k;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string reference_utf8(std::u16string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] <= 0xDFFF)
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[++i] - 0xDC00);
+    else if (cp >= 0xD800 && cp <= 0xDFFF)
+      cp = 0xFFFD;
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+// ASCII of a given length whose characters all differ from their neighbours, so that a character
+// written twice or skipped shows.
+template <class String>
+String ascii_run(size_t length, size_t start = 0) {
+  String out;
+  for (size_t i = 0; i < length; ++i)
+    out += static_cast<typename String::value_type>('!' + (start + i) % 90);
+  return out;
+}
+
+}  // namespace
+
+// The conversions take sixteen ASCII characters at a time: a character of any other kind at any
+// place of a block, at the end of a block or in the tail after the last one, and runs of ASCII of
+// every length around a block's size, give what the plain conversions give.
+TEST(JsEngine, ConversionsGiveWhatThePlainOnesGiveAtEveryPlaceOfABlock) {
+  const std::vector<std::string> pieces8 = {
+      "\x7f", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xff",
+      "\xc3", "\xe2\x82", "\x80",         "\xed\xa0\x80",     std::string(1, '\0')};
+  const std::vector<std::u16string> pieces16 = {
+      u"\x7f",   u"\x80",       u"\u00ff", u"\u0100", u"\u07ff", u"\u0800",
+      u"\u201c", u"\U0001F600", u"\xD800", u"\xDC00", u"\xFFFF", std::u16string(1, u'\0')};
+  for (size_t before = 0; before <= 35; ++before) {
+    for (size_t after = 0; after <= 18; after += 3) {
+      for (const auto& piece : pieces8) {
+        const std::string text =
+            ascii_run<std::string>(before) + piece + ascii_run<std::string>(after, 7);
+        SCOPED_TRACE(testing::Message() << before << " " << after << " " << piece.size());
+        EXPECT_EQ(js::utf8_to_utf16(text), reference_utf16(text));
+      }
+      for (const auto& piece : pieces16) {
+        const std::u16string text =
+            ascii_run<std::u16string>(before) + piece + ascii_run<std::u16string>(after, 7);
+        SCOPED_TRACE(testing::Message() << before << " " << after << " " << int(piece[0]));
+        EXPECT_EQ(js::utf16_to_utf8(text), reference_utf8(text));
+        // A piece at the start of the text, with the ASCII after it.
+        const std::u16string first = piece + ascii_run<std::u16string>(before + after, 3);
+        EXPECT_EQ(js::utf16_to_utf8(first), reference_utf8(first));
+      }
+    }
+  }
+  for (size_t n = 0; n <= 70; ++n) {
+    EXPECT_EQ(js::utf8_to_utf16(ascii_run<std::string>(n)), ascii_run<std::u16string>(n));
+    EXPECT_EQ(js::utf16_to_utf8(ascii_run<std::u16string>(n)), ascii_run<std::string>(n));
+  }
+  // Generated texts mixing every kind, split across blocks anywhere.
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text8;
+    std::u16string text16;
+    const size_t parts = next() % 12;
+    for (size_t k = 0; k < parts; ++k) {
+      if (next() % 2) {
+        text8 += ascii_run<std::string>(next() % 40, next());
+        text16 += ascii_run<std::u16string>(next() % 40, next());
+      } else {
+        text8 += pieces8[next() % pieces8.size()];
+        text16 += pieces16[next() % pieces16.size()];
+      }
+    }
+    EXPECT_EQ(js::utf8_to_utf16(text8), reference_utf16(text8));
+    EXPECT_EQ(js::utf16_to_utf8(text16), reference_utf8(text16));
+  }
+}
+
 // Text handed to the engine arrives as the same characters whatever its form (ASCII goes over as
 // one byte a character, anything else as UTF-16), and comes back as the same UTF-8.
 TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
   auto ctx = js::Context::create();
   struct Case {
     std::string text;
-    double length;      // in UTF-16 units, as the scripts count
-    std::string back;   // what the engine gives back
+    double length;     // in UTF-16 units, as the scripts count
+    std::string back;  // what the engine gives back
   } cases[] = {
       {"", 0, ""},
       {"plain ASCII", 11, "plain ASCII"},
       {std::string("a\0b", 3), 3, std::string("a\0b", 3)},
+      {std::string(20, 'a') + '\0' + std::string(20, 'b'), 41,
+       std::string(20, 'a') + '\0' + std::string(20, 'b')},
       {"\x7f~", 2, "\x7f~"},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", 9, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-      {"a\xff" "b", 3, "a\xef\xbf\xbd" "b"},
+      {"a\xff"
+       "b",
+       3,
+       "a\xef\xbf\xbd"
+       "b"},
       {std::string(1 << 20, 'x'), 1 << 20, std::string(1 << 20, 'x')},
   };
   for (const auto& c : cases) {
@@ -303,7 +442,9 @@ TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
     EXPECT_EQ(ctx->evaluate_script("t + ''").to_value(), pf::Value(c.back));
   }
   // Strings the scripts make: an unpaired surrogate comes back as a replacement character.
-  EXPECT_EQ(ctx->evaluate_script("'a\\uD800b'").to_string(), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(ctx->evaluate_script("'a\\uD800b'").to_string(),
+            "a\xef\xbf\xbd"
+            "b");
   EXPECT_EQ(ctx->evaluate_script("'x\\u0000y'").to_string(), std::string("x\0y", 3));
   EXPECT_EQ(ctx->evaluate_script("'ab' + '\\u00e9'").to_string(), "ab\xc3\xa9");
   EXPECT_EQ(ctx->evaluate_script("'\\u00e9'.repeat(3)").to_string(), "\xc3\xa9\xc3\xa9\xc3\xa9");
@@ -311,6 +452,9 @@ TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
   for (int i = 0; i < 1000; ++i)
     mixed += "\xc3\xa9\xf0\x9f\x98\x80\xe4\xb8\xad";  // two, four and three bytes
   EXPECT_EQ(ctx->evaluate_script("'\\u00e9\\ud83d\\ude00\\u4e2d'.repeat(1000)").to_string(), mixed);
+  EXPECT_EQ(
+      ctx->evaluate_script("'y'.repeat(31) + '\\u00e9' + 'x'.repeat(17) + '\\udc00'").to_string(),
+      std::string(31, 'y') + "\xc3\xa9" + std::string(17, 'x') + "\xef\xbf\xbd");
   EXPECT_EQ(ctx->evaluate_script("'\\u4e2d\\ud800\\u00e9' + 'x'.repeat(100)").to_string(),
             "\xe4\xb8\xad\xef\xbf\xbd\xc3\xa9" + std::string(100, 'x'));
   // Script text and names in either form.
