@@ -115,18 +115,30 @@ void Comparison::share_core() {
   if (node_) core_->add(node_->pid());
 }
 
-void Comparison::node_once() {
-  if (const auto seconds = node_->render())
-    nodes_.push_back(*seconds);
-  else
+void Comparison::node_block(int count) {
+  in_block_ = 0;
+  if (!node_) return;
+  const auto seconds = node_->render(count);
+  if (seconds.size() != static_cast<size_t>(count)) {
     node_ = nullptr;
+    return;
+  }
+  nodes_first_.push_back(seconds.front());
+  nodes_.insert(nodes_.end(), seconds.begin() + 1, seconds.end());
 }
 
 void Comparison::report() {
-  if (nodes_.empty() || ours_.empty()) return;
-  const double node = bench_timing::median(nodes_);
+  // Node renders as many times as our last block, if it was cut short, had renders.
+  if (in_block_ > 0) node_block(in_block_);
+  if (nodes_first_.empty() || ours_first_.empty()) return;
+  // Runs too short for a second render in a block compare their first renders alone.
+  const auto& ours = ours_.empty() || nodes_.empty() ? ours_first_ : ours_;
+  const auto& nodes = ours_.empty() || nodes_.empty() ? nodes_first_ : nodes_;
+  const double node = bench_timing::median(nodes);
   state_.counters["node_ms"] = node * 1000;
-  state_.counters["times_node"] = bench_timing::median(ours_) / node;
+  state_.counters["times_node"] = bench_timing::median(ours) / node;
+  state_.counters["times_node_first"] =
+      bench_timing::median(ours_first_) / bench_timing::median(nodes_first_);
   state_.counters["core"] = core_ ? core_->core() : -1;
 }
 

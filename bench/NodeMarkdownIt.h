@@ -2,7 +2,7 @@
 // markdown-it alone in node, configured as the application's renderer: the floor of the rendering
 // benchmarks. One node process serves the whole run; each text is warmed up in it until its
 // timings settle (at least as many renders as our side needed), and its renders are then asked
-// for one at a time between ours, so both sides see the same machine.
+// for in blocks between blocks of ours, so both sides see the same machine.
 
 #include <benchmark/benchmark.h>
 
@@ -43,9 +43,15 @@ std::optional<int64_t> markdown_it_peak_bytes(const std::string& text);
 
 // Our side of a comparison with warm node on one text: `warm_up` settles our work (once per
 // benchmark and text in a run) and node on the same text with at least as many renders; `pair`
-// times one run of our work and one render in node, in alternating order; `report` sets the
-// counters "times_node" (the median of ours over node's median), "node_ms" and "core" (the one
-// core both sides' rendering threads were kept on after the warm-up, -1 when they could not be).
+// times one run of our work, and after every `kBlock` of ours node renders as many; `report` sets
+// the counters "times_node", "node_ms" (node's median) and "core" (the one core both sides'
+// rendering threads were kept on after the warm-up, -1 when they could not be).
+//
+// Each side runs a block in its own loop, as it would at its best; the two sides share one core,
+// so the first render of a block comes right after the other process's block, with the core's
+// caches full of that process's work. "times_node" is the median of ours over node's median
+// without those first renders; "times_node_first" compares the first renders alone (ours over
+// node's), the case of a render that follows other work.
 class Comparison {
  public:
   // `key` names the work (one warm-up per key and text size in a run).
@@ -59,9 +65,11 @@ class Comparison {
   void report();
   bool ok() const { return node_ != nullptr; }
 
+  static constexpr int kBlock = 8;
+
  private:
-  bool node_first() { return (++pairs_ & 1) == 0; }
-  void node_once();
+  // Node renders `count` times in a row; the first goes with the block's first renders.
+  void node_block(int count);
   void warm_node(int ours);
   // Puts this thread and node's main thread on one core until the comparison ends. It comes after
   // our warm-up, so that the engine's own threads, started with it, keep every core.
@@ -71,17 +79,19 @@ class Comparison {
   std::string key_;
   const std::string& text_;
   WarmNode* node_ = nullptr;
-  std::vector<double> ours_, nodes_;
-  uint64_t pairs_ = 0;
+  std::vector<double> ours_, nodes_;              // all but each block's first render
+  std::vector<double> ours_first_, nodes_first_;  // each block's first render
+  int in_block_ = 0;                              // our renders in the current block
   std::unique_ptr<bench_process::SharedCore> core_;
 };
 
-// Runs `work` as the benchmark's iterations, each paired with a render of `text` in warm node,
-// after both sides' warm-up; reports "times_node", "node_ms" and the bytes of text processed.
-// `prepare` runs untimed before each run of the work (the warm-up's included).
+// Runs `work` as the benchmark's iterations, in blocks alternating with blocks of renders of
+// `text` in warm node, after both sides' warm-up; reports "times_node", "node_ms" and the bytes of
+// text processed. `prepare` runs untimed before each run of the work (the warm-up's included).
 template <class F, class P = void (*)()>
-void run_against_node(benchmark::State& state, const std::string& key, const std::string& text,
-                      F&& work, P&& prepare = [] {});
+void run_against_node(
+    benchmark::State& state, const std::string& key, const std::string& text, F&& work,
+    P&& prepare = [] {});
 
 // Reports node's renders of a text as the iterations of a manual-time benchmark.
 void report_markdown_it(benchmark::State& state, const std::string& text);
@@ -105,16 +115,16 @@ void Comparison::warm_up(F&& work) {
 
 template <class F, class P>
 double Comparison::pair(F&& work, P&& prepare) {
-  const bool node_first_now = node_ && node_first();
   state_.PauseTiming();
-  if (node_first_now) node_once();
   prepare();
   state_.ResumeTiming();
   const double seconds = bench_timing::seconds_of(work);
-  ours_.push_back(seconds);
-  state_.PauseTiming();
-  if (node_ && !node_first_now) node_once();
-  state_.ResumeTiming();
+  (in_block_ == 0 ? ours_first_ : ours_).push_back(seconds);
+  if (++in_block_ == kBlock) {
+    state_.PauseTiming();
+    node_block(kBlock);
+    state_.ResumeTiming();
+  }
   return seconds;
 }
 

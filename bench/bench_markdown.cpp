@@ -1,7 +1,8 @@
 // The renderer's Markdown conversion (grid commands, the math switch and markdown-it in the
-// embedded engine) against markdown-it alone in a warm node on the same generated notes: each
-// iteration is paired with one of node's renders ("times_node", against node's steady state); and
-// remark's parse with its tree converted, as the highlighter uses it.
+// embedded engine) against markdown-it alone in a warm node on the same generated notes, in blocks
+// alternating with blocks of node's renders ("times_node", against node's steady state;
+// "times_node_first", the first renders of the blocks); the crossings of text into and out of the
+// engine; and remark's parse with its tree converted, as the highlighter uses it.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,8 +15,8 @@
 #include "common/vezodazi_zazivu/helpers/MarkdownCommands.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
 #include "common/vezodazi_zazivu/helpers/RemarkJS.h"
-#include "platform/js/JavaScript.h"
 #include "platform/foundation/Json.h"
+#include "platform/js/JavaScript.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ BENCHMARK(BM_GridCommands)->Apply(bench_corpus::note_sizes);
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   bench_node::report_markdown_it(state, note(static_cast<size_t>(state.range(0))));
 }
-BENCHMARK(BM_NodeMarkdownItAlone)
-    ->Apply(bench_corpus::note_sizes)
-    ->UseManualTime()
-    ->Iterations(20);
+BENCHMARK(BM_NodeMarkdownItAlone)->Apply(bench_corpus::note_sizes)->UseManualTime()->Iterations(20);
 
 void BM_RemarkParseTree(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));

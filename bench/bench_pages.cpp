@@ -1,10 +1,10 @@
 // The whole page build of a note (read afresh, front matter split off, grid commands, markdown-it
 // in the engine, item block, filter chain, page container) against markdown-it alone in a warm
-// node on the same texts, each build paired with one of node's renders ("times_node"; with the
-// filter chain's remembered runs used or dropped); the peak memory of a page build in a fresh
-// process beside node's for markdown-it alone; and the page of a note whose rendered cache is
-// current, both for a stand-in note with its cache in memory and for a real note of a library,
-// whose cache is a file of the package's rendered-page cache.
+// node on the same texts, in blocks alternating with blocks of node's renders ("times_node" and
+// "times_node_first"; with the filter chain's remembered runs used or dropped); the peak memory of
+// a page build in a fresh process beside node's for markdown-it alone; and the page of a note whose
+// rendered cache is current, both for a stand-in note with its cache in memory and for a real note
+// of a library, whose cache is a file of the package's rendered-page cache.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,7 +23,6 @@
 #include "bench/MarkdownCorpus.h"
 #include "bench/NodeMarkdownIt.h"
 #include "bench/Processes.h"
-#include "platform/foundation/Memory.h"
 #include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownFrontMatter.h"
@@ -33,6 +32,7 @@
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/tovari/pipelines/Pipelines.h"
 #include "libs/zunafel/DocumentFragment.h"
+#include "platform/foundation/Memory.h"
 
 namespace {
 
@@ -264,7 +264,8 @@ BENCHMARK(BM_FilterChainOnePass)->Apply(bench_corpus::note_sizes);
 // Memory of one page build in a fresh process, after a small page has been built until its timings
 // settled (the engine made and its code warm, as after a while of use): the resident memory
 // before, at the peak, and right after the build with the page let go. Arguments: "page" (the
-// whole build) or "render" (the renderer's conversion alone), and the note's size. Prints "<before> <peak> <after>" in bytes.
+// whole build) or "render" (the renderer's conversion alone), and the note's size. Prints "<before>
+// <peak> <after>" in bytes.
 const bench_process::Child page_memory("page_memory", [](const std::vector<std::string>& args) {
   namespace memory = platform::foundation::Memory;
   if (args.size() != 2) return 2;
@@ -277,9 +278,8 @@ const bench_process::Child page_memory("page_memory", [](const std::vector<std::
   memory::release_free_memory();
   const int64_t before = memory::resident_bytes();
   {
-    const std::string page = whole_page
-                                 ? HtmlTemplate::build_html(HtmlTemplate::ItemRef(note))
-                                 : MarkdownRenderer::instance()->to_html(text);
+    const std::string page = whole_page ? HtmlTemplate::build_html(HtmlTemplate::ItemRef(note))
+                                        : MarkdownRenderer::instance()->to_html(text);
     if (page.empty()) return 1;
   }
   const int64_t peak = memory::peak_resident_bytes();
@@ -345,9 +345,6 @@ BENCHMARK(BM_RenderPeakMemory)->Apply(memory_sizes);
 void BM_NodeMarkdownItAlone(benchmark::State& state) {
   bench_node::report_markdown_it(state, note_text(static_cast<size_t>(state.range(0))));
 }
-BENCHMARK(BM_NodeMarkdownItAlone)
-    ->Apply(bench_corpus::note_sizes)
-    ->UseManualTime()
-    ->Iterations(20);
+BENCHMARK(BM_NodeMarkdownItAlone)->Apply(bench_corpus::note_sizes)->UseManualTime()->Iterations(20);
 
 }  // namespace
