@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -265,12 +266,6 @@ FileRead FileOperations::read(const std::string& path) {
     r.error = describe("Cannot find " + path, err);
     return r;
   }
-  if (::faccessat(at.folder(), at.name(), R_OK, AT_EACCESS) != 0) {
-    r.status = FileRead::Status::NotReadable;
-    r.error_number = EACCES;
-    r.error = describe("Cannot read " + path, EACCES);
-    return r;
-  }
   auto not_a_file = [&](const struct stat& found) {
     r.status = FileRead::Status::Failed;
     r.error_number = S_ISDIR(found.st_mode) ? EISDIR : EINVAL;
@@ -283,6 +278,12 @@ FileRead FileOperations::read(const std::string& path) {
   // device may do something.
   if (!S_ISREG(st.st_mode)) return not_a_file(st);
   int fd = ::openat(at.folder(), at.name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    r.status = FileRead::Status::NotReadable;
+    r.error_number = EACCES;
+    r.error = describe("Cannot read " + path, EACCES);
+    return r;
+  }
   int err = 0;
   if (fd >= 0) {
     struct stat fst;
@@ -293,17 +294,23 @@ FileRead FileOperations::read(const std::string& path) {
       ::close(fd);
       return not_a_file(fst);
     } else {
-      char buf[1 << 16];
+      // Read straight into the text, one byte more than the file's size: a read that comes back
+      // short of that has reached the end, so a file that did not grow takes one read.
+      size_t size = 0;
+      size_t room = static_cast<size_t>(fst.st_size) + 1;
       for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (size == room) room = std::max(room * 2, size_t{1} << 16);
+        r.bytes.resize(room);
+        const ssize_t n = ::read(fd, r.bytes.data() + size, room - size);
         if (n < 0) {
           if (errno == EINTR) continue;
           err = errno;
           break;
         }
-        if (n == 0) break;
-        r.bytes.append(buf, static_cast<size_t>(n));
+        size += static_cast<size_t>(n);
+        if (n == 0 || size < room) break;
       }
+      r.bytes.resize(size);
     }
     ::close(fd);
   } else {
@@ -388,8 +395,8 @@ void escape_trash_info(const std::string& original, const std::string& in_trash)
   const std::string files_folder = in_trash.substr(0, slash);
   const size_t parent = files_folder.rfind('/');
   if (parent == std::string::npos || files_folder.substr(parent + 1) != "files") return;
-  const std::string info = files_folder.substr(0, parent) + "/info/" +
-                           in_trash.substr(slash + 1) + ".trashinfo";
+  const std::string info =
+      files_folder.substr(0, parent) + "/info/" + in_trash.substr(slash + 1) + ".trashinfo";
   const FileRead read = FileOperations::read(info);
   if (read.status != FileRead::Status::Ok) return;
   const std::string& text = read.bytes;

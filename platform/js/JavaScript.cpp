@@ -131,30 +131,39 @@ std::u16string utf8_to_utf16(std::string_view s) {
 std::string utf16_to_utf8(std::u16string_view s) {
   const char16_t* p = s.data();
   const size_t n = s.size();
-  // The exact length first, so that the text is written once into a string of its size.
-  size_t bytes = 0;
-  for (size_t i = 0; i < n;) {
-    if (i + kBlock <= n && ascii_units(p + i)) {
+  // ASCII is written straight into a string of the text's length; from the first other character
+  // on, the rest's length is counted and the string made that much longer.
+  std::string out(n, '\0');
+  size_t i = 0;
+  for (; i + kBlock <= n && ascii_units(p + i); i += kBlock)
+    narrow(p + i, out.data() + i);
+  for (; i < n && p[i] < 0x80; ++i)
+    out[i] = static_cast<char>(p[i]);
+  if (i == n) return out;
+
+  size_t bytes = i;
+  for (size_t k = i; k < n;) {
+    if (k + kBlock <= n && ascii_units(p + k)) {
       bytes += kBlock;
-      i += kBlock;
+      k += kBlock;
       continue;
     }
-    const uint32_t u = p[i];
+    const uint32_t u = p[k];
     if (u < 0x80) {
       bytes += 1;
     } else if (u < 0x800) {
       bytes += 2;
-    } else if (is_lead_surrogate(u) && i + 1 < n && is_trail_surrogate(p[i + 1])) {
+    } else if (is_lead_surrogate(u) && k + 1 < n && is_trail_surrogate(p[k + 1])) {
       bytes += 4;
-      ++i;
+      ++k;
     } else {
       bytes += 3;  // the character itself, or U+FFFD for an unpaired surrogate
     }
-    ++i;
+    ++k;
   }
-  std::string out(bytes, '\0');
-  char* o = out.data();
-  for (size_t i = 0; i < n; ++i) {
+  out.resize(bytes);
+  char* o = out.data() + i;
+  for (; i < n; ++i) {
     if (i + kBlock <= n && ascii_units(p + i)) {
       narrow(p + i, o);
       o += kBlock;

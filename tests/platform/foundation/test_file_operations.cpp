@@ -142,6 +142,31 @@ TEST(FileOperations, ReadTellsMissingFromFailed) {
   for (const auto& c : cases)
     EXPECT_EQ(FileOperations::read(c.path).status, c.status) << c.path;
   EXPECT_EQ(FileOperations::read(folder() + "/n.md").bytes, "text");
+  write(folder() + "/empty.md", "");
+  const auto empty = FileOperations::read(folder() + "/empty.md");
+  EXPECT_EQ(empty.status, pf::FileRead::Status::Ok);
+  EXPECT_EQ(empty.bytes, "");
+  // A file is read whole whatever its size, and one whose size says nothing (the system's own
+  // files say 0) is read to its end.
+  std::string large;
+  for (int i = 0; large.size() < 300000; ++i)
+    large += "line " + std::to_string(i) + "\n";
+  write(folder() + "/large.md", large);
+  EXPECT_EQ(FileOperations::read(folder() + "/large.md").bytes, large);
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string cmdline{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(cmdline.empty());
+  EXPECT_EQ(FileOperations::read("/proc/self/cmdline").bytes, cmdline);
+}
+
+TEST(FileOperations, ReadTellsAFileItMayNotRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may read every file";
+  write(folder() + "/secret.md", "text");
+  ASSERT_EQ(::chmod((folder() + "/secret.md").c_str(), 0), 0);
+  const auto r = FileOperations::read(folder() + "/secret.md");
+  EXPECT_EQ(r.status, pf::FileRead::Status::NotReadable);
+  EXPECT_EQ(r.error_number, EACCES);
+  EXPECT_TRUE(r.bytes.empty());
 }
 
 TEST(FileOperations, TrashKeepsTheOldPathInItsInfo) {
