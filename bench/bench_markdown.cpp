@@ -125,12 +125,19 @@ BENCHMARK(BM_TextIntoEngine)->Apply(bench_corpus::note_sizes);
 
 void BM_TextOutOfEngine(benchmark::State& state) {
   auto context = platform::js::Context::create();
-  context->set_global("note", context->make(platform::foundation::Value(note(10240))));
+  context->set_global(
+      "note",
+      context->make(platform::foundation::Value(note(static_cast<size_t>(state.range(0))))));
   const auto page = context->evaluate_script(
-      state.range(0) ? "note.replace(/\"/g, '\\u201c') + note" : "note + note");
+      state.range(1) ? "note.replace(/\"/g, '\\u201c') + note" : "note + note");
   const size_t bytes = page.to_string().size();
   for (auto _ : state)
     benchmark::DoNotOptimize(page.to_string());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_TextOutOfEngine)->Arg(0)->Arg(1);
+BENCHMARK(BM_TextOutOfEngine)
+    ->Args({10 << 10, 0})
+    ->Args({100 << 10, 0})
+    ->Args({1 << 20, 0})
+    ->Args({10 << 10, 1})
+    ->Args({100 << 10, 1});
