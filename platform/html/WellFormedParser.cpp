@@ -132,20 +132,6 @@ constexpr int tag_index(std::string_view name) {
 constexpr int kP = tag_index("p");
 static_assert(kP >= 0);
 
-// Where the names of each first letter start and end in kTags, for the lookup of every tag.
-struct LetterRange {
-  uint8_t begin = 0, end = 0;
-};
-constexpr std::array<LetterRange, 26> kByLetter = [] {
-  std::array<LetterRange, 26> ranges{};
-  for (size_t i = 0; i < kTags.size(); ++i) {
-    auto& r = ranges[static_cast<size_t>(kTags[i].name[0] - 'a')];
-    if (r.begin == r.end) r.begin = static_cast<uint8_t>(i);
-    r.end = static_cast<uint8_t>(i + 1);
-  }
-  return ranges;
-}();
-
 // A name of up to 16 bytes packed into two words and its length, so that the lookup of every tag
 // compares a few integers instead of calling a byte compare for each candidate.
 struct NameKey {
@@ -181,13 +167,41 @@ constexpr std::array<NameKey, kTags.size()> kTagKeys = [] {
 static_assert(std::all_of(kTags.begin(), kTags.end(),
                           [](const TagInfo& t) { return t.name.size() <= kMaxKeyedName; }));
 
-int find_tag(const NameKey& key) {
-  const char first = static_cast<char>(key.low & 0xFF);
-  if (key.size == 0 || key.size > kMaxKeyedName || first < 'a' || first > 'z') return -1;
-  const LetterRange r = kByLetter[static_cast<size_t>(first - 'a')];
-  for (size_t i = r.begin; i < r.end; ++i)
-    if (kTagKeys[i] == key) return static_cast<int>(i);
-  return -1;
+// The tags by a hash of their key's first word, for the lookup of every tag read: one look and one
+// compare, where a walk through the names of its first letter took several, each a branch. The
+// multiplier is the first one from a fixed start that gives every tag a slot of its own.
+constexpr int kTagHashBits = 9;
+constexpr size_t tag_hash(uint64_t low, uint64_t multiplier) {
+  return static_cast<size_t>((low * multiplier) >> (64 - kTagHashBits));
+}
+constexpr uint64_t kTagHashMultiplier = [] {
+  for (uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 0x2545F4914F6CDD1Eu) {
+    std::array<bool, size_t{1} << kTagHashBits> taken{};
+    bool fits = true;
+    for (const NameKey& key : kTagKeys) {
+      bool& slot = taken[tag_hash(key.low, multiplier)];
+      if (slot) {
+        fits = false;
+        break;
+      }
+      slot = true;
+    }
+    if (fits) return multiplier;
+  }
+}();
+constexpr std::array<int8_t, size_t{1} << kTagHashBits> kTagByHash = [] {
+  std::array<int8_t, size_t{1} << kTagHashBits> slots{};
+  slots.fill(-1);
+  for (size_t i = 0; i < kTagKeys.size(); ++i)
+    slots[tag_hash(kTagKeys[i].low, kTagHashMultiplier)] = static_cast<int8_t>(i);
+  return slots;
+}();
+static_assert(kTags.size() <= 127);
+
+// The index of the tag with this key, -1 for a name the road does not know.
+inline int find_tag(const NameKey& key) {
+  const int i = kTagByHash[tag_hash(key.low, kTagHashMultiplier)];
+  return i >= 0 && kTagKeys[static_cast<size_t>(i)] == key ? i : -1;
 }
 
 int find_tag(std::string_view name) {
