@@ -500,6 +500,10 @@ class WellFormedRoad {
     const uint16_t flags = kTags[tag].flags;
 
     std::vector<Attribute>& attributes = attributes_;
+    // The last tag's attributes are put aside, so that this tag's are read into their strings'
+    // room instead of new strings.
+    for (Attribute& a : attributes)
+      spare_.push_back(std::move(a));
     attributes.clear();
     bool self_closing = false;
     for (;;) {
@@ -578,10 +582,17 @@ class WellFormedRoad {
     // Read into its place in the list: a refusal ends the road, so nothing half-read needs taking
     // out again.
     if (attributes.empty()) attributes.reserve(2);
-    Attribute& attribute = attributes.emplace_back();
+    if (spare_.empty()) {
+      attributes.emplace_back();
+    } else {
+      attributes.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+    }
+    Attribute& attribute = attributes.back();
     std::string& name = attribute.name;
     std::string& value = attribute.value;
     name.assign(s_.substr(i_, end - i_));
+    value.clear();
     i_ = end;
     if (has_upper) {
       for (char& c : name)
@@ -633,6 +644,7 @@ class WellFormedRoad {
   // The attributes of the start tag being read; their vector is kept for the next tag unless the
   // sink takes it.
   std::vector<Attribute> attributes_;
+  std::vector<Attribute> spare_;  // attributes of earlier tags, to be read into again
 };
 
 }  // namespace
