@@ -285,8 +285,9 @@ namespace {
 // nesting, reported to a sink that either builds the tree (`WellFormedParser`) or writes the
 // markup the tree serialises to (`BodyWriter`), so that both follow the same decisions.
 //
-// A sink has: begin(); text(text) for non-empty text in the current element (adjacent runs may
-// come in several calls; the view lasts only for the call); comment(data); open(tag index,
+// A sink has: begin(); text(text, escapes) for non-empty text in the current element (adjacent runs
+// may come in several calls; the view lasts only for the call; `escapes` false when it holds none
+// of the bytes the serialiser escapes in text); comment(data); open(tag index,
 // attributes) for a start tag (void elements get no close; the sink may take the attributes or
 // leave them to be reused); close() for the end of the current element; paragraph() for the empty
 // p the standard makes of a stray "</p>".
@@ -306,7 +307,14 @@ class WellFormedRoad {
       } else if (c == '&') {
         if (!text_reference()) return false;
       } else {
-        const size_t stop = byte_scan::find_any_of<'<', '&'>(s_, i_ + 1);
+        // Until the pending text holds a byte the serialiser escapes, the scan for its end looks
+        // for those too.
+        size_t stop = text_escapes_ ? byte_scan::find_any_of<'<', '&'>(s_, i_ + 1)
+                                    : byte_scan::find_any_of<'<', '&', '>', '\xC2'>(s_, i_);
+        if (stop < s_.size() && (s_[stop] == '>' || s_[stop] == '\xC2')) {
+          text_escapes_ = true;
+          stop = byte_scan::find_any_of<'<', '&'>(s_, stop + 1);
+        }
         add_text(i_, stop);
         i_ = stop;
       }
@@ -343,6 +351,7 @@ class WellFormedRoad {
   }
 
   void add_decoded(char c) {
+    text_escapes_ = true;
     if (!text_copied_) {
       text_.assign(pending_text());
       text_copied_ = true;
@@ -366,10 +375,11 @@ class WellFormedRoad {
         for (char c : text)
           if (!is_ascii_space(c)) return false;  // the standard would move it out of the table
       }
-      sink_.text(text);
+      sink_.text(text, text_escapes_);
     }
     text_begin_ = text_end_ = 0;
     text_copied_ = false;
+    text_escapes_ = false;
     text_.clear();
     return true;
   }
@@ -399,6 +409,7 @@ class WellFormedRoad {
     const std::optional<char> c = reference();
     if (!c) return false;
     if (i_ == at + 1) {
+      text_escapes_ = true;
       add_text(at, i_);  // the "&" as it stands
     } else {
       add_decoded(*c);
@@ -409,6 +420,7 @@ class WellFormedRoad {
   bool markup() {
     const std::string_view rest = s_.substr(i_);
     if (rest.size() < 2) {  // a "<" at the very end is text
+      text_escapes_ = true;
       add_text(i_, i_ + 1);
       ++i_;
       return true;
@@ -418,6 +430,7 @@ class WellFormedRoad {
     if (next == '/') return end_tag();
     if (next == '!') return comment();
     if (next == '?') return false;
+    text_escapes_ = true;
     add_text(i_, i_ + 1);  // not a tag: the "<" is text
     ++i_;
     return true;
@@ -640,6 +653,9 @@ class WellFormedRoad {
   bool in_body_ = false;  // whether anything went into the body yet
   size_t text_begin_ = 0, text_end_ = 0;
   bool text_copied_ = false;
+  // Whether the pending text may hold a byte the serialiser escapes ("&", "<", ">", a U+00A0's
+  // first byte); text without one is written as it stands, without a second scan.
+  bool text_escapes_ = false;
   std::string text_;
   // The attributes of the start tag being read; their vector is kept for the next tag unless the
   // sink takes it.
@@ -670,7 +686,7 @@ class WellFormedParser {
     append(*document_, std::move(html));
   }
 
-  void text(std::string_view text) {
+  void text(std::string_view text, bool /*escapes*/) {
     auto& siblings = children_here();
     if (!siblings.empty() && siblings.back()->is_text()) {
       siblings.back()->data_ += text;
@@ -796,7 +812,7 @@ class BodyWriter {
 
   void begin() {}
 
-  void text(std::string_view text) {
+  void text(std::string_view text, bool escapes) {
     if (!open_.empty()) {
       Open& here = open_.back();
       // The serialiser doubles a line break that starts a pre element's first child.
@@ -804,7 +820,10 @@ class BodyWriter {
         out_.append('\n');
       here.has_children = true;
     }
-    escaping::append_escaped<false>(out_, text);
+    if (escapes)
+      escaping::append_escaped<false>(out_, text);
+    else
+      out_.append(text);
     for (auto& collected : collecting_)
       collected.text += text;
   }
