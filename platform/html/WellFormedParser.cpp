@@ -132,20 +132,6 @@ constexpr int tag_index(std::string_view name) {
 constexpr int kP = tag_index("p");
 static_assert(kP >= 0);
 
-// Where the names of each first letter start and end in kTags, for the lookup of every tag.
-struct LetterRange {
-  uint8_t begin = 0, end = 0;
-};
-constexpr std::array<LetterRange, 26> kByLetter = [] {
-  std::array<LetterRange, 26> ranges{};
-  for (size_t i = 0; i < kTags.size(); ++i) {
-    auto& r = ranges[static_cast<size_t>(kTags[i].name[0] - 'a')];
-    if (r.begin == r.end) r.begin = static_cast<uint8_t>(i);
-    r.end = static_cast<uint8_t>(i + 1);
-  }
-  return ranges;
-}();
-
 // A name of up to 16 bytes packed into two words and its length, so that the lookup of every tag
 // compares a few integers instead of calling a byte compare for each candidate.
 struct NameKey {
@@ -181,13 +167,41 @@ constexpr std::array<NameKey, kTags.size()> kTagKeys = [] {
 static_assert(std::all_of(kTags.begin(), kTags.end(),
                           [](const TagInfo& t) { return t.name.size() <= kMaxKeyedName; }));
 
-int find_tag(const NameKey& key) {
-  const char first = static_cast<char>(key.low & 0xFF);
-  if (key.size == 0 || key.size > kMaxKeyedName || first < 'a' || first > 'z') return -1;
-  const LetterRange r = kByLetter[static_cast<size_t>(first - 'a')];
-  for (size_t i = r.begin; i < r.end; ++i)
-    if (kTagKeys[i] == key) return static_cast<int>(i);
-  return -1;
+// The tags by a hash of their key's first word, for the lookup of every tag read: one look and one
+// compare, where a walk through the names of its first letter took several, each a branch. The
+// multiplier is the first one from a fixed start that gives every tag a slot of its own.
+constexpr int kTagHashBits = 9;
+constexpr size_t tag_hash(uint64_t low, uint64_t multiplier) {
+  return static_cast<size_t>((low * multiplier) >> (64 - kTagHashBits));
+}
+constexpr uint64_t kTagHashMultiplier = [] {
+  for (uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 0x2545F4914F6CDD1Eu) {
+    std::array<bool, size_t{1} << kTagHashBits> taken{};
+    bool fits = true;
+    for (const NameKey& key : kTagKeys) {
+      bool& slot = taken[tag_hash(key.low, multiplier)];
+      if (slot) {
+        fits = false;
+        break;
+      }
+      slot = true;
+    }
+    if (fits) return multiplier;
+  }
+}();
+constexpr std::array<int8_t, size_t{1} << kTagHashBits> kTagByHash = [] {
+  std::array<int8_t, size_t{1} << kTagHashBits> slots{};
+  slots.fill(-1);
+  for (size_t i = 0; i < kTagKeys.size(); ++i)
+    slots[tag_hash(kTagKeys[i].low, kTagHashMultiplier)] = static_cast<int8_t>(i);
+  return slots;
+}();
+static_assert(kTags.size() <= 127);
+
+// The index of the tag with this key, -1 for a name the road does not know.
+inline int find_tag(const NameKey& key) {
+  const int i = kTagByHash[tag_hash(key.low, kTagHashMultiplier)];
+  return i >= 0 && kTagKeys[static_cast<size_t>(i)] == key ? i : -1;
 }
 
 int find_tag(std::string_view name) {
@@ -271,8 +285,9 @@ namespace {
 // nesting, reported to a sink that either builds the tree (`WellFormedParser`) or writes the
 // markup the tree serialises to (`BodyWriter`), so that both follow the same decisions.
 //
-// A sink has: begin(); text(text) for non-empty text in the current element (adjacent runs may
-// come in several calls; the view lasts only for the call); comment(data); open(tag index,
+// A sink has: begin(); text(text, escapes) for non-empty text in the current element (adjacent runs
+// may come in several calls; the view lasts only for the call; `escapes` false when it holds none
+// of the bytes the serialiser escapes in text); comment(data); open(tag index,
 // attributes) for a start tag (void elements get no close; the sink may take the attributes or
 // leave them to be reused); close() for the end of the current element; paragraph() for the empty
 // p the standard makes of a stray "</p>".
@@ -292,7 +307,14 @@ class WellFormedRoad {
       } else if (c == '&') {
         if (!text_reference()) return false;
       } else {
-        const size_t stop = byte_scan::find_any_of<'<', '&'>(s_, i_ + 1);
+        // Until the pending text holds a byte the serialiser escapes, the scan for its end looks
+        // for those too.
+        size_t stop = text_escapes_ ? byte_scan::find_any_of<'<', '&'>(s_, i_ + 1)
+                                    : byte_scan::find_any_of<'<', '&', '>', '\xC2'>(s_, i_);
+        if (stop < s_.size() && (s_[stop] == '>' || s_[stop] == '\xC2')) {
+          text_escapes_ = true;
+          stop = byte_scan::find_any_of<'<', '&'>(s_, stop + 1);
+        }
         add_text(i_, stop);
         i_ = stop;
       }
@@ -329,6 +351,7 @@ class WellFormedRoad {
   }
 
   void add_decoded(char c) {
+    text_escapes_ = true;
     if (!text_copied_) {
       text_.assign(pending_text());
       text_copied_ = true;
@@ -352,10 +375,11 @@ class WellFormedRoad {
         for (char c : text)
           if (!is_ascii_space(c)) return false;  // the standard would move it out of the table
       }
-      sink_.text(text);
+      sink_.text(text, text_escapes_);
     }
     text_begin_ = text_end_ = 0;
     text_copied_ = false;
+    text_escapes_ = false;
     text_.clear();
     return true;
   }
@@ -385,6 +409,7 @@ class WellFormedRoad {
     const std::optional<char> c = reference();
     if (!c) return false;
     if (i_ == at + 1) {
+      text_escapes_ = true;
       add_text(at, i_);  // the "&" as it stands
     } else {
       add_decoded(*c);
@@ -395,6 +420,7 @@ class WellFormedRoad {
   bool markup() {
     const std::string_view rest = s_.substr(i_);
     if (rest.size() < 2) {  // a "<" at the very end is text
+      text_escapes_ = true;
       add_text(i_, i_ + 1);
       ++i_;
       return true;
@@ -404,6 +430,7 @@ class WellFormedRoad {
     if (next == '/') return end_tag();
     if (next == '!') return comment();
     if (next == '?') return false;
+    text_escapes_ = true;
     add_text(i_, i_ + 1);  // not a tag: the "<" is text
     ++i_;
     return true;
@@ -486,6 +513,10 @@ class WellFormedRoad {
     const uint16_t flags = kTags[tag].flags;
 
     std::vector<Attribute>& attributes = attributes_;
+    // The last tag's attributes are put aside, so that this tag's are read into their strings'
+    // room instead of new strings.
+    for (Attribute& a : attributes)
+      spare_.push_back(std::move(a));
     attributes.clear();
     bool self_closing = false;
     for (;;) {
@@ -564,10 +595,17 @@ class WellFormedRoad {
     // Read into its place in the list: a refusal ends the road, so nothing half-read needs taking
     // out again.
     if (attributes.empty()) attributes.reserve(2);
-    Attribute& attribute = attributes.emplace_back();
+    if (spare_.empty()) {
+      attributes.emplace_back();
+    } else {
+      attributes.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+    }
+    Attribute& attribute = attributes.back();
     std::string& name = attribute.name;
     std::string& value = attribute.value;
     name.assign(s_.substr(i_, end - i_));
+    value.clear();
     i_ = end;
     if (has_upper) {
       for (char& c : name)
@@ -615,10 +653,14 @@ class WellFormedRoad {
   bool in_body_ = false;  // whether anything went into the body yet
   size_t text_begin_ = 0, text_end_ = 0;
   bool text_copied_ = false;
+  // Whether the pending text may hold a byte the serialiser escapes ("&", "<", ">", a U+00A0's
+  // first byte); text without one is written as it stands, without a second scan.
+  bool text_escapes_ = false;
   std::string text_;
   // The attributes of the start tag being read; their vector is kept for the next tag unless the
   // sink takes it.
   std::vector<Attribute> attributes_;
+  std::vector<Attribute> spare_;  // attributes of earlier tags, to be read into again
 };
 
 }  // namespace
@@ -644,7 +686,7 @@ class WellFormedParser {
     append(*document_, std::move(html));
   }
 
-  void text(std::string_view text) {
+  void text(std::string_view text, bool /*escapes*/) {
     auto& siblings = children_here();
     if (!siblings.empty() && siblings.back()->is_text()) {
       siblings.back()->data_ += text;
@@ -770,7 +812,7 @@ class BodyWriter {
 
   void begin() {}
 
-  void text(std::string_view text) {
+  void text(std::string_view text, bool escapes) {
     if (!open_.empty()) {
       Open& here = open_.back();
       // The serialiser doubles a line break that starts a pre element's first child.
@@ -778,7 +820,10 @@ class BodyWriter {
         out_.append('\n');
       here.has_children = true;
     }
-    escaping::append_escaped<false>(out_, text);
+    if (escapes)
+      escaping::append_escaped<false>(out_, text);
+    else
+      out_.append(text);
     for (auto& collected : collecting_)
       collected.text += text;
   }

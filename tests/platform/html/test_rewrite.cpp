@@ -240,7 +240,11 @@ TEST(BodyRewrite, RenderedMarkupIsWrittenAsTheTreeRouteWritesIt) {
 TEST(BodyRewrite, RefusesWhatTheDirectRoadRefuses) {
   for (const std::string text :
        {"<p>a<table>b</table>", "<script>x</script>", "<p>&copy;</p>", "<foo>unknown</foo>",
-        "<p a=1>unquoted</p>", "<em>a<strong>b</em>c</strong>"}) {
+        "<p a=1>unquoted</p>", "<em>a<strong>b</em>c</strong>",
+        // Unknown names that share a known one's first eight or sixteen bytes, or its first
+        // letters.
+        "<blockquotes>x</blockquotes>", "<figcaptionsubtext>x</figcaptionsubtext>",
+        "<figcaption1234567>x</figcaption1234567>", "<tablex>x</tablex>", "<sp>x</sp>"}) {
     EXPECT_FALSE(html::rewrite_body(text).has_value()) << text;
     EXPECT_FALSE(rewrite_agrees(text));
   }

@@ -35,6 +35,16 @@ void each_guarded(Zunafel::Pipeline::Filter& filter, std::string_view selector, 
   }
 }
 
+// Whether a segment of the path is "." or "..".
+bool has_dot_segment(std::string_view path) {
+  for (size_t dot = path.find("/."); dot != std::string_view::npos; dot = path.find("/.", dot + 1)) {
+    const std::string_view after = path.substr(dot + 2);
+    if (after.empty() || after.front() == '/' || after == "." || after.starts_with("./"))
+      return true;
+  }
+  return false;
+}
+
 // RFC 3986 dot-segment removal on an absolute path; a ".." above the root stays at the root.
 std::string remove_dot_segments(std::string_view path) {
   std::vector<std::string_view> segments;
@@ -106,29 +116,81 @@ bool names_no_local_file(std::string_view reference) {
   return false;
 }
 
+// Letters, digits and "-._~/": in a reference's path the URL parser reads them as themselves, and
+// a file URL writes them as they stand.
+bool is_plain_path(std::string_view s) {
+  for (const char c : s)
+    if (!platform::html::is_ascii_alpha(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' &&
+        c != '_' && c != '~' && c != '/')
+      return false;
+  return true;
+}
+
+// The "file://" URL of an absolute path. Most paths are plain and their URL is the path behind the
+// prefix; `plain_roads` false sends every path through the URL maker.
+std::string file_url_text(const std::string& path, bool plain_roads) {
+  if (plain_roads && is_plain_path(path)) {
+    constexpr std::string_view kPrefix = "file://";
+    std::string url;
+    url.reserve(kPrefix.size() + path.size());
+    url.append(kPrefix);
+    url.append(path);
+    return url;
+  }
+  return pf::Url::file_url(path).absolute_string();
+}
+
+// What local_file_url answers for a reference that names_no_local_file let through.
+// `plain_roads` lets a plain reference (a relative or absolute path of plain bytes, which the
+// parser gives back whole as the path, unless it starts with "//", a host) and a plain result skip
+// the URL parse and the URL maker, which would give them back as they are.
+std::optional<std::string> resolve_local_reference(std::string_view reference,
+                                                   std::string_view base_path, bool plain_roads) {
+  std::string joined;
+  const auto join = [&](std::string_view path) {
+    if (path.front() == '/') {
+      joined.assign(path);
+    } else {
+      joined.reserve(base_path.size() + 1 + path.size());
+      joined.assign(base_path);
+      if (joined.empty() || joined.back() != '/') joined += '/';
+      joined.append(path);
+    }
+  };
+  if (plain_roads && !reference.empty() && !reference.starts_with("//") &&
+      is_plain_path(reference)) {
+    join(reference);
+  } else {
+    const auto parsed = pf::Url::from_string(reference);
+    if (!parsed || !parsed->scheme().empty()) return std::nullopt;
+    const std::string& path = parsed->path();
+    if (path.empty()) return std::nullopt;
+    join(path);
+  }
+  if (joined.front() != '/') return std::nullopt;  // the base folder was not absolute
+  // Without dot segments, their removal gives the path back as it stands.
+  std::string resolved = has_dot_segment(joined) ? remove_dot_segments(joined) : std::move(joined);
+  // Two leading slashes would be read as a host by the URL maker.
+  while (resolved.size() > 1 && resolved[1] == '/')
+    resolved.erase(0, 1);
+  return file_url_text(resolved, plain_roads);
+}
+
 }  // namespace
 
 std::optional<std::string> local_file_url(std::string_view reference, std::string_view base_path) {
   if (names_no_local_file(reference)) return std::nullopt;
-  const auto parsed = pf::Url::from_string(reference);
-  if (!parsed || !parsed->scheme().empty()) return std::nullopt;
-  const std::string& path = parsed->path();
-  if (path.empty()) return std::nullopt;
-  std::string joined;
-  if (path.front() == '/') {
-    joined = path;
-  } else {
-    joined = std::string(base_path);
-    if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += path;
-  }
-  if (joined.front() != '/') return std::nullopt;  // the base folder was not absolute
-  std::string resolved = remove_dot_segments(joined);
-  // Two leading slashes would be read as a host by the URL maker.
-  while (resolved.size() > 1 && resolved[1] == '/')
-    resolved.erase(0, 1);
-  return pf::Url::file_url(resolved).absolute_string();
+  return resolve_local_reference(reference, base_path, true);
 }
+
+namespace detail {
+
+std::optional<std::string> local_file_url_parsed(std::string_view reference,
+                                                 std::string_view base_path) {
+  return resolve_local_reference(reference, base_path, false);
+}
+
+}  // namespace detail
 
 std::optional<std::string> image_data_uri(const std::string& path) {
   namespace fs = std::filesystem;

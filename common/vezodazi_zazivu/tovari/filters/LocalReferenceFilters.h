@@ -63,6 +63,13 @@ void rewrite_local_references(std::string_view tag,
 // when the reference does not parse, has a scheme or has an empty path.
 std::optional<std::string> local_file_url(std::string_view reference, std::string_view base_path);
 
+namespace detail {
+// What local_file_url answers, with every reference it resolves read by the URL parser and every
+// URL it answers made by the URL maker: the measure its shorter roads are checked against.
+std::optional<std::string> local_file_url_parsed(std::string_view reference,
+                                                 std::string_view base_path);
+}  // namespace detail
+
 // The data URI of an image file ("data:<type>;base64,<lines of 64>"); nothing for a file that is
 // not a regular image file within the size limit, or that cannot be read.
 std::optional<std::string> image_data_uri(const std::string& path);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "common/vezodazi_zazivu/tovari/FilterArray.h"
@@ -92,6 +93,10 @@ TEST(LocalReferenceFilters, ReferencesWithoutASchemeBecomeFileUrls) {
       {"/Users/me/Notes", "../../../../../x.md", "file:///x.md"},
       {"/Users/me/Notes", "./a/./b/../c.md", "file:///Users/me/Notes/a/c.md"},
       {"/Users/me/Notes", "sub/", "file:///Users/me/Notes/sub/"},
+      {"/Users/me/Notes", "a/./b.md", "file:///Users/me/Notes/a/b.md"},
+      {"/Users/me/Notes", "sub/.", "file:///Users/me/Notes/sub/"},
+      {"/Users/me/Notes", "a/..", "file:///Users/me/Notes/"},
+      {"/Users/me/Notes", ".hidden/..a/x.", "file:///Users/me/Notes/.hidden/..a/x."},
       {"/Users/me/Notes", "%C3%BCber.md", "file:///Users/me/Notes/%C3%BCber.md"},
       {"/Users/me/Notes", "a%23b%3F.md", "file:///Users/me/Notes/a%23b%3F.md"},
       {"/", "a.md", "file:///a.md"},
@@ -123,6 +128,40 @@ TEST(LocalReferenceFilters, ReferencesWithoutASchemeBecomeFileUrls) {
                               context(pf::Value(c.base))),
               c.expected);
   }
+}
+
+// Plain references and plain results skip the URL parse and the URL maker; every answer must be
+// the one those give. Written cases for the edges of the plain bytes, then generated references
+// of plain bytes mixed with the ones that make the parser or the maker matter.
+TEST(LocalReferenceFilters, PlainReferencesResolveAsTheUrlParseResolvesThem) {
+  const std::vector<std::string> bases{"/Users/me/Notes", "/", "/a b/ü", "/x%y/", "/q?r#s",
+                                       "//srv/share", "notes", ""};
+  std::vector<std::string> references{
+      "a.md", "~me/a.md", "a_b-c.d", "a//b.md", "a/", "/", "//", "///x", "//host/x.md",
+      ".", "..", "./", "../", "a/.", "a/..", "/./a", "/a/../../b", ".hidden/.x", "..a/b..",
+      "a/.../b", "a/b/./../c", "A-Z_0-9~.md", "a.md#top", "a.md?x", "a%2Fb", "a:b", "a@b",
+      "a+b", "(a)", "a;b", "a=b", "a,b", "a!b", "a$b", "a'b", "a*b", "a&b", "a\\b", "ü.md"};
+  std::mt19937 random(7);
+  const std::string alphabet = "aab..~-_//%:?#@+ \xc3\xbc";
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1), length(1, 10);
+  for (int n = 0; n < 3000; ++n) {
+    std::string reference;
+    for (size_t k = length(random); k > 0; --k)
+      reference += alphabet[pick(random)];
+    references.push_back(reference);
+  }
+  int plain_rewritten = 0;
+  for (const auto& base : bases)
+    for (const auto& reference : references) {
+      SCOPED_TRACE("base \"" + base + "\" reference \"" + reference + "\"");
+      const auto url = Filters::local_file_url(reference, base);
+      ASSERT_EQ(url, Filters::detail::local_file_url_parsed(reference, base));
+      plain_rewritten += url && reference.find_first_not_of(
+                                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~/") ==
+                                    std::string::npos;
+    }
+  // The plain roads were taken, and checked, many times.
+  EXPECT_GT(plain_rewritten, 1000);
 }
 
 TEST(LocalReferenceFilters, EachFilterHandlesOnlyItsElementsAndOnlyWithABase) {
