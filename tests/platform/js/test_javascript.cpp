@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/foundation/Memory.h"
+#include "platform/foundation/TextRanges.h"
 #include "platform/js/JavaScript.h"
 #include "tests/support/Support.h"
 
@@ -280,7 +281,9 @@ TEST(JsEngine, Utf8AndUtf16Conversions) {
 
 namespace {
 
-// Plain one-code-point-at-a-time conversions, the definitions the block conversions must match.
+// A plain one-code-point-at-a-time conversion of UTF-8, the definition the block conversion must
+// match (the way back is held to ICU's conversion, which replaces unpaired surrogates the same
+// way).
 std::u16string reference_utf16(std::string_view s) {
   std::u16string out;
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -313,34 +316,6 @@ std::u16string reference_utf16(std::string_view s) {
       out += static_cast<char16_t>(cp);
     }
     i += len;
-  }
-  return out;
-}
-
-std::string reference_utf8(std::u16string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t cp = s[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-        s[i + 1] <= 0xDFFF)
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[++i] - 0xDC00);
-    else if (cp >= 0xD800 && cp <= 0xDFFF)
-      cp = 0xFFFD;
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
   }
   return out;
 }
@@ -379,10 +354,10 @@ TEST(JsEngine, ConversionsGiveWhatThePlainOnesGiveAtEveryPlaceOfABlock) {
         const std::u16string text =
             ascii_run<std::u16string>(before) + piece + ascii_run<std::u16string>(after, 7);
         SCOPED_TRACE(testing::Message() << before << " " << after << " " << int(piece[0]));
-        EXPECT_EQ(js::utf16_to_utf8(text), reference_utf8(text));
+        EXPECT_EQ(js::utf16_to_utf8(text), pf::text::utf8(text));
         // A piece at the start of the text, with the ASCII after it.
         const std::u16string first = piece + ascii_run<std::u16string>(before + after, 3);
-        EXPECT_EQ(js::utf16_to_utf8(first), reference_utf8(first));
+        EXPECT_EQ(js::utf16_to_utf8(first), pf::text::utf8(first));
       }
     }
   }
@@ -407,7 +382,7 @@ TEST(JsEngine, ConversionsGiveWhatThePlainOnesGiveAtEveryPlaceOfABlock) {
       }
     }
     EXPECT_EQ(js::utf8_to_utf16(text8), reference_utf16(text8));
-    EXPECT_EQ(js::utf16_to_utf8(text16), reference_utf8(text16));
+    EXPECT_EQ(js::utf16_to_utf8(text16), pf::text::utf8(text16));
   }
 }
 
