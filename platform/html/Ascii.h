@@ -19,6 +19,10 @@ constexpr bool is_ascii_alpha(char c) {
   return is_ascii_upper(c) || (c >= 'a' && c <= 'z');
 }
 
+constexpr bool is_ascii_alnum(char c) {
+  return is_ascii_alpha(c) || (c >= '0' && c <= '9');
+}
+
 constexpr char ascii_lower(char c) {
   return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }

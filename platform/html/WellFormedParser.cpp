@@ -233,10 +233,6 @@ constexpr std::array<TagMarkup, kTags.size()> kTagMarkup = [] {
   return markup;
 }();
 
-bool is_alnum(char c) {
-  return is_ascii_alpha(c) || (c >= '0' && c <= '9');
-}
-
 // Text the tokenizer takes as it stands: valid UTF-8 without carriage returns (which the input
 // stream turns into line feeds), NUL and the other control characters, and without the
 // noncharacters the tokenizer reports.
@@ -389,7 +385,7 @@ class WellFormedRoad {
   // answered); an "&" that starts none stays as it is.
   std::optional<char> reference() {
     const std::string_view rest = s_.substr(i_ + 1);
-    if (rest.empty() || !(is_alnum(rest[0]) || rest[0] == '#')) {
+    if (rest.empty() || !(is_ascii_alnum(rest[0]) || rest[0] == '#')) {
       ++i_;
       return '&';
     }

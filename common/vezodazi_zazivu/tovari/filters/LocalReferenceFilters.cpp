@@ -37,7 +37,8 @@ void each_guarded(Zunafel::Pipeline::Filter& filter, std::string_view selector, 
 
 // Whether a segment of the path is "." or "..".
 bool has_dot_segment(std::string_view path) {
-  for (size_t dot = path.find("/."); dot != std::string_view::npos; dot = path.find("/.", dot + 1)) {
+  for (size_t dot = path.find("/."); dot != std::string_view::npos;
+       dot = path.find("/.", dot + 1)) {
     const std::string_view after = path.substr(dot + 2);
     if (after.empty() || after.front() == '/' || after == "." || after.starts_with("./"))
       return true;
@@ -109,9 +110,7 @@ bool names_no_local_file(std::string_view reference) {
   for (size_t i = 1; i < reference.size(); ++i) {
     const char c = reference[i];
     if (c == ':') return true;
-    if (!platform::html::is_ascii_alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
-        c != '.')
-      return false;
+    if (!platform::html::is_ascii_alnum(c) && c != '+' && c != '-' && c != '.') return false;
   }
   return false;
 }
@@ -120,8 +119,8 @@ bool names_no_local_file(std::string_view reference) {
 // a file URL writes them as they stand.
 bool is_plain_path(std::string_view s) {
   for (const char c : s)
-    if (!platform::html::is_ascii_alpha(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' &&
-        c != '_' && c != '~' && c != '/')
+    if (!platform::html::is_ascii_alnum(c) && c != '-' && c != '.' && c != '_' && c != '~' &&
+        c != '/')
       return false;
   return true;
 }
