@@ -132,8 +132,9 @@ void Comparison::report() {
   if (in_block_ > 0) node_block(in_block_);
   if (nodes_first_.empty() || ours_first_.empty()) return;
   // Runs too short for a second render in a block compare their first renders alone.
-  const auto& ours = ours_.empty() || nodes_.empty() ? ours_first_ : ours_;
-  const auto& nodes = ours_.empty() || nodes_.empty() ? nodes_first_ : nodes_;
+  const bool warm = !ours_.empty() && !nodes_.empty();
+  const auto& ours = warm ? ours_ : ours_first_;
+  const auto& nodes = warm ? nodes_ : nodes_first_;
   const double node = bench_timing::median(nodes);
   state_.counters["node_ms"] = node * 1000;
   state_.counters["times_node"] = bench_timing::median(ours) / node;

@@ -109,8 +109,6 @@ void BM_RemarkParseViaJson(benchmark::State& state) {
 }
 BENCHMARK(BM_RemarkParseViaJson)->Apply(bench_corpus::note_sizes);
 
-}  // namespace
-
 // A note's text crossing into the engine, and a page's text coming back out of it: the crossings
 // every render makes. The page is ASCII in the first case and holds typographic quotes (text the
 // engine keeps at two bytes a character) in the second.
@@ -141,3 +139,5 @@ BENCHMARK(BM_TextOutOfEngine)
     ->Args({1 << 20, 0})
     ->Args({10 << 10, 1})
     ->Args({100 << 10, 1});
+
+}  // namespace
