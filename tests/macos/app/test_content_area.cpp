@@ -3,6 +3,7 @@
 // Save, history, changes on disk, the quit sheet, page links, the trash and the split's sizes.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
@@ -36,6 +40,7 @@
 #include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/UndoManager.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Application.h"
@@ -318,6 +323,195 @@ TEST_F(ContentAreaTest, EditingKeepsWindowsLineEnds) {
   type("three\n");
   content->edit_or_save_menu();
   EXPECT_EQ(t::read_file(file_of("D")), "one\r\ntwo\r\nthree\r\n");
+}
+
+// Another program changes the note being edited, twice, and the user answers, types and saves:
+// the file's bytes are checked after every step. Nothing is written over a version the user was
+// not asked about.
+TEST_F(ContentAreaTest, AChangeOnDiskIsNeverWrittenOverWithoutAQuestion) {
+  SheetAnswers answers;
+  answers.install();
+  auto c = note("C");
+  const std::string path = file_of("C");
+  auto changed_on_disk = [&](const std::string& bytes) {
+    t::write_file(path, bytes);
+    App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+    QApplication::processEvents();
+  };
+  auto questions = [&] { return answers.shown.size(); };
+  select(c);
+  content->edit_or_save_menu();
+  type("mine ");
+  EXPECT_EQ(t::read_file(path), "charlie text\n");
+
+  // The first change: the sheet comes up.
+  changed_on_disk("outside 1\n");
+  ASSERT_EQ(questions(), 1u);
+  EXPECT_EQ(answers.shown[0].message, "The file was changed on disk");
+  EXPECT_EQ(answers.shown[0].buttons, (std::vector<std::string>{"Don't Reload", "Reload"}));
+  EXPECT_EQ(t::read_file(path), "outside 1\n");
+  // The second change comes while the sheet is up: no second sheet yet.
+  changed_on_disk("outside 2\n");
+  EXPECT_EQ(questions(), 1u);
+  EXPECT_EQ(t::read_file(path), "outside 2\n");
+
+  // "Don't Reload" answers for the first change only: the second is asked about now.
+  answers.end_sheet(0);
+  ASSERT_EQ(questions(), 2u) << "the change that came while the sheet was up is asked about";
+  EXPECT_EQ(answers.shown[1].buttons, (std::vector<std::string>{"Don't Reload", "Reload"}));
+  EXPECT_TRUE(answers.pending);
+  EXPECT_EQ(editor().content(), "mine charlie text\n");
+  EXPECT_EQ(t::read_file(path), "outside 2\n");
+  answers.end_sheet(0);
+  EXPECT_EQ(questions(), 2u);
+  EXPECT_TRUE(content->is_document_dirty());
+  EXPECT_EQ(t::read_file(path), "outside 2\n");
+
+  // A third change, and Save before any notice of it: the save asks first. Cancel writes nothing.
+  t::write_file(path, "outside 3\n");
+  answers.alert_answer = 2;
+  EXPECT_FALSE(content->save_menu());
+  ASSERT_EQ(questions(), 3u);
+  EXPECT_EQ(answers.shown[2].message, "The file was changed on disk");
+  EXPECT_EQ(answers.shown[2].informative,
+            "Would you like to reload the file from disk?  If you have any unsaved changes, they "
+            "will be lost.");
+  EXPECT_EQ(answers.shown[2].buttons,
+            (std::vector<std::string>{"Save Anyway", "Reload", "Cancel"}));
+  EXPECT_FALSE(answers.shown[2].completion) << "the save waits for the answer";
+  EXPECT_EQ(t::read_file(path), "outside 3\n");
+  EXPECT_TRUE(content->is_currently_editing());
+  EXPECT_TRUE(content->is_document_dirty());
+
+  // "Save Anyway" writes the editor's text over the version it was asked about.
+  answers.alert_answer = 0;
+  EXPECT_TRUE(content->save_menu());
+  EXPECT_EQ(questions(), 4u);
+  EXPECT_EQ(t::read_file(path), "mine charlie text\n");
+  EXPECT_FALSE(content->is_document_dirty());
+  // The late notice of that change asks nothing: the file holds the editor's own text.
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+  QApplication::processEvents();
+  EXPECT_EQ(questions(), 4u);
+
+  // A save after the question was answered writes without asking again; one after yet another
+  // change asks again.
+  editor().edit_field()->set_selected_range({0, 0});
+  type("more ");
+  EXPECT_TRUE(content->save_menu());
+  EXPECT_EQ(questions(), 4u);
+  EXPECT_EQ(t::read_file(path), "more mine charlie text\n");
+  type("last ");
+  t::write_file(path, "outside 4\n");
+  answers.alert_answer = 1;  // Reload: the editor takes the file's text, nothing is written
+  EXPECT_FALSE(content->save_menu());
+  EXPECT_EQ(questions(), 5u);
+  EXPECT_EQ(t::read_file(path), "outside 4\n");
+  EXPECT_EQ(editor().content(), "outside 4\n");
+  EXPECT_FALSE(content->is_document_dirty());
+  EXPECT_TRUE(content->is_currently_editing());
+}
+
+// "Reload" is one undoable step: Ctrl+Z gives back what was typed before it, Ctrl+Shift+Z the
+// file's text again, with the edited mark following; the file is not touched.
+TEST_F(ContentAreaTest, UndoAfterAReloadGivesBackTheTypedText) {
+  SheetAnswers answers;
+  answers.install();
+  auto c = note("C");
+  const std::string path = file_of("C");
+  select(c);
+  content->edit_or_save_menu();
+  auto* widget = editor().edit_field()->text_edit();
+  widget->setFocus();
+  editor().edit_field()->set_selected_range({0, 0});
+  QTest::keyClicks(widget, "typed words ");
+  ASSERT_EQ(editor().content(), "typed words charlie text\n");
+
+  t::write_file(path, "charlie text\nfrom elsewhere\n");
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+  QApplication::processEvents();
+  ASSERT_EQ(answers.shown.size(), 1u);
+  answers.end_sheet(1);  // Reload
+  EXPECT_EQ(editor().content(), "charlie text\nfrom elsewhere\n");
+  EXPECT_FALSE(content->is_document_dirty());
+  EXPECT_FALSE(window().is_document_edited());
+
+  QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), "typed words charlie text\n");
+  EXPECT_TRUE(content->is_document_dirty());
+  EXPECT_TRUE(window().is_document_edited());
+  QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor().content(), "charlie text\nfrom elsewhere\n");
+  EXPECT_FALSE(content->is_document_dirty());
+  EXPECT_EQ(t::read_file(path), "charlie text\nfrom elsewhere\n");
+
+  // Taking the typed text back and saving it writes it without a question: the user has seen the
+  // file's version.
+  QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+  content->edit_or_save_menu();
+  EXPECT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(t::read_file(path), "typed words charlie text\n");
+}
+
+// Typing as a user types it, through the editor's widget, and one Ctrl+Z at a time: each undo
+// step is a word, a line break, a pause, a paste, or what came before or after a save, and the
+// edited mark is clear exactly at the saved text.
+TEST_F(ContentAreaTest, UndoTakesBackAStepOfTypingAtATime) {
+  auto d = note("D");
+  const std::string path = file_of("D");
+  select(d);
+  content->edit_or_save_menu();
+  auto& field = *editor().edit_field();
+  auto* widget = field.text_edit();
+  widget->setFocus();
+  // The clock of the pauses in typing is the test's.
+  auto now = std::chrono::steady_clock::now();
+  field.undo_manager()->set_clock([&now] { return now; });
+  field.set_selected_range({static_cast<int64_t>(field.string16().size()), 0});
+
+  QTest::keyClicks(widget, "one two");
+  QTest::keyClick(widget, Qt::Key_Return);
+  QTest::keyClicks(widget, "thr");
+  now += std::chrono::milliseconds(1000);
+  QTest::keyClicks(widget, "ee");
+  QGuiApplication::clipboard()->setText(" pasted");
+  QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClicks(widget, " en");
+  ASSERT_TRUE(content->save_menu());
+  QTest::keyClicks(widget, "d");
+  const std::string base = "delta text\n";
+  ASSERT_EQ(editor().content(), base + "one two\nthree pasted end");
+  EXPECT_EQ(t::read_file(path), base + "one two\nthree pasted en");
+
+  struct Step {
+    std::string text;  // after the step
+    bool edited;
+  };
+  const std::vector<Step> steps{
+      {base, true},                                // the file holds more
+      {base + "one", true},                        // a word
+      {base + "one two", true},                    // the next word, with its space
+      {base + "one two\n", true},                  // a line break
+      {base + "one two\nthr", true},               // typing up to a pause
+      {base + "one two\nthree", true},             // typing after the pause
+      {base + "one two\nthree pasted", true},      // the paste
+      {base + "one two\nthree pasted en", false},  // typing up to the save: the saved text
+      {base + "one two\nthree pasted end", true},  // typing after the save
+  };
+  for (size_t i = steps.size() - 1; i-- > 0;) {
+    SCOPED_TRACE("undo to step " + std::to_string(i));
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().content(), steps[i].text);
+    EXPECT_EQ(content->is_document_dirty(), steps[i].edited);
+    EXPECT_EQ(window().is_document_edited(), steps[i].edited);
+  }
+  for (size_t i = 1; i < steps.size(); ++i) {
+    SCOPED_TRACE("redo to step " + std::to_string(i));
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor().content(), steps[i].text);
+    EXPECT_EQ(content->is_document_dirty(), steps[i].edited);
+  }
+  EXPECT_EQ(t::read_file(path), base + "one two\nthree pasted en");
 }
 
 // Quit or Close Window, dirty or clean, and each answer of the sheet.
