@@ -459,6 +459,10 @@ void EditNoteController::set_disk_state(const pf::FileState& state) {
 }
 
 void EditNoteController::file_changed_while_editing() {
+  ask_about_change_on_disk(false);
+}
+
+void EditNoteController::ask_about_change_on_disk(bool again) {
   // One question at a time: a change that comes while one is up is looked at once it is answered.
   if (handling_content_on_disk_change_ || asking_before_save_) return;
   const pf::FileState asked = current_disk_state();
@@ -466,7 +470,8 @@ void EditNoteController::file_changed_while_editing() {
   if (asked == disk_state_) return;
   handling_content_on_disk_change_ = true;
   pf::AlertRequest request;
-  request.message = kChangedOnDiskMessage;
+  // Asked right after an answer, the question must not look like the one just answered.
+  request.message = again ? kChangedOnDiskAgainMessage : kChangedOnDiskMessage;
   request.informative = kChangedOnDiskInformative;
   request.buttons = {"Don't Reload", "Reload"};
   request.window = window();
@@ -484,7 +489,7 @@ void EditNoteController::file_changed_while_editing() {
         // (unless a save or a reload while the sheet was up knows a later one).
         self->set_disk_state(asked);
       }
-      if (self->is_appeared()) self->file_changed_while_editing();
+      if (self->is_appeared()) self->ask_about_change_on_disk(true);
     });
   };
   pf::Alerts::run(request);
@@ -512,6 +517,8 @@ bool EditNoteController::may_write_over_disk() {
     return true;
   }
   if (answer == 1) reload_from_disk();
+  // The user stays in the editor: the keys go to the text again (Ctrl+Z takes a reload back).
+  if (auto* w = window()) w->make_first_responder(edit_field_.get());
   return false;
 }
 
@@ -529,6 +536,7 @@ void EditNoteController::reload_from_disk() {
   set_disk_state(state_of_read(item_, text));
   replace_text_as_saved(line_ends_.editor_text());
   document_edited(false);
+  if (auto* w = window()) w->make_first_responder(edit_field_.get());
 }
 
 void EditNoteController::replace_text_as_saved(const std::string& utf8) {

@@ -98,6 +98,8 @@ class EditNoteController : public platform::appkit::ViewController, public Touch
 
   // The texts of the questions about a change on disk.
   static constexpr const char* kChangedOnDiskMessage = "The file was changed on disk";
+  // A change that came while the sheet about an earlier one was up.
+  static constexpr const char* kChangedOnDiskAgainMessage = "The file was changed on disk again";
   static constexpr const char* kChangedOnDiskInformative =
       "Would you like to reload the file from disk?  If you have any unsaved changes, they will "
       "be lost.";
@@ -124,6 +126,7 @@ class EditNoteController : public platform::appkit::ViewController, public Touch
   // Before the editor's text goes over the file: true when the file is as the editor knows it,
   // or the user said to save anyway; false when the user cancelled or reloaded.
   bool may_write_over_disk();
+  void ask_about_change_on_disk(bool again);
   void reload_from_disk();
   // The editor's text becomes the text as one undo step (only the part that differs changes),
   // and that text is the saved one.

@@ -358,6 +358,7 @@ TEST_F(ContentAreaTest, AChangeOnDiskIsNeverWrittenOverWithoutAQuestion) {
   // "Don't Reload" answers for the first change only: the second is asked about now.
   answers.end_sheet(0);
   ASSERT_EQ(questions(), 2u) << "the change that came while the sheet was up is asked about";
+  EXPECT_EQ(answers.shown[1].message, "The file was changed on disk again");
   EXPECT_EQ(answers.shown[1].buttons, (std::vector<std::string>{"Don't Reload", "Reload"}));
   EXPECT_TRUE(answers.pending);
   EXPECT_EQ(editor().content(), "mine charlie text\n");
@@ -410,6 +411,7 @@ TEST_F(ContentAreaTest, AChangeOnDiskIsNeverWrittenOverWithoutAQuestion) {
   EXPECT_EQ(editor().content(), "outside 4\n");
   EXPECT_FALSE(content->is_document_dirty());
   EXPECT_TRUE(content->is_currently_editing());
+  EXPECT_EQ(window().first_responder(), editor().edit_field().get()) << "Ctrl+Z reaches the text";
 }
 
 // "Reload" is one undoable step: Ctrl+Z gives back what was typed before it, Ctrl+Shift+Z the

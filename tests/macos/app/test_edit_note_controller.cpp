@@ -367,7 +367,9 @@ TEST_F(EditorPane, AChangeOnDiskAsksOnceAndReloadOrDontReloadAsTheUserSays) {
   AlertRecorder::hold_sheets(true);
   auto sheets = [&] {
     const auto messages = alert_messages();
-    return std::count(messages.begin(), messages.end(), std::string("The file was changed on disk"));
+    return std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+      return m.rfind("The file was changed on disk", 0) == 0;
+    });
   };
 
   // Another note changing shows nothing.
