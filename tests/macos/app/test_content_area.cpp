@@ -3,10 +3,12 @@
 // Save, history, changes on disk, the quit sheet, page links, the trash and the split's sizes.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -650,6 +652,166 @@ TEST_F(TrashTest, TheTrashNamesAnOddFileNameEscaped) {
   ASSERT_FALSE(text.empty()) << info;
   EXPECT_NE(text.find("/50%25%20%231.md\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("50% #1.md\n"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- After the trash: what the sidebar highlights, what the content area shows, the window's
+// title and the toolbar agree ----------------------------------------------------------------
+
+struct TrashCase {
+  const char* label;
+  const char* shown;     // selected (and so shown) first: "One/B" is B in the source "One"
+  const char* trashed;   // moved to the trash from its row's context menu
+  const char* expected;  // selected and shown afterwards
+};
+
+std::ostream& operator<<(std::ostream& out, const TrashCase& c) {
+  return out << c.label;
+}
+
+class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<TrashCase> {
+ protected:
+  void SetUp() override {
+    TrashTest::SetUp();
+    // Two folders with notes in "One", below its notes A to D.
+    const std::string root = *one->root_collection()->absolute_path();
+    for (const char* file : {"Folder/F1.md", "Folder/F2.md", "Stack/S1.md", "Stack/S2.md"}) {
+      fs::create_directories(fs::path(root + "/" + file).parent_path());
+      t::write_file(root + "/" + file, std::string("text of ") + file + "\n");
+    }
+    one->root_collection()->refresh(std::nullopt);
+    sidebar().reload_sidebar_data();
+    // A folder that holds entries is warned about: the user goes on.
+    answers.alert_answer = 1;
+  }
+  void TearDown() override {
+    ak::Menu::set_runner_for_testing(nullptr);
+    TrashTest::TearDown();
+  }
+
+  // "One", "One/B", "One/Folder/F1": a source's root and the nodes below it by name.
+  NodePtr node_at(const std::string& path) {
+    std::stringstream names(path);
+    std::string name;
+    std::getline(names, name, '/');
+    NodePtr node = name == "One" ? one->root_collection() : two->root_collection();
+    while (node && std::getline(names, name, '/')) {
+      auto folder = std::dynamic_pointer_cast<NoteCollection>(node);
+      NodePtr next;
+      for (const auto& c : folder ? folder->children() : std::vector<NodePtr>{})
+        if (c->name().value_or("") == name) next = c;
+      node = next;
+    }
+    return node;
+  }
+
+  static std::string name_of(const NodePtr& node) {
+    return node ? node->name().value_or("(no name)") : "(nothing)";
+  }
+
+  // Opens the context menu over the node's row and chooses Move to Trash, as a user would.
+  void trash_from_menu(const NodePtr& node) {
+    auto& outline = *sidebar().outline_view();
+    const int64_t row = outline.row_for_item_expand_parents(node);
+    ASSERT_GE(row, 0);
+    bool chosen = false;
+    ak::Menu::set_runner_for_testing([&](ak::Menu& menu) -> std::shared_ptr<ak::MenuItem> {
+      for (const auto& item : menu.item_array())
+        if (item->action() == "moveToTrash:" && item->is_enabled()) {
+          chosen = true;
+          return item;
+        }
+      return nullptr;
+    });
+    outline.context_menu_at_row(row, ak::Point{10, outline.rect_of_row(row).origin.y});
+    ak::Menu::set_runner_for_testing(nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(chosen);
+  }
+
+  // The sidebar's highlight, the content area, the preview's page, the window's title and the
+  // toolbar all stand for the node.
+  void expect_agreement(const NodePtr& node) {
+    ASSERT_TRUE(node);
+    EXPECT_EQ(name_of(sidebar_selection()), name_of(node));
+    EXPECT_EQ(name_of(content->item()), name_of(node));
+    EXPECT_EQ(sidebar_selection(), node);
+    EXPECT_EQ(content->item(), node);
+    auto shown = content->preview_controller()->current_controller();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->item(), node);
+    EXPECT_EQ(app.window_title().rfind(node->filename(), 0), 0u) << app.window_title();
+    EXPECT_EQ(window().title(), app.window_title());
+    const auto& edit = *app.tool_bar().edit;
+    if (node->is_note()) {
+      EXPECT_FALSE(edit.is_hidden());
+      EXPECT_TRUE(edit.is_enabled());
+      EXPECT_EQ(edit.title(), "Edit");
+      // The page shows the note's last line.
+      std::string text = t::read_file(*node->absolute_path());
+      while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+      EXPECT_NE(shown_page_text().find(text.substr(text.rfind('\n') + 1)), std::string::npos);
+    } else {
+      EXPECT_TRUE(edit.is_hidden());
+    }
+  }
+};
+
+TEST_P(TrashAgreement, TheWindowStandsForTheRowThatTakesTheTrashedRowsPlace) {
+  const TrashCase& c = GetParam();
+  select(node_at(c.shown));
+  expect_agreement(node_at(c.shown));
+  auto trashed = node_at(c.trashed);
+  ASSERT_TRUE(trashed);
+  const std::string path = *trashed->absolute_path();
+  trash_from_menu(trashed);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(node_at(c.trashed));
+  const NodePtr expected = node_at(c.expected);
+  expect_agreement(expected);
+  EXPECT_EQ(Preferences::current_selected_item(), expected->object_id_string());
+
+  // Clicking the highlighted row changes nothing: it is what is shown.
+  auto& outline = *sidebar().outline_view();
+  outline.mouse_down_at_row(outline.row_for_item(expected), false);
+  expect_agreement(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrashAgreement,
+    ::testing::Values(
+        TrashCase{"the shown note", "One/B", "One/B", "One/C"},
+        TrashCase{"the shown note's folder", "One/Folder/F2", "One/Folder", "One/Stack"},
+        TrashCase{"another item", "One/A", "One/C", "One/A"},
+        TrashCase{"another item holding the shown one", "One/Stack/S1", "One/Stack", "One"},
+        TrashCase{"the last note of a folder", "One/Folder/F2", "One/Folder/F2", "One/Folder"},
+        TrashCase{"the last row", "Two/E", "Two/E", "Two"},
+        TrashCase{"a shown folder with notes", "One/Folder", "One/Folder", "One/Stack"}),
+    [](const ::testing::TestParamInfo<TrashCase>& info) {
+      std::string name;
+      for (const char* p = info.param.label; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
+
+TEST_F(ContentAreaTest, ClickingTheHighlightedRowShowsItWhenAnotherItemIsShown) {
+  auto b = note("B");
+  select(b);
+  // The content area shows nothing while the sidebar still highlights B.
+  content->display_item(nullptr);
+  ASSERT_EQ(sidebar_selection(), b);
+  auto& outline = *sidebar().outline_view();
+  outline.mouse_down_at_row(outline.row_for_item(b), false);
+  EXPECT_EQ(content->item(), b);
+  EXPECT_EQ(app.window_title().rfind("B.md", 0), 0u) << app.window_title();
+  EXPECT_FALSE(app.tool_bar().edit->is_hidden());
+  EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  // Shown again, not a new step in the history.
+  EXPECT_EQ(history_titles(), (std::vector<std::string>{"B"}));
 }
 
 }  // namespace
