@@ -65,7 +65,11 @@ void NoteController::load_view() {
 
 void NoteController::content_changed() {
   needs_redraw_ = true;
-  if (is_appeared()) refresh_if_needed();
+  if (!is_appeared()) return;
+  // The title names the file's last change: it follows the file.
+  if (auto* delegate = App::delegate(); delegate && item_)
+    delegate->update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(item_)));
+  refresh_if_needed();
 }
 
 void NoteController::view_will_appear() {

@@ -1,6 +1,7 @@
 // The content area and the main window, as a user drives them: the main window assembled by the
 // application delegate over a library of two folder sources, the sidebar's selections, Edit and
 // Save, history, changes on disk, the quit sheet, page links, the trash and the split's sizes.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -812,6 +813,129 @@ TEST_F(ContentAreaTest, ClickingTheHighlightedRowShowsItWhenAnotherItemIsShown) 
   EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
   // Shown again, not a new step in the history.
   EXPECT_EQ(history_titles(), (std::vector<std::string>{"B"}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The reader's place: a new page of the shown note keeps the page where it was -----------
+
+class ReadingPlace : public ContentAreaTest {
+ protected:
+  void SetUp() override {
+    ContentAreaTest::SetUp();
+    // A long note with task boxes far down.
+    std::string text = "# Long\n\n";
+    for (int i = 1; i <= 150; ++i)
+      text += "Paragraph " + std::to_string(i) + " of the long note.\n\n";
+    text += "- [ ] far task\n- [ ] other task\n\n";
+    for (int i = 151; i <= 200; ++i)
+      text += "Paragraph " + std::to_string(i) + " of the long note.\n\n";
+    long_text = text;
+    long_path = *one->root_collection()->absolute_path() + "/Long.md";
+    t::write_file(long_path, text);
+    one->root_collection()->refresh(std::nullopt);
+    sidebar().reload_sidebar_data();
+    select(note("Long"));
+    EXPECT_NE(shown_page_text().find("far task"), std::string::npos);
+  }
+
+  NoteWebView& view() {
+    auto shown = std::dynamic_pointer_cast<NoteController>(
+        content->preview_controller()->current_controller());
+    EXPECT_TRUE(shown);
+    return *shown->webview();
+  }
+  // The page's own answer to a script (a number), -1 without one.
+  double page_number(const std::string& script) {
+    auto value = view().evaluate_and_wait(script, 20);
+    return value && value->is_number() ? value->as_number() : -1;
+  }
+  bool page_flag(const std::string& script) {
+    auto value = view().evaluate_and_wait(script, 20);
+    return value && value->is_bool() && value->as_bool();
+  }
+  // Waits until a page newer than the given load has loaded.
+  bool new_page_after(uint64_t load) {
+    return t::run_until(
+        [&] {
+          return view().current_load() > load && view().finished_loading() && !view().is_loading();
+        },
+        kPageLimit);
+  }
+  // Scrolls the page so that the first box stands near its top; answers the offset.
+  double scroll_to_the_box() {
+    return page_number(
+        "var box = document.querySelector('input[type=checkbox]');"
+        "window.scrollTo(0, box.getBoundingClientRect().top + window.scrollY - 120);"
+        "window.scrollY");
+  }
+
+  std::string long_text, long_path;
+};
+
+TEST_F(ReadingPlace, TickingABoxFarDownKeepsThePageWhereItWas) {
+  const double offset = scroll_to_the_box();
+  ASSERT_GT(offset, 1000);
+  const uint64_t load = view().current_load();
+  // The reader clicks the box on the page.
+  ASSERT_TRUE(page_flag("document.querySelector('input[type=checkbox]').click(); true"));
+  ASSERT_TRUE(t::run_until([&] { return t::read_file(long_path) != long_text; }, kPageLimit));
+  std::string ticked = long_text;
+  ticked.replace(ticked.find("- [ ] far task"), 14, "- [x] far task");
+  EXPECT_EQ(t::read_file(long_path), ticked);
+  // The page is built again from the file, and stands where the reader left it.
+  ASSERT_TRUE(new_page_after(load));
+  EXPECT_TRUE(page_flag("document.querySelector('input[type=checkbox]').checked"));
+  EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
+}
+
+TEST_F(ReadingPlace, AnOutsideChangeOfTheShownNoteKeepsThePageWhereItWas) {
+  const double offset = scroll_to_the_box();
+  ASSERT_GT(offset, 1000);
+  const uint64_t load = view().current_load();
+  std::string changed = long_text;
+  changed.replace(changed.find("Paragraph 1 "), 12, "First paragraph, changed elsewhere, ");
+  t::write_file(long_path, changed);
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(note("Long")));
+  ASSERT_TRUE(new_page_after(load));
+  EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
+  EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
+
+  // Another note shown and this one again: its page is as it was left.
+  select(note("B"));
+  select(note("Long"));
+  EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
+
+  // The caret's line asked for (leaving the editor) wins over the kept place.
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  editor().edit_field()->set_selected_range({0, 0});
+  const uint64_t before_save = view().current_load();
+  type("Top words ");
+  content->edit_or_save_menu();
+  ASSERT_TRUE(new_page_after(before_save));
+  EXPECT_LT(page_number("window.scrollY"), offset / 2);
+}
+
+TEST_F(ContentAreaTest, TheWindowTitleFollowsTheShownNotesFileAfterAnOutsideChange) {
+  auto c = note("C");
+  select(c);
+  shown_page_text();
+  ASSERT_EQ(app.window_title().find("2001"), std::string::npos) << app.window_title();
+  t::write_file(file_of("C"), "changed elsewhere\n");
+  // A last change far back, so that the date in the title tells it apart.
+  const struct timespec times[2] = {{981201600, 0}, {981201600, 0}};  // 2001-02-03 12:00 UTC
+  ASSERT_EQ(::utimensat(AT_FDCWD, file_of("C").c_str(), times, 0), 0);
+  // As the change monitor tells it.
+  c->delete_rendered_cache_contents();
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+  QApplication::processEvents();
+  EXPECT_EQ(app.window_title().rfind("C.md", 0), 0u) << app.window_title();
+  EXPECT_NE(app.window_title().find("2001"), std::string::npos) << app.window_title();
+  EXPECT_EQ(window().title(), app.window_title());
+  EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
 }
 
 }  // namespace
