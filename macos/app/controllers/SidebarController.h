@@ -75,7 +75,7 @@ class SidebarController : public platform::appkit::ViewController {
   // gone), else the clicked row's, else the selected item.
   Concerns::NodePtr command_item(const platform::appkit::UserInterfaceItem* sender) const;
   // The nodes that may take the item's place in the sidebar once it has left, best first: the
-  // siblings below it in the outline, in order, then its parent.
+  // siblings below it in the outline, in order, then its parent, then the siblings above it.
   std::vector<Concerns::NodePtr> successors_of(const Concerns::NodePtr& item) const;
   // Whether new notes and folders are refused at the item's place (no item: the selection's).
   bool is_item_container_readonly(const std::optional<Concerns::NodePtr>& item = std::nullopt) const;

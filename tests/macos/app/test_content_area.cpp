@@ -769,8 +769,10 @@ TEST_P(TrashAgreement, TheWindowStandsForTheRowThatTakesTheTrashedRowsPlace) {
   auto trashed = node_at(c.trashed);
   ASSERT_TRUE(trashed);
   const std::string path = *trashed->absolute_path();
+  const bool source = trashed->is_root_node();
   trash_from_menu(trashed);
-  EXPECT_FALSE(fs::exists(path));
+  // A source leaves the library, its folder stays.
+  EXPECT_EQ(fs::exists(path), source);
   EXPECT_FALSE(node_at(c.trashed));
   const NodePtr expected = node_at(c.expected);
   expect_agreement(expected);
@@ -791,6 +793,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrashCase{"another item holding the shown one", "One/Stack/S1", "One/Stack", "One"},
         TrashCase{"the last note of a folder", "One/Folder/F2", "One/Folder/F2", "One/Folder"},
         TrashCase{"the last row", "Two/E", "Two/E", "Two"},
+        TrashCase{"the last source, holding the shown note", "Two/E", "Two", "One"},
         TrashCase{"a shown folder with notes", "One/Folder", "One/Folder", "One/Stack"}),
     [](const ::testing::TestParamInfo<TrashCase>& info) {
       std::string name;
