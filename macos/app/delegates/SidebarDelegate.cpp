@@ -272,6 +272,7 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
     return;
   }
   const std::string before = node->name().value_or("");
+  std::optional<std::string> refused;
   if (text != before) {
     auto parent = node->note_collection();
     const std::string clean = Concerns::NoteFilesystem::replace_filename_invalid_chars(text);
@@ -282,11 +283,7 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
                          FileExtensions::is_allowed(file_name);
     const bool accepted =
         allowed && Concerns::NoteFilesystem::is_name_unique(parent, text, node->file_ext());
-    if (!allowed && !text.empty()) {
-      if (auto* d = App::delegate())
-        d->show_alert("The name \xE2\x80\x9C" + text + "\xE2\x80\x9D cannot be used",
-                      refused_name_reason(text));
-    }
+    if (!allowed && !text.empty()) refused = text;
     if (accepted) {
       try {
         node->rename(text);
@@ -302,6 +299,11 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
     }
   }
   field.set_string_value(node->name().value_or(""));
+  // Told once the field shows the name again.
+  if (refused)
+    if (auto* d = App::delegate())
+      d->show_alert("The name \xE2\x80\x9C" + *refused + "\xE2\x80\x9D cannot be used",
+                    refused_name_reason(*refused));
 }
 
 // ---- The Trash --------------------------------------------------------------------------------
