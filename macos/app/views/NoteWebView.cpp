@@ -395,6 +395,12 @@ void NoteWebView::load_built_page(std::string prepared,
   load_prepared_html(std::move(prepared), base_path);
 }
 
+void NoteWebView::page_text_changed(std::string text) {
+  if (!page_source_) return;
+  page_source_->front_matter_lines = NotePageLines::front_matter_lines(text);
+  page_source_->text = std::move(text);
+}
+
 // ---- Loading and the finish steps ---------------------------------------------------------------
 
 void NoteWebView::load_event(const pw::LoadEvent& event) {

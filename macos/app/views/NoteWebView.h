@@ -12,9 +12,9 @@
 // and ends the wait (`finished_loading` becomes true), so later refreshes are not held back;
 // other failures (frames, pages that are not the latest) are only logged.
 //
-// A new page of the note already shown (a task box ticked, the file changed on disk) keeps the
-// reader's place: the shown page's scroll offset is read before the new page is loaded and given
-// back once it has loaded, unless a line or an anchor was asked for.
+// A new page of the note already shown (its file changed on disk, the page shown again after a
+// change) keeps the reader's place: the shown page's scroll offset is read before the new page is
+// loaded and given back once it has loaded, unless a line or an anchor was asked for.
 //
 // The page's lines are counted without the note's front matter; the pending cursor line and the
 // task boxes' lines are converted through NotePageLines, with what the shown page was built from
@@ -122,6 +122,8 @@ class NoteWebView : public platform::web::WebView {
   std::optional<std::string> background_color();
 
   const std::optional<PageSource>& page_source() const { return page_source_; }
+  // The shown page now stands for this text of its note (a task box toggled on it in place).
+  void page_text_changed(std::string text);
   // The pending line (counted from 1 over the whole note) to show once the page has loaded.
   std::optional<int64_t> cursor_line_number() const { return cursor_line_number_; }
 

@@ -17,6 +17,7 @@
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
+#include "common/vezodazi_zazivu/helpers/FSEventsCollection.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
@@ -827,6 +828,9 @@ namespace {
 class ReadingPlace : public ContentAreaTest {
  protected:
   void SetUp() override {
+    // As in the application: a change on disk comes after a short latency, and the
+    // application's own writes do not come back as such changes.
+    FSEventsCollection::use_release_behaviour_for_testing(0.05);
     ContentAreaTest::SetUp();
     // A long note with task boxes far down.
     std::string text = "# Long\n\n";
@@ -882,15 +886,32 @@ TEST_F(ReadingPlace, TickingABoxFarDownKeepsThePageWhereItWas) {
   const double offset = scroll_to_the_box();
   ASSERT_GT(offset, 1000);
   const uint64_t load = view().current_load();
-  // The reader clicks the box on the page.
-  ASSERT_TRUE(page_flag("document.querySelector('input[type=checkbox]').click(); true"));
-  ASSERT_TRUE(t::run_until([&] { return t::read_file(long_path) != long_text; }, kPageLimit));
+  // The reader clicks the boxes on the page, one after the other.
   std::string ticked = long_text;
-  ticked.replace(ticked.find("- [ ] far task"), 14, "- [x] far task");
-  EXPECT_EQ(t::read_file(long_path), ticked);
-  // The page is built again from the file, and stands where the reader left it.
+  for (const std::string task : {"far task", "other task"}) {
+    SCOPED_TRACE(task);
+    const std::string before = t::read_file(long_path);
+    ASSERT_TRUE(
+        page_flag("Array.prototype.find.call(document.querySelectorAll('li'), "
+                  "function (li) { return li.textContent.indexOf('" +
+                  task + "') >= 0; }).querySelector('input').click(); true"));
+    ASSERT_TRUE(t::run_until([&] { return t::read_file(long_path) != before; }, kPageLimit));
+    ticked.replace(ticked.find("- [ ] " + task), 6, "- [x] ");
+    EXPECT_EQ(t::read_file(long_path), ticked);
+    // The box is ticked in place: the page stays where the reader left it.
+    QApplication::processEvents();
+    EXPECT_EQ(view().current_load(), load);
+    EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
+  }
+  EXPECT_EQ(page_number("document.querySelectorAll('input[type=checkbox]:checked').length"), 2);
+  // The title's date follows the file.
+  EXPECT_EQ(app.window_title().rfind("Long.md \xE2\x80\x94 ", 0), 0u) << app.window_title();
+
+  // Shown again after another note: built anew, at the same place.
+  select(note("B"));
+  select(note("Long"));
   ASSERT_TRUE(new_page_after(load));
-  EXPECT_TRUE(page_flag("document.querySelector('input[type=checkbox]').checked"));
+  EXPECT_EQ(page_number("document.querySelectorAll('input[type=checkbox]:checked').length"), 2);
   EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
 }
 
@@ -900,7 +921,9 @@ TEST_F(ReadingPlace, AnOutsideChangeOfTheShownNoteKeepsThePageWhereItWas) {
   const uint64_t load = view().current_load();
   std::string changed = long_text;
   changed.replace(changed.find("Paragraph 1 "), 12, "First paragraph, changed elsewhere, ");
+  // Another program writes the file, and the preview is told as the change monitor tells it.
   t::write_file(long_path, changed);
+  note("Long")->delete_rendered_cache_contents();
   App::notification_center().post("ContentChangedOnDisk", pf::Value(note("Long")));
   ASSERT_TRUE(new_page_after(load));
   EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
