@@ -196,7 +196,7 @@ TEST_F(SidebarTree, NamesTypedIntoTheFieldAreCheckedAgainstDiskAndIndex) {
   sidebar().reload_sidebar_data();
   struct Refusal {
     const char* typed;
-    const char* why;  // a part of the alert's explanation
+    const char* why;  // words the alert's explanation holds
   };
   for (const Refusal& r : {Refusal{"x.app", "leaves out"}, Refusal{".", "folder itself"},
                            Refusal{"..", "folder above"}, Refusal{".hidden", "dot"}}) {
