@@ -98,7 +98,7 @@ class MainController : public platform::appkit::SplitViewController {
                       platform::appkit::UserInterfaceItem& sender) override;
   bool validate_user_interface_item(platform::appkit::UserInterfaceItem& item) override;
 
-  // What the export and share commands were asked (their services come with the exports).
+  // What the share command was asked (its sharing service comes with the toolbar).
   struct ExportRequest {
     std::string kind;
     Concerns::NodePtr item;
@@ -115,8 +115,8 @@ class MainController : public platform::appkit::SplitViewController {
   // Saves a note under edit before another item is shown; false (and the sidebar back on the
   // note) when that save failed.
   bool leave_editor_for(const Concerns::NodePtr& item);
-  void export_clicked(const std::string& kind, platform::appkit::UserInterfaceItem* sender,
-                      const std::string& style = {});
+  // The window the export panels are sheets on: the main window.
+  const platform::appkit::Window* export_window() const;
 
   std::shared_ptr<SidebarController> sidebar_controller_;
   std::shared_ptr<ContentSplitController> content_controller_;

@@ -30,7 +30,6 @@
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/delegates/SidebarDataSource.h"
 #include "macos/app/helpers/NotePageLines.h"
-#include "macos/app/services/PrintDocumentService.h"
 #include "macos/app/views/MainWindow.h"
 #include "macos/app/views/MarkdownEditorTextView.h"
 #include "macos/app/views/NoteWebView.h"
@@ -553,15 +552,20 @@ TEST_F(ContentAreaTest, TheDividerPositionIsTheSecondPanesSavedWidth) {
 }
 
 TEST_F(ContentAreaTest, PrintIsForWhatIsShownWhileViewing) {
-  PrintDocumentService::clear_printed();
+  auto print_dialogs = [] {
+    size_t n = 0;
+    for (const auto& p : t::PanelRecorder::panels())
+      if (p.kind == pf::PanelKind::Print) ++n;
+    return n;
+  };
   content->print_document();
-  EXPECT_TRUE(PrintDocumentService::printed().empty()) << "nothing shown, nothing printed";
+  EXPECT_EQ(print_dialogs(), 0u) << "nothing shown, nothing printed";
   select(note("B"));
   content->print_document();
-  ASSERT_EQ(PrintDocumentService::printed().size(), 1u);
+  ASSERT_EQ(print_dialogs(), 1u);
   content->edit_or_save_menu();
   content->print_document();
-  EXPECT_EQ(PrintDocumentService::printed().size(), 1u);
+  EXPECT_EQ(print_dialogs(), 1u);
 }
 
 }  // namespace
