@@ -38,6 +38,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Application.h"
+#include "platform/foundation/Panels.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
 #include "tests/support/Support.h"
@@ -566,6 +567,26 @@ TEST_F(ContentAreaTest, PrintIsForWhatIsShownWhileViewing) {
   content->edit_or_save_menu();
   content->print_document();
   EXPECT_EQ(print_dialogs(), 1u);
+}
+
+TEST_F(ContentAreaTest, AnExportIsASheetOnTheMainWindowAndTakesTheNoteAsLastSaved) {
+  select(note("B"));
+  content->edit_or_save_menu();
+  type("unsaved words ");
+  ASSERT_TRUE(content->is_document_dirty());
+  const std::string path = t::fixture_folder("exported") + "/Bee.md";
+  const pf::Object* sheet_window = nullptr;
+  pf::Panels::set_interceptor([&](const pf::PanelRequest& request) {
+    sheet_window = request.window;
+    request.completion(t::PanelRecorder::response_for(request, t::PanelAnswer::choose(path)));
+  });
+  auto item = ak::MenuItem::make("Markdown...", "exportMarkdown:");
+  app.perform_action("exportMarkdown:", *item);
+  t::PanelRecorder::install();
+  EXPECT_EQ(sheet_window, static_cast<const pf::Object*>(&window()));
+  EXPECT_EQ(t::read_file(path), "# Bee\n\nbravo text\n");
+  EXPECT_TRUE(content->is_document_dirty()) << "the editor keeps its text";
+  content->cancel_editing_menu();
 }
 
 }  // namespace
