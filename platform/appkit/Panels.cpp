@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMimeDatabase>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 #include <utility>
@@ -78,10 +80,11 @@ void PDFPanel::begin_sheet_with_pdf_info(const std::shared_ptr<PDFInfo>& info, c
   pf::Panels::run(std::move(request));
 }
 
-void PrintPanel::run(const std::shared_ptr<const pf::PrintInfo>& info,
+void PrintPanel::run(const std::shared_ptr<const pf::PrintInfo>& info, const std::string& job_name,
                      std::function<void(std::shared_ptr<pf::PrintInfo>)> completion) {
   pf::PanelRequest request;
   request.kind = pf::PanelKind::Print;
+  request.name_field = job_name;
   request.print_info = info;
   request.completion = [completion = std::move(completion)](const pf::PanelResponse& response) {
     if (completion) completion(response.ok ? response.print_info : nullptr);
@@ -228,6 +231,28 @@ struct PaperControls {
   }
 };
 
+// "Export as …", by the kind of file the panel makes.
+QString default_title(const pf::PanelRequest& request) {
+  static const std::pair<const char*, const char*> kKinds[] = {
+      {"html", "HTML"}, {"md", "Markdown"}, {"mhtml", "Web Archive"}, {"pdf", "PDF"}};
+  if (request.allowed_file_types.empty()) return QStringLiteral("Save");
+  const std::string& type = request.allowed_file_types.front();
+  for (const auto& [ext, name] : kKinds)
+    if (type == ext) return QStringLiteral("Export as %1").arg(QLatin1String(name));
+  return QStringLiteral("Export as %1").arg(QString::fromStdString(type).toUpper());
+}
+
+// Once shown, the name field has the name selected without its extension, so that typing
+// replaces the name and keeps the type.
+void select_name_part(QFileDialog& dialog, const QString& name) {
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    QPointer<QLineEdit> guarded(field);
+    QTimer::singleShot(0, field, [guarded, length = static_cast<int>(name.size())] {
+      if (guarded && guarded->text().size() > length) guarded->setSelection(0, length);
+    });
+  }
+}
+
 void show_file_panel(const pf::PanelRequest& request) {
   const QString extension = request.allowed_file_types.empty()
                                 ? QString()
@@ -239,10 +264,8 @@ void show_file_panel(const pf::PanelRequest& request) {
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setWindowTitle(request.title.empty()
-                             ? (request.kind == pf::PanelKind::PDF ? QStringLiteral("Export as PDF")
-                                                                   : QStringLiteral("Export"))
-                             : QString::fromStdString(request.title));
+  dialog->setWindowTitle(request.title.empty() ? default_title(request)
+                                               : QString::fromStdString(request.title));
   if (!request.prompt.empty())
     dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(request.prompt));
   QStringList filters;
@@ -263,8 +286,8 @@ void show_file_panel(const pf::PanelRequest& request) {
   if (request.kind == pf::PanelKind::PDF) controls->add_to(*dialog, request);
 
   // A dialog ended twice (rejected again after it was answered) answers once.
-  auto completion = std::make_shared<std::function<void(const pf::PanelResponse&)>>(
-      request.completion);
+  auto completion =
+      std::make_shared<std::function<void(const pf::PanelResponse&)>>(request.completion);
   QObject::connect(dialog, &QDialog::finished, dialog, [dialog, controls, completion](int result) {
     if (!*completion) return;
     const auto answer = std::exchange(*completion, nullptr);
@@ -284,20 +307,24 @@ void show_file_panel(const pf::PanelRequest& request) {
   });
   dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   dialog->open();
+  if (!request.name_field.empty())
+    select_name_part(*dialog, QString::fromStdString(request.name_field));
 }
 
 void show_print_dialog(const pf::PanelRequest& request) {
   const pf::PrintInfo start = request.print_info ? *request.print_info : pf::PrintInfo();
   auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
   set_up_printer(*printer, start.settings());
+  // The job's name, which the dialog also proposes for a file to print into.
+  if (!request.name_field.empty()) printer->setDocName(QString::fromStdString(request.name_field));
   QWidget* parent = QApplication::activeWindow();
   auto* dialog = new QPrintDialog(printer.get(), parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                      QAbstractPrintDialog::PrintCollateCopies |
                      QAbstractPrintDialog::PrintShowPageSize);
-  auto completion = std::make_shared<std::function<void(const pf::PanelResponse&)>>(
-      request.completion);
+  auto completion =
+      std::make_shared<std::function<void(const pf::PanelResponse&)>>(request.completion);
   QObject::connect(dialog, &QDialog::finished, dialog, [printer, start, completion](int result) {
     if (!*completion) return;
     const auto answer = std::exchange(*completion, nullptr);

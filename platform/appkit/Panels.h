@@ -103,9 +103,10 @@ class PDFPanel {
 
 class PrintPanel {
  public:
-  // Shows the print dialog on the print information (which it leaves alone) and returns at once;
-  // the completion gets the job's print information as chosen, or nothing when cancelled.
-  static void run(const std::shared_ptr<const pf::PrintInfo>& info,
+  // Shows the print dialog on the print information (which it leaves alone) for a job of that
+  // name and returns at once; the completion gets the job's print information as chosen, or
+  // nothing when cancelled.
+  static void run(const std::shared_ptr<const pf::PrintInfo>& info, const std::string& job_name,
                   std::function<void(std::shared_ptr<pf::PrintInfo>)> completion);
 };
 

@@ -37,7 +37,8 @@ struct PanelRequest {
   PanelKind kind = PanelKind::Save;
   // Modal to this window (the view layer's window object); none: to the application.
   const Object* window = nullptr;
-  // Save and PDF panels: the proposed name (without extension), the allowed file types
+  // Save and PDF panels: the proposed name (without extension; the print panel: the job's name),
+  // the allowed file types
   // (extensions without the dot; the first is the one added), the folder to start in (none: the
   // panel's own choice) and the texts (empty: the panel's own).
   std::string name_field;

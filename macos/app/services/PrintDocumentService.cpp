@@ -54,19 +54,22 @@ std::shared_ptr<pf::PrintInfo> PrintDocumentService::execute() {
     ExportSupport::report_print_failure(export_note_, reason);
     return info;
   }
-  ak::PrintPanel::run(info, [item = export_note_, view, info](std::shared_ptr<pf::PrintInfo> job) {
-    if (job) {
-      // What a user expects the next print to start from; the rest was for this job.
-      auto& shared = info->settings();
-      const auto& chosen = job->settings();
-      shared.paper_name = chosen.paper_name;
-      shared.paper_size = chosen.paper_size;
-      shared.orientation = chosen.orientation;
-      if (chosen.job_disposition != pf::PrintInfo::kSaveJob)
-        shared.printer_name = chosen.printer_name;
-    }
-    Preferences::set_print_settings(info);
-    if (job) run_job(item, *view, *job);
-  });
+  const std::string name = export_note_->name().value_or("");
+  ak::PrintPanel::run(info, name,
+                      [item = export_note_, view, info](std::shared_ptr<pf::PrintInfo> job) {
+                        if (job) {
+                          // What a user expects the next print to start from; the rest was for this
+                          // job.
+                          auto& shared = info->settings();
+                          const auto& chosen = job->settings();
+                          shared.paper_name = chosen.paper_name;
+                          shared.paper_size = chosen.paper_size;
+                          shared.orientation = chosen.orientation;
+                          if (chosen.job_disposition != pf::PrintInfo::kSaveJob)
+                            shared.printer_name = chosen.printer_name;
+                        }
+                        Preferences::set_print_settings(info);
+                        if (job) run_job(item, *view, *job);
+                      });
   return info;
 }

@@ -523,6 +523,7 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   auto panels = PanelRecorder::panels();
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_EQ(panels[0].kind, pf::PanelKind::Print);
+  EXPECT_EQ(panels[0].name_field, "Plan") << "the job's name";
   ASSERT_TRUE(panels[0].print_info);
   EXPECT_EQ(panels[0].print_info->settings().top_margin, 25);
   auto stored = Preferences::print_settings();

@@ -196,6 +196,7 @@ TEST_F(RealPanels, TheSavePanelProposesTheNameAndAddsItsExtension) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->selectedFiles().value(0), QString::fromStdString(folder + "/Plan.html"));
     EXPECT_TRUE(dialog->nameFilters().value(0).contains("*.html"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export as HTML"));
     if (c.typed.isEmpty())
       accept(*dialog);
     else
@@ -233,6 +234,7 @@ TEST_F(RealPanels, ThePdfPanelShowsAndAnswersPaperAndOrientation) {
   QFileDialog* dialog = open_dialog();
   ASSERT_TRUE(dialog);
   dialog->setDirectory(QString::fromStdString(folder));
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export as PDF"));
   const auto boxes = dialog->findChildren<QComboBox*>();
   QComboBox *paper = nullptr, *orientation = nullptr;
   for (QComboBox* box : boxes) {
