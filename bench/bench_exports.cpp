@@ -21,6 +21,7 @@
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
+#include "platform/web/WebView.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ struct Exports {
   std::shared_ptr<Note> note;
   std::string out;
   int alerts = 0;
+  std::string last_alert;
 
   Exports() {
+    platform::web::WebView::set_load_wait_limit_for_testing(300);
     const std::string& h = home.path();
     Database::load_or_create("bench-exports");
     std::filesystem::create_directories(h + "/Library");
@@ -47,8 +50,9 @@ struct Exports {
     note = Note::create_item(pf::Dictionary{{"name", "Big"}, {"parent", pf::Value(root)}});
     if (!note->set_content(bench_corpus::markdown_note(1 << 20)))
       throw std::runtime_error("note not written");
-    pf::Alerts::set_interceptor([this](const pf::AlertRequest&) {
+    pf::Alerts::set_interceptor([this](const pf::AlertRequest& alert) {
       ++alerts;
+      last_alert = alert.message + ": " + alert.informative;
       return 0;
     });
   }
@@ -82,6 +86,7 @@ void time_export(benchmark::State& state, const std::string& file) {
   const std::string path = e.out + "/" + file;
   e.answer_with(path);
   std::make_shared<Service>(e.note, nullptr)->execute();  // the engine's first start
+  e.alerts = 0;
   for (auto _ : state) {
     e.fresh_page();
     std::filesystem::remove(path);
@@ -89,8 +94,11 @@ void time_export(benchmark::State& state, const std::string& file) {
     std::make_shared<Service>(e.note, nullptr)->execute();
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (e.alerts > 0 || !std::filesystem::exists(path))
-      return state.SkipWithError("the export failed");
+    if (e.alerts > 0 || !std::filesystem::exists(path)) {
+      static std::string error;
+      error = "the export failed: " + e.last_alert;
+      return state.SkipWithError(error.c_str());
+    }
   }
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
   state.SetLabel("1 MB note");

@@ -141,12 +141,22 @@ class NewFileDialog : public QFileDialog {
     if (!extension_.isEmpty() && !chosen.fileName().endsWith("." + extension_, Qt::CaseInsensitive))
       path += "." + extension_;
     if (QFileInfo::exists(path)) {
-      const auto answer = QMessageBox::warning(
-          this, windowTitle(),
+      // Asked without a nested event loop, so that both dialogs keep drawing meanwhile.
+      auto* box = new QMessageBox(
+          QMessageBox::Warning, windowTitle(),
           QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?")
               .arg(QFileInfo(path).fileName()),
-          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-      if (answer != QMessageBox::Yes) return;
+          QMessageBox::Yes | QMessageBox::No, this);
+      box->setDefaultButton(QMessageBox::No);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->setWindowModality(Qt::WindowModal);
+      QObject::connect(box, &QMessageBox::finished, this, [this, path](int answer) {
+        if (answer != QMessageBox::Yes) return;
+        chosen_ = path;
+        QDialog::accept();
+      });
+      box->open();
+      return;
     }
     chosen_ = path;
     QDialog::accept();
