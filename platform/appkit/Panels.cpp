@@ -241,6 +241,24 @@ struct PaperControls {
   }
 };
 
+// Answers the request through its completion when the dialog ends, with the response made from
+// its result: once, even when the dialog is ended again after it was answered.
+void answer_when_finished(QDialog& dialog, std::function<void(const pf::PanelResponse&)> completion,
+                          std::function<pf::PanelResponse(int)> respond) {
+  auto pending =
+      std::make_shared<std::function<void(const pf::PanelResponse&)>>(std::move(completion));
+  QObject::connect(&dialog, &QDialog::finished, &dialog,
+                   [pending, respond = std::move(respond)](int result) {
+                     if (!*pending) return;
+                     const auto answer = std::exchange(*pending, nullptr);
+                     try {
+                       answer(respond(result));
+                     } catch (const std::exception& e) {
+                       pf::Log::nslog(std::string("A panel's completion failed: ") + e.what());
+                     }
+                   });
+}
+
 // "Export as …", by the kind of file the panel makes.
 QString default_title(const pf::PanelRequest& request) {
   static const std::pair<const char*, const char*> kKinds[] = {
@@ -295,12 +313,7 @@ void show_file_panel(const pf::PanelRequest& request) {
   auto controls = std::make_shared<PaperControls>();
   if (request.kind == pf::PanelKind::PDF) controls->add_to(*dialog, request);
 
-  // A dialog ended twice (rejected again after it was answered) answers once.
-  auto completion =
-      std::make_shared<std::function<void(const pf::PanelResponse&)>>(request.completion);
-  QObject::connect(dialog, &QDialog::finished, dialog, [dialog, controls, completion](int result) {
-    if (!*completion) return;
-    const auto answer = std::exchange(*completion, nullptr);
+  answer_when_finished(*dialog, request.completion, [dialog, controls](int result) {
     pf::PanelResponse response;
     if (result == QDialog::Accepted && !dialog->chosen_path().isEmpty()) {
       response.ok = true;
@@ -309,11 +322,7 @@ void show_file_panel(const pf::PanelRequest& request) {
       last_folder() = QFileInfo(path).absolutePath();
       controls->read_into(response);
     }
-    try {
-      answer(response);
-    } catch (const std::exception& e) {
-      pf::Log::nslog(std::string("A panel's completion failed: ") + e.what());
-    }
+    return response;
   });
   dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   dialog->open();
@@ -333,22 +342,14 @@ void show_print_dialog(const pf::PanelRequest& request) {
   dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                      QAbstractPrintDialog::PrintCollateCopies |
                      QAbstractPrintDialog::PrintShowPageSize);
-  auto completion =
-      std::make_shared<std::function<void(const pf::PanelResponse&)>>(request.completion);
-  QObject::connect(dialog, &QDialog::finished, dialog, [printer, start, completion](int result) {
-    if (!*completion) return;
-    const auto answer = std::exchange(*completion, nullptr);
+  answer_when_finished(*dialog, request.completion, [printer, start](int result) {
     pf::PanelResponse response;
     if (result == QDialog::Accepted) {
       response.ok = true;
       response.print_info = start.copy();
       read_printer(*printer, response.print_info->settings());
     }
-    try {
-      answer(response);
-    } catch (const std::exception& e) {
-      pf::Log::nslog(std::string("A panel's completion failed: ") + e.what());
-    }
+    return response;
   });
   // Application-modal, never a sheet: the print dialog is not tied to the main window.
   dialog->setWindowModality(Qt::ApplicationModal);

@@ -4,9 +4,7 @@
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/services/ExportSupport.h"
-#include "platform/appkit/Panels.h"
 
-namespace ak = platform::appkit;
 namespace pf = platform::foundation;
 
 std::optional<std::string> ExportMarkdownService::source_path(std::string& reason) const {
@@ -39,14 +37,9 @@ void ExportMarkdownService::execute() {
       delegate->show_alert("Could not export \u201c" + name + "\u201d as Markdown", reason);
     return;
   }
-  auto panel = ak::SavePanel::save_panel();
-  panel->set_name_field_string_value(export_note_->name().value_or(""));
-  panel->set_allowed_file_types({"md"});
-  if (auto* delegate = App::delegate()) delegate->set_operate_modally(true);
-  panel->begin_sheet_modal_for_window(window_, [self = shared_from_this(), panel](int result) {
-    if (auto* delegate = App::delegate()) delegate->set_operate_modally(false);
-    if (result == ak::kOKButton && panel->url()) self->export_to(*panel->url());
-  });
+  ExportSupport::run_save_panel(
+      export_note_, window_, "md",
+      [self = shared_from_this()](const std::string& path) { self->export_to(path); });
 }
 
 void ExportMarkdownService::export_to(const std::string& path) {

@@ -4,6 +4,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/services/GeneratePDFViewService.h"
 #include "macos/app/views/NoteLegacyWebView.h"
+#include "platform/appkit/Panels.h"
 
 namespace ExportSupport {
 
@@ -19,6 +20,19 @@ void show(const std::string& message, const std::string& informative) {
 }
 
 }  // namespace
+
+void run_save_panel(const Concerns::NodePtr& item, const platform::appkit::Window* window,
+                    const std::string& file_type, std::function<void(const std::string&)> write) {
+  namespace ak = platform::appkit;
+  auto panel = ak::SavePanel::save_panel();
+  panel->set_name_field_string_value(item ? item->name().value_or("") : "");
+  panel->set_allowed_file_types({file_type});
+  if (auto* delegate = App::delegate()) delegate->set_operate_modally(true);
+  panel->begin_sheet_modal_for_window(window, [panel, write = std::move(write)](int result) {
+    if (auto* delegate = App::delegate()) delegate->set_operate_modally(false);
+    if (result == ak::kOKButton && panel->url()) write(*panel->url());
+  });
+}
 
 void report_export_failure(const std::string& path, const std::string& reason) {
   show("Could not export \u201c" + file_name(path) + "\u201d",

@@ -3,6 +3,7 @@
 // failed or never finished), writing an export over its file without ever leaving it half
 // written, and telling the user when either went wrong. Success shows nothing.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,7 +13,17 @@
 
 class NoteLegacyWebView;
 
+namespace platform::appkit {
+class Window;
+}
+
 namespace ExportSupport {
+
+// Shows the save panel of an export of the item (its name proposed, the one file type) as a
+// sheet on the window, the application delegate operating modally while it is up; `write` gets
+// the file chosen, nothing happens on Cancel.
+void run_save_panel(const Concerns::NodePtr& item, const platform::appkit::Window* window,
+                    const std::string& file_type, std::function<void(const std::string&)> write);
 
 // The alert of an export to the file at `path` that did not happen, with the reason.
 void report_export_failure(const std::string& path, const std::string& reason);
