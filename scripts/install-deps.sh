@@ -22,7 +22,9 @@ need_cmd xvfb-run xvfb
 need_cmd xauth xauth
 need_cmd xdg-open xdg-utils
 need_cmd dbus-daemon dbus-daemon
+need_cmd pdftotext poppler-utils
 need_file "/usr/lib/*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" qt6-base-dev
+need_file "/usr/lib/*/cmake/Qt6PrintSupport/Qt6PrintSupportConfig.cmake" qt6-base-dev
 need_file "/usr/lib/qt6/libexec/moc" qt6-base-dev-tools
 need_file "/usr/lib/*/cmake/Qt6WebEngineWidgets/Qt6WebEngineWidgetsConfig.cmake" qt6-webengine-dev
 need_file "/usr/lib/*/cmake/Qt6WebChannel/Qt6WebChannelConfig.cmake" qt6-webchannel-dev

@@ -11,6 +11,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/delegates/AppDelegate.h"
 #include "platform/appkit/AlertPresenter.h"
+#include "platform/appkit/Panels.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Dispatch.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   pf::Application application;
   radodora_register_linked_libraries();
   platform::appkit::install_alert_presenter();
+  platform::appkit::install_panel_presenter();
   pf::Signals::quit_on_termination_signals();
 
   AppDelegate delegate;

@@ -14,6 +14,15 @@ std::optional<std::string> FileTypes::mime_type_of_file(const std::string& path)
   return type.name().toStdString();
 }
 
+std::optional<std::string> FileTypes::mime_type_of_content(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  const QMimeType type =
+      QMimeDatabase().mimeTypeForFile(QString::fromStdString(path), QMimeDatabase::MatchContent);
+  if (!type.isValid() || type.name().startsWith("inode/")) return std::nullopt;
+  return type.name().toStdString();
+}
+
 std::optional<std::string> FileTypes::mime_type_for_extension(std::string_view extension) {
   if (extension.empty()) return std::nullopt;
   const QString name =

@@ -45,6 +45,12 @@ PrintInfo::PrintInfo() {
   settings_.paper_size = paper.size;
 }
 
+Size PrintInfo::oriented_paper_size() const {
+  const Size& paper = settings_.paper_size;
+  if (settings_.orientation == Orientation::Landscape) return Size{paper.height, paper.width};
+  return paper;
+}
+
 std::shared_ptr<PrintInfo> PrintInfo::shared() {
   std::lock_guard lock(g_mutex);
   if (!g_shared) g_shared = std::make_shared<PrintInfo>();

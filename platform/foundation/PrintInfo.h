@@ -26,10 +26,17 @@ class PrintInfo : public Coding {
   static constexpr const char* kArchiveClassName = "PrintInfo";
   static constexpr const char* kSpoolJob = "NSPrintSpoolJob";
   static constexpr const char* kSaveJob = "NSPrintSaveJob";
+  // Job settings, as the platform names them.
+  static constexpr const char* kSavePath = "NSSavePath";        // text: the file of a save job
+  static constexpr const char* kCopies = "NSCopies";            // integer
+  static constexpr const char* kMustCollate = "NSMustCollate";  // boolean
+  static constexpr const char* kAllPages = "NSAllPages";        // boolean
+  static constexpr const char* kFirstPage = "NSFirstPage";      // integer, from 1
+  static constexpr const char* kLastPage = "NSLastPage";        // integer, from 1
 
   struct Settings {
     std::string paper_name;  // "iso-a4", "na-letter", or empty for a custom size
-    Size paper_size;         // points
+    Size paper_size;         // points: the sheet as named (A4 595 by 842 whichever way it lies)
     Orientation orientation = Orientation::Portrait;
     double left_margin = 72, right_margin = 72, top_margin = 90, bottom_margin = 90;
     double scaling_factor = 1.0;
@@ -50,6 +57,8 @@ class PrintInfo : public Coding {
   Settings& settings() { return settings_; }
   const Settings& settings() const { return settings_; }
   std::shared_ptr<PrintInfo> copy() const { return std::make_shared<PrintInfo>(settings_); }
+  // The paper as the page lies on it: width and height swapped in landscape.
+  Size oriented_paper_size() const;
 
   // The application's shared print information (made with the defaults on first use).
   static std::shared_ptr<PrintInfo> shared();

@@ -6,13 +6,19 @@
 #include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenu>
+#include <QPageRanges>
 #include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWebChannel>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -20,7 +26,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/appkit/PrintSetup.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrintInfo.h"
 #include "platform/web/PageServer.h"
 #include "platform/web/PageText.h"
 #include "platform/web/Schemes.h"
@@ -50,6 +58,37 @@ void guarded(const char* what, F&& f) {
     logger().error(std::string(what) + " failed");
   }
 }
+
+// A wait that a callback of the engine ends: the event loop runs without user input (which stays
+// queued) until `end` is called or the limit has passed. Shared with the callback, which may come
+// after the wait gave up.
+class CallbackWait {
+ public:
+  void end() {
+    ended_ = true;
+    if (loop_) loop_->quit();
+  }
+  // Whether it ended in time.
+  bool run(double limit_seconds) {
+    QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
+    while (!ended_) {
+      if (deadline.hasExpired()) return false;
+      QEventLoop loop;
+      loop_ = &loop;
+      QTimer timer;
+      timer.setSingleShot(true);
+      QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+      timer.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+      loop.exec(QEventLoop::ExcludeUserInputEvents);
+      loop_ = nullptr;
+    }
+    return true;
+  }
+
+ private:
+  bool ended_ = false;
+  QPointer<QEventLoop> loop_;
+};
 
 NavigationType navigation_type(QWebEnginePage::NavigationType type) {
   switch (type) {
@@ -578,6 +617,146 @@ LoadOutcome WebView::wait_for_load(std::optional<double> limit_seconds) {
     std::erase_if(state->waits, [&](const QPointer<QEventLoop>& l) { return l == &loop || !l; });
   }
   return state->outcome.value_or(LoadOutcome::Finished);
+}
+
+namespace {
+
+constexpr const char* kNotLoaded = "The page has not finished loading.";
+
+bool has_loaded_page(const WebView::State& state) {
+  return state.current != 0 && !state.loading && state.outcome == LoadOutcome::Finished;
+}
+
+}  // namespace
+
+PageOutput WebView::pdf_data(const pf::PrintInfo& info, std::optional<double> limit_seconds) {
+  PageOutput out;
+  if (!has_loaded_page(*state_)) {
+    out.error = kNotLoaded;
+    return out;
+  }
+  QPageRanges ranges;
+  if (const auto range = ak::page_range(info.settings()))
+    ranges.addRange(range->first, range->second);
+  auto wait = std::make_shared<CallbackWait>();
+  auto bytes = std::make_shared<QByteArray>();
+  state_->page->printToPdf(
+      [wait, bytes](const QByteArray& data) {
+        *bytes = data;
+        wait->end();
+      },
+      ak::page_layout(info.settings()), ranges);
+  if (!wait->run(limit_seconds.value_or(kDefaultOutputWaitSeconds))) {
+    out.error = "The web engine did not finish the PDF in time.";
+  } else if (bytes->isEmpty()) {
+    out.error = "The web engine could not make a PDF of the page.";
+  } else {
+    out.ok = true;
+    out.bytes = bytes->toStdString();
+  }
+  return out;
+}
+
+PageOutput WebView::web_archive(std::optional<double> limit_seconds) {
+  PageOutput out;
+  if (!has_loaded_page(*state_)) {
+    out.error = kNotLoaded;
+    return out;
+  }
+  // The engine saves archives only into files: one of our own, read back and removed.
+  QTemporaryDir folder;
+  if (!folder.isValid()) {
+    out.error = "No temporary folder for the archive: " + folder.errorString().toStdString();
+    return out;
+  }
+  const QString path = folder.filePath(QStringLiteral("page.mhtml"));
+  struct Result {
+    bool finished = false;
+    QWebEngineDownloadRequest::DownloadState state = QWebEngineDownloadRequest::DownloadRequested;
+    std::string reason;
+  };
+  auto wait = std::make_shared<CallbackWait>();
+  auto result = std::make_shared<Result>();
+  QPointer<QWebEnginePage> page = state_->page;
+  const QMetaObject::Connection requested = QObject::connect(
+      page->profile(), &QWebEngineProfile::downloadRequested, page,
+      [page, wait, result](QWebEngineDownloadRequest* download) {
+        if (!page || download->page() != page || !download->isSavePageDownload()) return;
+        if (download->state() == QWebEngineDownloadRequest::DownloadRequested) download->accept();
+        auto check = [download, wait, result] {
+          if (!download->isFinished() || result->finished) return;
+          result->finished = true;
+          result->state = download->state();
+          result->reason = download->interruptReasonString().toStdString();
+          wait->end();
+        };
+        QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download, check);
+        check();
+      });
+  page->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+  const bool in_time = wait->run(limit_seconds.value_or(kDefaultOutputWaitSeconds));
+  QObject::disconnect(requested);
+  if (!in_time) {
+    out.error = "The web engine did not finish the archive in time.";
+    return out;
+  }
+  if (result->state != QWebEngineDownloadRequest::DownloadCompleted) {
+    out.error = "The web engine could not archive the page" +
+                (result->reason.empty() ? std::string(".") : ": " + result->reason);
+    return out;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    out.error = "The archive could not be read back: " + file.errorString().toStdString();
+    return out;
+  }
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) {
+    out.error = "The web engine made an empty archive.";
+    return out;
+  }
+  out.ok = true;
+  out.bytes = bytes.toStdString();
+  return out;
+}
+
+PageOutput WebView::print(const pf::PrintInfo& info, std::optional<double> limit_seconds) {
+  PageOutput out;
+  if (!has_loaded_page(*state_)) {
+    out.error = kNotLoaded;
+    return out;
+  }
+  if (info.settings().job_disposition == pf::PrintInfo::kSaveJob) {
+    out.error = "A job that saves a file goes to no printer.";
+    return out;
+  }
+  // The printer is the engine's until it reports the end, which may come after the wait.
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  ak::set_up_printer(*printer, info.settings());
+  if (!printer->isValid()) {
+    out.error = "No printer is available.";
+    return out;
+  }
+  auto wait = std::make_shared<CallbackWait>();
+  auto success = std::make_shared<bool>(false);
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(state_->view, &QWebEngineView::printFinished, state_->view,
+                                 [wait, success, printer, connection](bool ok) {
+                                   *success = ok;
+                                   wait->end();
+                                   QObject::disconnect(*connection);
+                                 });
+  state_->view->print(printer.get());
+  if (!wait->run(limit_seconds.value_or(kDefaultOutputWaitSeconds))) {
+    out.error = "The printer did not take the job in time.";
+  } else if (!*success) {
+    const std::string name = printer->printerName().toStdString();
+    out.error = name.empty() ? std::string("The printer did not take the job.")
+                             : "The printer \u201c" + name + "\u201d did not take the job.";
+  } else {
+    out.ok = true;
+  }
+  return out;
 }
 
 double WebView::load_wait_limit() {

@@ -42,6 +42,10 @@
 
 class QWebEngineView;
 
+namespace platform::foundation {
+class PrintInfo;
+}
+
 namespace platform::web {
 
 namespace ak = platform::appkit;
@@ -81,6 +85,14 @@ struct LoadEvent {
 
 // How waiting for a load ended.
 enum class LoadOutcome { Finished, Failed, TimedOut };
+
+// What the loaded page gave when it was turned into a PDF, a web archive or a print job: its
+// bytes (a PDF, an MHTML archive; nothing for a print job), or why not.
+struct PageOutput {
+  bool ok = false;
+  std::string bytes;
+  std::string error;
+};
 
 // Context-menu items by the platform's tags.
 namespace menu_tag {
@@ -138,6 +150,24 @@ class WebView : public ak::View {
   static double load_wait_limit();
   // Tests: that limit (nothing: back to the default).
   static void set_load_wait_limit_for_testing(std::optional<double> seconds);
+
+  // ---- Output of the loaded page ----
+  // Each waits (the event loop running without user input) until the engine has answered or the
+  // limit has passed, and answers the outcome; nothing is written anywhere.
+  //
+  // The page paginated as PDF on the print information's paper, orientation and margins (its
+  // pages only, when the job settings name a range). The engine lays the page out anew at the
+  // printable width for this.
+  PageOutput pdf_data(const platform::foundation::PrintInfo& info,
+                      std::optional<double> limit_seconds = std::nullopt);
+  // The page as a web archive (MHTML): the page and what it loaded from the page server.
+  PageOutput web_archive(std::optional<double> limit_seconds = std::nullopt);
+  // The page printed on the printer that the print information names (the default printer
+  // when it names none or one that is gone), with its paper, orientation, margins, copies and
+  // pages. A save job is no printer's: ask `pdf_data` for its file's bytes instead.
+  PageOutput print(const platform::foundation::PrintInfo& info,
+                   std::optional<double> limit_seconds = std::nullopt);
+  static constexpr double kDefaultOutputWaitSeconds = 120;
 
   // ---- Handlers ----
   void set_navigation_handler(std::function<NavigationPolicy(const NavigationAction&)> handler);

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Panels.h"
 
 namespace radodora::testing {
 
@@ -77,6 +79,57 @@ class AlertRecorder {
   static void hold_sheets(bool hold);
   static size_t pending_sheets();
   static bool answer_sheet(int button_index);
+};
+
+// How the harness answers a file or print panel.
+struct PanelAnswer {
+  bool ok = false;  // false: Cancel
+  // The files chosen. For the print dialog a file makes the printer a PDF-file printer writing
+  // there; without one the job goes to the printer the dialog opened with.
+  std::vector<std::string> paths;
+  // PDF panel and print dialog: the paper and orientation chosen (none: as the panel opened).
+  std::optional<std::string> paper_name;
+  std::optional<platform::foundation::Size> paper_size;
+  std::optional<int> orientation;
+
+  static PanelAnswer cancel() { return {}; }
+  static PanelAnswer choose(std::string path) {
+    PanelAnswer a;
+    a.ok = true;
+    a.paths.push_back(std::move(path));
+    return a;
+  }
+  PanelAnswer& with_paper(std::optional<std::string> name, platform::foundation::Size size) {
+    paper_name = std::move(name);
+    paper_size = size;
+    return *this;
+  }
+  PanelAnswer& with_orientation(int value) {
+    orientation = value;
+    return *this;
+  }
+};
+
+// File and print panels answered by the harness instead of a dialog (Cancel, unless told
+// otherwise). Every panel is recorded; it is answered at once, on the calling thread, unless
+// panels are held: held ones wait for `answer_panel`, which answers the oldest.
+class PanelRecorder {
+ public:
+  // The panels asked for so far in this fixture (their completions left out).
+  static std::vector<platform::foundation::PanelRequest> panels();
+  static void clear();
+  // How every panel is answered from now on.
+  static void set_answer(PanelAnswer answer);
+  static void hold_panels(bool hold);
+  static size_t pending_panels();
+  // Answers the oldest held panel; false when none waits.
+  static bool answer_panel(const PanelAnswer& answer);
+  // Makes the recorder answer every panel again (the test main does it once; a test that shows
+  // the real dialogs for a while calls it afterwards).
+  static void install();
+  // The response a panel gets for the answer.
+  static platform::foundation::PanelResponse response_for(
+      const platform::foundation::PanelRequest& request, const PanelAnswer& answer);
 };
 
 // URLs that would have been opened in other programs.

@@ -14,6 +14,8 @@
 
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Panels.h"
+#include "platform/foundation/PrintInfo.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/TestHooks.h"
@@ -35,6 +37,10 @@ int g_answer = 0;
 bool g_hold_sheets = false;
 std::vector<std::function<void(int)>> g_pending_sheets;
 std::vector<std::string> g_urls;
+std::vector<pf::PanelRequest> g_panels;
+PanelAnswer g_panel_answer;
+bool g_hold_panels = false;
+std::vector<pf::PanelRequest> g_pending_panels;
 
 void set_home(const std::string& home) {
   const std::string dirs[] = {home, home + "/.config", home + "/.local/share", home + "/.cache",
@@ -61,6 +67,7 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
     set_home(g_root + "/" + safe_name(suite.name()));
     pf::TestHooks::run_fixture_resets();
     AlertRecorder::clear();
+    PanelRecorder::clear();
   }
 };
 
@@ -100,6 +107,95 @@ void AlertRecorder::set_answer(int index) {
   std::lock_guard lock(g_mutex);
   g_answer = index;
 }
+std::vector<pf::PanelRequest> PanelRecorder::panels() {
+  std::lock_guard lock(g_mutex);
+  return g_panels;
+}
+void PanelRecorder::clear() {
+  // What the held panels keep alive goes outside the lock.
+  std::vector<pf::PanelRequest> gone, pending;
+  std::lock_guard lock(g_mutex);
+  gone.swap(g_panels);
+  pending.swap(g_pending_panels);
+  g_panel_answer = PanelAnswer::cancel();
+  g_hold_panels = false;
+}
+void PanelRecorder::set_answer(PanelAnswer answer) {
+  std::lock_guard lock(g_mutex);
+  g_panel_answer = std::move(answer);
+}
+void PanelRecorder::hold_panels(bool hold) {
+  std::lock_guard lock(g_mutex);
+  g_hold_panels = hold;
+}
+size_t PanelRecorder::pending_panels() {
+  std::lock_guard lock(g_mutex);
+  return g_pending_panels.size();
+}
+bool PanelRecorder::answer_panel(const PanelAnswer& answer) {
+  pf::PanelRequest request;
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_pending_panels.empty()) return false;
+    request = std::move(g_pending_panels.front());
+    g_pending_panels.erase(g_pending_panels.begin());
+  }
+  if (request.completion) request.completion(response_for(request, answer));
+  return true;
+}
+
+void PanelRecorder::install() {
+  pf::Panels::set_interceptor([](const pf::PanelRequest& r) {
+    PanelAnswer answer;
+    {
+      std::lock_guard lock(g_mutex);
+      g_panels.push_back(r);
+      g_panels.back().completion = nullptr;
+      g_panels.back().window = nullptr;
+      if (g_hold_panels) {
+        g_pending_panels.push_back(r);
+        return;
+      }
+      answer = g_panel_answer;
+    }
+    if (r.completion) r.completion(response_for(r, answer));
+  });
+}
+
+pf::PanelResponse PanelRecorder::response_for(const pf::PanelRequest& request,
+                                              const PanelAnswer& answer) {
+  pf::PanelResponse response;
+  if (!answer.ok) return response;
+  response.ok = true;
+  response.paths = answer.paths;
+  switch (request.kind) {
+    case pf::PanelKind::Save:
+      break;
+    case pf::PanelKind::PDF:
+      response.paper_size = answer.paper_size ? answer.paper_size : request.paper_size;
+      response.orientation = answer.orientation ? answer.orientation : request.orientation;
+      break;
+    case pf::PanelKind::Print: {
+      response.print_info = request.print_info ? request.print_info->copy()
+                                               : std::make_shared<pf::PrintInfo>();
+      auto& s = response.print_info->settings();
+      if (answer.paper_size) {
+        s.paper_size = *answer.paper_size;
+        s.paper_name = answer.paper_name.value_or("");
+      }
+      if (answer.orientation)
+        s.orientation = *answer.orientation == 1 ? pf::PrintInfo::Orientation::Landscape
+                                                 : pf::PrintInfo::Orientation::Portrait;
+      if (!answer.paths.empty()) {
+        s.job_disposition = pf::PrintInfo::kSaveJob;
+        s.job_settings.set(pf::PrintInfo::kSavePath, pf::Value(answer.paths.front()));
+      }
+      break;
+    }
+  }
+  return response;
+}
+
 std::vector<std::string> opened_urls() {
   std::lock_guard lock(g_mutex);
   return g_urls;
@@ -139,6 +235,7 @@ int run_test_main(int argc, char** argv,
     r.completion(answer);
     return -1;
   });
+  PanelRecorder::install();
   pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
     std::lock_guard lock(g_mutex);
     g_urls.push_back(url.absolute_string());
@@ -148,6 +245,8 @@ int run_test_main(int argc, char** argv,
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FixtureHomes);
   int rc = RUN_ALL_TESTS();
+  // Panels a test left held go while the application object still exists.
+  PanelRecorder::clear();
   // Work a test left on the queues (a page still building) ends before the statics go.
   pf::DispatchQueue::wait_for_background_work(30);
 

@@ -100,9 +100,13 @@ bool FileSystem::write_file(const std::string& path, const pf::Value& text) {
   return write_file(path, std::string_view(text.as_string()));
 }
 
-bool FileSystem::replace_file(const std::string& path, std::string_view bytes) {
+bool FileSystem::replace_file(const std::string& path, std::string_view bytes,
+                              std::string* error) {
   auto r = pf::FileWriter::write_atomically(path, bytes);
-  if (!r) log_failure("replace_file", r.error);
+  if (!r) {
+    log_failure("replace_file", r.error);
+    if (error) *error = r.error;
+  }
   return r.ok;
 }
 
@@ -202,30 +206,40 @@ bool FileSystem::copy_item(const Location& from, const Location& to, bool number
   return false;
 }
 
-bool FileSystem::atomic_copy_item_at_URL(const pf::Url& from, const pf::Url& to) {
+bool FileSystem::atomic_copy_item_at_URL(const pf::Url& from, const pf::Url& to,
+                                         std::string* error) {
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
   auto source = Categories::to_path(from);
   auto destination = Categories::to_path(to);
-  if (!source || !destination) return false;
+  if (!source) return fail(from.absolute_string() + " is no local file");
+  if (!destination) return fail(to.absolute_string() + " is no local file");
   // A link is kept: its target is what gets replaced.
   const std::string target = FileOperations::resolved_path(*destination).value_or(*destination);
-  std::string tmpl = Categories::parent_path(target) + "/.radodora-replace-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) return false;
+  const std::string folder = Categories::parent_path(target);
+  std::string tmpl = folder + "/.radodora-replace-XXXXXX";
+  if (!::mkdtemp(tmpl.data()))
+    return fail("Cannot write in " + folder + ": " + std::strerror(errno));
   const std::string temp_folder = tmpl;
   const std::string temp_item = temp_folder + "/" + Categories::last_path_component(target);
-  bool ok = FileOperations::copy(*source, temp_item).ok;
-  if (ok) {
-    ok = std::rename(temp_item.c_str(), target.c_str()) == 0;
-    if (ok) {
-      pf::OwnWrites::record(target);
-      if (target != *destination) pf::OwnWrites::record(*destination);
-    }
+  std::string why;
+  if (auto copied = FileOperations::copy(*source, temp_item); !copied) {
+    why = copied.error;
+  } else if (std::rename(temp_item.c_str(), target.c_str()) != 0) {
+    why = "Cannot replace " + target + ": " + std::strerror(errno);
+  } else {
+    pf::OwnWrites::record(target);
+    if (target != *destination) pf::OwnWrites::record(*destination);
   }
   if (auto r = FileOperations::remove(temp_folder); !r) {
     nslog(
         "FileSystem.atomic_copy_item_at_URL: Failed to remove temp directory after atomic copy: " +
         r.error);
   }
-  return ok;
+  if (!why.empty()) return fail(why);
+  return true;
 }
 
 bool FileSystem::is_name_unique(const Location& path) {

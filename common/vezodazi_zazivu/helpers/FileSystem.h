@@ -62,8 +62,10 @@ class FileSystem {
   static platform::foundation::WriteResult save_in_place(
       const std::string& path, std::string_view text,
       const platform::foundation::FileState* expected = nullptr);
-  // For ordinary files (caches, exports): atomic replace of the file's content.
-  static bool replace_file(const std::string& path, std::string_view bytes);
+  // For ordinary files (caches, exports): atomic replace of the file's content. On failure the
+  // file is as it was, no temporary file is left, and `error` (when given) gets the reason.
+  static bool replace_file(const std::string& path, std::string_view bytes,
+                           std::string* error = nullptr);
   static FileContent read_file(const Location& path);
   // Removes a folder (with everything in it); false when no folder is there.
   static bool remove_dir(const Location& path);
@@ -76,9 +78,11 @@ class FileSystem {
   // "<name> 9.<ext>" without logging.
   static bool copy_item(const Location& from, const Location& to, bool numbered = false);
   // Replaces the file at `to` by a copy of `from`, with no moment at which `to` is missing or
-  // half written (copy into a temporary folder beside it, then rename over it).
+  // half written (copy into a temporary folder beside it, then rename over it). On failure `to`
+  // is as it was, the temporary folder is gone, and `error` (when given) gets the reason.
   static bool atomic_copy_item_at_URL(const platform::foundation::Url& from,
-                                      const platform::foundation::Url& to);
+                                      const platform::foundation::Url& to,
+                                      std::string* error = nullptr);
   static bool is_name_unique(const Location& path);
   // The argument when nothing exists there, else "<name> 2.<ext>", "<name> 3.<ext>"… beside it.
   static Location unique_name(const Location& path);

@@ -16,6 +16,11 @@
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/delegates/SidebarDataSource.h"
 #include "macos/app/delegates/SidebarDelegate.h"
+#include "macos/app/services/ExportHtmlService.h"
+#include "macos/app/services/ExportMarkdownService.h"
+#include "macos/app/services/ExportPDFService.h"
+#include "macos/app/services/ExportWebarchiveService.h"
+#include "macos/app/views/MainWindow.h"
 #include "macos/app/views/OutlineView.h"
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/View.h"
@@ -436,27 +441,31 @@ void MainController::toggle_documentation() {
   show_after_removal(selected, successors);
 }
 
-void MainController::export_clicked(const std::string& kind, ak::UserInterfaceItem* sender,
-                                    const std::string& style) {
-  NodePtr item = sidebar_controller_->command_item(sender);
-  if (!item) return;
-  export_requests_.push_back({kind, item, style});
-}
-
 void MainController::export_markdown_clicked(ak::UserInterfaceItem* sender) {
-  export_clicked("markdown", sender);
+  if (NodePtr item = sidebar_controller_->command_item(sender))
+    std::make_shared<ExportMarkdownService>(item, export_window())->execute();
 }
 
 void MainController::export_html_clicked(ak::UserInterfaceItem* sender, const std::string& style) {
-  export_clicked("html", sender, style);
+  if (NodePtr item = sidebar_controller_->command_item(sender))
+    std::make_shared<ExportHtmlService>(
+        item, export_window(), style == "no_style" ? RenderFormat::NoStyle : RenderFormat::Embedded)
+        ->execute();
 }
 
 void MainController::export_webarchive_clicked(ak::UserInterfaceItem* sender) {
-  export_clicked("webarchive", sender);
+  if (NodePtr item = sidebar_controller_->command_item(sender))
+    std::make_shared<ExportWebarchiveService>(item, export_window())->execute();
 }
 
 void MainController::export_pdf_clicked(ak::UserInterfaceItem* sender) {
-  export_clicked("pdf", sender);
+  if (NodePtr item = sidebar_controller_->command_item(sender))
+    std::make_shared<ExportPDFService>(item, export_window())->execute();
+}
+
+const ak::Window* MainController::export_window() const {
+  auto* delegate = App::delegate();
+  return delegate ? delegate->main_window() : nullptr;
 }
 
 void MainController::share_to_service_clicked(ak::UserInterfaceItem*) {

@@ -103,7 +103,7 @@ class MainController : public platform::appkit::SplitViewController {
                       platform::appkit::UserInterfaceItem& sender) override;
   bool validate_user_interface_item(platform::appkit::UserInterfaceItem& item) override;
 
-  // What the export and share commands were asked (their services come with the exports).
+  // What the share command was asked (its sharing service comes with the toolbar).
   struct ExportRequest {
     std::string kind;
     Concerns::NodePtr item;
@@ -125,8 +125,8 @@ class MainController : public platform::appkit::SplitViewController {
   // item, the first of the item's successors that still has a row is selected and shown.
   void show_after_removal(const Concerns::NodePtr& selected,
                           const std::vector<Concerns::NodePtr>& successors);
-  void export_clicked(const std::string& kind, platform::appkit::UserInterfaceItem* sender,
-                      const std::string& style = {});
+  // The window the export panels are sheets on: the main window.
+  const platform::appkit::Window* export_window() const;
 
   std::shared_ptr<SidebarController> sidebar_controller_;
   std::shared_ptr<ContentSplitController> content_controller_;

@@ -110,6 +110,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void use_as_spark_file(platform::appkit::UserInterfaceItem& sender);
   void move_to_trash(platform::appkit::UserInterfaceItem& sender);
   void close_window(platform::appkit::UserInterfaceItem& sender);
+  // The Export submenus' five commands ("exportPDF:", …) for the sender's command item.
+  void export_item(const std::string& action, platform::appkit::UserInterfaceItem& sender);
   bool responds_to_action(const std::string& action) const override;
   void perform_action(const std::string& action,
                       platform::appkit::UserInterfaceItem& sender) override;

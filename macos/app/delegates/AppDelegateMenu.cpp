@@ -44,6 +44,21 @@ void AppDelegate::move_to_trash(ak::UserInterfaceItem& sender) {
   if (auto* main = main_controller()) main->move_to_trash_clicked(&sender);
 }
 
+void AppDelegate::export_item(const std::string& action, ak::UserInterfaceItem& sender) {
+  MainController* main = main_controller();
+  if (!main) return;
+  if (action == "exportMarkdown:")
+    main->export_markdown_clicked(&sender);
+  else if (action == "exportHTML:")
+    main->export_html_clicked(&sender, "embedded");
+  else if (action == "exportHTMLPlain:")
+    main->export_html_clicked(&sender, "no_style");
+  else if (action == "exportWebArchive:")
+    main->export_webarchive_clicked(&sender);
+  else if (action == "exportPDF:")
+    main->export_pdf_clicked(&sender);
+}
+
 void AppDelegate::close_window(ak::UserInterfaceItem& sender) {
   MainController* main = main_controller();
   if (!main) return;
@@ -70,7 +85,9 @@ bool AppDelegate::responds_to_action(const std::string& action) const {
   return action == "newNote:" || action == "newCollection:" || action == "newSource:" ||
          action == "useAsSparkFile:" || action == "moveToTrash:" || action == "newSpark:" ||
          action == "editOrSave:" || action == "cancelEditing:" || action == "saveDocument:" ||
-         action == "printDocument:" || action == "closeWindow:";
+         action == "printDocument:" || action == "closeWindow:" || action == "exportMarkdown:" ||
+         action == "exportHTML:" || action == "exportHTMLPlain:" || action == "exportWebArchive:" ||
+         action == "exportPDF:";
 }
 
 void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceItem& sender) {
@@ -88,6 +105,8 @@ void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceIte
     close_window(sender);
   else if (action == "newSpark:") {
     if (auto* main = main_controller()) main->create_spark_clicked(&sender);
+  } else if (action.starts_with("export")) {
+    export_item(action, sender);
   } else if (auto* content = content_of(*this)) {
     if (action == "editOrSave:")
       content->edit_or_save_menu(&sender);
@@ -107,12 +126,17 @@ bool AppDelegate::validate_user_interface_item(ak::UserInterfaceItem& item) {
     auto* content = content_of(*this);
     return content && content->is_currently_viewing();
   }
-  const bool needs_item = action == "newNote:" || action == "newCollection:" ||
+  const bool exports = action == "exportPDF:" || action == "exportHTML:" ||
+                       action == "exportHTMLPlain:" || action == "exportWebArchive:" ||
+                       action == "exportMarkdown:";
+  const bool needs_item = exports || action == "newNote:" || action == "newCollection:" ||
                           action == "moveToTrash:" || action == "useAsSparkFile:";
   if (!needs_item) return true;
   SidebarController* sidebar = sidebar_of(*this);
   NodePtr node = sidebar ? sidebar->command_item(&item) : nullptr;
   if (!node) return false;
+  // A note or a folder exports as a page; only a note has a Markdown file.
+  if (exports) return action != "exportMarkdown:" || std::dynamic_pointer_cast<Note>(node);
   if (action == "newNote:" || action == "newCollection:")
     return !sidebar->is_item_container_readonly(node);
   if (action == "moveToTrash:") {

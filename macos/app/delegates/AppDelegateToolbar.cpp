@@ -89,6 +89,9 @@ void AppDelegate::create_toolbar_items() {
   main_window_->add_key_equivalent("Ctrl+.", [content] {
     if (auto* c = content()) c->cancel_editing_menu();
   });
+  main_window_->add_key_equivalent("Ctrl+P", [content] {
+    if (auto* c = content()) c->print_document();
+  });
   main_window_->add_key_equivalent("Alt+Left", [this] { back_forward_clicked(0); });
   main_window_->add_key_equivalent("Alt+Right", [this] { back_forward_clicked(1); });
   main_window_->add_key_equivalent("Ctrl+Q", [] {

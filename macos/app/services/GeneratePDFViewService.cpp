@@ -45,8 +45,27 @@ std::shared_ptr<NoteLegacyWebView> GeneratePDFViewService::execute() {
     data = std::vector<NodePtr>{};
   auto view = create_hidden_view();
   view->display_data_sync(data);
-  if (view->wait_for_load() == platform::web::LoadOutcome::TimedOut)
+  outcome_ = view->wait_for_load();
+  failure_description_ = view->failure_description();
+  if (outcome_ == platform::web::LoadOutcome::TimedOut)
     pf::Logger("com.tolvenhart.radodora", "Preview")
         .error("The off-screen page did not finish loading in time");
   return view;
+}
+
+std::string GeneratePDFViewService::failure_reason() const {
+  const std::string name = export_note_ ? export_note_->name().value_or("") : std::string();
+  const std::string page = "The page of \u201c" + name + "\u201d";
+  switch (outcome_) {
+    case platform::web::LoadOutcome::Finished:
+      return {};
+    case platform::web::LoadOutcome::TimedOut: {
+      const auto seconds = static_cast<long long>(platform::web::WebView::load_wait_limit());
+      return page + " did not finish loading within " + std::to_string(seconds) + " seconds.";
+    }
+    case platform::web::LoadOutcome::Failed:
+      break;
+  }
+  return page + " could not be loaded" +
+         (failure_description_.empty() ? std::string(".") : ": " + failure_description_ + ".");
 }

@@ -2,15 +2,18 @@
 // The off-screen page of an item for printing and the PDF and web-archive exports: a window far
 // off the screen, never shown, with a NoteLegacyWebView at a page width derived from the paper
 // width; `execute` builds and loads the item's page (a note's, or a folder's children's) and waits
-// until the load has ended (at most the web layer's limit of a load wait).
+// until the load has ended (at most the web layer's limit of a load wait). How the wait ended is
+// kept for the caller, which must not print or archive a page that failed or never finished.
 //
 // The view that `execute` answers keeps its window: the window goes when the last copy of that
 // pointer goes.
 
 #include <memory>
+#include <string>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 #include "platform/foundation/Geometry.h"
+#include "platform/web/WebView.h"
 
 class NoteLegacyWebView;
 
@@ -24,6 +27,13 @@ class GeneratePDFViewService {
   void set_content_size(platform::foundation::Size size) { content_size_ = size; }
 
   std::shared_ptr<NoteLegacyWebView> execute();
+  // How the last `execute` wait ended: finished, the page's main frame failed, or the limit
+  // passed; and for a failure the engine's description.
+  platform::web::LoadOutcome outcome() const { return outcome_; }
+  const std::string& failure_description() const { return failure_description_; }
+  // A sentence for the user on a page that did not load ("The page of “Plan” …"); empty when
+  // it finished.
+  std::string failure_reason() const;
 
   // The page size for a paper size: a width strictly between 500 and 800 becomes 800.
   static platform::foundation::Size page_size(platform::foundation::Size paper);
@@ -33,4 +43,6 @@ class GeneratePDFViewService {
 
   Concerns::NodePtr export_note_;
   platform::foundation::Size content_size_;
+  platform::web::LoadOutcome outcome_ = platform::web::LoadOutcome::Finished;
+  std::string failure_description_;
 };

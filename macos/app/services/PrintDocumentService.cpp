@@ -1,30 +1,75 @@
 #include "macos/app/services/PrintDocumentService.h"
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
-#include "platform/foundation/PrintInfo.h"
+#include "macos/app/services/ExportSupport.h"
+#include "macos/app/views/NoteLegacyWebView.h"
+#include "platform/appkit/Panels.h"
 
+namespace ak = platform::appkit;
 namespace pf = platform::foundation;
+using Concerns::NodePtr;
 
 namespace {
 
-std::vector<Concerns::NodePtr>& printed_items() {
-  static std::vector<Concerns::NodePtr> items;
-  return items;
+// Prints the page with the job's print information: into its file as PDF, or on its printer.
+void run_job(const NodePtr& item, NoteLegacyWebView& view, const pf::PrintInfo& job) {
+  const auto& s = job.settings();
+  if (s.job_disposition == pf::PrintInfo::kSaveJob) {
+    const pf::Value* path = s.job_settings.find(pf::PrintInfo::kSavePath);
+    if (!path || !path->is_string() || path->as_string().empty()) {
+      ExportSupport::report_print_failure(item, "No file was given to print into.");
+      return;
+    }
+    const auto pdf = view.pdf_data(job);
+    if (pdf.ok)
+      ExportSupport::write_export(path->as_string(), pdf.bytes);
+    else
+      ExportSupport::report_export_failure(path->as_string(), pdf.error);
+    return;
+  }
+  const auto printed = view.print(job);
+  if (!printed.ok) ExportSupport::report_print_failure(item, printed.error);
 }
 
 }  // namespace
 
-bool PrintDocumentService::execute() {
-  if (!item_) return false;
+std::shared_ptr<pf::PrintInfo> PrintDocumentService::create_print_info() {
   auto info = pf::PrintInfo::shared();
-  auto& settings = info->settings();
-  settings.top_margin = settings.bottom_margin = 25;
-  settings.left_margin = settings.right_margin = 20;
-  printed_items().push_back(item_);
-  Preferences::set_print_settings(info);
-  return true;
+  auto& s = info->settings();
+  s.top_margin = 25;
+  s.bottom_margin = 25;
+  s.left_margin = 20;
+  s.right_margin = 20;
+  return info;
 }
 
-const std::vector<Concerns::NodePtr>& PrintDocumentService::printed() { return printed_items(); }
-
-void PrintDocumentService::clear_printed() { printed_items().clear(); }
+std::shared_ptr<pf::PrintInfo> PrintDocumentService::execute() {
+  if (!export_note_) return nullptr;
+  auto info = create_print_info();
+  std::string reason;
+  std::shared_ptr<NoteLegacyWebView> view =
+      ExportSupport::load_page(export_note_, info->oriented_paper_size(), reason);
+  if (!view) {
+    Preferences::set_print_settings(info);
+    ExportSupport::report_print_failure(export_note_, reason);
+    return info;
+  }
+  const std::string name = export_note_->name().value_or("");
+  ak::PrintPanel::run(info, name,
+                      [item = export_note_, view, info](std::shared_ptr<pf::PrintInfo> job) {
+                        if (job) {
+                          // What a user expects the next print to start from; the rest was for this
+                          // job.
+                          auto& shared = info->settings();
+                          const auto& chosen = job->settings();
+                          shared.paper_name = chosen.paper_name;
+                          shared.paper_size = chosen.paper_size;
+                          shared.orientation = chosen.orientation;
+                          if (chosen.job_disposition != pf::PrintInfo::kSaveJob)
+                            shared.printer_name = chosen.printer_name;
+                        }
+                        Preferences::set_print_settings(info);
+                        if (job) run_job(item, *view, *job);
+                      });
+  return info;
+}

@@ -1,26 +1,31 @@
 #pragma once
-// Printing an item's page: a note as itself, a folder through its notes, with the shared print
-// information (margins 25 points at top and bottom, 20 at the sides), which is stored back in the
-// settings afterwards.
-//
-// For now the request is kept (the latest first) for whoever drives printing; the off-screen
-// page and the print panel come with the exports.
+// Printing an item's page (a note, or a folder's children) with the shared print information:
+// its margins are set to 25 points at top and bottom and 20 at the sides, the page is laid out
+// off screen at its paper, and the print dialog (application-modal, never a sheet) opens on it.
+// When the user confirms, the paper, orientation and printer chosen stay in the shared print
+// information for later prints; copies, pages and a file to print into are for this job only.
+// The page goes to the printer, or, for a file, is written there as PDF (replaced whole or not at
+// all). The shared print information is stored in the settings whatever happens, Cancel
+// included. A page that does not load, a printer that refuses the job or a file that cannot be
+// written is told in an alert; nothing is printed then.
 
-#include <vector>
+#include <memory>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
+#include "platform/foundation/PrintInfo.h"
 
 class PrintDocumentService {
  public:
-  explicit PrintDocumentService(Concerns::NodePtr item) : item_(std::move(item)) {}
-  const Concerns::NodePtr& item() const { return item_; }
-  // False without an item.
-  bool execute();
+  explicit PrintDocumentService(Concerns::NodePtr export_note)
+      : export_note_(std::move(export_note)) {}
+  const Concerns::NodePtr& export_note() const { return export_note_; }
 
-  // The items printed so far in this process.
-  static const std::vector<Concerns::NodePtr>& printed();
-  static void clear_printed();
+  // Lays the page out and opens the print dialog, then returns (the job runs when the dialog is
+  // answered); answers the shared print information, nothing without an item.
+  std::shared_ptr<platform::foundation::PrintInfo> execute();
+  // The shared print information with the margins set.
+  static std::shared_ptr<platform::foundation::PrintInfo> create_print_info();
 
  private:
-  Concerns::NodePtr item_;
+  Concerns::NodePtr export_note_;
 };

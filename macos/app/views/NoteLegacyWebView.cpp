@@ -12,12 +12,16 @@ NoteLegacyWebView::NoteLegacyWebView() {
     switch (event.kind) {
       case pw::LoadEvent::Kind::Started:
         finished_loading_ = false;
+        failure_description_.clear();
         break;
       case pw::LoadEvent::Kind::Finished:
         finished_loading_ = true;
         break;
       case pw::LoadEvent::Kind::Failed:
         if (event.was_stopped) break;
+        failure_description_ = event.description.empty()
+                                   ? "error " + std::to_string(event.error_code)
+                                   : event.description;
         pf::Log::nslog("didFailLoadWithError:");
         pf::Log::nslog("   Description: " + event.description);
         pf::Log::nslog("   Reason: " + event.reason);
@@ -43,6 +47,7 @@ pf::ClassInfo& NoteLegacyWebView::klass() {
 void NoteLegacyWebView::display_data_sync(const NoteWebView::Data& data,
                                           const NodePtr& base_item) {
   finished_loading_ = false;
+  failure_description_.clear();
   load_html(create_html(data), NoteWebView::base_path(data, base_item));
 }
 

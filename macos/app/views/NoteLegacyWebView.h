@@ -21,6 +21,8 @@ class NoteLegacyWebView : public platform::web::WebView {
 
   bool finished_loading() const { return finished_loading_; }
   void set_finished_loading(bool value) { finished_loading_ = value; }
+  // What the engine said of the current page's failed load (empty while none failed).
+  const std::string& failure_description() const { return failure_description_; }
 
   // Builds the page on the calling thread and starts its load (base path from the base item when
   // one is given, else from the data).
@@ -32,4 +34,5 @@ class NoteLegacyWebView : public platform::web::WebView {
 
  private:
   bool finished_loading_ = false;
+  std::string failure_description_;
 };

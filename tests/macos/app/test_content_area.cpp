@@ -38,7 +38,6 @@
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/delegates/SidebarDataSource.h"
 #include "macos/app/helpers/NotePageLines.h"
-#include "macos/app/services/PrintDocumentService.h"
 #include "macos/app/views/MainWindow.h"
 #include "macos/app/views/MarkdownEditorTextView.h"
 #include "macos/app/views/NoteWebView.h"
@@ -48,6 +47,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Application.h"
+#include "platform/foundation/Panels.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
 #include "tests/support/Support.h"
@@ -753,15 +753,40 @@ TEST_F(ContentAreaTest, TheDividerPositionIsTheSecondPanesSavedWidth) {
 }
 
 TEST_F(ContentAreaTest, PrintIsForWhatIsShownWhileViewing) {
-  PrintDocumentService::clear_printed();
+  auto print_dialogs = [] {
+    size_t n = 0;
+    for (const auto& p : t::PanelRecorder::panels())
+      if (p.kind == pf::PanelKind::Print) ++n;
+    return n;
+  };
   content->print_document();
-  EXPECT_TRUE(PrintDocumentService::printed().empty()) << "nothing shown, nothing printed";
+  EXPECT_EQ(print_dialogs(), 0u) << "nothing shown, nothing printed";
   select(note("B"));
   content->print_document();
-  ASSERT_EQ(PrintDocumentService::printed().size(), 1u);
+  ASSERT_EQ(print_dialogs(), 1u);
   content->edit_or_save_menu();
   content->print_document();
-  EXPECT_EQ(PrintDocumentService::printed().size(), 1u);
+  EXPECT_EQ(print_dialogs(), 1u);
+}
+
+TEST_F(ContentAreaTest, AnExportIsASheetOnTheMainWindowAndTakesTheNoteAsLastSaved) {
+  select(note("B"));
+  content->edit_or_save_menu();
+  type("unsaved words ");
+  ASSERT_TRUE(content->is_document_dirty());
+  const std::string path = t::fixture_folder("exported") + "/Bee.md";
+  const pf::Object* sheet_window = nullptr;
+  pf::Panels::set_interceptor([&](const pf::PanelRequest& request) {
+    sheet_window = request.window;
+    request.completion(t::PanelRecorder::response_for(request, t::PanelAnswer::choose(path)));
+  });
+  auto item = ak::MenuItem::make("Markdown...", "exportMarkdown:");
+  app.perform_action("exportMarkdown:", *item);
+  t::PanelRecorder::install();
+  EXPECT_EQ(sheet_window, static_cast<const pf::Object*>(&window()));
+  EXPECT_EQ(t::read_file(path), "# Bee\n\nbravo text\n");
+  EXPECT_TRUE(content->is_document_dirty()) << "the editor keeps its text";
+  content->cancel_editing_menu();
 }
 
 }  // namespace

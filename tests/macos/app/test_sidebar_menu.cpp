@@ -132,7 +132,14 @@ TEST_F(SidebarMenu, ItemsAreJudgedByTheClickedNodeElseTheSelection) {
       {"folder: new note", sub, new_note, true, ""},
       {"show in finder", docs, "Show in Finder", true, ""},
       {"export: the submenu opens", plain, "Export", true, ""},
-      {"export: nobody takes it yet", plain, "PDF...", false, ""},
+      {"note: pdf", plain, "PDF...", true, ""},
+      {"note: markdown", plain, "Markdown...", true, ""},
+      {"alias: markdown", alias, "Markdown...", true, ""},
+      {"folder: pdf", sub, "PDF...", true, ""},
+      {"folder: html", sub, "HTML (styled)...", true, ""},
+      {"folder: plain html", sub, "HTML (plain)...", true, ""},
+      {"folder: web archive", sub, "Web Archive...", true, ""},
+      {"folder: no markdown", sub, "Markdown...", false, ""},
   };
   for (const auto& r : rules) {
     SCOPED_TRACE(r.label);
@@ -177,6 +184,58 @@ TEST_F(SidebarMenu, ItemsAreJudgedByTheClickedNodeElseTheSelection) {
     return nullptr;
   });
   app_.set_operate_modally(false);
+}
+
+TEST_F(SidebarMenu, AnExportChosenOnAClickedRowIsForThatRowNotTheSelection) {
+  auto source = add_source("Exports");
+  auto root = source->root_collection();
+  auto plain = note(root, "Plain");
+  auto sub = folder(root, "Sub");
+  sidebar().reload_sidebar_data();
+  outline().select_row_indexes({outline().row_for_item_expand_parents(plain)});
+  radodora::testing::PanelRecorder::clear();
+  radodora::testing::PanelRecorder::hold_panels(true);
+
+  auto picked = context_menu(sub, choose("PDF..."));
+  ASSERT_TRUE(picked && picked->is_enabled());
+  auto panels = radodora::testing::PanelRecorder::panels();
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_EQ(panels[0].kind, pf::PanelKind::PDF);
+  EXPECT_EQ(panels[0].name_field, "Sub");
+  EXPECT_EQ(panels[0].allowed_file_types, std::vector<std::string>{"pdf"});
+  // Its controls open on a paper and an orientation; the panel is a sheet on the main window.
+  EXPECT_TRUE(panels[0].paper_size.has_value());
+  EXPECT_TRUE(panels[0].orientation.has_value());
+  EXPECT_TRUE(app_.operate_modally());
+  ASSERT_TRUE(radodora::testing::PanelRecorder::answer_panel(
+      radodora::testing::PanelAnswer::cancel()));
+  EXPECT_FALSE(app_.operate_modally());
+
+  // The other exports of the same menu: each its own panel for the clicked row.
+  const std::pair<const char*, const char*> others[] = {
+      {"HTML (styled)...", "html"}, {"HTML (plain)...", "html"}, {"Web Archive...", "mhtml"}};
+  for (const auto& [title, type] : others) {
+    SCOPED_TRACE(title);
+    context_menu(sub, choose(title));
+    panels = radodora::testing::PanelRecorder::panels();
+    ASSERT_FALSE(panels.empty());
+    EXPECT_EQ(panels.back().kind, pf::PanelKind::Save);
+    EXPECT_EQ(panels.back().name_field, "Sub");
+    EXPECT_EQ(panels.back().allowed_file_types, std::vector<std::string>{type});
+    ASSERT_TRUE(radodora::testing::PanelRecorder::answer_panel(
+        radodora::testing::PanelAnswer::cancel()));
+  }
+  // Markdown of the selected note from a sender that carries no row: the selection's.
+  auto bare = ak::MenuItem::make("Markdown...", "exportMarkdown:");
+  main().export_markdown_clicked(bare.get());
+  panels = radodora::testing::PanelRecorder::panels();
+  ASSERT_FALSE(panels.empty());
+  EXPECT_EQ(panels.back().name_field, "Plain");
+  EXPECT_EQ(panels.back().allowed_file_types, std::vector<std::string>{"md"});
+  ASSERT_TRUE(radodora::testing::PanelRecorder::answer_panel(
+      radodora::testing::PanelAnswer::cancel()));
+  EXPECT_EQ(radodora::testing::PanelRecorder::pending_panels(), 0u);
+  EXPECT_FALSE(app_.operate_modally());
 }
 
 TEST_F(SidebarMenu, CommandsReachTheSidebarThenTheApplicationDelegate) {

@@ -198,7 +198,9 @@ std::optional<std::string> image_data_uri(const std::string& path) {
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec || size > EmbeddedImageFilter::kMaxEmbeddedImageBytes) return std::nullopt;
-  const auto type = pf::FileTypes::mime_type_of_file(path);
+  // By what the file holds: a file merely named like a picture (a link "key.png" to a private
+  // key) never goes into a page that leaves the machine.
+  const auto type = pf::FileTypes::mime_type_of_content(path);
   if (!type || !type->starts_with("image/")) return std::nullopt;
 
   std::ifstream in(path, std::ios::binary);

@@ -215,9 +215,14 @@ TEST_F(EmbeddedImages, EverythingElseStaysALink) {
   fs::resize_file(big, Filters::EmbeddedImageFilter::kMaxEmbeddedImageBytes + 1);
   const std::string fifo = folder_ + "/pipe.png";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Named like pictures, holding a key: the name decides nothing.
+  const std::string named = write("key.png", "-----BEGIN KEY-----\nabc\n");
+  const std::string link = folder_ + "/link.png";
+  fs::create_symlink(plain, link);
   radodora::testing::LogCapture log;
   for (const std::string& src :
        {"file://" + text, "file://" + plain, "file://" + big, "file://" + fifo, "file://" + folder_,
+        "file://" + named, "file://" + link,
         "file://" + folder_ + "/missing.png", std::string("http://example.org/a.png"),
         std::string("https://example.org/a.png"), std::string("pic.png"),
         std::string("data:image/png;base64,AAAA"), std::string("file:///a%zz.png")}) {

@@ -1,0 +1,558 @@
+// The exports and printing on a real web engine, their panels answered by the harness: what each
+// export writes and that it opens again elsewhere, folders, files that must never leave through
+// an export, Cancel, the modal state, failures (nothing written, nothing left behind, an alert),
+// the PDF's paper and margins read back from the file, and printing into a PDF file.
+#include <sys/stat.h>
+
+#include <QEventLoop>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "macos/app/services/ExportHtmlService.h"
+#include "macos/app/services/ExportMarkdownService.h"
+#include "macos/app/services/ExportPDFService.h"
+#include "macos/app/services/ExportWebarchiveService.h"
+#include "macos/app/services/PrintDocumentService.h"
+#include "platform/foundation/PrintInfo.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/macos/app/PreviewTest.h"
+
+namespace {
+
+using namespace preview_test;
+namespace fs = std::filesystem;
+namespace t = radodora::testing;
+using Concerns::NodePtr;
+using t::PanelAnswer;
+using t::PanelRecorder;
+
+// ---- Opening an export elsewhere ---------------------------------------------------------------
+
+// Nothing leaves the machine: every request of the web or another host is refused.
+class NoNetwork : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QString scheme = info.requestUrl().scheme();
+    if (scheme != QLatin1String("file") && scheme != QLatin1String("data") &&
+        scheme != QLatin1String("cid"))
+      info.block(true);
+  }
+};
+
+// The natural width of every image of the file opened in a web view of its own (a profile of its
+// own, no network), in document order; nothing when it did not load.
+std::optional<std::vector<int>> image_widths(const std::string& path) {
+  QWebEngineProfile profile;
+  NoNetwork no_network;
+  profile.setUrlRequestInterceptor(&no_network);
+  profile.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  QWebEnginePage page(&profile);
+  bool loaded = false, ok = false;
+  QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool success) {
+    loaded = true;
+    ok = success;
+  });
+  page.load(QUrl::fromLocalFile(QString::fromStdString(path)));
+  if (!t::run_until([&] { return loaded; }, kPageLimit) || !ok) return std::nullopt;
+  // Images decode after the load; wait until each is complete.
+  std::optional<QVariant> answer;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    answer.reset();
+    // In a world of its own: an archive's page runs none of its scripts (it is sandboxed).
+    page.runJavaScript(
+        "Array.prototype.every.call(document.images, function(i){ return i.complete; }) ? "
+        "Array.prototype.map.call(document.images, function(i){ return i.naturalWidth; })"
+        ".join(',') : null",
+        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) { answer = v; });
+    if (!t::run_until([&] { return answer.has_value(); }, 20)) return std::nullopt;
+    if (!answer->isNull()) break;
+    t::run_for(0.1);
+  }
+  if (!answer || answer->isNull()) return std::nullopt;
+  std::vector<int> widths;
+  for (const QString& part : answer->toString().split(',', Qt::SkipEmptyParts))
+    widths.push_back(part.toInt());
+  return widths;
+}
+
+// ---- Reading a PDF back ------------------------------------------------------------------------
+
+struct PdfWord {
+  double x_min, y_min, x_max, y_max;
+  std::string text;
+};
+struct PdfPage {
+  double width = 0, height = 0;
+  std::vector<PdfWord> words;
+};
+
+// The pages of the PDF with their words and boxes, by poppler's pdftotext
+// (scripts/install-deps.sh).
+std::vector<PdfPage> read_pdf(const std::string& path) {
+  QProcess process;
+  process.start("pdftotext", {"-bbox", QString::fromStdString(path), "-"});
+  EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext is needed (scripts/install-deps.sh)";
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QString out = QString::fromUtf8(process.readAllStandardOutput());
+  std::vector<PdfPage> pages;
+  static const QRegularExpression page_re(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+  static const QRegularExpression word_re(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (const QString& line : out.split('\n')) {
+    if (auto m = page_re.match(line); m.hasMatch()) {
+      pages.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
+    } else if (auto w = word_re.match(line); w.hasMatch() && !pages.empty()) {
+      pages.back().words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(),
+                                    w.captured(3).toDouble(), w.captured(4).toDouble(),
+                                    w.captured(5).toStdString()});
+    }
+  }
+  return pages;
+}
+
+std::string pdf_text(const std::vector<PdfPage>& pages) {
+  std::string text;
+  for (const auto& page : pages)
+    for (const auto& word : page.words)
+      text += word.text + " ";
+  return text;
+}
+
+// ---- The fixture -------------------------------------------------------------------------------
+
+// Bytes as they would stand in an export: raw, and with the line breaks of base64 and
+// quoted-printable bodies (and their soft breaks) taken out.
+std::string unwrapped(std::string bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '=' && i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n') {
+      i += 2;
+    } else if (bytes[i] == '=' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      i += 1;
+    } else if (bytes[i] != '\r' && bytes[i] != '\n') {
+      out += bytes[i];
+    }
+  }
+  return out;
+}
+
+// The names of the folder's entries.
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+constexpr const char* kPlanText =
+    "# Plan\r\n\r\nFirst step of the plan.\r\n\r\n![picture](pic.png)\r\n\r\nLast words.\r\n";
+
+class ExportTest : public PreviewTest {
+ protected:
+  void SetUp() override {
+    PreviewTest::SetUp();
+    pf::PrintInfo::set_shared(nullptr);
+    PanelRecorder::clear();
+    t::AlertRecorder::clear();
+    write_image(dir + "/pic.png", 40, 30);
+    plan = note(root, "Plan", kPlanText);
+    out = t::fixture_folder(std::string("out-") +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    PanelRecorder::clear();
+    PreviewTest::TearDown();
+  }
+
+  static void write_image(const std::string& path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+  }
+
+  // Runs the export of the item with the panel answered by choosing the file; answers the panel
+  // it showed.
+  pf::PanelRequest export_with(const std::string& kind, const NodePtr& item,
+                               const PanelAnswer& answer) {
+    PanelRecorder::set_answer(answer);
+    const size_t before = PanelRecorder::panels().size();
+    if (kind == "html")
+      std::make_shared<ExportHtmlService>(item, nullptr)->execute();
+    else if (kind == "plain")
+      std::make_shared<ExportHtmlService>(item, nullptr, RenderFormat::NoStyle)->execute();
+    else if (kind == "md")
+      std::make_shared<ExportMarkdownService>(item, nullptr)->execute();
+    else if (kind == "mhtml")
+      std::make_shared<ExportWebarchiveService>(item, nullptr)->execute();
+    else if (kind == "pdf")
+      std::make_shared<ExportPDFService>(item, nullptr)->execute();
+    PanelRecorder::set_answer(PanelAnswer::cancel());
+    const auto panels = PanelRecorder::panels();
+    EXPECT_EQ(panels.size(), before + 1) << kind;
+    return panels.size() > before ? panels.back() : pf::PanelRequest{};
+  }
+  std::string export_to(const std::string& kind, const NodePtr& item, const std::string& path) {
+    export_with(kind, item, PanelAnswer::choose(path));
+    return t::read_file(path);
+  }
+
+  std::vector<std::string> alert_messages() const {
+    std::vector<std::string> messages;
+    for (const auto& a : t::AlertRecorder::alerts())
+      messages.push_back(a.message);
+    return messages;
+  }
+
+  std::shared_ptr<Note> plan;
+  std::string out;
+};
+
+// ---- What each export writes -------------------------------------------------------------------
+
+TEST_F(ExportTest, EachExportWritesAFileThatOpensAgainWithoutTheNotesFolder) {
+  const std::string bare = t::fixture_folder("Elsewhere-" + out.substr(out.rfind('/') + 1));
+  struct Case {
+    const char* kind;
+    const char* type;
+    pf::PanelKind panel;
+  };
+  const Case cases[] = {{"html", "html", pf::PanelKind::Save},
+                        {"plain", "html", pf::PanelKind::Save},
+                        {"md", "md", pf::PanelKind::Save},
+                        {"mhtml", "mhtml", pf::PanelKind::Save},
+                        {"pdf", "pdf", pf::PanelKind::PDF}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string folder = out + "/" + c.kind;
+    fs::create_directories(folder);
+    const std::string path = folder + "/Plan." + c.type;
+    const auto panel = export_with(c.kind, plan, PanelAnswer::choose(path));
+    EXPECT_EQ(panel.kind, c.panel);
+    EXPECT_EQ(panel.name_field, "Plan");
+    EXPECT_EQ(panel.allowed_file_types, std::vector<std::string>{c.type});
+    EXPECT_TRUE(fs::is_regular_file(path));
+    // Nothing else was left beside it.
+    EXPECT_EQ(entries(folder), std::vector<std::string>{std::string("Plan.") + c.type});
+  }
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+
+  // The Markdown file is the note's file, byte for byte (its CRLF line ends too).
+  EXPECT_EQ(t::read_file(out + "/md/Plan.md"), kPlanText);
+
+  // The bare page has no stylesheet or script, but the image is inside it.
+  const std::string plain = t::read_file(out + "/plain/Plan.html");
+  EXPECT_EQ(plain.find("<link"), std::string::npos);
+  EXPECT_EQ(plain.find("<script"), std::string::npos);
+  EXPECT_EQ(plain.find("<style"), std::string::npos);
+  EXPECT_NE(plain.find("src=\"data:image/png;base64,"), std::string::npos);
+  EXPECT_NE(plain.find("First step of the plan."), std::string::npos);
+
+  // The styled page and the archive, moved away from the picture, still show it.
+  for (const std::string name : {"html/Plan.html", "mhtml/Plan.mhtml"}) {
+    SCOPED_TRACE(name);
+    const std::string moved = bare + "/" + fs::path(name).filename().string();
+    fs::rename(out + "/" + name, moved);
+    const auto widths = image_widths(moved);
+    ASSERT_TRUE(widths.has_value()) << "the export did not open";
+    ASSERT_FALSE(widths->empty());
+    EXPECT_EQ(widths->front(), 40);
+  }
+  // The archive is MHTML holding the page.
+  const std::string archive = t::read_file(bare + "/Plan.mhtml");
+  EXPECT_NE(archive.find("multipart/related"), std::string::npos);
+  EXPECT_NE(unwrapped(archive).find("First step of the plan."), std::string::npos);
+
+  // The PDF holds the note's text.
+  const std::string text = pdf_text(read_pdf(out + "/pdf/Plan.pdf"));
+  EXPECT_NE(text.find("First step of the plan."), std::string::npos) << text;
+  EXPECT_NE(text.find("Last words."), std::string::npos) << text;
+}
+
+TEST_F(ExportTest, AFolderExportsThePageOfItsChildrenInOrder) {
+  auto pair = collection(root, "Pair");
+  note(pair, "Alpha", "alpha body text\n");
+  note(pair, "Beta", "beta body text\n");
+  ASSERT_EQ(names(pair->children()), (std::vector<std::string>{"Alpha.md", "Beta.md"}));
+  const std::string html = export_to("html", pair, out + "/Pair.html");
+  const auto alpha = html.find("alpha body text"), beta = html.find("beta body text");
+  ASSERT_NE(alpha, std::string::npos);
+  ASSERT_NE(beta, std::string::npos);
+  EXPECT_LT(alpha, beta);
+
+  const auto panel = export_with("pdf", pair, PanelAnswer::choose(out + "/Pair.pdf"));
+  EXPECT_EQ(panel.name_field, "Pair");
+  const std::string text = pdf_text(read_pdf(out + "/Pair.pdf"));
+  const auto a = text.find("alpha"), b = text.find("beta");
+  ASSERT_NE(a, std::string::npos) << text;
+  ASSERT_NE(b, std::string::npos) << text;
+  EXPECT_LT(a, b);
+
+  const std::string archive = unwrapped(export_to("mhtml", pair, out + "/Pair.mhtml"));
+  EXPECT_LT(archive.find("alpha body text"), archive.find("beta body text"));
+  EXPECT_NE(archive.find("beta body text"), std::string::npos);
+  // A folder has no Markdown file: the command is refused (the menu never offers it).
+  PanelRecorder::set_answer(PanelAnswer::choose(out + "/Pair.md"));
+  const size_t panels = PanelRecorder::panels().size();
+  std::make_shared<ExportMarkdownService>(pair, nullptr)->execute();
+  EXPECT_EQ(PanelRecorder::panels().size(), panels);
+  EXPECT_EQ(t::AlertRecorder::alerts().size(), 1u);
+  EXPECT_FALSE(fs::exists(out + "/Pair.md"));
+}
+
+TEST_F(ExportTest, MarkdownOfAnAliasIsItsOriginalsFile) {
+  auto alias = plan->create_alias(root);
+  ASSERT_TRUE(alias && alias->is_alias() && alias->alias_of() == plan);
+  EXPECT_EQ(export_to("md", alias, out + "/Copy.md"), kPlanText);
+}
+
+// ---- Files that never leave through an export --------------------------------------------------
+
+TEST_F(ExportTest, NoExportHoldsAFileThatIsNoImage) {
+  // A private key beside the note, reached by a relative path, a "file:" address and a link named
+  // like a picture; a real picture and a missing one beside them.
+  const std::string key_body =
+      "-----BEGIN OPENSSH PRIVATE KEY-----\n"
+      "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
+      "SECRETKEYMATERIALxyzzy0123456789secretkeymaterial\n"
+      "-----END OPENSSH PRIVATE KEY-----\n";
+  t::write_file(dir + "/id_key", key_body);
+  fs::create_symlink(dir + "/id_key", dir + "/key.png");
+  write_image(dir + "/real.png", 24, 12);
+  auto keys = note(root, "Keys",
+                   "Key notes.\n\n![one](id_key)\n\n![two](file://" + dir +
+                       "/id_key)\n\n![three](key.png)\n\n![real](real.png)\n\n"
+                       "![gone](missing.png)\n");
+
+  const std::string secret = "SECRETKEYMATERIALxyzzy";
+  const std::string key_base64 = pf::Data(key_body.substr(0, 48)).base64();
+  for (const std::string kind : {"html", "plain", "mhtml", "pdf"}) {
+    SCOPED_TRACE(kind);
+    const std::string path = out + "/Keys." + (kind == "plain" ? "plain.html" : kind);
+    const std::string bytes = export_to(kind, keys, path);
+    ASSERT_FALSE(bytes.empty());
+    for (const std::string& form : {bytes, unwrapped(bytes)}) {
+      EXPECT_EQ(form.find(secret), std::string::npos);
+      EXPECT_EQ(form.find("BEGIN OPENSSH"), std::string::npos);
+      EXPECT_EQ(form.find(key_base64), std::string::npos);
+    }
+  }
+  // A missing picture is no failure.
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+  // The real picture still shows, from the page and from the archive.
+  for (const std::string name : {"Keys.html", "Keys.mhtml"}) {
+    SCOPED_TRACE(name);
+    const auto widths = image_widths(out + "/" + name);
+    ASSERT_TRUE(widths.has_value());
+    EXPECT_NE(std::find(widths->begin(), widths->end(), 24), widths->end());
+  }
+}
+
+// ---- Cancel and the modal state ----------------------------------------------------------------
+
+TEST_F(ExportTest, CancelWritesNothingAndTheModalStateFollowsThePanel) {
+  Preferences::set_export_pdf_papersize(pf::Size{612, 792});
+  Preferences::set_export_pdf_orientation(0);
+  PanelRecorder::hold_panels(true);
+  for (const std::string kind : {"html", "plain", "md", "mhtml", "pdf"}) {
+    SCOPED_TRACE(kind);
+    EXPECT_FALSE(delegate_.operate_modally());
+    export_with(kind, plan, PanelAnswer::choose(out + "/never"));
+    ASSERT_EQ(PanelRecorder::pending_panels(), 1u);
+    EXPECT_TRUE(delegate_.operate_modally()) << "while the panel is up";
+    ASSERT_TRUE(PanelRecorder::answer_panel(PanelAnswer::cancel()));
+    EXPECT_FALSE(delegate_.operate_modally());
+  }
+  EXPECT_TRUE(entries(out).empty());
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty());
+  // A cancelled PDF panel remembers nothing.
+  EXPECT_EQ(Preferences::export_pdf_papersize(), (pf::Size{612, 792}));
+  EXPECT_EQ(Preferences::export_pdf_orientation(), 0);
+}
+
+// ---- Failures ----------------------------------------------------------------------------------
+
+TEST_F(ExportTest, AFolderThatCannotBeWrittenGetsAnAlertAndNothingIsLeft) {
+  // Below a regular file nothing can be made, whoever runs this.
+  t::write_file(out + "/regular", "a file\n");
+  for (const std::string kind : {"html", "plain", "md", "mhtml", "pdf"}) {
+    SCOPED_TRACE(kind);
+    t::AlertRecorder::clear();
+    const std::string path = out + "/regular/Plan." + kind;
+    export_with(kind, plan, PanelAnswer::choose(path));
+    const auto alerts = t::AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].message.find("Plan." + kind), std::string::npos) << alerts[0].message;
+    EXPECT_NE(alerts[0].informative.find("Not a directory"), std::string::npos)
+        << alerts[0].informative;
+    EXPECT_FALSE(fs::exists(path));
+  }
+  EXPECT_EQ(entries(out), std::vector<std::string>{"regular"});
+  EXPECT_EQ(t::read_file(out + "/regular"), "a file\n");
+}
+
+TEST_F(ExportTest, APageThatNeverLoadsKeepsTheFileThatWasThere) {
+  auto stuck = note(root, "Stuck", "stuck text\n\n![never](never.png)\n");
+  pw::PageServer::shared().hold_requests_for_testing("/never.png");
+  pw::WebView::set_load_wait_limit_for_testing(1.5);
+  for (const std::string kind : {"mhtml", "pdf"}) {
+    SCOPED_TRACE(kind);
+    t::AlertRecorder::clear();
+    const std::string path = out + "/Stuck." + kind;
+    t::write_file(path, "the old bytes\n");
+    const auto inode = t::inode_of(path);
+    export_with(kind, stuck, PanelAnswer::choose(path));
+    const auto alerts = t::AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].message.find("Stuck." + kind), std::string::npos) << alerts[0].message;
+    EXPECT_NE(alerts[0].informative.find("did not finish loading"), std::string::npos)
+        << alerts[0].informative;
+    EXPECT_EQ(t::read_file(path), "the old bytes\n");
+    EXPECT_EQ(t::inode_of(path), inode);
+  }
+  EXPECT_EQ(entries(out), (std::vector<std::string>{"Stuck.mhtml", "Stuck.pdf"}));
+
+  // Printing it stops before the print dialog.
+  t::AlertRecorder::clear();
+  PrintDocumentService(stuck).execute();
+  ASSERT_EQ(t::AlertRecorder::alerts().size(), 1u);
+  EXPECT_NE(t::AlertRecorder::alerts()[0].message.find("Stuck"), std::string::npos);
+  for (const auto& panel : PanelRecorder::panels())
+    EXPECT_NE(panel.kind, pf::PanelKind::Print) << "no print dialog for a page that did not load";
+}
+
+TEST_F(ExportTest, AnAliasWithoutItsOriginalIsRefused) {
+  const std::string outside = t::fixture_folder("Outside") + "/far.md";
+  t::write_file(outside, "far away\n");
+  fs::create_symlink(outside, dir + "/Stray.md");
+  root->refresh(std::nullopt);
+  std::shared_ptr<Note> stray;
+  for (const auto& c : root->children())
+    if (c->name() == "Stray") stray = std::dynamic_pointer_cast<Note>(c);
+  ASSERT_TRUE(stray && stray->is_alias());
+  ASSERT_FALSE(stray->alias_of());
+
+  PanelRecorder::set_answer(PanelAnswer::choose(out + "/Stray.md"));
+  std::make_shared<ExportMarkdownService>(stray, nullptr)->execute();
+  EXPECT_TRUE(PanelRecorder::panels().empty()) << "refused before any panel";
+  const auto alerts = t::AlertRecorder::alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].message.find("Stray"), std::string::npos);
+  EXPECT_NE(alerts[0].informative.find("Stray.md"), std::string::npos);
+  EXPECT_TRUE(entries(out).empty());
+  EXPECT_FALSE(delegate_.operate_modally());
+}
+
+// ---- PDF paper and margins ---------------------------------------------------------------------
+
+TEST_F(ExportTest, APdfOnA4LandscapeHasItsPagesAndMarginsAndIsRememberedAcrossLaunches) {
+  // Long enough for several pages.
+  std::string text = "# Landscape\n\n";
+  for (int i = 1; i <= 80; ++i)
+    text += "Paragraph " + std::to_string(i) +
+            " of the landscape note, with enough words to "
+            "fill a good part of a line on the page.\n\n";
+  auto wide = note(root, "Wide", text);
+  auto shared = pf::PrintInfo::shared();
+  shared->settings().left_margin = 5;
+  const pf::PrintInfo::Settings before = shared->settings();
+
+  export_with("pdf", wide,
+              PanelAnswer::choose(out + "/Wide.pdf")
+                  .with_paper(std::nullopt, {595, 842})
+                  .with_orientation(1));
+  const auto pages = read_pdf(out + "/Wide.pdf");
+  ASSERT_GE(pages.size(), 2u);
+  size_t words = 0;
+  for (const auto& page : pages) {
+    EXPECT_NEAR(page.width, 841.89, 0.5);
+    EXPECT_NEAR(page.height, 595.28, 0.5);
+    for (const auto& w : page.words) {
+      ++words;
+      EXPECT_GE(w.y_min, 25 - 0.5) << w.text;
+      EXPECT_LE(w.y_max, page.height - 25 + 0.5) << w.text;
+      EXPECT_GE(w.x_min, 20 - 0.5) << w.text;
+      EXPECT_LE(w.x_max, page.width - 20 + 0.5) << w.text;
+    }
+  }
+  EXPECT_GT(words, 500u);
+  EXPECT_NE(pdf_text(pages).find("Paragraph 80"), std::string::npos);
+
+  EXPECT_EQ(pf::PrintInfo::shared(), shared);
+  EXPECT_EQ(shared->settings(), before) << "the shared print information is left alone";
+  EXPECT_EQ(Preferences::export_pdf_orientation(), 1);
+  EXPECT_EQ(Preferences::export_pdf_papersize(), (pf::Size{595, 842}));
+
+  // A relaunch in the same folders opens the next PDF panel on A4 landscape.
+  pf::UserDefaults::reset_standard();
+  PanelRecorder::hold_panels(true);
+  export_with("pdf", wide, PanelAnswer::cancel());
+  const auto panel = PanelRecorder::panels().back();
+  ASSERT_TRUE(panel.paper_size && panel.orientation);
+  EXPECT_EQ(*panel.paper_size, (pf::Size{595, 842}));
+  EXPECT_EQ(*panel.orientation, 1);
+  PanelRecorder::answer_panel(PanelAnswer::cancel());
+}
+
+// ---- Printing ----------------------------------------------------------------------------------
+
+TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
+  auto shared = pf::PrintInfo::shared();
+  shared->settings().paper_name = "iso-a4";
+  shared->settings().paper_size = {595, 842};
+  shared->settings().top_margin = 3;
+
+  // Cancel: nothing printed, the settings stored all the same, with the print's margins.
+  PrintDocumentService(plan).execute();
+  auto panels = PanelRecorder::panels();
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_EQ(panels[0].kind, pf::PanelKind::Print);
+  EXPECT_EQ(panels[0].name_field, "Plan") << "the job's name";
+  ASSERT_TRUE(panels[0].print_info);
+  EXPECT_EQ(panels[0].print_info->settings().top_margin, 25);
+  auto stored = Preferences::print_settings();
+  ASSERT_NE(stored, shared) << "read from the settings";
+  EXPECT_EQ(stored->settings().top_margin, 25);
+
+  // A PDF-file printer on US Letter.
+  const std::string path = out + "/Printed.pdf";
+  PanelRecorder::set_answer(PanelAnswer::choose(path).with_paper("na-letter", {612, 792}));
+  EXPECT_EQ(PrintDocumentService(plan).execute(), shared);
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+  const auto pages = read_pdf(path);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NEAR(pages[0].width, 612, 0.5);
+  EXPECT_NE(pdf_text(pages).find("First step of the plan."), std::string::npos);
+  const auto& s = shared->settings();
+  EXPECT_EQ(std::vector<double>({s.top_margin, s.bottom_margin, s.left_margin, s.right_margin}),
+            std::vector<double>({25, 25, 20, 20}));
+  // The file was this job's only: the next print goes to a printer again.
+  EXPECT_EQ(s.job_disposition, pf::PrintInfo::kSpoolJob);
+  EXPECT_FALSE(s.job_settings.contains(pf::PrintInfo::kSavePath));
+  EXPECT_EQ(s.paper_name, "na-letter");
+
+  // A relaunch makes the stored print information the shared one: the paper chosen before.
+  pf::UserDefaults::reset_standard();
+  pf::PrintInfo::set_shared(Preferences::print_settings());
+  EXPECT_NE(pf::PrintInfo::shared(), shared);
+  EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_name, "na-letter");
+  EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_size, (pf::Size{612, 792}));
+}
+
+}  // namespace
