@@ -116,10 +116,11 @@ TEST(MarkdownLineRules, ReturnInAListItem) {
     if (!edit) continue;
     EXPECT_EQ(u8(edit->insert_text), *c.insert);
     ASSERT_EQ(edit->replace_range.has_value(), c.replaced.has_value());
-    if (edit->replace_range)
+    if (edit->replace_range) {
       EXPECT_EQ(u8(at.text.substr(static_cast<size_t>(edit->replace_range->location),
                                   static_cast<size_t>(edit->replace_range->length))),
                 *c.replaced);
+    }
   }
 }
 
@@ -159,10 +160,11 @@ TEST(MarkdownLineRules, ReturnInABlockQuote) {
     if (!edit) continue;
     EXPECT_EQ(u8(edit->insert_text), *c.insert);
     ASSERT_EQ(edit->replace_range.has_value(), c.replaced.has_value());
-    if (edit->replace_range)
+    if (edit->replace_range) {
       EXPECT_EQ(u8(at.text.substr(static_cast<size_t>(edit->replace_range->location),
                                   static_cast<size_t>(edit->replace_range->length))),
                 *c.replaced);
+    }
   }
   // The list rule does not take a quoted item.
   const Cursor quoted = at_cursor("> - item");
@@ -179,7 +181,7 @@ TEST(MarkdownLineRules, HeadingMarkers) {
   const std::vector<Case> cases{
       {"## Title", {0, 3}},
       {"Title", {0, 0}},
-      {"ab\n## x", {0, 0}},
+      {"‸ab\n## x", {0, 0}},
       {"ab‸\n## x", {0, 0}},
       {"ab\n## x‸", {3, 3}},
       {"#Title", {0, 0}},
