@@ -473,7 +473,8 @@ void ScrollView::place_find_bar() {
     return;
   }
   QWidget* bar = find_bar_->widget();
-  const int height = bar->sizeHint().height();
+  // The bar's natural height (a bar without a layout of its own has none: its minimum).
+  const int height = std::max({bar->sizeHint().height(), bar->minimumHeight(), 0});
   const int frame = area->frameWidth();
   area->setViewportMargins(0, height, 0, 0);
   find_bar_->set_frame(Rect(frame, frame, std::max(0, area->width() - 2 * frame), height));
