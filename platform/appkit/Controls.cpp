@@ -395,8 +395,7 @@ class FindBarScrollArea : public QScrollArea {
 
 }  // namespace
 
-ScrollView::ScrollView()
-    : View(new FindBarScrollArea), area_(static_cast<QScrollArea*>(widget())) {
+ScrollView::ScrollView() : View(new FindBarScrollArea), area_(static_cast<QScrollArea*>(widget())) {
   area_->setWidgetResizable(false);
   static_cast<FindBarScrollArea*>(area_)->resized = [this] { place_find_bar(); };
   update_policies();

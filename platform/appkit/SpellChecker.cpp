@@ -157,8 +157,9 @@ std::shared_ptr<SpellChecker> SpellChecker::shared() {
   const std::string locale = source().locale_name.value_or(environment_locale());
   const auto base = dictionary_for(locale, source().folders);
   if (!base) {
-    pf::Logger("appkit", "Spelling").info("No spelling dictionary is installed for " +
-                                          (locale.empty() ? std::string("C") : locale));
+    pf::Logger("appkit", "Spelling")
+        .info("No spelling dictionary is installed for " +
+              (locale.empty() ? std::string("C") : locale));
     return nullptr;
   }
   auto hunspell = std::make_unique<Hunspell>((*base + ".aff").c_str(), (*base + ".dic").c_str());
@@ -179,8 +180,8 @@ std::shared_ptr<SpellChecker> SpellChecker::shared() {
 std::string SpellChecker::encode(std::u16string_view word) const {
   if (utf8_) return text::utf8(word);
   QStringEncoder encoder(hunspell_->get_dict_encoding().c_str());
-  const QByteArray bytes = encoder.encode(
-      QStringView(reinterpret_cast<const QChar*>(word.data()), static_cast<qsizetype>(word.size())));
+  const QByteArray bytes = encoder.encode(QStringView(reinterpret_cast<const QChar*>(word.data()),
+                                                      static_cast<qsizetype>(word.size())));
   if (encoder.hasError()) return {};
   return bytes.toStdString();
 }

@@ -124,7 +124,8 @@ class FindBarView : public View {
     act(replace, TextFinder::Replace);
     act(replace_all, TextFinder::ReplaceAll);
     find_field->on_return = [this](bool shift) {
-      if (finder_) finder_->perform_action(shift ? TextFinder::PreviousMatch : TextFinder::NextMatch);
+      if (finder_)
+        finder_->perform_action(shift ? TextFinder::PreviousMatch : TextFinder::NextMatch);
     };
     replace_field->on_return = [this](bool) {
       if (finder_) finder_->perform_action(TextFinder::ReplaceAndFind);
@@ -271,8 +272,8 @@ void TextFinder::perform_action(int64_t action) {
       break;
     case SetSearchString: {
       const TextRange s = client_->selected_range();
-      set_find_string(std::u16string(client_->string16().substr(
-          static_cast<size_t>(s.location), static_cast<size_t>(s.length))));
+      set_find_string(std::u16string(client_->string16().substr(static_cast<size_t>(s.location),
+                                                                static_cast<size_t>(s.length))));
       break;
     }
     case HideFindInterface:
@@ -346,8 +347,8 @@ bool TextFinder::selection_is_match() const {
   const TextRange s = client_->selected_range();
   if (s.length != static_cast<int64_t>(find_.size())) return false;
   const std::u16string_view selected =
-      std::u16string_view(client_->string16()).substr(static_cast<size_t>(s.location),
-                                                      static_cast<size_t>(s.length));
+      std::u16string_view(client_->string16())
+          .substr(static_cast<size_t>(s.location), static_cast<size_t>(s.length));
   return qstring(selected).compare(qstring(find_), Qt::CaseInsensitive) == 0;
 }
 
@@ -387,9 +388,8 @@ void TextFinder::replace_all(std::optional<TextRange> within) {
   client_->break_undo_coalescing();
   if (!client_->insert_text(std::u16string_view(replaced), span)) return;
   if (within)
-    client_->set_selected_range(
-        TextRange{within->location, within->length + static_cast<int64_t>(replaced.size()) -
-                                        span.length});
+    client_->set_selected_range(TextRange{
+        within->location, within->length + static_cast<int64_t>(replaced.size()) - span.length});
   status_ = std::to_string(found.size()) + " replaced";
   if (bar_) bar_->show_state(*this, replacing_);
 }

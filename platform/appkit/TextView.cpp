@@ -888,22 +888,22 @@ struct SwitchEntry {
 };
 
 constexpr SwitchEntry kSwitches[] = {
-    {CheckingSwitch::SmartInsertDelete, "toggleSmartInsertDelete:",
-     &TextView::CheckingSwitches::smart_insert_delete},
-    {CheckingSwitch::QuoteSubstitution, "toggleAutomaticQuoteSubstitution:",
-     &TextView::CheckingSwitches::quote_substitution},
-    {CheckingSwitch::DashSubstitution, "toggleAutomaticDashSubstitution:",
-     &TextView::CheckingSwitches::dash_substitution},
-    {CheckingSwitch::DataDetection, "toggleAutomaticDataDetection:",
-     &TextView::CheckingSwitches::data_detection},
-    {CheckingSwitch::TextReplacement, "toggleAutomaticTextReplacement:",
-     &TextView::CheckingSwitches::text_replacement},
-    {CheckingSwitch::ContinuousSpellChecking, "toggleContinuousSpellChecking:",
-     &TextView::CheckingSwitches::continuous_spell_checking},
-    {CheckingSwitch::GrammarChecking, "toggleGrammarChecking:",
-     &TextView::CheckingSwitches::grammar_checking},
-    {CheckingSwitch::SpellingCorrection, "toggleAutomaticSpellingCorrection:",
-     &TextView::CheckingSwitches::spelling_correction},
+    {CheckingSwitch::SmartInsertDelete,
+     "toggleSmartInsertDelete:", &TextView::CheckingSwitches::smart_insert_delete},
+    {CheckingSwitch::QuoteSubstitution,
+     "toggleAutomaticQuoteSubstitution:", &TextView::CheckingSwitches::quote_substitution},
+    {CheckingSwitch::DashSubstitution,
+     "toggleAutomaticDashSubstitution:", &TextView::CheckingSwitches::dash_substitution},
+    {CheckingSwitch::DataDetection,
+     "toggleAutomaticDataDetection:", &TextView::CheckingSwitches::data_detection},
+    {CheckingSwitch::TextReplacement,
+     "toggleAutomaticTextReplacement:", &TextView::CheckingSwitches::text_replacement},
+    {CheckingSwitch::ContinuousSpellChecking,
+     "toggleContinuousSpellChecking:", &TextView::CheckingSwitches::continuous_spell_checking},
+    {CheckingSwitch::GrammarChecking,
+     "toggleGrammarChecking:", &TextView::CheckingSwitches::grammar_checking},
+    {CheckingSwitch::SpellingCorrection,
+     "toggleAutomaticSpellingCorrection:", &TextView::CheckingSwitches::spelling_correction},
 };
 
 const SwitchEntry& switch_entry(CheckingSwitch which) {

@@ -39,8 +39,8 @@
 // repaint of the attributes keeps it.
 
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -26,9 +26,8 @@ std::u16string_view trim(std::u16string_view s) {
 bool is_separator_cell(std::u16string_view cell) {
   if (!cell.empty() && cell.front() == u':') cell.remove_prefix(1);
   if (!cell.empty() && cell.back() == u':') cell.remove_suffix(1);
-  return !cell.empty() && std::all_of(cell.begin(), cell.end(), [](char16_t c) {
-    return c == u'-';
-  });
+  return !cell.empty() &&
+         std::all_of(cell.begin(), cell.end(), [](char16_t c) { return c == u'-'; });
 }
 
 // A row line: its indentation (white space before the first "|") and its body, from the first

@@ -76,7 +76,8 @@ bool MarkdownEditorTextDelegate::insert_next_blockquote_line() {
 bool MarkdownEditorTextDelegate::insert_next_indented_line() {
   const TextRange s = editor_.selection();
   if (s.length > 0) return false;
-  const std::u16string indent = MarkdownStringHelper::md_get_line_indent(editor_.text(), s.location);
+  const std::u16string indent =
+      MarkdownStringHelper::md_get_line_indent(editor_.text(), s.location);
   if (!editor_.insert_newline()) return false;
   editor_.insert_text(indent);
   return true;

@@ -19,8 +19,8 @@
 class MarkdownEditorTextDelegate {
  public:
   // The pairs Delete removes together, the cursor between them.
-  static constexpr std::array<std::u16string_view, 6> EMPTY_CHARACTER_PAIRS{
-      u"\"\"", u"''", u"``", u"()", u"[]", u"{}"};
+  static constexpr std::array<std::u16string_view, 6> EMPTY_CHARACTER_PAIRS{u"\"\"", u"''", u"``",
+                                                                            u"()",   u"[]", u"{}"};
   // The empty fence that a third backtick makes, the cursor on its middle line.
   static constexpr std::u16string_view EMPTY_CODE_FENCE = u"```\n\n```\n";
 

@@ -349,8 +349,8 @@ void MarkdownEditorCommands::format_insert_table() {
 void MarkdownEditorCommands::format_cleanup_table() {
   editor_.break_undo_coalescing();
   const TextRange s = editor_.selection();
-  const std::u16string cleaned = MarkdownTransforms::TableCleanup().process_text(
-      std::u16string_view(substring(s)));
+  const std::u16string cleaned =
+      MarkdownTransforms::TableCleanup().process_text(std::u16string_view(substring(s)));
   if (cleaned.empty()) return;
   editor_.replace(s, cleaned);
 }

@@ -83,7 +83,8 @@ class MarkdownEditorTextView : public platform::appkit::TextView {
 
   // ---- Actions (Responder) ----
   bool responds_to_action(const std::string& action) const override;
-  void perform_action(const std::string& action, platform::appkit::UserInterfaceItem& sender) override;
+  void perform_action(const std::string& action,
+                      platform::appkit::UserInterfaceItem& sender) override;
   bool validate_user_interface_item(platform::appkit::UserInterfaceItem& item) override;
 
   // The padding that centres the text column in a view of that width (never below the layout's

@@ -19,7 +19,17 @@ namespace pf = platform::foundation;
 
 // ---- Keys --------------------------------------------------------------------------------------
 
-enum class Press { Char, Tab, Backtab, Return, ShiftReturn, Enter, Backspace, ShiftLeft, ShiftRight };
+enum class Press {
+  Char,
+  Tab,
+  Backtab,
+  Return,
+  ShiftReturn,
+  Enter,
+  Backspace,
+  ShiftLeft,
+  ShiftRight
+};
 
 struct Key {
   Press press;
@@ -289,8 +299,8 @@ void run_action_cases(Editor& e, const std::vector<ActionCase>& cases) {
     ASSERT_TRUE(e.send(c.action)) << c.action;
     EXPECT_EQ(e.state(), c.after) << c.action << " on " << c.before;
     e.undo();
-    EXPECT_EQ(e.text(), text::utf8(parse(c.before).text)) << "undo of " << c.action << " on "
-                                                           << c.before;
+    EXPECT_EQ(e.text(), text::utf8(parse(c.before).text))
+        << "undo of " << c.action << " on " << c.before;
   }
 }
 
@@ -418,13 +428,19 @@ TEST_F(EditorActions, SelectLineAndLineMoves) {
 
 TEST_F(EditorActions, ValidationAnswersThroughTheResponderChain) {
   e.load("text‸");
-  for (const char* action :
-       {"formatBold:", "formatItalic:", "formatLorem:", "formatInlineCode:", "formatStrikethrough:",
-        "formatComment:", "formatLink:", "formatImage:", "formatBlockquote:", "formatCodeBlock:",
-        "formatHeading1:", "formatHeading2:", "formatHeading3:", "formatHeading4:",
-        "formatHeading5:", "formatHeading6:", "formatShiftLeft:", "formatShiftRight:",
-        "formatInsertTable:", "formatBulletList:", "formatOrderedList:", "formatTaskList:",
-        "selectLine:", "moveLineUp:", "moveLineDown:", "paste:"})
+  for (const char* action : {"formatBold:",          "formatItalic:",
+                             "formatLorem:",         "formatInlineCode:",
+                             "formatStrikethrough:", "formatComment:",
+                             "formatLink:",          "formatImage:",
+                             "formatBlockquote:",    "formatCodeBlock:",
+                             "formatHeading1:",      "formatHeading2:",
+                             "formatHeading3:",      "formatHeading4:",
+                             "formatHeading5:",      "formatHeading6:",
+                             "formatShiftLeft:",     "formatShiftRight:",
+                             "formatInsertTable:",   "formatBulletList:",
+                             "formatOrderedList:",   "formatTaskList:",
+                             "selectLine:",          "moveLineUp:",
+                             "moveLineDown:",        "paste:"})
     EXPECT_TRUE(e.validate(action)) << action;
   // Cleanup Table needs a selection, whatever it holds.
   EXPECT_FALSE(e.validate("formatCleanupTable:"));

@@ -70,9 +70,7 @@ class EditorDrops : public ::testing::Test {
 TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
   const std::vector<DropCase> cases{
       {"a link with its title",
-       [](QMimeData& d) {
-         d.setData("text/x-moz-url", utf16le("https://example.org/a\nExample"));
-       },
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://example.org/a\nExample")); },
        "⟨[Example](https://example.org/a)⟩tail"},
       {"an empty title: the address is the link text",
        [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/\n")); },
@@ -80,9 +78,8 @@ TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
       {"no title at all",
        [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/")); },
        "⟨[https://e.org/](https://e.org/)⟩tail"},
-      {"an image address", [](QMimeData& d) {
-         d.setData("text/x-moz-url", utf16le("https://e.org/cat.png\nCat"));
-       },
+      {"an image address",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/cat.png\nCat")); },
        "⟨![Cat](https://e.org/cat.png)⟩tail"},
       {"an upper-case image ending is a link",
        [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/cat.PNG\nCat")); },
@@ -124,8 +121,8 @@ TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
       {"an image address in a URI list",
        [](QMimeData& d) { d.setData("text/uri-list", "# comment\r\nhttps://e.org/x.gif\r\n"); },
        "⟨![](https://e.org/x.gif)⟩tail"},
-      {"plain text with carriage returns",
-       [](QMimeData& d) { d.setText("one\r\ntwo\rthree"); }, "⟨one\n\ntwo\nthree⟩tail"},
+      {"plain text with carriage returns", [](QMimeData& d) { d.setText("one\r\ntwo\rthree"); },
+       "⟨one\n\ntwo\nthree⟩tail"},
   };
   for (const auto& c : cases) {
     e.load("‸tail");
@@ -160,11 +157,11 @@ TEST_F(EditorDrops, ThePasswordManagersTypeIsNeverRead) {
 TEST_F(EditorDrops, EmptyAndJunkDataCrashNothing) {
   const std::vector<std::pair<QString, QByteArray>> junk{
       {"text/x-moz-url", QByteArray()},
-      {"text/x-moz-url", QByteArray("\x41", 1)},                 // odd-length UTF-16
-      {"text/x-moz-url", QByteArray("\x41\x00\x0a", 3)},         // odd-length UTF-16
-      {"text/x-moz-url", QByteArray("\x00\xd8\x0a\x00", 4)},     // a lone surrogate
-      {"text/x-moz-url", QByteArray("\xff\xfe\xff", 3)},         // a byte-order mark and a byte
-      {"text/x-moz-url", QByteArray("\xc3\x28\xa0\xa1", 4)},     // not UTF-8
+      {"text/x-moz-url", QByteArray("\x41", 1)},              // odd-length UTF-16
+      {"text/x-moz-url", QByteArray("\x41\x00\x0a", 3)},      // odd-length UTF-16
+      {"text/x-moz-url", QByteArray("\x00\xd8\x0a\x00", 4)},  // a lone surrogate
+      {"text/x-moz-url", QByteArray("\xff\xfe\xff", 3)},      // a byte-order mark and a byte
+      {"text/x-moz-url", QByteArray("\xc3\x28\xa0\xa1", 4)},  // not UTF-8
       {"text/uri-list", QByteArray()},
       {"text/uri-list", QByteArray("\r\n\r\n# only comments\r\n")},
       {"text/uri-list", QByteArray("\xc3\x28://\xff", 6)},
@@ -230,8 +227,8 @@ TEST_F(EditorFind, TheFirstFindActionShowsTheBarInTheEditorsScrollView) {
 TEST_F(EditorFind, FindNextIsEnabledExactlyWhenTheFinderSaysSo) {
   e.load("‸alpha beta Alpha");
   auto& finder = e.view->text_finder();
-  for (int64_t tag : {Finder::NextMatch, Finder::PreviousMatch, Finder::Replace,
-                      Finder::ReplaceAll, Finder::SetSearchString, Finder::HideFindInterface})
+  for (int64_t tag : {Finder::NextMatch, Finder::PreviousMatch, Finder::Replace, Finder::ReplaceAll,
+                      Finder::SetSearchString, Finder::HideFindInterface})
     EXPECT_EQ(e.validate("performTextFinderAction:", tag), finder.validate_action(tag)) << tag;
   EXPECT_FALSE(e.validate("performTextFinderAction:", Finder::NextMatch));
   finder.set_find_string(u"alpha");
@@ -288,7 +285,8 @@ TEST_F(EditorFind, IncrementalSearchFollowsTheFieldAndReplacesAreOneUndoStepEach
   EXPECT_FALSE(e.view->undo_manager()->can_undo());
 }
 
-// ---- A read-only editor --------------------------------------------------------------------------
+// ---- A read-only editor
+// --------------------------------------------------------------------------
 
 TEST(ReadOnlyEditor, NoCommandKeyOrDropChangesIt) {
   Preferences::set_defaults();

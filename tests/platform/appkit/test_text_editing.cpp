@@ -124,8 +124,8 @@ TEST(TextViewKeys, AClaimedKeyNeverFiresTheWindowsShortcutAndOnePressActsOnce) {
   int unclaimed = 0;
   s.window->add_key_equivalent("Ctrl+[", [&] { ++fired; });
   s.window->add_key_equivalent("Ctrl+K", [&] { ++unclaimed; });
-  QTest::sendKeyEvent(QTest::Press, s.view->text_edit(), Qt::Key_BracketLeft,
-                      QString(QChar(0x1b)), Qt::ControlModifier);
+  QTest::sendKeyEvent(QTest::Press, s.view->text_edit(), Qt::Key_BracketLeft, QString(QChar(0x1b)),
+                      Qt::ControlModifier);
   QTest::sendKeyEvent(QTest::Release, s.view->text_edit(), Qt::Key_BracketLeft,
                       QString(QChar(0x1b)), Qt::ControlModifier);
   run_for(0.01);
@@ -140,11 +140,10 @@ TEST(TextViewKeys, AClaimedKeyNeverFiresTheWindowsShortcutAndOnePressActsOnce) {
 
 TEST(TextViewSwitches, TogglesFlipTheSwitchAndShowACheckMarkWhileOn) {
   auto view = TextView::make();
-  for (const char* action :
-       {"toggleSmartInsertDelete:", "toggleAutomaticQuoteSubstitution:",
-        "toggleAutomaticDashSubstitution:", "toggleAutomaticDataDetection:",
-        "toggleAutomaticTextReplacement:", "toggleContinuousSpellChecking:",
-        "toggleGrammarChecking:", "toggleAutomaticSpellingCorrection:"}) {
+  for (const char* action : {"toggleSmartInsertDelete:", "toggleAutomaticQuoteSubstitution:",
+                             "toggleAutomaticDashSubstitution:", "toggleAutomaticDataDetection:",
+                             "toggleAutomaticTextReplacement:", "toggleContinuousSpellChecking:",
+                             "toggleGrammarChecking:", "toggleAutomaticSpellingCorrection:"}) {
     const auto which = TextView::checking_switch_for_action(action);
     ASSERT_TRUE(which) << action;
     ASSERT_EQ(ResponderChain::target_for_action(action, view.get()),
@@ -188,7 +187,8 @@ TEST(ScrollViewFindBar, TheBarStandsAboveTheDocumentWhileVisible) {
   EXPECT_EQ(bar->widget()->parentWidget(), nullptr);
 }
 
-// ---- The spell checker ---------------------------------------------------------------------------
+// ---- The spell checker
+// ---------------------------------------------------------------------------
 
 void touch(const std::string& path) {
   std::ofstream(path) << "";
@@ -237,14 +237,15 @@ TEST(SpellChecker, ProseIsJudgedCodeAddressesAndPathsAreLeftAlone) {
     const std::u16string text = pf::text::utf16(c.text);
     std::vector<std::string> found;
     for (const auto& r : checker->misspelled_ranges(text, {0, static_cast<int64_t>(text.size())}))
-      found.push_back(pf::text::utf8(text.substr(static_cast<size_t>(r.location),
-                                                 static_cast<size_t>(r.length))));
+      found.push_back(pf::text::utf8(
+          text.substr(static_cast<size_t>(r.location), static_cast<size_t>(r.length))));
     EXPECT_EQ(found, c.misspelt) << c.text;
   }
   // A range inside the text reads whole lines, and knows it stands inside a fence.
   const std::u16string fenced = u"```\nnotaword\nwrongg\n```\nwrongg";
   EXPECT_TRUE(checker->misspelled_ranges(fenced, {6, 1}).empty());
-  EXPECT_EQ(checker->misspelled_ranges(fenced, {24, 1}), (std::vector<SpellChecker::Range>{{24, 6}}));
+  EXPECT_EQ(checker->misspelled_ranges(fenced, {24, 1}),
+            (std::vector<SpellChecker::Range>{{24, 6}}));
 }
 
 }  // namespace

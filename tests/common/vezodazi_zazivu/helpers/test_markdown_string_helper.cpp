@@ -138,18 +138,12 @@ TEST(MarkdownLineRules, ReturnInABlockQuote) {
     std::optional<std::string> replaced;
   };
   const std::vector<Case> cases{
-      {"> quoted", "\n> ", {}},
-      {"> > deep", "\n> > ", {}},
-      {">>deep", "\n>>", {}},
-      {">x", "\n>", {}},
-      {"> - item", "\n> ", {}},
-      {"> ", "\n", "> "},
-      {"> > ", "\n", "> > "},
-      {">>", "\n", ">>"},
-      {"  > x", std::nullopt, {}},
-      {"- > x", std::nullopt, {}},
-      {"", std::nullopt, {}},
-      {"> a\n‸", std::nullopt, {}},
+      {"> quoted", "\n> ", {}},     {"> > deep", "\n> > ", {}},
+      {">>deep", "\n>>", {}},       {">x", "\n>", {}},
+      {"> - item", "\n> ", {}},     {"> ", "\n", "> "},
+      {"> > ", "\n", "> > "},       {">>", "\n", ">>"},
+      {"  > x", std::nullopt, {}},  {"- > x", std::nullopt, {}},
+      {"", std::nullopt, {}},       {"> a\n‸", std::nullopt, {}},
       {"> a\nb", std::nullopt, {}},
   };
   for (const auto& c : cases) {
@@ -179,17 +173,10 @@ TEST(MarkdownLineRules, HeadingMarkers) {
     TextRange range;
   };
   const std::vector<Case> cases{
-      {"## Title", {0, 3}},
-      {"Title", {0, 0}},
-      {"‸ab\n## x", {0, 0}},
-      {"ab‸\n## x", {0, 0}},
-      {"ab\n## x‸", {3, 3}},
-      {"#Title", {0, 0}},
-      {"# ", {0, 2}},
-      {"#########‸ x", {0, 10}},
-      {"########## x", {0, 0}},
-      {"", {0, 0}},
-      {"a\n‸", {2, 0}},
+      {"## Title", {0, 3}},  {"Title", {0, 0}},         {"‸ab\n## x", {0, 0}},
+      {"ab‸\n## x", {0, 0}}, {"ab\n## x‸", {3, 3}},     {"#Title", {0, 0}},
+      {"# ", {0, 2}},        {"#########‸ x", {0, 10}}, {"########## x", {0, 0}},
+      {"", {0, 0}},          {"a\n‸", {2, 0}},
   };
   for (const auto& c : cases) {
     const Cursor at = at_cursor(c.text);
@@ -227,9 +214,8 @@ TEST(MarkdownLineRules, QuoteAndListConversions) {
       {"\n", std::nullopt, "> \n", 2},
   };
   for (const auto& c : cases) {
-    const MarkdownEdit edit =
-        c.kind ? md_convert_to_list(text::utf16(c.text), *c.kind)
-               : md_convert_to_blockquote(text::utf16(c.text));
+    const MarkdownEdit edit = c.kind ? md_convert_to_list(text::utf16(c.text), *c.kind)
+                                     : md_convert_to_blockquote(text::utf16(c.text));
     EXPECT_EQ(u8(edit.insert_text), c.converted) << c.text;
     EXPECT_EQ(edit.num_chars_added, c.added) << c.text;
     EXPECT_FALSE(edit.replace_range);

@@ -56,31 +56,26 @@ TEST(TableCleanup, EdgeCases) {
   const std::vector<Case> cases{
       {"no table", "just text\n\nmore", "just text\n\nmore"},
       {"empty", "", ""},
-      {"a separator first: an empty header row",
-       "|---|---|\n|a|b|\n",
+      {"a separator first: an empty header row", "|---|---|\n|a|b|\n",
        "|   |   |\n|---|---|\n| a | b |\n"},
-      {"two rows above the separator",
-       "|h|\n|first|\n|-|\n|x|\n",
+      {"two rows above the separator", "|h|\n|first|\n|-|\n|x|\n",
        "| h     |\n|-------|\n| first |\n| x     |\n"},
       {"a second separator is dropped; the header count is taken there",
-       "|a|b|\n|:-|-:|\n|c|d|\n|-|-|\n|e|f|\n",
-       "| a | b |\n|---|--:|\n| c | d |\n| e | f |\n"},
-      {"rows without a separator stay as they stood",
-       "|a|b|\n| c |  d|\n", "|a|b|\n| c |  d|\n"},
+       "|a|b|\n|:-|-:|\n|c|d|\n|-|-|\n|e|f|\n", "| a | b |\n|---|--:|\n| c | d |\n| e | f |\n"},
+      {"rows without a separator stay as they stood", "|a|b|\n| c |  d|\n", "|a|b|\n| c |  d|\n"},
       {"separators only stay as they stood", "|-|\n|:-:|\n", "|-|\n|:-:|\n"},
-      {"a block without a separator stays, a later table is rebuilt",
-       "|a|\ntext\n|b|\n|-|\n|cc|\n", "|a|\ntext\n| b  |\n|----|\n| cc |\n"},
+      {"a block without a separator stays, a later table is rebuilt", "|a|\ntext\n|b|\n|-|\n|cc|\n",
+       "|a|\ntext\n| b  |\n|----|\n| cc |\n"},
       {"a tab before the table becomes one space; the first line's indentation holds",
        "\t|a|b|\n    |-|-|\n|c|d|\n", " | a | b |\n |---|---|\n | c | d |\n"},
       {"the last row without a line feed gets one", "|a|\n|-|\n|b|", "| a |\n|---|\n| b |\n"},
-      {"CR LF rows come back with a line feed", "|a|\r\n|-|\r\n|b|\r\n",
-       "| a |\n|---|\n| b |\n"},
+      {"CR LF rows come back with a line feed", "|a|\r\n|-|\r\n|b|\r\n", "| a |\n|---|\n| b |\n"},
       {"an empty column has width 0: two spaces, two colons in the centre",
        "|a||b|\n|-|:-:|-:|\n|d||e|\n", "| a |  | b |\n|---|::|--:|\n| d |  | e |\n"},
       {"an empty column has width 0: two hyphens at the left, one and a colon at the right",
        "|||\n|-|-:|\n", "|  |  |\n|--|-:|\n"},
-      {"a separator shorter than the rows: later columns align left",
-       "|a|b|c|\n|-:|\n|d|ee|f|\n", "| a | b  | c |\n|--:|\n| d | ee | f |\n"},
+      {"a separator shorter than the rows: later columns align left", "|a|b|c|\n|-:|\n|d|ee|f|\n",
+       "| a | b  | c |\n|--:|\n| d | ee | f |\n"},
       {"a character outside the Basic Multilingual Plane counts two",
        "|\U0001F600|a|\n|-|-|\n|xy|b|\n", "| \U0001F600 | a |\n|----|---|\n| xy | b |\n"},
       {"text before the first pipe is no row", "a|b|\n|c|\n", "a|b|\n|c|\n"},
@@ -114,8 +109,7 @@ TEST(TableCleanup, ARowWiderThanTheFirstKeepsEveryCell) {
 }
 
 TEST(TableCleanup, CellsAndAlignment) {
-  EXPECT_EQ(TableCleanup::parse_cells(u"| a |b|  |"),
-            (TableCleanup::Row{u"a", u"b", u""}));
+  EXPECT_EQ(TableCleanup::parse_cells(u"| a |b|  |"), (TableCleanup::Row{u"a", u"b", u""}));
   EXPECT_EQ(TableCleanup::parse_cells(u"||"), (TableCleanup::Row{u""}));
   EXPECT_TRUE(TableCleanup::is_header({u"---", u":-", u"-:", u":-:"}));
   EXPECT_FALSE(TableCleanup::is_header({u"---", u""}));
