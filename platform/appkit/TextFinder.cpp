@@ -12,20 +12,12 @@
 #include <algorithm>
 
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/PlainText.h"
 #include "platform/appkit/TextView.h"
 
 namespace platform::appkit {
 
 namespace {
-
-QString qstring(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string u16(const QString& text) {
-  return std::u16string(reinterpret_cast<const char16_t*>(text.constData()),
-                        static_cast<size_t>(text.size()));
-}
 
 // A line field that reports Return, Shift-Return and Escape.
 class FindField : public QLineEdit {

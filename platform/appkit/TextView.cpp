@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "platform/appkit/Bindings.h"
+#include "platform/appkit/PlainText.h"
 #include "platform/appkit/SpellingMarks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -32,15 +33,6 @@
 namespace platform::appkit {
 
 namespace {
-
-QString qstring(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string u16(const QString& text) {
-  return std::u16string(reinterpret_cast<const char16_t*>(text.constData()),
-                        static_cast<size_t>(text.size()));
-}
 
 QFont qfont(const pf::Font& font, unsigned traits = 0) {
   QFont f;

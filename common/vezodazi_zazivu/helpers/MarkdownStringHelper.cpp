@@ -1,7 +1,6 @@
 #include "common/vezodazi_zazivu/helpers/MarkdownStringHelper.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace MarkdownStringHelper {
 
@@ -78,22 +77,12 @@ std::u16string next_number(std::u16string_view digits, bool increment) {
   return u"1" + n;
 }
 
-std::vector<std::u16string_view> split_lines(std::u16string_view s) {
-  std::vector<std::u16string_view> lines;
-  size_t start = 0;
-  while (start < s.size()) {
-    const size_t feed = s.find(u'\n', start);
-    const size_t end = feed == std::u16string_view::npos ? s.size() : feed + 1;
-    lines.push_back(s.substr(start, end - start));
-    start = end;
-  }
-  if (lines.empty()) lines.push_back(s);
-  return lines;
-}
-
 MarkdownEdit prefix_lines(std::u16string_view s, std::u16string_view prefix) {
   MarkdownEdit edit;
-  for (auto line : split_lines(s)) {
+  // The empty text is one empty line here.
+  auto lines = lines_of(s);
+  if (lines.empty()) lines.push_back(s);
+  for (auto line : lines) {
     edit.insert_text += prefix;
     edit.insert_text += line;
     edit.num_chars_added += static_cast<int64_t>(prefix.size());
@@ -102,6 +91,18 @@ MarkdownEdit prefix_lines(std::u16string_view s, std::u16string_view prefix) {
 }
 
 }  // namespace
+
+std::vector<std::u16string_view> lines_of(std::u16string_view s) {
+  std::vector<std::u16string_view> lines;
+  size_t start = 0;
+  while (start < s.size()) {
+    const size_t feed = s.find(u'\n', start);
+    const size_t end = feed == std::u16string_view::npos ? s.size() : feed + 1;
+    lines.push_back(s.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
 
 ListLineHead match_list_line_head(std::u16string_view line) {
   ListLineHead head;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
 
@@ -36,6 +37,10 @@ using TextRange = Categories::TextRange;
 inline constexpr int64_t BLOCKQUOTE_INDENT = 2;
 
 enum class ListKind { Bullet, Ordered, Task };
+
+// The text split after each line feed, every line keeping its own; the last may have none, and the
+// empty text has no lines.
+std::vector<std::u16string_view> lines_of(std::u16string_view text);
 
 // The head of a list line up to the cursor: indentation, bullet marker ("*", "+" or "-", an
 // optional task box " [ ]" or " [x]", white space), number marker (digits, ".", an optional box,

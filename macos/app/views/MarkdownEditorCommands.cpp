@@ -9,6 +9,7 @@
 
 namespace ak = platform::appkit;
 namespace text = platform::foundation::text;
+using MarkdownStringHelper::lines_of;
 using TextRange = MarkdownEditorCommands::TextRange;
 
 const std::u16string_view MarkdownEditorCommands::SAMPLE_TABLE =
@@ -27,20 +28,6 @@ namespace {
 
 int64_t size_of(std::u16string_view s) {
   return static_cast<int64_t>(s.size());
-}
-
-// The text split after each line feed, every line keeping its own; the last may have none. An
-// empty text has no lines.
-std::vector<std::u16string_view> lines_of(std::u16string_view s) {
-  std::vector<std::u16string_view> lines;
-  size_t start = 0;
-  while (start < s.size()) {
-    const size_t feed = s.find(u'\n', start);
-    const size_t end = feed == std::u16string_view::npos ? s.size() : feed + 1;
-    lines.push_back(s.substr(start, end - start));
-    start = end;
-  }
-  return lines;
 }
 
 bool ends_with_line_feed(std::u16string_view s) {

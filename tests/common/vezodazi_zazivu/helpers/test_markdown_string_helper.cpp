@@ -46,6 +46,22 @@ std::string applied(const Cursor& c, const MarkdownEdit& edit) {
   return u8(s);
 }
 
+// A continuation's edit: nothing, or the text it inserts and the text of the range it removes.
+void expect_continuation(const Cursor& at, const std::optional<MarkdownEdit>& edit,
+                         const std::optional<std::string>& insert,
+                         const std::optional<std::string>& replaced, const char* line) {
+  SCOPED_TRACE(std::string("«") + line + "»");
+  ASSERT_EQ(edit.has_value(), insert.has_value());
+  if (!edit) return;
+  EXPECT_EQ(u8(edit->insert_text), *insert);
+  ASSERT_EQ(edit->replace_range.has_value(), replaced.has_value());
+  if (edit->replace_range) {
+    EXPECT_EQ(u8(at.text.substr(static_cast<size_t>(edit->replace_range->location),
+                                static_cast<size_t>(edit->replace_range->length))),
+              *replaced);
+  }
+}
+
 struct ListCase {
   const char* line;  // the cursor at "‸", else at the end
   std::optional<std::string> insert;
@@ -111,16 +127,7 @@ TEST(MarkdownLineRules, ReturnInAListItem) {
   for (const auto& c : cases) {
     const Cursor at = at_cursor(c.line);
     const auto edit = md_insert_next_list_item(at.text, at.position, c.autoincrement);
-    SCOPED_TRACE(std::string("«") + c.line + "»");
-    ASSERT_EQ(edit.has_value(), c.insert.has_value());
-    if (!edit) continue;
-    EXPECT_EQ(u8(edit->insert_text), *c.insert);
-    ASSERT_EQ(edit->replace_range.has_value(), c.replaced.has_value());
-    if (edit->replace_range) {
-      EXPECT_EQ(u8(at.text.substr(static_cast<size_t>(edit->replace_range->location),
-                                  static_cast<size_t>(edit->replace_range->length))),
-                *c.replaced);
-    }
+    expect_continuation(at, edit, c.insert, c.replaced, c.line);
   }
 }
 
@@ -149,16 +156,7 @@ TEST(MarkdownLineRules, ReturnInABlockQuote) {
   for (const auto& c : cases) {
     const Cursor at = at_cursor(c.line);
     const auto edit = md_get_blockquote_indent(at.text, at.position);
-    SCOPED_TRACE(std::string("«") + c.line + "»");
-    ASSERT_EQ(edit.has_value(), c.insert.has_value());
-    if (!edit) continue;
-    EXPECT_EQ(u8(edit->insert_text), *c.insert);
-    ASSERT_EQ(edit->replace_range.has_value(), c.replaced.has_value());
-    if (edit->replace_range) {
-      EXPECT_EQ(u8(at.text.substr(static_cast<size_t>(edit->replace_range->location),
-                                  static_cast<size_t>(edit->replace_range->length))),
-                *c.replaced);
-    }
+    expect_continuation(at, edit, c.insert, c.replaced, c.line);
   }
   // The list rule does not take a quoted item.
   const Cursor quoted = at_cursor("> - item");
