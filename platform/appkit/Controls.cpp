@@ -378,12 +378,36 @@ Size Button::intrinsic_content_size() const {
 
 // ---- ScrollView -------------------------------------------------------------------------------
 
-ScrollView::ScrollView() : View(new QScrollArea), area_(static_cast<QScrollArea*>(widget())) {
+namespace {
+
+// The scroll area, with room above its visible area for a find bar.
+class FindBarScrollArea : public QScrollArea {
+ public:
+  using QAbstractScrollArea::setViewportMargins;
+  std::function<void()> resized;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QScrollArea::resizeEvent(e);
+    if (resized) resized();
+  }
+};
+
+}  // namespace
+
+ScrollView::ScrollView() : View(new FindBarScrollArea), area_(static_cast<QScrollArea*>(widget())) {
   area_->setWidgetResizable(false);
+  static_cast<FindBarScrollArea*>(area_)->resized = [this] { place_find_bar(); };
   update_policies();
 }
 
 ScrollView::~ScrollView() {
+  static_cast<FindBarScrollArea*>(area_)->resized = nullptr;
+  // The find bar's widget belongs to its view.
+  if (find_bar_) {
+    find_bar_->widget()->setParent(nullptr);
+    if (find_bar_->host_view() == this) find_bar_->set_host_view(nullptr);
+  }
   // The document view's widget belongs to the document view, not to the scroll area.
   if (document_) {
     area_->takeWidget();
@@ -417,6 +441,44 @@ void ScrollView::set_document_view(const std::shared_ptr<View>& view) {
     view->widget()->setVisible(!view->is_hidden());
   }
   update_policies();
+}
+
+void ScrollView::set_find_bar_view(const std::shared_ptr<View>& view) {
+  if (find_bar_ == view) return;
+  if (find_bar_) {
+    find_bar_->widget()->hide();
+    find_bar_->widget()->setParent(nullptr);
+    if (find_bar_->host_view() == this) find_bar_->set_host_view(nullptr);
+  }
+  find_bar_ = view;
+  if (view) {
+    if (view->superview()) view->remove_from_superview();
+    view->set_host_view(this);
+    view->widget()->setParent(area_);
+  }
+  place_find_bar();
+}
+
+void ScrollView::set_find_bar_visible(bool visible) {
+  find_bar_visible_ = visible;
+  place_find_bar();
+}
+
+void ScrollView::place_find_bar() {
+  auto* area = static_cast<FindBarScrollArea*>(area_);
+  if (!find_bar_ || !find_bar_visible_) {
+    if (find_bar_) find_bar_->widget()->hide();
+    area->setViewportMargins(0, 0, 0, 0);
+    return;
+  }
+  QWidget* bar = find_bar_->widget();
+  // The bar's natural height (a bar without a layout of its own has none: its minimum).
+  const int height = std::max({bar->sizeHint().height(), bar->minimumHeight(), 0});
+  const int frame = area->frameWidth();
+  area->setViewportMargins(0, height, 0, 0);
+  find_bar_->set_frame(Rect(frame, frame, std::max(0, area->width() - 2 * frame), height));
+  bar->show();
+  bar->raise();
 }
 
 void ScrollView::set_has_vertical_scroller(bool has) {

@@ -193,10 +193,19 @@ class ScrollView : public View {
   }
   QScrollArea* scroll_area() const { return area_; }
 
+  // The find bar: a view across the top of the scroll view, above the document, while visible.
+  const std::shared_ptr<View>& find_bar_view() const { return find_bar_; }
+  void set_find_bar_view(const std::shared_ptr<View>& view);
+  bool is_find_bar_visible() const { return find_bar_visible_; }
+  void set_find_bar_visible(bool visible);
+
  private:
   void update_policies();
+  void place_find_bar();
   QScrollArea* area_;
   std::shared_ptr<View> document_;
+  std::shared_ptr<View> find_bar_;
+  bool find_bar_visible_ = false;
   bool vertical_ = false;
   bool horizontal_ = false;
   bool autohides_ = false;

@@ -15,6 +15,9 @@ Responder* g_application_responder = nullptr;
 Responder* ResponderChain::target_for_action(const std::string& action, const View* from) {
   if (action.empty()) return nullptr;
   for (const View* v = from; v; v = v->enclosing_view()) {
+    // A view that takes actions itself (the editor's text view) comes before its controller.
+    if (auto* responder = dynamic_cast<Responder*>(const_cast<View*>(v)))
+      if (responder->responds_to_action(action)) return responder;
     if (auto* controller = v->view_controller())
       if (controller->responds_to_action(action)) return controller;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // Actions and the responder chain. A control or menu item names an action ("newNote:") and may
 // name a target; an item without a target sends its action along the responder chain that starts
-// at the view it was used in: that view and each view above it, each with the view controller
-// whose view it is, then the application's responder (the application delegate). The first
+// at the view it was used in: that view and each view above it (a view that is a Responder itself,
+// such as the editor's text view, first), each with the view controller whose view it is, then the
+// application's responder (the application delegate). The first
 // responder that takes the action gets it; when none does, the item is disabled. Before a menu
 // is shown each item is validated by the responder that would get its action.
 

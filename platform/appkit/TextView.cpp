@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -19,26 +20,20 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/appkit/Bindings.h"
+#include "platform/appkit/PlainText.h"
+#include "platform/appkit/SpellingMarks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace platform::appkit {
 
 namespace {
-
-QString qstring(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string u16(const QString& text) {
-  return std::u16string(reinterpret_cast<const char16_t*>(text.constData()),
-                        static_cast<size_t>(text.size()));
-}
 
 QFont qfont(const pf::Font& font, unsigned traits = 0) {
   QFont f;
@@ -148,6 +143,11 @@ class TextEditWidget : public QPlainTextEdit {
     if (!owner_) return QPlainTextEdit::keyPressEvent(e);
     // Whatever a key changes is typing, for the grouping of undo steps.
     Typing typing(*owner_);
+    // The view's key hook comes before the widget's own handling.
+    if (owner_->handle_key_press(*e)) {
+      e->accept();
+      return;
+    }
     if (e->matches(QKeySequence::Undo)) {
       owner_->undo();
       return;
@@ -176,7 +176,23 @@ class TextEditWidget : public QPlainTextEdit {
   }
 
   bool canInsertFromMimeData(const QMimeData* source) const override {
-    return source->hasText();
+    return source->hasText() || source->hasUrls() || source->hasFormat("text/x-moz-url");
+  }
+
+  void dropEvent(QDropEvent* e) override {
+    // A drag from the view itself moves its text, as the widget does it.
+    if (!owner_ || e->source() == this || e->source() == viewport())
+      return QPlainTextEdit::dropEvent(e);
+    // The drop feedback (the widget's caret at the drop point) goes before the drop is handled.
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    const QPointF at = e->position() + QPointF(viewport()->geometry().topLeft());
+    if (e->mimeData() && owner_->handle_drop(*e->mimeData(), Point{at.x(), at.y()})) {
+      e->acceptProposedAction();
+      setFocus(Qt::MouseFocusReason);
+      return;
+    }
+    QPlainTextEdit::dropEvent(e);
   }
 
   void insertFromMimeData(const QMimeData* source) override {
@@ -235,6 +251,12 @@ class TextEditWidget : public QPlainTextEdit {
   }
 
   bool event(QEvent* e) override {
+    // Keys the view claims are taken before any shortcut of the window fires on them.
+    if (e->type() == QEvent::ShortcutOverride && owner_ &&
+        owner_->claims_key_press(*static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
+    }
     // The margins beside the text column belong to the frame, not to the text area: a click or
     // a wheel turn there acts on the nearest point of the text.
     switch (e->type()) {
@@ -286,6 +308,7 @@ TextView::TextView()
                    });
   storage_.set_attributes_changed_handler([this](TextRange range) { show_attributes(range); });
   undo_manager_->set_applier([this](const UndoManager::Change& c) { apply_undo_change(c); });
+  spelling_ = std::make_unique<SpellingMarks>(*this);
   ++quiet_;
   doc->setDefaultFont(qfont(font_));
   --quiet_;
@@ -363,6 +386,7 @@ void TextView::set_string16(std::u16string_view text) {
   --quiet_;
   storage_.set_string(std::move(normal));
   ++change_count_;
+  spelling_->text_loaded();
   undo_manager_->remove_all_actions();
   set_selected_range(selection);
   edit_->verticalScrollBar()->setValue(scrolled);
@@ -392,6 +416,7 @@ void TextView::contents_changed(int position, int removed, int added) {
                              inserted, typing_ > 0};
   storage_.replace_characters(TextRange{pos, rem}, inserted);
   ++change_count_;
+  spelling_->text_changed(pos, rem, add);
   // The attributes painted in the changed lines have moved with their characters.
   show_attributes(TextRange{pos, add});
   if (allows_undo_) undo_manager_->record(std::move(change));
@@ -406,6 +431,7 @@ void TextView::cursor_moved() {
   const int64_t caret = edit_->textCursor().position();
   if (caret != expected_caret_) undo_manager_->end_typing();
   expected_caret_ = caret;
+  spelling_->selection_moved();
 }
 
 void TextView::post_did_change() {
@@ -624,6 +650,19 @@ void TextView::show_attributes(TextRange range) {
       f.format = char_format(*run.attributes, font_);
       formats.push_back(std::move(f));
     }
+    // Spelling marks go over the attributes (the layout merges overlapping formats in order).
+    for (const auto& mark :
+         SpellingMarks::in_range(spelling_marks_, TextRange{block_start, block_text})) {
+      const int64_t from = std::max(mark.location, block_start);
+      const int64_t to = std::min(mark.end(), block_start + block_text);
+      if (to <= from) continue;
+      QTextLayout::FormatRange f;
+      f.start = static_cast<int>(from - block_start);
+      f.length = static_cast<int>(to - from);
+      f.format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+      f.format.setUnderlineColor(QColor(220, 40, 40));
+      formats.push_back(std::move(f));
+    }
     QTextLayout* layout = block.layout();
     if (layout && !same_formats(layout->formats(), formats)) {
       layout->setFormats(formats);
@@ -739,6 +778,186 @@ void TextView::set_scrollers(bool vertical, bool horizontal, bool autohides) {
   };
   edit_->setVerticalScrollBarPolicy(policy(vertical));
   edit_->setHorizontalScrollBarPolicy(policy(horizontal));
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+namespace {
+
+KeyEvent key_event(const QKeyEvent& e) {
+  KeyEvent k;
+  k.characters = u16(e.text());
+  const int key = e.key();
+  // The key's own character: what the key types without modifiers (letters in lower case).
+  if (key >= Qt::Key_Space && key < Qt::Key_Escape && key <= 0x10FFFF) {
+    const char32_t c = static_cast<char32_t>(key);
+    k.characters_ignoring_modifiers = u16(QString::fromUcs4(&c, 1).toLower());
+  }
+  const Qt::KeyboardModifiers m = e.modifiers();
+  if (m & Qt::ShiftModifier) k.modifier_flags |= kShiftKeyMask;
+  if (m & Qt::ControlModifier) k.modifier_flags |= kCommandKeyMask;
+  if (m & Qt::AltModifier) k.modifier_flags |= kAlternateKeyMask;
+  if (m & Qt::MetaModifier) k.modifier_flags |= kControlKeyMask;
+  return k;
+}
+
+// The editing command of a key, as the platform's text system names it; empty for none.
+std::string command_for_key(const QKeyEvent& e) {
+  const Qt::KeyboardModifiers m = e.modifiers() & ~Qt::KeypadModifier;
+  const bool plain = m == Qt::NoModifier;
+  switch (e.key()) {
+    case Qt::Key_Tab:
+      if (plain) return "insertTab:";
+      if (m == Qt::ShiftModifier) return "insertBacktab:";
+      break;
+    case Qt::Key_Backtab:
+      if (plain || m == Qt::ShiftModifier) return "insertBacktab:";
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Shift-Return stays a plain line end.
+      if (plain) return "insertNewline:";
+      break;
+    case Qt::Key_Backspace:
+      if (plain || m == Qt::ShiftModifier) return "deleteBackward:";
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool TextView::handle_key_press(const QKeyEvent& e) {
+  try {
+    if (interpret_key_event(key_event(e))) return true;
+    const std::string command = command_for_key(e);
+    return !command.empty() && do_command_by_selector(command);
+  } catch (const std::exception& error) {
+    // The press is taken: part of the command may have run.
+    pf::Logger("appkit", "TextView").error(std::string("A key command failed: ") + error.what());
+    return true;
+  }
+}
+
+bool TextView::claims_key_press(const QKeyEvent& e) {
+  try {
+    return claims_key_event(key_event(e), command_for_key(e));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---- Drops -------------------------------------------------------------------------------------
+
+namespace {
+
+class MimePasteboard : public DraggingPasteboard {
+ public:
+  explicit MimePasteboard(const QMimeData& data) : data_(data) {}
+  std::vector<std::string> types() const override {
+    std::vector<std::string> out;
+    for (const QString& f : data_.formats())
+      out.push_back(f.toStdString());
+    return out;
+  }
+  bool has_type(const std::string& type) const override {
+    return data_.hasFormat(QString::fromStdString(type));
+  }
+  std::optional<std::string> data_for_type(const std::string& type) const override {
+    const QString format = QString::fromStdString(type);
+    if (!data_.hasFormat(format)) return std::nullopt;
+    return data_.data(format).toStdString();
+  }
+
+ private:
+  const QMimeData& data_;
+};
+
+}  // namespace
+
+bool TextView::handle_drop(const QMimeData& data, const Point& location) {
+  try {
+    return perform_drag_operation(MimePasteboard(data), location);
+  } catch (const std::exception& error) {
+    pf::Logger("appkit", "TextView").error(std::string("A drop failed: ") + error.what());
+    return true;
+  }
+}
+
+// ---- Text checking -----------------------------------------------------------------------------
+
+namespace {
+
+struct SwitchEntry {
+  CheckingSwitch which;
+  const char* action;
+  bool TextView::CheckingSwitches::*flag;
+};
+
+constexpr SwitchEntry kSwitches[] = {
+    {CheckingSwitch::SmartInsertDelete,
+     "toggleSmartInsertDelete:", &TextView::CheckingSwitches::smart_insert_delete},
+    {CheckingSwitch::QuoteSubstitution,
+     "toggleAutomaticQuoteSubstitution:", &TextView::CheckingSwitches::quote_substitution},
+    {CheckingSwitch::DashSubstitution,
+     "toggleAutomaticDashSubstitution:", &TextView::CheckingSwitches::dash_substitution},
+    {CheckingSwitch::DataDetection,
+     "toggleAutomaticDataDetection:", &TextView::CheckingSwitches::data_detection},
+    {CheckingSwitch::TextReplacement,
+     "toggleAutomaticTextReplacement:", &TextView::CheckingSwitches::text_replacement},
+    {CheckingSwitch::ContinuousSpellChecking,
+     "toggleContinuousSpellChecking:", &TextView::CheckingSwitches::continuous_spell_checking},
+    {CheckingSwitch::GrammarChecking,
+     "toggleGrammarChecking:", &TextView::CheckingSwitches::grammar_checking},
+    {CheckingSwitch::SpellingCorrection,
+     "toggleAutomaticSpellingCorrection:", &TextView::CheckingSwitches::spelling_correction},
+};
+
+const SwitchEntry& switch_entry(CheckingSwitch which) {
+  return kSwitches[static_cast<size_t>(which)];
+}
+
+}  // namespace
+
+std::optional<CheckingSwitch> TextView::checking_switch_for_action(std::string_view action) {
+  for (const auto& entry : kSwitches)
+    if (action == entry.action) return entry.which;
+  return std::nullopt;
+}
+
+bool TextView::is_checking_switch_on(CheckingSwitch which) const {
+  return switches_.*(switch_entry(which).flag);
+}
+
+void TextView::set_checking_switch(CheckingSwitch which, bool on) {
+  switches_.*(switch_entry(which).flag) = on;
+  if (which == CheckingSwitch::ContinuousSpellChecking) spelling_->set_enabled(on);
+}
+
+void TextView::set_checking_switches(const CheckingSwitches& switches) {
+  for (const auto& entry : kSwitches)
+    set_checking_switch(entry.which, switches.*(entry.flag));
+}
+
+bool TextView::is_spell_checking_pending() const {
+  return spelling_->is_pending();
+}
+
+bool TextView::responds_to_action(const std::string& action) const {
+  return checking_switch_for_action(action).has_value();
+}
+
+void TextView::perform_action(const std::string& action, UserInterfaceItem&) {
+  if (auto which = checking_switch_for_action(action))
+    set_checking_switch(*which, !is_checking_switch_on(*which));
+}
+
+bool TextView::validate_user_interface_item(UserInterfaceItem& item) {
+  if (auto which = checking_switch_for_action(item.action()))
+    item.set_state(is_checking_switch_on(*which) ? 1 : 0);
+  return true;
 }
 
 // ---- Operations by name ------------------------------------------------------------------------

@@ -21,22 +21,45 @@
 //
 // Inside a ScrollView the text view fills the visible area and takes over the scroll view's
 // scroller settings.
+//
+// Keys: a key press reaches `interpret_key_event` first (a subclass's hook; Ctrl is the platform's
+// Command), then Tab, Shift-Tab, Return and Backspace reach `do_command_by_selector` as
+// "insertTab:", "insertBacktab:", "insertNewline:" and "deleteBackward:"; what neither takes gets
+// the widget's standard behaviour. Keys the view claims (`claims_key_event`) are taken before any
+// window shortcut on the same keys, so one press acts once, in the view. Text committed by an input
+// method does not pass the hook.
+//
+// Drops: `perform_drag_operation` is asked first with the drag's data and the drop point; what it
+// does not take (and every drag from the view itself) gets the standard drop of plain text.
+//
+// Text checking: the eight switches are the view's state, flipped by their toggle actions (the view
+// is a Responder: each toggle validates enabled, with a check mark while on). Continuous spell
+// checking marks unknown words (SpellChecker.h) with a display format of its own, kept apart from
+// the display attributes: it never reaches the text, the undo history or the change notice, and a
+// repaint of the attributes keeps it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/KeyEvent.h"
+#include "platform/appkit/Responder.h"
 #include "platform/appkit/TextStorage.h"
 #include "platform/appkit/UndoManager.h"
 #include "platform/appkit/View.h"
 
+class QKeyEvent;
+class QMimeData;
 class QPlainTextEdit;
 
 namespace platform::appkit {
 
+class SpellingMarks;
 class TextEditWidget;
 
 // Text-checking types (the platform's bit values).
@@ -45,7 +68,29 @@ enum TextCheckingType : uint64_t {
   kTextCheckingAllCustomTypes = 0xffffffffull << 32,
 };
 
-class TextView : public View, public SelfScrollingView {
+// The data a drag carries, by type ("text/plain", "text/uri-list", ...), read only when asked.
+class DraggingPasteboard {
+ public:
+  virtual ~DraggingPasteboard() = default;
+  virtual std::vector<std::string> types() const = 0;
+  virtual bool has_type(const std::string& type) const = 0;
+  // The bytes for the type, as the source gives them; nothing when it offers no such type.
+  virtual std::optional<std::string> data_for_type(const std::string& type) const = 0;
+};
+
+// The text-checking switches.
+enum class CheckingSwitch {
+  SmartInsertDelete,
+  QuoteSubstitution,
+  DashSubstitution,
+  DataDetection,
+  TextReplacement,
+  ContinuousSpellChecking,
+  GrammarChecking,
+  SpellingCorrection,
+};
+
+class TextView : public View, public SelfScrollingView, public Responder {
  public:
   static constexpr const char* kDidChangeNotification = "NSTextDidChangeNotification";
 
@@ -122,7 +167,8 @@ class TextView : public View, public SelfScrollingView {
   uint64_t enabled_text_checking_types() const { return checking_types_; }
   void set_enabled_text_checking_types(uint64_t types) { checking_types_ = types; }
 
-  // The text-checking switches (plain state here).
+  // The text-checking switches. Only continuous spell checking acts on this platform; the others
+  // are kept as state.
   struct CheckingSwitches {
     bool smart_insert_delete = false;
     bool quote_substitution = false;
@@ -134,8 +180,21 @@ class TextView : public View, public SelfScrollingView {
     bool spelling_correction = false;
     friend bool operator==(const CheckingSwitches&, const CheckingSwitches&) = default;
   };
-  CheckingSwitches& checking_switches() { return switches_; }
   const CheckingSwitches& checking_switches() const { return switches_; }
+  void set_checking_switches(const CheckingSwitches& switches);
+  bool is_checking_switch_on(CheckingSwitch which) const;
+  void set_checking_switch(CheckingSwitch which, bool on);
+  // The switch a toggle action flips ("toggleAutomaticQuoteSubstitution:", ...).
+  static std::optional<CheckingSwitch> checking_switch_for_action(std::string_view action);
+  // The ranges continuous spell checking marks as misspelt, in text order.
+  const std::vector<TextRange>& spelling_marks() const { return spelling_marks_; }
+  // Whether a spell check of the text is still to come or running (tests wait for it).
+  bool is_spell_checking_pending() const;
+
+  // ---- Actions (Responder): the eight toggles ----
+  bool responds_to_action(const std::string& action) const override;
+  void perform_action(const std::string& action, UserInterfaceItem& sender) override;
+  bool validate_user_interface_item(UserInterfaceItem& item) override;
 
   // ---- Looks ----
   const pf::Font& font() const { return font_; }
@@ -190,8 +249,30 @@ class TextView : public View, public SelfScrollingView {
   // Whether an edit of the range may be made; the default allows edits in editable views.
   virtual bool should_change_text(TextRange range, std::u16string_view replacement);
 
+  // ---- Hooks of subclasses (the defaults take nothing) ----
+  // A key press before anything else sees it: true when it was handled.
+  virtual bool interpret_key_event(const KeyEvent& /*event*/) { return false; }
+  // A command of the keys ("insertTab:", ...): true when handled.
+  virtual bool do_command_by_selector(const std::string& /*command*/) { return false; }
+  // Whether the view takes the key before window shortcuts do (`command` is the key's command
+  // name, or empty).
+  virtual bool claims_key_event(const KeyEvent& /*event*/, const std::string& /*command*/) {
+    return false;
+  }
+  // A drop at a point of the visible area (the coordinates of `character_index_for_point`):
+  // true when it was handled.
+  virtual bool perform_drag_operation(const DraggingPasteboard& /*pasteboard*/,
+                                      const Point& /*location*/) {
+    return false;
+  }
+
  private:
   friend class TextEditWidget;
+  friend class SpellingMarks;
+  // The key hook's road: answers whether the press was taken.
+  bool handle_key_press(const QKeyEvent& event);
+  bool claims_key_press(const QKeyEvent& event);
+  bool handle_drop(const QMimeData& data, const Point& location);
   void contents_changed(int position, int removed, int added);
   void cursor_moved();
   void show_attributes(TextRange range);
@@ -222,6 +303,8 @@ class TextView : public View, public SelfScrollingView {
   bool uses_find_bar_ = false;
   uint64_t checking_types_ = 0;
   CheckingSwitches switches_;
+  std::vector<TextRange> spelling_marks_;
+  std::unique_ptr<SpellingMarks> spelling_;
   pf::Font font_;
   std::optional<pf::Color> text_color_;
   std::optional<pf::Color> caret_color_;

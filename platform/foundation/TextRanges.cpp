@@ -134,6 +134,11 @@ Utf16Range line_range_for(std::u16string_view s, Utf16Range r) {
   return {start, end - start};
 }
 
+bool is_white_space(char32_t c) {
+  return c == '\t' || c == '\n' || c == '\f' || c == '\r' ||
+         (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_Z_MASK) != 0;
+}
+
 int64_t first_non_white_space(std::u16string_view s, int64_t from) {
   const int32_t n = static_cast<int32_t>(s.size());
   int32_t i = static_cast<int32_t>(std::clamp<int64_t>(from, 0, n));
@@ -141,9 +146,7 @@ int64_t first_non_white_space(std::u16string_view s, int64_t from) {
     const int32_t at = i;
     UChar32 c;
     U16_NEXT(s.data(), i, n, c);
-    const bool space =
-        c == '\t' || c == '\n' || c == '\f' || c == '\r' || (U_GET_GC_MASK(c) & U_GC_Z_MASK) != 0;
-    if (!space) return at;
+    if (!is_white_space(static_cast<char32_t>(c))) return at;
   }
   return n;
 }

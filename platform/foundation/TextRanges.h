@@ -67,8 +67,11 @@ Utf16Range composed_character_ranges_for(std::u16string_view s, Utf16Range range
 // The whole lines that the range touches, terminators included. A line ends after a line feed,
 // a carriage return, CR LF, U+0085, U+2028 or U+2029.
 Utf16Range line_range_for(std::u16string_view s, Utf16Range range);
-// The first index at or after `from` whose character is not white space ([\t\n\f\r\p{Z}]);
-// the text's length when there is none.
+// White space of the editor's rules: tab, line feed, form feed, carriage return and the Unicode
+// separators (\p{Z}: spaces, no-break spaces, line and paragraph separators).
+bool is_white_space(char32_t c);
+// The first index at or after `from` whose character is not white space (above); the text's
+// length when there is none.
 int64_t first_non_white_space(std::u16string_view s, int64_t from);
 // Whether every character is a letter or a decimal digit (\p{Alnum}), and there is one at least.
 bool is_alphanumeric(std::u16string_view s);

@@ -126,7 +126,7 @@ void EditNoteController::load_view() {
 void EditNoteController::view_will_appear() {
   edit_field_->set_font(Preferences::editor_font());
   edit_field_->set_uses_find_bar(true);
-  auto& switches = edit_field_->checking_switches();
+  ak::TextView::CheckingSwitches switches;
   switches.smart_insert_delete = Preferences::is_smart_insert_delete();
   switches.quote_substitution = Preferences::is_quote_substitution();
   switches.dash_substitution = Preferences::is_dash_substitution();
@@ -135,6 +135,7 @@ void EditNoteController::view_will_appear() {
   switches.continuous_spell_checking = Preferences::is_continuous_spell_checking();
   switches.grammar_checking = Preferences::is_grammar_checking();
   switches.spelling_correction = Preferences::is_spelling_correction();
+  edit_field_->set_checking_switches(switches);
   // Every opening of the pane starts with an empty undo history.
   edit_field_->undo_manager()->remove_all_actions();
   saved_prev_ = false;

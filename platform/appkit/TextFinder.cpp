@@ -1,0 +1,410 @@
+#include "platform/appkit/TextFinder.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/appkit/Controls.h"
+#include "platform/appkit/PlainText.h"
+#include "platform/appkit/TextView.h"
+
+namespace platform::appkit {
+
+namespace {
+
+// A line field that reports Return, Shift-Return and Escape.
+class FindField : public QLineEdit {
+ public:
+  std::function<void(bool shift)> on_return;
+  std::function<void()> on_escape;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && on_return) {
+      on_return((e->modifiers() & Qt::ShiftModifier) != 0);
+      return;
+    }
+    if (e->key() == Qt::Key_Escape && on_escape) {
+      on_escape();
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
+  }
+};
+
+}  // namespace
+
+// ---- The bar -----------------------------------------------------------------------------------
+
+// The find bar's widgets: its fields and buttons call back into the finder while it lives.
+class FindBarView : public View {
+ public:
+  FindBarView() : View(new QWidget) {
+    QWidget* w = widget();
+    w->setAutoFillBackground(true);
+    auto* rows = new QVBoxLayout(w);
+    rows->setContentsMargins(8, 5, 8, 5);
+    rows->setSpacing(4);
+
+    auto* find_row = new QHBoxLayout;
+    find_field = new FindField;
+    find_field->setPlaceholderText("Find");
+    find_field->setClearButtonEnabled(true);
+    status = new QLabel;
+    status->setMinimumWidth(80);
+    previous = new QPushButton("Previous");
+    next = new QPushButton("Next");
+    done = new QPushButton("Done");
+    for (QPushButton* b : {previous, next, done})
+      b->setFocusPolicy(Qt::TabFocus);
+    find_row->addWidget(find_field, 1);
+    find_row->addWidget(status);
+    find_row->addWidget(previous);
+    find_row->addWidget(next);
+    find_row->addWidget(done);
+    rows->addLayout(find_row);
+
+    replace_row = new QWidget;
+    auto* replace_layout = new QHBoxLayout(replace_row);
+    replace_layout->setContentsMargins(0, 0, 0, 0);
+    replace_field = new FindField;
+    replace_field->setPlaceholderText("Replace");
+    replace = new QPushButton("Replace");
+    replace_all = new QPushButton("All");
+    for (QPushButton* b : {replace, replace_all})
+      b->setFocusPolicy(Qt::TabFocus);
+    replace_layout->addWidget(replace_field, 1);
+    replace_layout->addWidget(replace);
+    replace_layout->addWidget(replace_all);
+    rows->addWidget(replace_row);
+    replace_row->hide();
+  }
+
+  // Connects the widgets to the finder; null disconnects them.
+  void attach(TextFinder* finder) {
+    finder_ = finder;
+    QObject::disconnect(find_field, nullptr, nullptr, nullptr);
+    QObject::disconnect(replace_field, nullptr, nullptr, nullptr);
+    for (QPushButton* b : {previous, next, done, replace, replace_all})
+      QObject::disconnect(b, nullptr, nullptr, nullptr);
+    find_field->on_return = nullptr;
+    find_field->on_escape = nullptr;
+    replace_field->on_return = nullptr;
+    replace_field->on_escape = nullptr;
+    if (!finder) return;
+    QObject::connect(find_field, &QLineEdit::textEdited, widget(), [this](const QString& text) {
+      if (finder_) finder_->find_string_edited(u16(text));
+    });
+    QObject::connect(replace_field, &QLineEdit::textEdited, widget(), [this](const QString& text) {
+      if (finder_) finder_->replace_ = u16(text);
+    });
+    auto act = [this](QPushButton* button, int64_t action) {
+      QObject::connect(button, &QPushButton::clicked, widget(), [this, action] {
+        if (finder_) finder_->perform_action(action);
+      });
+    };
+    act(previous, TextFinder::PreviousMatch);
+    act(next, TextFinder::NextMatch);
+    act(done, TextFinder::HideFindInterface);
+    act(replace, TextFinder::Replace);
+    act(replace_all, TextFinder::ReplaceAll);
+    find_field->on_return = [this](bool shift) {
+      if (finder_)
+        finder_->perform_action(shift ? TextFinder::PreviousMatch : TextFinder::NextMatch);
+    };
+    replace_field->on_return = [this](bool) {
+      if (finder_) finder_->perform_action(TextFinder::ReplaceAndFind);
+    };
+    auto escape = [this] {
+      if (finder_) finder_->perform_action(TextFinder::HideFindInterface);
+    };
+    find_field->on_escape = escape;
+    replace_field->on_escape = escape;
+  }
+
+  void show_state(const TextFinder& finder, bool replacing) {
+    if (find_field->text() != qstring(finder.find_string()))
+      find_field->setText(qstring(finder.find_string()));
+    if (replace_field->text() != qstring(finder.replace_string()))
+      replace_field->setText(qstring(finder.replace_string()));
+    status->setText(QString::fromStdString(finder.status()));
+    const bool can_find = !finder.find_string().empty();
+    previous->setEnabled(can_find);
+    next->setEnabled(can_find);
+    replace->setEnabled(can_find);
+    replace_all->setEnabled(can_find);
+    replace_row->setVisible(replacing);
+  }
+
+  FindField* find_field;
+  FindField* replace_field;
+  QLabel* status;
+  QPushButton* previous;
+  QPushButton* next;
+  QPushButton* done;
+  QWidget* replace_row;
+  QPushButton* replace;
+  QPushButton* replace_all;
+
+ private:
+  TextFinder* finder_ = nullptr;
+};
+
+// ---- The finder --------------------------------------------------------------------------------
+
+TextFinder::TextFinder() = default;
+
+TextFinder::~TextFinder() {
+  if (!bar_) return;
+  bar_->attach(nullptr);
+  if (auto container = container_.lock())
+    if (container->find_bar_view() == bar_) container->set_find_bar_view(nullptr);
+}
+
+void TextFinder::set_find_bar_container(const std::shared_ptr<ScrollView>& container) {
+  auto old = container_.lock();
+  if (old == container) return;
+  if (old && bar_ && old->find_bar_view() == bar_) {
+    old->set_find_bar_visible(false);
+    old->set_find_bar_view(nullptr);
+  }
+  container_ = container;
+}
+
+std::shared_ptr<View> TextFinder::find_bar_view() {
+  if (!bar_) {
+    bar_ = std::make_shared<FindBarView>();
+    bar_->attach(this);
+  }
+  return bar_;
+}
+
+bool TextFinder::is_find_bar_visible() const {
+  auto container = container_.lock();
+  return bar_ && container && container->find_bar_view() == bar_ &&
+         container->is_find_bar_visible();
+}
+
+bool TextFinder::is_editable() const {
+  return client_ && client_->is_editable();
+}
+
+void TextFinder::set_find_string(std::u16string text) {
+  find_ = std::move(text);
+  update_status();
+}
+
+void TextFinder::set_replace_string(std::u16string text) {
+  replace_ = std::move(text);
+  if (bar_) bar_->show_state(*this, replacing_);
+}
+
+bool TextFinder::validate_action(int64_t action) const {
+  if (!client_) return false;
+  switch (action) {
+    case ShowFindInterface:
+      return true;
+    case ShowReplaceInterface:
+      return is_editable();
+    case NextMatch:
+    case PreviousMatch:
+      return !find_.empty();
+    case Replace:
+    case ReplaceAndFind:
+    case ReplaceAll:
+      return is_editable() && !find_.empty();
+    case ReplaceAllInSelection:
+      return is_editable() && !find_.empty() && client_->selected_range().length > 0;
+    case SetSearchString:
+      return client_->selected_range().length > 0;
+    case HideFindInterface:
+      return is_find_bar_visible();
+    case HideReplaceInterface:
+      return is_replace_visible();
+    default:
+      // Selecting every match needs several selections; any other code is no action.
+      return false;
+  }
+}
+
+void TextFinder::perform_action(int64_t action) {
+  if (!validate_action(action)) return;
+  switch (action) {
+    case ShowFindInterface:
+      show_bar(false);
+      break;
+    case ShowReplaceInterface:
+      show_bar(true);
+      break;
+    case NextMatch:
+      find(true);
+      break;
+    case PreviousMatch:
+      find(false);
+      break;
+    case Replace:
+      replace_current();
+      break;
+    case ReplaceAndFind:
+      replace_current();
+      find(true);
+      break;
+    case ReplaceAll:
+      replace_all(std::nullopt);
+      break;
+    case ReplaceAllInSelection:
+      replace_all(client_->selected_range());
+      break;
+    case SetSearchString: {
+      const TextRange s = client_->selected_range();
+      set_find_string(std::u16string(client_->string16().substr(static_cast<size_t>(s.location),
+                                                                static_cast<size_t>(s.length))));
+      break;
+    }
+    case HideFindInterface:
+      hide_bar();
+      break;
+    case HideReplaceInterface:
+      replacing_ = false;
+      if (bar_) bar_->show_state(*this, false);
+      if (auto container = container_.lock()) container->set_find_bar_visible(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TextFinder::show_bar(bool replacing) {
+  auto container = container_.lock();
+  if (!container) return;
+  auto bar = find_bar_view();
+  replacing_ = replacing;
+  update_status();
+  if (container->find_bar_view() != bar) container->set_find_bar_view(bar);
+  container->set_find_bar_visible(true);
+  bar_->find_field->setFocus(Qt::ShortcutFocusReason);
+  bar_->find_field->selectAll();
+}
+
+void TextFinder::hide_bar() {
+  if (auto container = container_.lock()) container->set_find_bar_visible(false);
+  replacing_ = false;
+  if (client_) client_->text_edit()->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<TextFinder::TextRange> TextFinder::matches() const {
+  std::vector<TextRange> out;
+  if (!client_ || find_.empty()) return out;
+  const QString text = qstring(client_->string16());
+  const QString needle = qstring(find_);
+  for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive))
+    out.push_back(TextRange{at, needle.size()});
+  return out;
+}
+
+void TextFinder::find(bool forward, bool from_selection_start) {
+  if (!client_ || find_.empty()) return;
+  const QString text = qstring(client_->string16());
+  const QString needle = qstring(find_);
+  const TextRange s = client_->selected_range();
+  qsizetype at;
+  if (forward) {
+    const qsizetype from = from_selection_start ? s.location : s.end();
+    at = text.indexOf(needle, from, Qt::CaseInsensitive);
+    if (at < 0) at = text.indexOf(needle, 0, Qt::CaseInsensitive);
+  } else {
+    at = s.location > 0 ? text.lastIndexOf(needle, s.location - 1, Qt::CaseInsensitive) : -1;
+    if (at < 0) at = text.lastIndexOf(needle, -1, Qt::CaseInsensitive);
+  }
+  if (at < 0) {
+    status_ = "Not found";
+    if (bar_) bar_->show_state(*this, replacing_);
+    return;
+  }
+  const TextRange match{at, needle.size()};
+  client_->set_selected_range(match);
+  client_->scroll_range_to_visible(match);
+  update_status();
+}
+
+bool TextFinder::selection_is_match() const {
+  const TextRange s = client_->selected_range();
+  if (s.length != static_cast<int64_t>(find_.size())) return false;
+  const std::u16string_view selected =
+      std::u16string_view(client_->string16())
+          .substr(static_cast<size_t>(s.location), static_cast<size_t>(s.length));
+  return qstring(selected).compare(qstring(find_), Qt::CaseInsensitive) == 0;
+}
+
+void TextFinder::replace_current() {
+  if (!selection_is_match()) {
+    find(true);
+    return;
+  }
+  const TextRange s = client_->selected_range();
+  client_->break_undo_coalescing();
+  if (!client_->insert_text(std::u16string_view(replace_), s)) return;
+  client_->set_selected_range(TextRange{s.location, static_cast<int64_t>(replace_.size())});
+  update_status();
+}
+
+void TextFinder::replace_all(std::optional<TextRange> within) {
+  std::vector<TextRange> found = matches();
+  if (within)
+    std::erase_if(found, [&](const TextRange& m) {
+      return m.location < within->location || m.end() > within->end();
+    });
+  if (found.empty()) {
+    status_ = "Not found";
+    if (bar_) bar_->show_state(*this, replacing_);
+    return;
+  }
+  // One replacement from the first match to the end of the last: one change, one undo step.
+  const std::u16string& text = client_->string16();
+  const TextRange span{found.front().location, found.back().end() - found.front().location};
+  std::u16string replaced;
+  int64_t at = span.location;
+  for (const TextRange& m : found) {
+    replaced.append(text, static_cast<size_t>(at), static_cast<size_t>(m.location - at));
+    replaced += replace_;
+    at = m.end();
+  }
+  client_->break_undo_coalescing();
+  if (!client_->insert_text(std::u16string_view(replaced), span)) return;
+  if (within)
+    client_->set_selected_range(TextRange{
+        within->location, within->length + static_cast<int64_t>(replaced.size()) - span.length});
+  status_ = std::to_string(found.size()) + " replaced";
+  if (bar_) bar_->show_state(*this, replacing_);
+}
+
+void TextFinder::find_string_edited(std::u16string text) {
+  find_ = std::move(text);
+  if (incremental_ && !find_.empty()) {
+    find(true, true);
+    return;
+  }
+  update_status();
+}
+
+void TextFinder::update_status() {
+  if (find_.empty()) {
+    status_.clear();
+  } else {
+    const size_t count = matches().size();
+    status_ = count == 0   ? "Not found"
+              : count == 1 ? "1 match"
+                           : std::to_string(count) + " matches";
+  }
+  if (bar_) bar_->show_state(*this, replacing_);
+}
+
+}  // namespace platform::appkit
