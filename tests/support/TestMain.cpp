@@ -35,6 +35,7 @@ int g_answer = 0;
 bool g_hold_sheets = false;
 std::vector<std::function<void(int)>> g_pending_sheets;
 std::vector<std::string> g_urls;
+bool g_opener_answers = true;
 
 void set_home(const std::string& home) {
   const std::string dirs[] = {home, home + "/.config", home + "/.local/share", home + "/.cache",
@@ -61,6 +62,7 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
     set_home(g_root + "/" + safe_name(suite.name()));
     pf::TestHooks::run_fixture_resets();
     AlertRecorder::clear();
+    set_url_opener_answers(true);
   }
 };
 
@@ -104,6 +106,10 @@ std::vector<std::string> opened_urls() {
   std::lock_guard lock(g_mutex);
   return g_urls;
 }
+void set_url_opener_answers(bool answers) {
+  std::lock_guard lock(g_mutex);
+  g_opener_answers = answers;
+}
 
 int run_test_main(int argc, char** argv,
                   const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& make_app) {
@@ -142,7 +148,7 @@ int run_test_main(int argc, char** argv,
   pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
     std::lock_guard lock(g_mutex);
     g_urls.push_back(url.absolute_string());
-    return true;
+    return g_opener_answers;
   });
 
   ::testing::InitGoogleTest(&argc, argv);

@@ -20,15 +20,15 @@ namespace {
 constexpr const char* kFormat = "radodora-left-out-told";
 constexpr int64_t kVersion = 1;
 
-// 64-bit FNV-1a over the parts, each ended by a NUL byte.
-uint64_t fnv1a(std::initializer_list<std::string_view> parts) {
+// 64-bit FNV-1a over the fields, each ended by a NUL byte.
+uint64_t fnv1a(std::initializer_list<std::string_view> fields) {
   uint64_t h = 14695981039346656037ull;
-  for (const auto part : parts) {
-    for (const unsigned char c : part) {
+  for (const auto field : fields) {
+    for (const unsigned char c : field) {
       h ^= c;
       h *= 1099511628211ull;
     }
-    h *= 1099511628211ull;  // the NUL byte that ends the part
+    h *= 1099511628211ull;  // the NUL byte that ends the field
   }
   return h;
 }
@@ -65,7 +65,8 @@ std::set<std::string> read_record(const std::string& path) {
 
 void write_record(const std::string& path, const std::set<std::string>& keys) {
   pf::Array told;
-  for (const auto& key : keys) told.push_back(pf::Value(key));
+  for (const auto& key : keys)
+    told.push_back(pf::Value(key));
   const pf::Value root(pf::Dictionary{{"format", pf::Value(kFormat)},
                                       {"version", pf::Value(kVersion)},
                                       {"told", pf::Value(std::move(told))}});
@@ -78,16 +79,16 @@ void write_record(const std::string& path, const std::set<std::string>& keys) {
 }  // namespace
 
 std::string LeftOutReports::record_path() {
-  return pf::StandardPaths::caches() + "/" +
-         App::identifier().value_or("com.tolvenhart.radodora") + "/left-out-told.json";
+  return pf::StandardPaths::caches() + "/" + App::identifier().value_or("com.tolvenhart.radodora") +
+         "/left-out-told.json";
 }
 
 std::string LeftOutReports::key(const LeftOutItem& item) {
   const std::string state = state_of(item.path);
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx",
-                static_cast<unsigned long long>(
-                    fnv1a({item.path, LeftOutItem::code(item.reason), state})));
+  std::snprintf(
+      hex, sizeof hex, "%016llx",
+      static_cast<unsigned long long>(fnv1a({item.path, LeftOutItem::code(item.reason), state})));
   return hex;
 }
 

@@ -18,8 +18,7 @@ class LeftOutReports {
   // Of `items`, those the user has not been told of (in their order); they count as told from
   // now on. `complete`: `items` is everything the library leaves out now (the launch's check
   // after the whole scan), so told items that are not among them are forgotten.
-  static std::vector<LeftOutItem> take_untold(const std::vector<LeftOutItem>& items,
-                                              bool complete);
+  static std::vector<LeftOutItem> take_untold(const std::vector<LeftOutItem>& items, bool complete);
   // Where the record is kept.
   static std::string record_path();
   // The key an item is remembered by: a hash of its path, its reason and its state on disk.

@@ -26,7 +26,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/Workspace.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
@@ -346,7 +345,7 @@ std::string alias_lines(const std::vector<NodePtr>& aliases) {
   for (const auto& alias : aliases) {
     if (!lines.empty()) lines += "\n\n";
     auto source = alias->collection_source();
-    lines += "\xE2\xA4\xB3 " + (source ? source->name().value_or("") : std::string()) + " : " +
+    lines += "\xE2\xA4\xB3 " + (source ? source->display_name() : std::string()) + " : " +
              alias->relative_path();
   }
   return lines + "\n";
@@ -380,8 +379,8 @@ void MainController::move_to_trash_clicked(ak::UserInterfaceItem* sender) {
       const int answer = ask("Warning: This folder contains files/folder",
                              "This folder may still contain files and folders which are not "
                              "normally visible here, such as images, PDF's, etc.",
-                             {"Cancel", "Move to Trash", "Show in Finder"});
-      if (answer == 2) pf::Workspace::select_file(*path, "");
+                             {"Cancel", "Move to Trash", "Show in File Manager"});
+      if (answer == 2) SidebarController::show_in_file_manager(*path);
       if (answer != 1) return;
     }
   }
@@ -443,7 +442,8 @@ void MainController::share_to_service_clicked(ak::UserInterfaceItem*) {
 void MainController::show_left_out_notice() {
   std::vector<LeftOutItem> items;
   for (const auto& source : CollectionSource::array())
-    for (const auto& item : source->left_out_items()) items.push_back(item);
+    for (const auto& item : source->left_out_items())
+      items.push_back(item);
   show_left_out_notice(items, true);
 }
 
@@ -451,8 +451,7 @@ void MainController::show_left_out_notice(const std::vector<LeftOutItem>& items,
   const auto untold = LeftOutReports::take_untold(items, complete);
   if (untold.empty()) return;
   // Told after the scan that found them has finished, never inside it.
-  std::weak_ptr<MainController> weak =
-      std::static_pointer_cast<MainController>(shared_from_this());
+  std::weak_ptr<MainController> weak = std::static_pointer_cast<MainController>(shared_from_this());
   pf::DispatchQueue::main()->async([weak, untold] {
     auto self = weak.lock();
     ak::Window* window = self ? self->view()->window() : nullptr;

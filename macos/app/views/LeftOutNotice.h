@@ -13,17 +13,17 @@
 
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 
+class QPlainTextEdit;
+
 namespace platform::appkit {
 class Button;
 class TextField;
-class TextView;
 class View;
 }  // namespace platform::appkit
 
 class LeftOutNotice {
  public:
   static constexpr double kBarHeight = 36;
-  static constexpr double kLineHeight = 18;
   static constexpr int kListedLines = 8;  // lines in sight before the list scrolls
 
   explicit LeftOutNotice(double width);
@@ -48,7 +48,8 @@ class LeftOutNotice {
   platform::appkit::Button& details_button() const { return *details_; }
   platform::appkit::Button& dismiss_button() const { return *dismiss_; }
   platform::appkit::TextField& message_field() const { return *message_; }
-  platform::appkit::TextView& details_view() const { return *list_; }
+  // The list behind Details: plain text, read-only, selectable.
+  QPlainTextEdit* details_view() const;
 
   // Told when the strip's height changes, and when the user dismisses it.
   void set_height_changed(std::function<void()> block) { height_changed_ = std::move(block); }
@@ -63,7 +64,6 @@ class LeftOutNotice {
   std::shared_ptr<platform::appkit::TextField> message_;
   std::shared_ptr<platform::appkit::Button> details_;
   std::shared_ptr<platform::appkit::Button> dismiss_;
-  std::shared_ptr<platform::appkit::TextView> list_;
   std::function<void()> height_changed_;
   std::function<void()> dismissed_;
 };

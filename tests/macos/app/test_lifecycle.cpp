@@ -36,8 +36,8 @@
 #include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/foundation/Application.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/BuildMode.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileOperations.h"
@@ -273,7 +273,8 @@ TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {
   EXPECT_EQ(t::read_file(elsewhere + "/Far.md"), "far away\n");
 }
 
-// ---- Files the library leaves out ----------------------------------------------------------------
+// ---- Files the library leaves out
+// ----------------------------------------------------------------
 
 constexpr const char* kNotShown = "not shown in the library";
 
@@ -309,9 +310,8 @@ size_t left_out_alerts() {
 // Runs the event loop until what the launch queued for its first turns has run.
 void finish_launch_turns() {
   bool done = false;
-  auto timer = pf::RunLoopTimer::scheduled(0, [&](pf::RunLoopTimer&) {
-    pf::DispatchQueue::main()->async([&] { done = true; });
-  });
+  auto timer = pf::RunLoopTimer::scheduled(
+      0, [&](pf::RunLoopTimer&) { pf::DispatchQueue::main()->async([&] { done = true; }); });
   ASSERT_TRUE(t::run_until([&] { return done; }));
 }
 

@@ -1,6 +1,6 @@
 // The folder refresh: depths, what leaves the index and what enters it, the order of new nodes,
-// names the library never takes (and ":", which it takes), alias notes and their links, and scans that meet a link back into
-// the folder being scanned, or folders that cannot be read.
+// names the library never takes (and ":", which it takes), alias notes and their links, and scans
+// that meet a link back into the folder being scanned, or folders that cannot be read.
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/socket.h>
