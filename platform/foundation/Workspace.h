@@ -42,8 +42,9 @@ class Workspace {
   static bool select_file(const std::string& path, const std::string& root = {},
                           std::function<void()> not_shown = {});
   // How long an opener still running counts as not yet answered: one running longer has started
-  // what opens the folder (an opener may wait for the file manager it started to close).
-  static constexpr int kOpenerAnswerSeconds = 10;
+  // what opens the folder (an opener may wait for the file manager it started to close). Long
+  // enough for an opener that searches the desktop's programs on a busy machine before failing.
+  static constexpr int kOpenerAnswerSeconds = 30;
 };
 
 }  // namespace platform::foundation
