@@ -44,6 +44,8 @@ need_file "/usr/include/gtest/gtest.h" libgtest-dev
 need_file "/usr/include/gmock/gmock.h" libgmock-dev
 need_file "/usr/include/benchmark/benchmark.h" libbenchmark-dev
 need_file "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" fonts-dejavu-core
+# Emoji typed into a note are drawn with it; without it they show as empty boxes.
+need_file "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf" fonts-noto-color-emoji
 need_file "/usr/lib/*/libtcmalloc_minimal.so.4" libtcmalloc-minimal4
 
 # Node.js for the front-end packages. Debian's npm is installed only with Debian's nodejs: a

@@ -8,7 +8,7 @@ radodora_library(common_library REGISTER
     "${dir}/models/concerns/NoteFilesystem.cpp" "${dir}/models/concerns/ChangeMonitorOSX.cpp"
     "${dir}/models/Note.cpp" "${dir}/models/NoteCollection.cpp"
     "${dir}/models/CollectionSource.cpp" "${dir}/models/LibraryRegistration.cpp"
-    "${dir}/models/AppInfo.cpp"
+    "${dir}/models/AppInfo.cpp" "${dir}/models/LeftOutReports.cpp"
     "${dir}/services/FolderRefreshService.cpp" "${dir}/helpers/FSEventsCollection.cpp"
   DEPS common_rendering common_preferences common_extensions zoq kamuvet platform_store
     platform_fsevents platform_foundation yaml_loader)

@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
   platform::web::register_schemes();
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("radodora"));
+  // The name the desktop shows in window titles (after a window's own title) and task lists.
+  QApplication::setApplicationDisplayName(QString::fromStdString(App::name().value_or("")));
   QApplication::setQuitOnLastWindowClosed(false);
   const std::vector<std::string> paths = requested_paths();
   // Another launch is running: it takes the files, and this one ends.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/appkit/Window.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::appkit {
@@ -44,6 +45,9 @@ QWidget* parent_window() {
 // Escape and closing the dialog answer (-1: none).
 std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
                                                    const pf::AlertRequest& request) {
+  // Titled with the application's name, as the desktop's own dialogs are.
+  box.setWindowTitle(
+      QString::fromStdString(pf::Bundle::main().info_string("CFBundleDisplayName").value_or("")));
   box.setIcon(icon_for(request.style));
   box.setText(QString::fromStdString(request.message));
   box.setTextFormat(Qt::PlainText);

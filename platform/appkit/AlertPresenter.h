@@ -1,12 +1,14 @@
 #pragma once
 // Alerts as dialogs. The application installs this presenter at launch, so that
 // `pf::Alerts::run` shows a modal dialog over the active window (tests install an interceptor
-// instead, and processes without a display log the alert). The buttons keep the request's order
-// and the first is the default; the answer is the index of the button chosen. Escape, or closing
-// the dialog, answers the button titled "Cancel" where there is one, else the default; an alert
-// without a default button and without "Cancel" answers -1 then (no button chosen). A help button
-// (when the request has a help action) runs it and leaves the alert up. A sheet (a request with a
-// completion) is modal to its window only and answers through the completion.
+// instead, and processes without a display log the alert). Every dialog is titled with the
+// application's display name (the bundle's "CFBundleDisplayName"). The buttons keep the
+// request's order and the first is the default; the answer is the index of the button chosen.
+// Escape, or closing the dialog, answers the button titled "Cancel" where there is one, else the
+// default; an alert without a default button and without "Cancel" answers -1 then (no button
+// chosen). A help button (when the request has a help action) runs it and leaves the alert up. A
+// sheet (a request with a completion) is modal to its window only and answers through the
+// completion.
 
 #include "platform/foundation/Alerts.h"
 

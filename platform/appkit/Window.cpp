@@ -118,7 +118,7 @@ Window::Window() : widget_(std::make_unique<QWidget>()) {
 }
 
 Window::~Window() {
-  for (const auto& view : {content_view_, toolbar_view_}) {
+  for (const auto& view : {content_view_, toolbar_view_, banner_view_}) {
     if (!view) continue;
     view->window_ = nullptr;
     view->widget()->setParent(nullptr);
@@ -292,25 +292,44 @@ void Window::content_area_resized(const Size& size) {
     toolbar_view_->set_frame(Rect(0, 0, size.width, strip));
     toolbar_view_->layout_subtree_if_needed();
   }
+  // The banner comes under it, leaving the content at least as much room as it takes.
+  const double banner =
+      banner_view_ ? std::min(banner_height_, std::max(0.0, (size.height - strip) / 2)) : 0;
+  if (banner_view_) {
+    banner_view_->set_frame(Rect(0, strip, size.width, banner));
+    banner_view_->layout_subtree_if_needed();
+  }
   if (!content_view_) return;
-  content_view_->set_frame(Rect(0, strip, size.width, size.height - strip));
+  content_view_->set_frame(Rect(0, strip + banner, size.width, size.height - strip - banner));
   content_view_->layout_subtree_if_needed();
 }
 
-void Window::set_toolbar_view(const std::shared_ptr<View>& view, double height) {
-  if (toolbar_view_ == view && toolbar_height_ == height) return;
-  if (toolbar_view_ && toolbar_view_ != view) {
-    toolbar_view_->window_ = nullptr;
-    toolbar_view_->widget()->setParent(nullptr);
+void Window::attach_strip(std::shared_ptr<View>& current, const std::shared_ptr<View>& view) {
+  if (current && current != view) {
+    current->window_ = nullptr;
+    current->widget()->hide();
+    current->widget()->setParent(nullptr);
   }
-  toolbar_view_ = view;
-  toolbar_height_ = std::max(0.0, height);
-  if (view) {
+  if (view && current != view) {
     if (view->superview()) view->remove_from_superview();
     view->window_ = this;
     view->widget()->setParent(widget_.get());
     view->widget()->show();
   }
+  current = view;
+}
+
+void Window::set_toolbar_view(const std::shared_ptr<View>& view, double height) {
+  if (toolbar_view_ == view && toolbar_height_ == height) return;
+  attach_strip(toolbar_view_, view);
+  toolbar_height_ = std::max(0.0, height);
+  content_area_resized(content_size());
+}
+
+void Window::set_banner_view(const std::shared_ptr<View>& view, double height) {
+  if (banner_view_ == view && banner_height_ == height) return;
+  attach_strip(banner_view_, view);
+  banner_height_ = std::max(0.0, height);
   content_area_resized(content_size());
 }
 

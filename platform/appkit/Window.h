@@ -128,16 +128,24 @@ class Window : public PlatformObject {
     first_display_ = std::move(handler);
   }
 
-  // ---- Toolbar strip ----
+  // ---- Toolbar strip and banner ----
   // A view shown across the top, `height` points high; the content view fills the rest.
   const std::shared_ptr<View>& toolbar_view() const { return toolbar_view_; }
   void set_toolbar_view(const std::shared_ptr<View>& view, double height);
+  // A view shown across the window under the toolbar strip (a notice), `height` points high, also
+  // in full screen; the content view gives it the room. None: no banner. Setting the same view
+  // with another height resizes it.
+  const std::shared_ptr<View>& banner_view() const { return banner_view_; }
+  double banner_height() const { return banner_view_ ? banner_height_ : 0; }
+  void set_banner_view(const std::shared_ptr<View>& view, double height);
 
  private:
   friend class WindowContentLayout;
   friend class WindowEvents;
   void content_area_resized(const Size& size);
   void save_frame();
+  // Makes the view one of the window's strips in place of `current` (which leaves the window).
+  void attach_strip(std::shared_ptr<View>& current, const std::shared_ptr<View>& view);
 
   std::unique_ptr<QWidget> widget_;
   WindowContentLayout* layout_ = nullptr;  // owned by the widget
@@ -151,6 +159,8 @@ class Window : public PlatformObject {
   std::function<void()> first_display_;
   std::shared_ptr<View> toolbar_view_;
   double toolbar_height_ = 0;
+  std::shared_ptr<View> banner_view_;
+  double banner_height_ = 0;
   WindowEvents* events_ = nullptr;  // owned by the widget
   std::optional<std::string> appearance_;
 };

@@ -9,9 +9,11 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <mutex>
 
 #include "platform/foundation/BuildMode.h"
@@ -117,20 +119,72 @@ std::string Workspace::file_uri(const std::string& path) {
 
 namespace {
 
-// The folder that holds the item, opened as a folder.
-void open_enclosing_folder(const std::string& path) {
+// Opens the URL with the desktop's opener and tells `done` on the main thread whether it answered:
+// the opener ran and succeeded, or still runs after the wait (it started a program in its place).
+// A failure later than that is not reported (it is the program's own ending).
+void open_url_watched(const Url& url, std::function<void(bool answered)> done) {
+  std::function<bool(const Url&)> interceptor;
+  {
+    std::lock_guard lock(g_mutex);
+    interceptor = g_interceptor;
+  }
+  auto* app = QCoreApplication::instance();
+  if (interceptor || BuildMode::is("test") || !app) {
+    const bool answered = Workspace::open_url(url);
+    if (app)
+      QMetaObject::invokeMethod(
+          app, [done, answered] { done(answered); }, Qt::QueuedConnection);
+    return;
+  }
+  // The URL is one argument of the opener; no shell is involved. The process object belongs to
+  // the application, so the opener is never waited for.
+  auto* opener = new QProcess(app);
+  auto told = std::make_shared<bool>(false);
+  auto tell = [told, done](bool answered) {
+    if (*told) return;
+    *told = true;
+    done(answered);
+  };
+  QObject::connect(
+      opener, &QProcess::errorOccurred, opener, [opener, tell](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        Logger("workspace", "Workspace").info("The desktop's opener could not start", "xdg-open");
+        tell(false);
+        opener->deleteLater();
+      });
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [opener, tell](int code, QProcess::ExitStatus status) {
+                     const bool answered = status == QProcess::NormalExit && code == 0;
+                     if (!answered)
+                       Logger("workspace", "Workspace")
+                           .info("The desktop's opener failed", std::to_string(code));
+                     tell(answered);
+                     opener->deleteLater();
+                   });
+  QTimer::singleShot(Workspace::kOpenerAnswerSeconds * 1000, opener, [tell] { tell(true); });
+  opener->setStandardInputFile(QProcess::nullDevice());
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  opener->start(QStringLiteral("xdg-open"), {QString::fromStdString(url.absolute_string())});
+}
+
+// The folder that holds the item, opened as a folder; `not_shown` when nothing answered.
+void open_enclosing_folder(const std::string& path, const std::function<void()>& not_shown) {
   const auto slash = path.find_last_of('/');
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  Workspace::open_url(Url::file_url(folder));
+  open_url_watched(Url::file_url(folder), [not_shown](bool answered) {
+    if (!answered && not_shown) not_shown();
+  });
 }
 
 }  // namespace
 
-bool Workspace::select_file(const std::string& path, const std::string& /*root*/) {
+bool Workspace::select_file(const std::string& path, const std::string& /*root*/,
+                            std::function<void()> not_shown) {
   if (path.empty() || path.front() != '/') return false;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    open_enclosing_folder(path);
+    open_enclosing_folder(path, not_shown);
     return true;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -140,12 +194,12 @@ bool Workspace::select_file(const std::string& path, const std::string& /*root*/
   // Asked without waiting: a slow or missing file manager never holds up the application.
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), QCoreApplication::instance());
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                   [watcher, path](QDBusPendingCallWatcher*) {
+                   [watcher, path, not_shown](QDBusPendingCallWatcher*) {
                      if (watcher->isError()) {
                        Logger("workspace", "Workspace")
                            .info("No file manager answered; opening the folder instead",
                                  watcher->error().message().toStdString());
-                       open_enclosing_folder(path);
+                       open_enclosing_folder(path, not_shown);
                      }
                      watcher->deleteLater();
                    });

@@ -34,10 +34,17 @@ class Workspace {
 
   // Shows the item selected in the desktop's file manager: the file URI goes to the
   // "org.freedesktop.FileManager1" service on the session bus (no shell, no command line); when
-  // the bus or the service cannot be reached, the folder that holds the item is opened instead.
-  // `root` is ignored (the file manager chooses the window). False for an empty or relative path.
-  // The answer does not wait for the file manager.
-  static bool select_file(const std::string& path, const std::string& root = {});
+  // the bus or the service cannot be reached, the folder that holds the item is opened instead,
+  // with "xdg-open" (the folder's URL its one argument). When that does not answer either (it
+  // cannot start, or ends with a failure before `kOpenerAnswerSeconds`), `not_shown` runs on the
+  // main thread. `root` is ignored (the file manager chooses the window). False for an empty or
+  // relative path. The answer does not wait for the file manager.
+  static bool select_file(const std::string& path, const std::string& root = {},
+                          std::function<void()> not_shown = {});
+  // How long an opener still running counts as not yet answered: one running longer has started
+  // what opens the folder (an opener may wait for the file manager it started to close). Long
+  // enough for an opener that searches the desktop's programs on a busy machine before failing.
+  static constexpr int kOpenerAnswerSeconds = 30;
 };
 
 }  // namespace platform::foundation

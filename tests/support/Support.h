@@ -132,7 +132,10 @@ class PanelRecorder {
       const platform::foundation::PanelRequest& request, const PanelAnswer& answer);
 };
 
-// URLs that would have been opened in other programs.
+// URLs that would have been opened in other programs (also those the opener did not answer).
 std::vector<std::string> opened_urls();
+// Whether the desktop's opener answers (opens what it is given): true at every fixture's start;
+// false plays a desktop with nothing to open them.
+void set_url_opener_answers(bool answers);
 
 }  // namespace radodora::testing

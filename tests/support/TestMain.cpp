@@ -41,6 +41,7 @@ std::vector<pf::PanelRequest> g_panels;
 PanelAnswer g_panel_answer;
 bool g_hold_panels = false;
 std::vector<pf::PanelRequest> g_pending_panels;
+bool g_opener_answers = true;
 
 void set_home(const std::string& home) {
   const std::string dirs[] = {home, home + "/.config", home + "/.local/share", home + "/.cache",
@@ -68,6 +69,7 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
     pf::TestHooks::run_fixture_resets();
     AlertRecorder::clear();
     PanelRecorder::clear();
+    set_url_opener_answers(true);
   }
 };
 
@@ -200,6 +202,10 @@ std::vector<std::string> opened_urls() {
   std::lock_guard lock(g_mutex);
   return g_urls;
 }
+void set_url_opener_answers(bool answers) {
+  std::lock_guard lock(g_mutex);
+  g_opener_answers = answers;
+}
 
 int run_test_main(int argc, char** argv,
                   const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& make_app) {
@@ -239,7 +245,7 @@ int run_test_main(int argc, char** argv,
   pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
     std::lock_guard lock(g_mutex);
     g_urls.push_back(url.absolute_string());
-    return true;
+    return g_opener_answers;
   });
 
   ::testing::InitGoogleTest(&argc, argv);

@@ -84,6 +84,13 @@ std::shared_ptr<CollectionSource> CollectionSource::create_item(pf::Dictionary o
   return source;
 }
 
+std::string CollectionSource::display_name() const {
+  const std::string stored = name().value_or("");
+  if (is_local() && stored == DocumentPackage::LOCAL_SOURCE_NAME)
+    return DocumentPackage::LOCAL_SOURCE_SHOWN_NAME;
+  return stored;
+}
+
 std::optional<pf::Url> CollectionSource::local_source_url() {
   return FileSystem::default_document_directory();
 }
@@ -244,7 +251,6 @@ struct ReasonText {
 // In the order of LeftOutItem::Reason.
 const ReasonText& text_of(LeftOutItem::Reason reason) {
   static const ReasonText texts[] = {
-      {"name_character", "its name holds a character a library name cannot"},
       {"name_case", "another item of that name in other letter case is in the library"},
       {"not_a_file", "it is not a regular file (a fifo, socket or device)"},
       {"unreadable_folder", "the folder cannot be read"},
@@ -260,6 +266,12 @@ const char* LeftOutItem::code(Reason reason) {
 
 const char* LeftOutItem::description(Reason reason) {
   return text_of(reason).description;
+}
+
+std::optional<LeftOutItem::Reason> LeftOutItem::reason_of(std::string_view code) {
+  for (const auto reason : {Reason::NameCase, Reason::NotAFile, Reason::UnreadableFolder})
+    if (code == text_of(reason).code) return reason;
+  return std::nullopt;
 }
 
 void CollectionSource::record_left_out(const std::vector<std::string>& scanned_folders,

@@ -1,13 +1,15 @@
 #pragma once
-// A library source: one top-level folder of the library, the built-in local folder ("On My Mac",
-// source type "local") or a folder the user added ("folder"). It owns the root collection that
-// mirrors its folder, keeps the folder as a bookmark that it resolves when needed, starts and
-// stops access to it and the watch over it, follows its root folder when that is renamed, moved
-// or thrown away, owns the cache folder of its rendered pages, and finds the node for a path.
+// A library source: one top-level folder of the library, the built-in local folder (source type
+// "local", shown as "On This Computer") or a folder the user added ("folder"). It owns the root
+// collection that mirrors its folder, keeps the folder as a bookmark that it resolves when
+// needed, starts and stops access to it and the watch over it, follows its root folder when that
+// is renamed, moved or thrown away, owns the cache folder of its rendered pages, and finds the
+// node for a path.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
@@ -19,16 +21,17 @@ class NoteCollection;
 // An item below a source's folder that a folder scan left out of the index, and why.
 struct LeftOutItem {
   enum class Reason {
-    NameCharacter,     // its name holds a character a library name cannot (":")
     NameCase,          // a sibling of the same name in other letter case is in the library
     NotAFile,          // a note's name on a fifo, socket or device (or a link to one)
     UnreadableFolder,  // a folder that could not be read (its index is left as it was)
   };
   std::string path;
-  Reason reason = Reason::NameCharacter;
+  Reason reason = Reason::NotAFile;
 
-  // "name_character", "name_case", "not_a_file", "unreadable_folder".
+  // "name_case", "not_a_file", "unreadable_folder".
   static const char* code(Reason reason);
+  // The reason of a code; nothing for a code that is none of them.
+  static std::optional<Reason> reason_of(std::string_view code);
   // A sentence part for logs and notices ("its name holds a character …").
   static const char* description(Reason reason);
 };
@@ -46,6 +49,9 @@ class CollectionSource : public ZOQ::Entity<CollectionSource, "CollectionSource"
   static const std::vector<std::string>& SPECIAL_TYPES();
 
   std::optional<std::string> name() const { return text("name"); }
+  // The name the user sees: the stored name, except that the local source's stored name (kept as
+  // stores have it) is shown in this system's words (`DocumentPackage::LOCAL_SOURCE_SHOWN_NAME`).
+  std::string display_name() const;
   std::optional<std::string> source_type() const { return text("source_type"); }
   std::optional<platform::foundation::Data> bookmark() const { return data("bookmark"); }
   bool is_expanded() const { return boolean("is_expanded"); }

@@ -178,7 +178,7 @@ void DocumentPackage::copy_themes() {
 void DocumentPackage::validate_sources() {
   for (const auto& source : CollectionSource::array()) {
     if (source->is_source_valid()) continue;
-    const std::string name = source->name().value_or("");
+    const std::string name = source->display_name();
     const auto folder = source->collection_folder_path();
     const std::string location =
         folder ? "It is located at " + *folder : "Unable to determine original location";

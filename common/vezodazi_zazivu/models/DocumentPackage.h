@@ -2,8 +2,8 @@
 // The library package: the single object the application delegate owns for the library as a
 // whole. Made at launch, it makes the package folder, finishes note saves a crash interrupted,
 // empties the rendered-page cache and opens the index store; `setup_data` then repairs the
-// library and makes sure its fixed items exist (the local source "On My Mac", the Inbox, the Spark
-// File, the documentation and Open Files), starting access and monitoring; `refresh_sources`
+// library and makes sure its fixed items exist (the local source, the Inbox, the Spark File, the
+// documentation and Open Files), starting access and monitoring; `refresh_sources`
 // rescans every source; `close` stops it all and closes the store at quit.
 //
 // Everything but `cache_folder` runs on the main thread (page building asks for the cache folder
@@ -28,7 +28,10 @@ class DocumentPackage {
   static const std::string& DEFAULT_PACKAGE_NAME();
   // "<resources>/documents": the start-up documents shipped with the application.
   static std::string INITIAL_DATA_PATH();
+  // The local source's stored name, as stores have it since the first version; the sidebar shows
+  // it as LOCAL_SOURCE_SHOWN_NAME (`CollectionSource::display_name`).
   static constexpr const char* LOCAL_SOURCE_NAME = "On My Mac";
+  static constexpr const char* LOCAL_SOURCE_SHOWN_NAME = "On This Computer";
   static constexpr const char* INBOX_NAME = "Inbox";
   static constexpr const char* SPARK_NAME = "Spark File";
   static constexpr const char* OPEN_FILES_NAME = "Open Files";

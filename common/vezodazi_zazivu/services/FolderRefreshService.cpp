@@ -320,10 +320,6 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
         continue;
       }
     }
-    if (NoteFilesystem::replace_filename_invalid_chars(name) != name) {
-      leave_out(full, LeftOutItem::Reason::NameCharacter);
-      continue;
-    }
     // The name check of the index: no sibling of the same file name in any letter case.
     std::string folded = pf::text::downcase(name);
     if (entry.is_folder) {

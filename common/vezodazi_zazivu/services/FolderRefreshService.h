@@ -21,10 +21,11 @@
 // stays as the index has it. Links to folders elsewhere become collections, entered once.
 //
 // Entries the library cannot hold are left out with a log line and reported to the source
-// (`CollectionSource::record_left_out`), which tells the user: a name with ":" in it, a sibling
-// of the same name in other letter case, an item with a note's extension that is not a regular
-// file (a fifo, socket or device, or a link to one; nothing is ever opened to find out), and new
-// folders that could not be read.
+// (`CollectionSource::record_left_out`), which tells the user: a sibling of the same name in
+// other letter case, an item with a note's extension that is not a regular file (a fifo, socket
+// or device, or a link to one; nothing is ever opened to find out), and new folders that could
+// not be read. Any other name is taken as it is on disk, ":" included (on this system an ordinary
+// character of file names; only names the application makes have it replaced).
 //
 // Each entry is examined once. The folders of new collections are listed ahead on a few threads
 // the scan starts for the purpose and ends before it links the aliases; the nodes are made, in

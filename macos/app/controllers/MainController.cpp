@@ -7,6 +7,7 @@
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
+#include "common/vezodazi_zazivu/models/LeftOutReports.h"
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
@@ -20,15 +21,16 @@
 #include "macos/app/services/ExportMarkdownService.h"
 #include "macos/app/services/ExportPDFService.h"
 #include "macos/app/services/ExportWebarchiveService.h"
+#include "macos/app/views/LeftOutNotice.h"
 #include "macos/app/views/MainWindow.h"
 #include "macos/app/views/OutlineView.h"
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/Workspace.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
@@ -92,19 +94,20 @@ void MainController::view_did_load() {
 
   left_out_observer_ = center.observe(
       CollectionSource::kLeftOutNotification, {}, owner, [this](const pf::Notification& n) {
-        std::vector<std::pair<std::string, std::string>> items;
+        std::vector<LeftOutItem> items;
         if (n.user_info.is_dictionary()) {
           const pf::Value list = n.user_info.as_dictionary().get("items");
           if (list.is_array()) {
             for (const auto& entry : list.as_array()) {
               if (!entry.is_dictionary()) continue;
               const auto& d = entry.as_dictionary();
-              items.emplace_back(d.get("path").text().value_or(""),
-                                 d.get("description").text().value_or(""));
+              const auto path = d.get("path").text();
+              const auto reason = LeftOutItem::reason_of(d.get("reason").text().value_or(""));
+              if (path && reason) items.push_back(LeftOutItem{*path, *reason});
             }
           }
         }
-        show_left_out_notice(items);
+        show_left_out_notice(items, false);
       });
 
   auto defaults = pf::UserDefaults::standard();
@@ -372,7 +375,7 @@ std::string alias_lines(const std::vector<NodePtr>& aliases) {
   for (const auto& alias : aliases) {
     if (!lines.empty()) lines += "\n\n";
     auto source = alias->collection_source();
-    lines += "\xE2\xA4\xB3 " + (source ? source->name().value_or("") : std::string()) + " : " +
+    lines += "\xE2\xA4\xB3 " + (source ? source->display_name() : std::string()) + " : " +
              alias->relative_path();
   }
   return lines + "\n";
@@ -406,8 +409,8 @@ void MainController::move_to_trash_clicked(ak::UserInterfaceItem* sender) {
       const int answer = ask("Warning: This folder contains files/folder",
                              "This folder may still contain files and folders which are not "
                              "normally visible here, such as images, PDF's, etc.",
-                             {"Cancel", "Move to Trash", "Show in Finder"});
-      if (answer == 2) pf::Workspace::select_file(*path, "");
+                             {"Cancel", "Move to Trash", "Show in File Manager"});
+      if (answer == 2) SidebarController::show_in_file_manager(*path);
       if (answer != 1) return;
     }
   }
@@ -478,30 +481,43 @@ void MainController::share_to_service_clicked(ak::UserInterfaceItem*) {
 // ---- Files the library leaves out ------------------------------------------------------------
 
 void MainController::show_left_out_notice() {
-  std::vector<std::pair<std::string, std::string>> items;
+  std::vector<LeftOutItem> items;
   for (const auto& source : CollectionSource::array())
     for (const auto& item : source->left_out_items())
-      items.emplace_back(item.path, LeftOutItem::description(item.reason));
-  show_left_out_notice(items);
+      items.push_back(item);
+  show_left_out_notice(items, true);
 }
 
-void MainController::show_left_out_notice(
-    const std::vector<std::pair<std::string, std::string>>& items) {
-  if (items.empty()) return;
-  constexpr size_t kListed = 10;
-  std::string lines;
-  for (size_t i = 0; i < items.size() && i < kListed; ++i)
-    lines += "\n\u2022 " + items[i].first + ": " + items[i].second + ".";
-  if (items.size() > kListed)
-    lines += "\n\u2026 and " + std::to_string(items.size() - kListed) + " more.";
-  pf::AlertRequest notice;
-  notice.message = items.size() == 1 ? "A file is not shown in the library"
-                                     : "Some files are not shown in the library";
-  notice.informative =
-      "The library cannot hold these files as they are; rename or move them to see them:" + lines;
-  notice.buttons = {"OK"};
+void MainController::show_left_out_notice(const std::vector<LeftOutItem>& items, bool complete) {
+  const auto untold = LeftOutReports::take_untold(items, complete);
+  if (untold.empty()) return;
   // Told after the scan that found them has finished, never inside it.
-  pf::DispatchQueue::main()->async([notice] { pf::Alerts::run(notice); });
+  std::weak_ptr<MainController> weak = std::static_pointer_cast<MainController>(shared_from_this());
+  pf::DispatchQueue::main()->async([weak, untold] {
+    auto self = weak.lock();
+    ak::Window* window = self ? self->view()->window() : nullptr;
+    if (!window) return;
+    if (!self->left_out_notice_) {
+      auto notice = std::make_shared<LeftOutNotice>(window->content_size().width);
+      std::weak_ptr<LeftOutNotice> weak_notice = notice;
+      notice->set_height_changed([window, weak_notice] {
+        if (auto n = weak_notice.lock(); n && window->banner_view() == n->view())
+          window->set_banner_view(n->view(), n->height());
+      });
+      notice->set_dismissed([weak, window] {
+        auto controller = weak.lock();
+        if (!controller) return;
+        window->set_banner_view(nullptr, 0);
+        // Released once the button's click has returned.
+        pf::DispatchQueue::main()->async([weak] {
+          if (auto c = weak.lock()) c->left_out_notice_.reset();
+        });
+      });
+      self->left_out_notice_ = notice;
+    }
+    self->left_out_notice_->add_items(untold);
+    window->set_banner_view(self->left_out_notice_->view(), self->left_out_notice_->height());
+  });
 }
 
 // ---- Opening files ---------------------------------------------------------------------------

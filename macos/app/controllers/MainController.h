@@ -3,8 +3,9 @@
 // area on the right. It receives every selection the sidebar makes, records it in the navigation
 // history, has the content area show it and stores it as the current selection; it walks the
 // history for Back and Forward, follows the show and edit links of rendered pages, reloads the
-// sidebar when a library folder changes on disk, and runs the item commands (spark entry, spark
-// file, trash, documentation folder, exports, sharing) and the opening of outside files.
+// sidebar when a library folder changes on disk, runs the item commands (spark entry, spark
+// file, trash, documentation folder, exports, sharing) and the opening of outside files, and
+// tells which files the library leaves out.
 //
 // A note under edit is saved before anything else happens to a selection. When that save fails,
 // the selection does not happen: the sidebar goes back to the note under edit, nothing is
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 #include "libs/kamuvet/core/NotificationBus.h"
 #include "platform/appkit/BackForwardList.h"
@@ -22,6 +24,7 @@
 #include "platform/appkit/SplitView.h"
 
 class ContentSplitController;
+class LeftOutNotice;
 class SidebarController;
 
 class MainController : public platform::appkit::SplitViewController {
@@ -92,10 +95,14 @@ class MainController : public platform::appkit::SplitViewController {
   const std::vector<std::string>& opened_files() const { return opened_files_; }
 
   // ---- Files the library leaves out ----
-  // Tells the user which files a scan left out of the library and why: those of every source
-  // at launch, then each new batch a scan reports.
+  // Tells the user which files a scan left out of the library and why, in a notice across the
+  // window (`LeftOutNotice`, never modal): at launch those of every source, then each new batch
+  // a scan reports. A file is named once: what the user was told in this or an earlier launch is
+  // not named again unless it changed (`LeftOutReports`).
   void show_left_out_notice();
-  void show_left_out_notice(const std::vector<std::pair<std::string, std::string>>& items);
+  void show_left_out_notice(const std::vector<LeftOutItem>& items, bool complete);
+  // The notice while it is up (none before, and after the user dismissed it).
+  const std::shared_ptr<LeftOutNotice>& left_out_notice() const { return left_out_notice_; }
 
   // ---- Responder ----
   bool responds_to_action(const std::string& action) const override;
@@ -136,6 +143,7 @@ class MainController : public platform::appkit::SplitViewController {
   bool reselecting_ = false;
   std::vector<std::string> opened_files_;
   std::vector<ExportRequest> export_requests_;
+  std::shared_ptr<LeftOutNotice> left_out_notice_;
   Kamuvet::NotificationCenter::Token webviewcmd_show_observer_, webviewcmd_edit_observer_,
       folder_change_observer_, documentation_observer_, left_out_observer_;
 };

@@ -1,5 +1,6 @@
 #include "macos/app/controllers/SidebarController.h"
 
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/categories/StringHelpers.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
@@ -144,7 +145,20 @@ void SidebarController::show_in_finder_clicked(ak::UserInterfaceItem* sender) {
   if (!carries_value(sender)) return;
   NodePtr item = node_for_identity(sender->represented_object());
   if (!item) return;
-  if (auto path = item->absolute_path()) pf::Workspace::select_file(*path, "");
+  if (auto path = item->absolute_path()) show_in_file_manager(*path);
+}
+
+void SidebarController::show_in_file_manager(const std::string& path) {
+  pf::Workspace::select_file(path, "", [path] {
+    auto* delegate = App::delegate();
+    if (!delegate) return;
+    delegate->show_alert(
+        "No file manager could show \xE2\x80\x9C" + Categories::last_path_component(path) +
+            "\xE2\x80\x9D",
+        "No file manager answered, and the folder that holds it could not be opened either. "
+        "The item is here:\n" +
+            path);
+  });
 }
 
 void SidebarController::show_aliased(ak::UserInterfaceItem* sender) {

@@ -64,6 +64,9 @@ class SidebarController : public platform::appkit::ViewController {
   void create_collection_clicked(platform::appkit::UserInterfaceItem* sender);
   void create_source_clicked(platform::appkit::UserInterfaceItem* sender);
   void show_in_finder_clicked(platform::appkit::UserInterfaceItem* sender);
+  // Shows the item in the desktop's file manager ("Show in File Manager"); when nothing there
+  // answers, an alert says so and names the item's path.
+  static void show_in_file_manager(const std::string& path);
   void show_aliased(platform::appkit::UserInterfaceItem* sender);
   void show_hide_source_clicked(platform::appkit::UserInterfaceItem* sender);
 

@@ -130,7 +130,7 @@ std::optional<SidebarDataSource::SourceClash> SidebarDataSource::source_clash(
     const auto source_folder = source->collection_folder_path();
     if (!source_folder) continue;
     const std::string other = resolved_path(*source_folder);
-    const std::string source_name = quoted(source->name().value_or(""));
+    const std::string source_name = quoted(source->display_name());
     if (Categories::is_path_inside(folder, other)) {
       if (folder == other)
         return SourceClash{quoted(name) + " is already in the library",

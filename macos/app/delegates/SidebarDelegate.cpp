@@ -58,7 +58,7 @@ std::string refused_name_reason(const std::string& name) {
 // "<source name> : <path below the source's folder>", the tool tip of an alias entry.
 std::string location_text(const NodePtr& node) {
   auto source = node->collection_source();
-  return (source ? source->name().value_or("") : std::string()) + " : " + node->relative_path();
+  return (source ? source->display_name() : std::string()) + " : " + node->relative_path();
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ std::shared_ptr<ak::View> SidebarDelegate::header_cell(const NodePtr& root) {
     return nullptr;
   }
   auto source = root->collection_source();
-  field->set_string_value(source ? source->name().value_or("") : root->name().value_or(""));
+  field->set_string_value(source ? source->display_name() : root->name().value_or(""));
   // The built-in local source can never be given a new name.
   field->set_editable(!(source && source->is_local()));
   field->set_delegate(shared_from_this());

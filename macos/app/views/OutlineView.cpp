@@ -35,7 +35,7 @@ std::shared_ptr<ak::Menu> OutlineView::setup_context_menu() {
     m.add_item(ak::MenuItem::separator_item());
     m.add_item_with_title("Use as Spark File", "useAsSparkFile:", "");
     m.add_item(ak::MenuItem::separator_item());
-    m.add_item_with_title("Show in Finder", "show_in_finder_clicked:", "");
+    m.add_item_with_title("Show in File Manager", "show_in_finder_clicked:", "");
     m.add_item(open_with_item);
     m.add_item(ak::MenuItem::separator_item());
     m.add_item(export_item);

@@ -93,8 +93,9 @@ std::vector<std::string> SidebarTest::row_names() {
   for (int64_t r = 0; r < outline().number_of_rows(); ++r) {
     auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(outline().item_at_row(r));
     if (!node) continue;
-    auto source = node->is_root_node() ? node->collection_source() : nullptr;
-    out.push_back(source ? source->name().value_or("") : node->name().value_or(""));
+    // A source's row shows what its header cell shows.
+    auto header = node->is_root_node() ? cell(node) : nullptr;
+    out.push_back(header ? header->text_field()->string_value() : node->name().value_or(""));
   }
   return out;
 }

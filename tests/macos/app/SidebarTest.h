@@ -1,6 +1,6 @@
 #pragma once
 // What the sidebar's tests share: the application delegate over a library package in the
-// fixture's folders (the start-up data made: "On My Mac" with Inbox, Spark File, documentation
+// fixture's folders (the start-up data made: the local source with Inbox, Spark File, documentation
 // and Open Files), a main controller whose sidebar is shown in a window, and helpers that act as
 // a user would: rows by node, cells, editing a name, choosing from the context menu.
 
@@ -69,7 +69,7 @@ class SidebarTest : public ::testing::Test {
   std::shared_ptr<CollectionSource> add_source(const std::string& folder_name);
 
   int64_t row(const NodePtr& node) { return outline().row_for_item(node); }
-  // The names the rows show, top to bottom (a source row shows its display name).
+  // The names the rows show, top to bottom (a source row: what its header cell shows).
   std::vector<std::string> row_names();
   // The node's cell (made when out of sight), revealing the node first.
   std::shared_ptr<ak::TableCellView> cell(const NodePtr& node);

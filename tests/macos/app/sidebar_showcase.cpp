@@ -1,7 +1,7 @@
 // Shows the sidebar over a small real library in a real window, to look at it (light, or dark
 // with "--dark"), for as many seconds as given after "--seconds" (3 by default); "--edit" starts
-// editing the selected name, "--menu" opens the context menu over it. The library is
-// made in a fresh temporary home: "On My Mac" with its start-up items and a folder source with
+// editing the selected name, "--menu" opens the context menu over it. The library is made in a
+// fresh temporary home: the local source with its start-up items and a folder source with
 // folders, notes, aliases, a read-only note, a long name and a file opened from outside.
 //
 //   xvfb-run -a -s "-screen 0 800x700x24" build/bin/sidebar_showcase --dark --seconds 5 &

@@ -847,11 +847,11 @@ TEST_F(TrashTest, OnlyFoldersWithOtherEntriesAreWarnedAbout) {
   EXPECT_TRUE(messages().empty());
   EXPECT_FALSE(fs::exists(root + "/Quiet"));
 
-  answers.alert_answer = 2;  // Show in Finder
+  answers.alert_answer = 2;  // Show in File Manager
   trash(child(one, "Hidden"));
   EXPECT_EQ(messages(), std::vector<std::string>{"Warning: This folder contains files/folder"});
   EXPECT_EQ(answers.shown[0].buttons,
-            (std::vector<std::string>{"Cancel", "Move to Trash", "Show in Finder"}));
+            (std::vector<std::string>{"Cancel", "Move to Trash", "Show in File Manager"}));
   EXPECT_TRUE(fs::exists(root + "/Hidden/.secret"));
   EXPECT_TRUE(child(one, "Hidden"));
 }

@@ -1,8 +1,16 @@
 // The application's lifecycle: the data-version order and record, launches of the delegate in a
 // fresh home and again, the migrations of older data, the system logger, crash reports and the
-// privacy question, an index store that cannot be opened.
+// privacy question, an index store that cannot be opened, the notice of files left out.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,15 +27,21 @@
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "common/vezodazi_zazivu/services/AnalyticsService.h"
 #include "libs/roridurov/cocoa/NSUserDefaults.h"
+#include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/MainController.h"
+#include "macos/app/controllers/SidebarController.h"
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/models/Migration.h"
+#include "macos/app/views/MainWindow.h"
+#include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/foundation/Application.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/BuildMode.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/RunLoopTimer.h"
 #include "platform/foundation/StandardPaths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/Support.h"
@@ -257,6 +271,123 @@ TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {
   EXPECT_EQ(CollectionSource::where(pf::Dictionary{{"name", "Elsewhere"}}).count(), 0);
   EXPECT_EQ(t::read_file(local_folder() + "/Mine.md"), "mine\n");
   EXPECT_EQ(t::read_file(elsewhere + "/Far.md"), "far away\n");
+}
+
+// ---- Files the library leaves out
+// ----------------------------------------------------------------
+
+constexpr const char* kNotShown = "not shown in the library";
+
+// What the main window shows in its visible text fields and text areas: what a user reads there.
+std::string window_text(const AppDelegate& d) {
+  std::string text;
+  QWidget* window = d.main_window() ? d.main_window()->widget() : nullptr;
+  if (!window) return text;
+  for (auto* line : window->findChildren<QLineEdit*>())
+    if (line->isVisible()) text += line->text().toStdString() + "\n";
+  for (auto* area : window->findChildren<QPlainTextEdit*>())
+    if (area->isVisible()) text += area->toPlainText().toStdString() + "\n";
+  return text;
+}
+
+bool window_shows(const AppDelegate& d, const std::string& fragment) {
+  return window_text(d).find(fragment) != std::string::npos;
+}
+
+QPushButton* window_button(const AppDelegate& d, const QString& title) {
+  for (auto* button : d.main_window()->widget()->findChildren<QPushButton*>())
+    if (button->isVisible() && button->text() == title) return button;
+  return nullptr;
+}
+
+size_t left_out_alerts() {
+  size_t n = 0;
+  for (const auto& a : AlertRecorder::alerts())
+    n += (a.message + a.informative).find(kNotShown) != std::string::npos;
+  return n;
+}
+
+// Runs the event loop until what the launch queued for its first turns has run.
+void finish_launch_turns() {
+  bool done = false;
+  auto timer = pf::RunLoopTimer::scheduled(
+      0, [&](pf::RunLoopTimer&) { pf::DispatchQueue::main()->async([&] { done = true; }); });
+  ASSERT_TRUE(t::run_until([&] { return done; }));
+}
+
+// The files a scan leaves out are named in a notice across the main window, never in a modal
+// alert, and each is named once: the next launch, which finds them left out again, names only
+// what is new or changed, and a launch with nothing new shows no notice. ":" is an ordinary
+// character of file names on this system: such a note is in the library and shown.
+TEST_F(Launch, FilesLeftOutAreNamedOnceInANoticeInTheWindowAcrossLaunches) {
+  const std::string library = local_folder();
+  ASSERT_TRUE(FileOperations::make_folders(library));
+  ASSERT_EQ(::mkfifo((library + "/pipe.md").c_str(), 0644), 0);
+  t::write_file(library + "/Plan.md", "upper\n");
+  t::write_file(library + "/plan.md", "lower\n");
+  t::write_file(library + "/a:b.md", "# A colon\n");
+
+  AppDelegate& first = launch();
+  ASSERT_TRUE(t::run_until([&] { return window_shows(first, kNotShown); })) << window_text(first);
+  EXPECT_EQ(left_out_alerts(), 0u) << "named in the window, not in a modal alert";
+  EXPECT_TRUE(window_shows(first, "2 files are not shown in the library.")) << window_text(first);
+  // Details lists each file with its path and why.
+  QPushButton* details = window_button(first, "Details");
+  ASSERT_TRUE(details);
+  details->click();
+  ASSERT_TRUE(t::run_until([&] { return window_shows(first, library + "/pipe.md: "); }));
+  EXPECT_TRUE(window_shows(first, library + "/pipe.md: it is not a regular file"));
+  EXPECT_TRUE(window_shows(first, library + "/plan.md: ") ||
+              window_shows(first, library + "/Plan.md: "))
+      << window_text(first);
+  EXPECT_FALSE(window_shows(first, "a:b.md")) << "not left out";
+
+  // The note whose name holds ":" is in the library, and selecting it shows it.
+  const auto notes = Note::array();
+  const auto colon = std::find_if(notes.begin(), notes.end(),
+                                  [](const auto& n) { return n->filename() == "a:b.md"; });
+  ASSERT_NE(colon, notes.end()) << "a:b.md is indexed";
+  auto& outline = *first.main_controller()->sidebar_controller()->outline_view();
+  const int64_t row = outline.row_for_item_expand_parents(*colon);
+  ASSERT_GE(row, 0) << "a:b.md has a row in the sidebar";
+  outline.select_row_indexes({row});
+  ASSERT_TRUE(t::run_until(
+      [&] { return first.main_controller()->content_controller()->item() == *colon; }));
+  EXPECT_EQ(first.main_window()->title().rfind("a:b.md", 0), 0u) << first.main_window()->title();
+
+  // Dismiss takes the notice away.
+  QPushButton* dismiss = window_button(first, "Dismiss");
+  ASSERT_TRUE(dismiss);
+  dismiss->click();
+  ASSERT_TRUE(t::run_until([&] { return !window_shows(first, kNotShown); }));
+  quit();
+
+  // The next launch finds the same files left out, and names only the one made meanwhile.
+  ASSERT_EQ(::mkfifo((library + "/other.md").c_str(), 0644), 0);
+  AppDelegate& second = launch();
+  ASSERT_TRUE(t::run_until([&] { return window_shows(second, kNotShown); }));
+  EXPECT_TRUE(window_shows(second, "\xE2\x80\x9Cother.md\xE2\x80\x9D is not shown in the library."))
+      << window_text(second);
+  window_button(second, "Details")->click();
+  ASSERT_TRUE(t::run_until([&] { return window_shows(second, library + "/other.md: "); }));
+  EXPECT_FALSE(window_shows(second, "pipe.md")) << window_text(second);
+  EXPECT_FALSE(window_shows(second, "lan.md")) << window_text(second);
+  quit();
+
+  // Nothing new: no notice at all.
+  AppDelegate& third = launch();
+  finish_launch_turns();
+  EXPECT_FALSE(window_shows(third, kNotShown)) << window_text(third);
+  quit();
+
+  // A file that changed (a fifo made anew) is named again, alone.
+  ASSERT_EQ(::unlink((library + "/pipe.md").c_str()), 0);
+  ASSERT_EQ(::mkfifo((library + "/pipe.md").c_str(), 0600), 0);
+  AppDelegate& fourth = launch();
+  ASSERT_TRUE(t::run_until([&] { return window_shows(fourth, kNotShown); }));
+  EXPECT_TRUE(window_shows(fourth, "\xE2\x80\x9Cpipe.md\xE2\x80\x9D is not shown in the library."))
+      << window_text(fourth);
+  EXPECT_EQ(left_out_alerts(), 0u);
 }
 
 // ---- Crash reports, usage events, the privacy question --------------------------------------

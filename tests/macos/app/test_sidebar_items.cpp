@@ -151,7 +151,7 @@ TEST_F(SidebarItems, AFolderThatMeetsASourceIsRefusedNamingBoth) {
       {"a folder above it", above, "holds the library source"},
       {"a link to it", link, "It is the folder of the library source"},
       {"the local source's folder", *local_source()->collection_folder_path(),
-       "\xE2\x80\x9COn My Mac\xE2\x80\x9D"},
+       "\xE2\x80\x9COn This Computer\xE2\x80\x9D"},
       {"a folder beside it whose name begins alike", sibling, nullptr},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // The sidebar's context menu and commands: stamps that keep a command on its node through a
-// reload, "Show in Finder" over the session bus, validation of the items by the command item,
-// where untargeted actions go, and what a selection sets off.
+// reload, "Show in File Manager" over the session bus (and an alert when nothing answers),
+// validation of the items by the command item, where untargeted actions go, and what a selection
+// sets off.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using SidebarMenu = SidebarTest;
+using radodora::testing::AlertRecorder;
 
 std::function<std::shared_ptr<ak::MenuItem>(ak::Menu&)> choose(const std::string& title) {
   return [title](ak::Menu& m) { return SidebarTest::item_titled(m, title); };
@@ -67,30 +69,69 @@ TEST_F(SidebarMenu, AReloadUnderAnOpenMenuKeepsItsCommandOnTheClickedNode) {
   EXPECT_FALSE(fs::exists(c_path));
 }
 
-TEST_F(SidebarMenu, ShowInFinderReachesTheFileManagerAsOneUri) {
+TEST_F(SidebarMenu, ShowInFileManagerReachesTheFileManagerAsOneUri) {
   radodora::testing::PrivateSessionBus bus;
   ASSERT_TRUE(bus.is_running()) << "dbus-daemon is needed (scripts/install-deps.sh)";
   ASSERT_TRUE(bus.serve_file_manager());
-  auto source = add_source("Finder #1");
+  auto source = add_source("Files #1");
   auto n = note(source->root_collection(), "a b $(x);");
   sidebar().reload_sidebar_data();
   const std::string path = *n->absolute_path();
   ASSERT_EQ(fs::path(path).filename(), "a b $(x);.md");
 
-  auto picked = context_menu(n, choose("Show in Finder"));
+  auto picked = context_menu(n, choose("Show in File Manager"));
   ASSERT_TRUE(picked && picked->is_enabled());
   const auto& uris = bus.file_manager().uris;
   ASSERT_TRUE(radodora::testing::run_until([&] { return !uris.empty(); }, 30));
   ASSERT_EQ(uris.size(), 1u);
   EXPECT_EQ(uris[0], pf::Workspace::file_uri(path));
-  EXPECT_NE(uris[0].find("Finder%20%231/a%20b%20%24%28x%29%3B.md"), std::string::npos) << uris[0];
+  EXPECT_NE(uris[0].find("Files%20%231/a%20b%20%24%28x%29%3B.md"), std::string::npos) << uris[0];
 
   // From a sender that carries no node (the menu bar) it does nothing, even with a selection.
   outline().select_row_indexes({row(n)});
-  auto bare = ak::MenuItem::make("Show in Finder", "show_in_finder_clicked:");
+  auto bare = ak::MenuItem::make("Show in File Manager", "show_in_finder_clicked:");
   sidebar().show_in_finder_clicked(bare.get());
   radodora::testing::run_for(0.2);
   EXPECT_EQ(uris.size(), 1u);
+  EXPECT_TRUE(AlertRecorder::alerts().empty());
+}
+
+// With no file manager on the bus, the folder is handed to the desktop's opener; when that does
+// not answer either, an alert says so and names where the item is, instead of nothing at all.
+TEST_F(SidebarMenu, ShowInFileManagerSaysSoWhenNothingAnswers) {
+  radodora::testing::PrivateSessionBus bus;
+  ASSERT_TRUE(bus.is_running()) << "dbus-daemon is needed (scripts/install-deps.sh)";
+  auto source = add_source("Nowhere");
+  auto n = note(source->root_collection(), "Shown");
+  sidebar().reload_sidebar_data();
+  const std::string path = *n->absolute_path();
+
+  struct Case {
+    const char* label;
+    bool opener_answers;
+    size_t alerts;
+  };
+  for (const Case c :
+       {Case{"the opener opens the folder", true, 0}, Case{"nothing answers", false, 1}}) {
+    SCOPED_TRACE(c.label);
+    AlertRecorder::clear();
+    radodora::testing::set_url_opener_answers(c.opener_answers);
+    const size_t opened = radodora::testing::opened_urls().size();
+    auto picked = context_menu(n, choose("Show in File Manager"));
+    ASSERT_TRUE(picked && picked->is_enabled());
+    ASSERT_TRUE(radodora::testing::run_until(
+        [&] { return radodora::testing::opened_urls().size() > opened; }, 30));
+    EXPECT_EQ(radodora::testing::opened_urls().back(),
+              pf::Url::file_url(fs::path(path).parent_path().string()).absolute_string());
+    radodora::testing::run_until([&] { return AlertRecorder::alerts().size() >= c.alerts; }, 5);
+    radodora::testing::run_for(0.1);
+    ASSERT_EQ(AlertRecorder::alerts().size(), c.alerts);
+    if (c.alerts) {
+      const auto alert = AlertRecorder::alerts().front();
+      EXPECT_EQ(alert.message, "No file manager could show \xE2\x80\x9CShown.md\xE2\x80\x9D");
+      EXPECT_NE(alert.informative.find(path), std::string::npos) << alert.informative;
+    }
+  }
 }
 
 struct Rule {
@@ -130,7 +171,7 @@ TEST_F(SidebarMenu, ItemsAreJudgedByTheClickedNodeElseTheSelection) {
       {"the spark file", special("spark_file"), "Use as Spark File", false, ""},
       {"documentation: no new note", docs, new_note, false, ""},
       {"folder: new note", sub, new_note, true, ""},
-      {"show in finder", docs, "Show in Finder", true, ""},
+      {"show in file manager", docs, "Show in File Manager", true, ""},
       {"export: the submenu opens", plain, "Export", true, ""},
       {"note: pdf", plain, "PDF...", true, ""},
       {"note: markdown", plain, "Markdown...", true, ""},
@@ -180,7 +221,7 @@ TEST_F(SidebarMenu, ItemsAreJudgedByTheClickedNodeElseTheSelection) {
   context_menu(plain, [&](ak::Menu& m) {
     EXPECT_FALSE(item_titled(m, new_note)->is_enabled());
     EXPECT_FALSE(item_titled(m, RoridUrov::_("menuAddFolderToLibrary"))->is_enabled());
-    EXPECT_TRUE(item_titled(m, "Show in Finder")->is_enabled());  // the sidebar's own
+    EXPECT_TRUE(item_titled(m, "Show in File Manager")->is_enabled());  // the sidebar's own
     return nullptr;
   });
   app_.set_operate_modally(false);

@@ -36,7 +36,10 @@ TEST_F(SidebarTree, SourcesAreGroupRowsInOrderAndOnlyAddedOnesTakeNewNames) {
   EXPECT_EQ(roots[0], local);
   EXPECT_EQ(roots[1], notes->root_collection());
   EXPECT_LT(row(local), row(notes->root_collection()));
-  EXPECT_EQ(row_names().front(), "On My Mac");
+  // The local source is shown in this system's words; its stored name stays as stores have it.
+  EXPECT_EQ(row_names().front(), "On This Computer");
+  EXPECT_EQ(cell(local)->text_field()->string_value(), "On This Computer");
+  EXPECT_EQ(local_source()->name(), "On My Mac");
 
   for (const auto& root : roots) {
     auto row_view = outline().row_view_at_row(row(root), true);

@@ -12,6 +12,7 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "platform/foundation/Bundle.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -199,6 +200,38 @@ TEST(AlertPresenter, TextIsShownPlainNeverAsMarkup) {
       }
   });
   present_alert(pf::AlertRequest{"<b>x</b>.md", "", pf::AlertStyle::Critical, {"OK"}});
+}
+
+// A dialog carries the application's display name as its title, never the program's file name,
+// whether it waits for its answer or answers through a completion.
+TEST(AlertPresenter, DialogsAreTitledWithTheApplicationsDisplayName) {
+  const QString name =
+      QString::fromStdString(pf::Bundle::main().info_string("CFBundleDisplayName").value_or(""));
+  ASSERT_EQ(name, "Radodora Markdown");
+  QString dialog_title;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        dialog_title = box->windowTitle();
+        box->buttons().front()->click();
+      }
+  });
+  present_alert(pf::AlertRequest{"Done.", "", pf::AlertStyle::Informational, {"OK"}});
+  EXPECT_EQ(dialog_title.toStdString(), name.toStdString());
+
+  pf::AlertRequest sheet{"Save the changes?", "", pf::AlertStyle::Warning, {"Save", "Cancel"}};
+  int answer = -2;
+  sheet.completion = [&](int a) { answer = a; };
+  present_alert(sheet);
+  QMessageBox* shown = nullptr;
+  ASSERT_TRUE(radodora::testing::run_until([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+    return shown != nullptr;
+  }));
+  EXPECT_EQ(shown->windowTitle().toStdString(), name.toStdString());
+  shown->buttons().front()->click();
+  EXPECT_TRUE(radodora::testing::run_until([&] { return answer == 0; }));
 }
 
 TEST(AlertPresenter, AHelpButtonRunsItsActionAndLeavesTheAlertUp) {

@@ -55,17 +55,19 @@ TEST_F(Collections, CreationPlacesAndNamesTheFolder) {
 }
 
 TEST_F(Collections, ScansNeverCreateFiles) {
-  // On this file system names may differ in letter case only, and may hold ":"; the index holds
-  // neither, so such entries stay out (logged) instead of getting files of other names.
+  // On this file system names may differ in letter case only; the index does not hold two such
+  // siblings, so the second stays out (logged) instead of getting a file of another name. ":" is
+  // an ordinary character of names here: that note comes in under its own name.
   t::write_file(dir + "/Plan.md", "upper");
   t::write_file(dir + "/plan.md", "lower");
   t::write_file(dir + "/a:b.md", "colon");
   t::LogCapture log;
   root->refresh();
-  EXPECT_EQ(names(root->children()), (std::vector<std::string>{"Plan.md"}));
-  EXPECT_EQ(log.count("is not taken into the library"), 2u);
+  EXPECT_EQ(names(root->children()), (std::vector<std::string>{"a:b.md", "Plan.md"}));
+  EXPECT_EQ(log.count("is not taken into the library"), 1u);
   root->refresh();
-  EXPECT_EQ(names(root->children()), (std::vector<std::string>{"Plan.md"}));
+  EXPECT_EQ(names(root->children()), (std::vector<std::string>{"a:b.md", "Plan.md"}));
+  EXPECT_EQ(t::read_file(dir + "/a:b.md"), "colon");
   auto entries = FileOperations::list_folder(dir);
   std::sort(entries->begin(), entries->end());
   EXPECT_EQ(*entries, (std::vector<std::string>{"Plan.md", "a:b.md", "plan.md"}));

@@ -1,6 +1,6 @@
 // The folder refresh: depths, what leaves the index and what enters it, the order of new nodes,
-// names the library never takes, alias notes and their links, and scans that meet a link back into
-// the folder being scanned, or folders that cannot be read.
+// names the library never takes (and ":", which it takes), alias notes and their links, and scans
+// that meet a link back into the folder being scanned, or folders that cannot be read.
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/socket.h>
@@ -348,7 +348,8 @@ TEST_F(FolderRefresh, OnlyFilesAndLinksToFilesBecomeNotes) {
 }
 
 // What a scan leaves out is recorded on the source and announced once, naming the items; the
-// record follows later scans of each folder.
+// record follows later scans of each folder. A name with ":" is an ordinary name on this system:
+// its note comes in like any other.
 TEST_F(FolderRefresh, LeftOutItemsAreRecordedAndAnnouncedOnce) {
   std::vector<std::set<std::string>> posts;
   const auto token = App::notification_center().observe(
@@ -368,31 +369,32 @@ TEST_F(FolderRefresh, LeftOutItemsAreRecordedAndAnnouncedOnce) {
   for (const char* name : {"a:b.md", "Readme.md", "README.md", "Sub/c:d.md", "fine.md"})
     make_file(dir + "/" + name, "x");
   ASSERT_EQ(::mkfifo((dir + "/x.md").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir + "/Sub/y.md").c_str(), 0644), 0);
   root->refresh(std::nullopt);
   // Which of the two readme files comes first is the file system's order.
   const std::string second = indexed().count("Readme.md") ? "README.md" : "Readme.md";
-  const std::map<std::string, std::string> expected{{"a:b.md", "name_character"},
-                                                    {second, "name_case"},
-                                                    {"Sub/c:d.md", "name_character"},
-                                                    {"x.md", "not_a_file"}};
+  const std::map<std::string, std::string> expected{
+      {second, "name_case"}, {"Sub/y.md", "not_a_file"}, {"x.md", "not_a_file"}};
   EXPECT_EQ(recorded(), expected);
   ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(posts[0], (std::set<std::string>{"a:b.md", second, "c:d.md", "x.md"}));
+  EXPECT_EQ(posts[0], (std::set<std::string>{second, "y.md", "x.md"}));
+  EXPECT_TRUE(indexed().count("a:b.md"));
+  EXPECT_TRUE(indexed().count("Sub/c:d.md"));
 
   root->refresh(std::nullopt);
   EXPECT_EQ(posts.size(), 1u) << "nothing new to tell";
   EXPECT_EQ(recorded(), expected);
 
   // A scan of the top folder alone renews its own records and keeps those of "Sub".
-  ASSERT_EQ(::unlink((dir + "/a:b.md").c_str()), 0);
-  make_file(dir + "/e:f.md", "x");
+  ASSERT_EQ(::unlink((dir + "/x.md").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir + "/e.md").c_str(), 0644), 0);
   root->refresh(0);
   auto now = expected;
-  now.erase("a:b.md");
-  now["e:f.md"] = "name_character";
+  now.erase("x.md");
+  now["e.md"] = "not_a_file";
   EXPECT_EQ(recorded(), now);
   ASSERT_EQ(posts.size(), 2u);
-  EXPECT_EQ(posts[1], std::set<std::string>{"e:f.md"});
+  EXPECT_EQ(posts[1], std::set<std::string>{"e.md"});
   App::notification_center().unobserve(token);
 }
 

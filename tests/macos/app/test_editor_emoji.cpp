@@ -1,0 +1,74 @@
+// What the user types is drawn: an emoji typed into the editor comes out as its picture, never
+// as the empty box of a glyph no installed font has (scripts/install-deps.sh installs a colour
+// emoji font for it).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGlyphRun>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "macos/app/views/MarkdownEditorTextView.h"
+#include "macos/app/views/layouts/EditNoteLayout.h"
+#include "platform/appkit/Window.h"
+#include "tests/support/Support.h"
+
+namespace {
+
+namespace ak = platform::appkit;
+using radodora::testing::run_until;
+
+TEST(EditorGlyphs, AnEmojiTypedInTheEditorIsDrawnWithAGlyphOfItsOwn) {
+  auto window = ak::Window::make(ak::Rect(10, 10, 600, 300));
+  auto layout = std::make_shared<EditNoteLayout>();
+  auto root = layout->view().object_as<ak::View>();
+  root->set_frame(window->content_view()->bounds());
+  window->content_view()->add_subview(root);
+  auto view = layout->note_edit_field();
+  window->make_key_and_order_front();
+  QPlainTextEdit* edit = view->text_edit();
+  ASSERT_TRUE(run_until([&] { return edit->isVisible() && edit->width() > 0; }));
+  edit->setFocus();
+
+  // Typed as a keyboard or an input method hands it over: one key event with the text.
+  const struct {
+    const char* label;
+    const char* text;
+  } typed[] = {{"grinning face", "\xF0\x9F\x98\x80"},
+               {"thumbs up", "\xF0\x9F\x91\x8D"},
+               {"party popper", "\xF0\x9F\x8E\x89"},
+               {"red heart", "\xE2\x9D\xA4\xEF\xB8\x8F"},
+               {"among words", "Done \xF0\x9F\x9A\x80 today"}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.label);
+    edit->clear();
+    const QString text = QString::fromUtf8(t.text);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &release);
+    ASSERT_EQ(edit->toPlainText().toStdString(), text.toStdString());
+    // Drawn once, so that the block is laid out as the screen shows it.
+    edit->viewport()->grab();
+
+    const QTextBlock block = edit->document()->firstBlock();
+    QTextLayout* lines = block.layout();
+    ASSERT_TRUE(lines);
+    ASSERT_GT(lines->lineCount(), 0);
+    QList<QGlyphRun> runs;
+    for (int i = 0; i < lines->lineCount(); ++i)
+      runs += lines->lineAt(i).glyphRuns();
+    ASSERT_FALSE(runs.isEmpty());
+    for (const QGlyphRun& run : runs) {
+      for (quint32 glyph : run.glyphIndexes())
+        EXPECT_NE(glyph, 0u) << "drawn as the empty box of "
+                             << run.rawFont().familyName().toStdString();
+    }
+  }
+  window->order_out();
+}
+
+}  // namespace
