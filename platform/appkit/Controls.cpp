@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/appkit/Fonts.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::appkit {
@@ -82,6 +83,24 @@ class TextFieldWidget : public QLineEdit {
     if (owner_ && owner_->is_editing() && owner_->edits_in_place()) owner_->end_editing(false);
   }
 
+  // A field that is not selectable leaves the mouse to what is around it.
+  void mousePressEvent(QMouseEvent* event) override {
+    if (unselectable()) return event->ignore();
+    QLineEdit::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (unselectable()) return event->ignore();
+    QLineEdit::mouseMoveEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (unselectable()) return event->ignore();
+    QLineEdit::mouseDoubleClickEvent(event);
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (unselectable()) return event->ignore();
+    QLineEdit::contextMenuEvent(event);
+  }
+
  private:
   void finish(bool revert) {
     // The focus goes back to what holds the field (the table), so the keyboard goes on there.
@@ -91,6 +110,8 @@ class TextFieldWidget : public QLineEdit {
     owner_->end_editing(revert);
     if (back) back->setFocus(Qt::OtherFocusReason);
   }
+
+  bool unselectable() const { return owner_ && !owner_->is_selectable() && !owner_->is_editing(); }
 
   TextField* owner_;
 };
@@ -145,6 +166,7 @@ void TextField::set_placeholder_string(const std::string& text) {
 
 void TextField::set_editable(bool editable) {
   editable_ = editable;
+  if (editable) selectable_ = true;
   if (!editable && editing_) end_editing(false);
   apply_idle_state();
   invalidate_intrinsic_content_size();
@@ -238,6 +260,23 @@ void TextField::set_system_font(double points) {
   if (points > 0) f.setPointSizeF(points);
   edit_->setFont(f);
   invalidate_intrinsic_content_size();
+}
+
+pf::Font TextField::font() const {
+  return font_of(edit_->font());
+}
+
+void TextField::set_font(const pf::Font& font) {
+  edit_->setFont(qfont(font));
+  invalidate_intrinsic_content_size();
+}
+
+void TextField::set_selectable(bool selectable) {
+  selectable_ = selectable;
+  if (!selectable) {
+    if (editable_) set_editable(false);
+    edit_->deselect();
+  }
 }
 
 void TextField::set_text_color(std::optional<pf::Color> color) {
