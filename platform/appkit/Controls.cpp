@@ -25,7 +25,7 @@ namespace platform::appkit {
 
 namespace {
 // Room that the text field keeps around its text.
-constexpr double kTextInset = 2;
+constexpr double kTextInset = 2;  // the default room at each side, and above and below
 
 void report_failure(const char* what, const std::exception* e) {
   pf::Logger("appkit", "TextField")
@@ -58,8 +58,8 @@ class TextFieldWidget : public QLineEdit {
                    : palette().color(QPalette::Text));
     p.setPen(colour);
     p.setFont(font());
-    const QRect area = rect().adjusted(static_cast<int>(kTextInset), 0,
-                                       -static_cast<int>(kTextInset), 0);
+    const int inset = static_cast<int>(owner_->text_inset());
+    const QRect area = rect().adjusted(inset, 0, -inset, 0);
     p.drawText(area, static_cast<int>(alignment() | Qt::AlignVCenter | Qt::TextSingleLine),
                QString::fromStdString(owner_->displayed_text()));
   }
@@ -240,7 +240,7 @@ std::string TextField::displayed_text() const {
     default:
       return text.toStdString();
   }
-  const int room = std::max(0, edit_->width() - 2 * static_cast<int>(kTextInset));
+  const int room = std::max(0, edit_->width() - 2 * static_cast<int>(text_inset_));
   return QFontMetrics(edit_->font()).elidedText(text, mode, room).toStdString();
 }
 
@@ -269,6 +269,12 @@ pf::Font TextField::font() const {
 void TextField::set_font(const pf::Font& font) {
   edit_->setFont(qfont(font));
   invalidate_intrinsic_content_size();
+}
+
+void TextField::set_text_inset(double inset) {
+  text_inset_ = std::max(0.0, inset);
+  invalidate_intrinsic_content_size();
+  edit_->update();
 }
 
 void TextField::set_selectable(bool selectable) {
@@ -348,7 +354,7 @@ Size TextField::intrinsic_content_size() const {
   double frame = bordered_ ? 4 : 0;
   double height = std::ceil(fm.height()) + frame + kTextInset;
   if (editable_) return Size{kNoIntrinsicMetric, height};
-  double width = std::ceil(fm.horizontalAdvance(edit_->text())) + 2 * kTextInset + frame;
+  double width = std::ceil(fm.horizontalAdvance(edit_->text())) + 2 * text_inset_ + frame;
   return Size{width, height};
 }
 

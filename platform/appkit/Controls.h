@@ -83,6 +83,10 @@ class TextField : public View {
   // making it not selectable makes it not editable.
   bool is_selectable() const { return selectable_; }
   void set_selectable(bool selectable);
+  // The room kept at the left and right of the text while the field is not edited: 2 points,
+  // none for a label made exactly as wide as its text.
+  double text_inset() const { return text_inset_; }
+  void set_text_inset(double inset);
   // The colour of the text; none: the default text colour. A system colour follows the
   // appearance and turns light on a selected row.
   const std::optional<pf::Color>& text_color() const { return text_color_; }
@@ -119,6 +123,7 @@ class TextField : public View {
   std::optional<pf::Color> text_color_;
   bool editable_ = true;
   bool selectable_ = true;
+  double text_inset_ = 2;
   bool bordered_ = true;
   bool draws_background_ = true;
   bool in_place_ = false;

@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::appkit {
@@ -59,10 +61,15 @@ pf::Font font_of(const QFont& font) {
 }
 
 Size size_of_text(std::string_view text, const pf::Font& font) {
+  // Each line as a field draws it: its advance, the lines one line spacing apart.
   const QFontMetricsF metrics(qfont(font));
-  const QSizeF size =
-      metrics.size(0, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  return Size{size.width(), size.height()};
+  const QStringList lines =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).split(u'\n');
+  double width = 0;
+  for (const QString& line : lines)
+    width = std::max(width, metrics.horizontalAdvance(line));
+  return Size{width,
+              metrics.height() + metrics.lineSpacing() * static_cast<double>(lines.size() - 1)};
 }
 
 }  // namespace platform::appkit

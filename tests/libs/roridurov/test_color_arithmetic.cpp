@@ -25,6 +25,9 @@ void expect_components(const pf::Color& c, double r, double g, double b, double 
   EXPECT_NEAR(R::alpha(c), a, 1e-9);
 }
 
+// A row whose other colour gives no colour: the operation raises std::invalid_argument.
+struct Fails {};
+
 class ColorArithmetic : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,8 +43,8 @@ TEST_F(ColorArithmetic, MixesTable) {
   struct Row {
     const char* what;
     std::function<pf::Color()> compute;
-    // The components it gives, or the colour it must be exactly.
-    std::variant<std::array<double, 4>, pf::Color> expected;
+    // The components it gives, the colour it must be exactly, or a failure.
+    std::variant<std::array<double, 4>, pf::Color, Fails> expected;
   } rows[] = {
       {"red and blue", [&] { return red + blue; }, std::array<double, 4>{0.5, 0, 0.5, 1}},
       {"white a quarter towards black",
@@ -63,6 +66,8 @@ TEST_F(ColorArithmetic, MixesTable) {
        *pf::Color::system("clearColor")},
       {"a colour text as the other colour", [&] { return red + "#fff"; },
        std::array<double, 4>{1, 0.5, 0.5, 1}},
+      {"a text naming no image as the other colour",
+       [&] { return R::mix_with(red, "no such image", 0.5); }, Fails{}},
       {"a number as the other colour", [&] { return R::mix_with(red, 0x0000ff, 0.5); },
        std::array<double, 4>{0.5, 0, 0.5, 1}},
       {"a colour name as the other colour", [&] { return red + pf::Symbol("blue"); },
@@ -81,6 +86,10 @@ TEST_F(ColorArithmetic, MixesTable) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    if (std::holds_alternative<Fails>(row.expected)) {
+      EXPECT_THROW(row.compute(), std::invalid_argument);
+      continue;
+    }
     const pf::Color got = row.compute();
     if (const auto* c = std::get_if<std::array<double, 4>>(&row.expected))
       expect_components(got, (*c)[0], (*c)[1], (*c)[2], (*c)[3]);
@@ -91,7 +100,6 @@ TEST_F(ColorArithmetic, MixesTable) {
 
 TEST_F(ColorArithmetic, AnOtherColourThatIsNoColourFails) {
   const pf::Color red = rgba(1, 0, 0, 1);
-  EXPECT_THROW(R::mix_with(red, "no such image", 0.5), std::invalid_argument);
   EXPECT_THROW(red + std::string("nothing"), std::invalid_argument);
   EXPECT_THROW(red + pf::Value(true), std::invalid_argument);
   EXPECT_THROW(red + pf::Symbol("no_such_colour"), RoridUrovNotFoundException);

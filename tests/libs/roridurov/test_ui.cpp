@@ -1,6 +1,8 @@
 // Fonts by role and name, images by name, labels and image views.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "libs/roridurov/osx/ui/UI.h"
 #include "platform/appkit/Fonts.h"
 #include "platform/foundation/Bundle.h"
@@ -78,6 +80,9 @@ TEST_F(FontsAndImages, ALabelIsExactlyAsLargeAsItsText) {
   EXPECT_FALSE(label->is_selectable());
   EXPECT_FALSE(label->is_bezeled());
   EXPECT_FALSE(label->draws_background());
+  // The text is drawn without the room a field keeps at its sides, so the frame holds it.
+  EXPECT_EQ(label->text_inset(), 0);
+  EXPECT_EQ(label->intrinsic_content_size().width, std::ceil(label->frame().size.width));
 
   const pf::Font bold = ak::SystemFont::bold(18);
   auto heading = R::nslabel("Spark File", bold);

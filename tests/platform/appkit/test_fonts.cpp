@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -62,6 +64,13 @@ TEST(TextFieldFonts, AFieldShowsTheFontSetOnIt) {
   EXPECT_EQ(field->font(), SystemFont::bold(30));
   EXPECT_TRUE(field->line_edit()->font().bold());
   EXPECT_GT(field->intrinsic_content_size().width, before);
+  // Without the room at its sides the text alone sets the width.
+  field->set_bordered(false);
+  const double wide = field->intrinsic_content_size().width;
+  field->set_text_inset(0);
+  EXPECT_EQ(field->intrinsic_content_size().width, wide - 4);
+  EXPECT_EQ(field->intrinsic_content_size().width,
+            std::ceil(size_of_text("Spark", SystemFont::bold(30)).width));
 }
 
 TEST(TextFieldFonts, ANonSelectableFieldLeavesTheMouseAlone) {

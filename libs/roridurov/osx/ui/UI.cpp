@@ -110,6 +110,7 @@ std::shared_ptr<ak::TextField> nslabel(std::string_view text, const std::optiona
   label->set_selectable(false);
   label->set_string_value(s);
   label->set_font(f);
+  label->set_text_inset(0);  // the frame has no room to spare
   return label;
 }
 
