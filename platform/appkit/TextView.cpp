@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -134,9 +135,19 @@ class TextEditWidget : public QPlainTextEdit {
   QColor caret_color;
   TextView* owner_;  // cleared when the view goes: the widget outlives it for a moment
 
+ private:
+  // Marks the changes made while it lives as typed.
+  struct Typing {
+    explicit Typing(TextView& view) : view(view) { ++view.typing_; }
+    ~Typing() { --view.typing_; }
+    TextView& view;
+  };
+
  protected:
   void keyPressEvent(QKeyEvent* e) override {
     if (!owner_) return QPlainTextEdit::keyPressEvent(e);
+    // Whatever a key changes is typing, for the grouping of undo steps.
+    Typing typing(*owner_);
     if (e->matches(QKeySequence::Undo)) {
       owner_->undo();
       return;
@@ -156,6 +167,12 @@ class TextEditWidget : public QPlainTextEdit {
       return;
     }
     QPlainTextEdit::keyPressEvent(e);
+  }
+
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    if (!owner_) return QPlainTextEdit::inputMethodEvent(e);
+    Typing typing(*owner_);
+    QPlainTextEdit::inputMethodEvent(e);
   }
 
   bool canInsertFromMimeData(const QMimeData* source) const override {
@@ -372,7 +389,7 @@ void TextView::contents_changed(int position, int removed, int added) {
   if (rem == add && text.compare(static_cast<size_t>(pos), static_cast<size_t>(rem), inserted) == 0)
     return;
   UndoManager::Change change{pos, text.substr(static_cast<size_t>(pos), static_cast<size_t>(rem)),
-                             inserted};
+                             inserted, typing_ > 0};
   storage_.replace_characters(TextRange{pos, rem}, inserted);
   ++change_count_;
   // The attributes painted in the changed lines have moved with their characters.
@@ -428,10 +445,10 @@ void TextView::break_undo_coalescing() {
 
 bool TextView::paste_text(std::u16string_view text) {
   if (text.empty()) return false;
-  // A paste is an undo step of its own.
+  // A paste is an undo step of its own, and what is typed after it is another.
   undo_manager_->break_coalescing();
   const bool done = insert_text(text);
-  undo_manager_->break_coalescing();
+  undo_manager_->end_typing();
   return done;
 }
 

@@ -208,6 +208,7 @@ class TextView : public View, public SelfScrollingView {
   std::shared_ptr<UndoManager> undo_manager_;
   int quiet_ = 0;     // > 0 while the document changes without being edited (loads, looks)
   int changing_ = 0;  // > 0 while this view changes the text (the widget's caret follows)
+  int typing_ = 0;    // > 0 while keyboard input is handled: its changes are typing
   int64_t expected_caret_ = -1;
   uint64_t change_count_ = 0;
   bool editable_ = true;

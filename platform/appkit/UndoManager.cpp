@@ -1,5 +1,7 @@
 #include "platform/appkit/UndoManager.h"
 
+#include <QChar>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -39,9 +41,31 @@ bool coalesce(UndoManager::Change& last, const UndoManager::Change& next) {
   return false;
 }
 
+// Letters and digits (with the marks that combine with them) make words.
+bool is_word_character(char32_t c) {
+  return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+char32_t first_character(std::u16string_view s) {
+  if (s.empty()) return 0;
+  if (QChar::isHighSurrogate(s[0]) && s.size() > 1 && QChar::isLowSurrogate(s[1]))
+    return QChar::surrogateToUcs4(s[0], s[1]);
+  return s[0];
+}
+
+char32_t last_character(std::u16string_view s) {
+  if (s.empty()) return 0;
+  const size_t n = s.size();
+  if (QChar::isLowSurrogate(s[n - 1]) && n > 1 && QChar::isHighSurrogate(s[n - 2]))
+    return QChar::surrogateToUcs4(s[n - 2], s[n - 1]);
+  return s[n - 1];
+}
+
 }  // namespace
 
-UndoManager::UndoManager() : alive_(std::make_shared<UndoManager*>(this)) {}
+UndoManager::UndoManager()
+    : clock_([] { return std::chrono::steady_clock::now(); }),
+      alive_(std::make_shared<UndoManager*>(this)) {}
 
 UndoManager::~UndoManager() {
   *alive_ = nullptr;
@@ -56,6 +80,20 @@ void UndoManager::remove_all_actions() {
   undo_stack_.clear();
   redo_stack_.clear();
   after_break_ = false;
+  save_point_ = 0;
+}
+
+void UndoManager::mark_save_point() {
+  end_typing();
+  save_point_ = top_id();
+}
+
+bool UndoManager::is_at_save_point() const {
+  return top_id() == save_point_;
+}
+
+void UndoManager::set_clock(Clock clock) {
+  clock_ = std::move(clock);
 }
 
 void UndoManager::break_coalescing() {
@@ -69,6 +107,7 @@ void UndoManager::end_typing() {
 
 void UndoManager::open_group(std::vector<Group>& stack, bool closes_with_pass) {
   Group group;
+  group.id = next_id_++;
   group.closes_with_pass = closes_with_pass;
   stack.push_back(std::move(group));
   schedule_pass_end();
@@ -94,24 +133,45 @@ void UndoManager::pass_ended() {
   }
 }
 
+bool UndoManager::ends_step(const Group& group, const Change& next,
+                            std::chrono::steady_clock::time_point now) const {
+  // A command's group takes every change of its pass.
+  if (group.closes_with_pass && group.in_event_pass) return false;
+  if (now - group.last_change >= kPause) return true;
+  const Change& last = group.changes.back();
+  if (!last.typed || !next.typed) return false;
+  const char32_t before = last_character(last.inserted);
+  if (before == u'\n') return true;
+  return before != 0 && is_word_character(before) && !next.inserted.empty() &&
+         !is_word_character(first_character(next.inserted));
+}
+
 void UndoManager::record(Change change) {
   if (undoing_ || redoing_) {
     auto& stack = undoing_ ? redo_stack_ : undo_stack_;
     if (!stack.empty()) stack.back().changes.push_back(std::move(change));
     return;
   }
+  const auto now = clock_();
   redo_stack_.clear();
   Group* group = undo_stack_.empty() ? nullptr : &undo_stack_.back();
-  if (group && !group->closed && !group->changes.empty()) {
-    if (coalesce(group->changes.back(), change)) return;
+  if (group && !group->closed && !group->changes.empty() && !ends_step(*group, change, now)) {
+    const bool typed = change.typed;
+    if (coalesce(group->changes.back(), change)) {
+      group->changes.back().typed = typed;  // the run now ends with this change's text
+      group->last_change = now;
+      return;
+    }
     if (group->in_event_pass) {
       group->changes.push_back(std::move(change));
+      group->last_change = now;
       return;
     }
   }
   open_group(undo_stack_, after_break_);
   after_break_ = false;
   undo_stack_.back().changes.push_back(std::move(change));
+  undo_stack_.back().last_change = now;
 }
 
 void UndoManager::replay(std::vector<Group>& from, std::vector<Group>& to, bool& flag,
@@ -120,6 +180,7 @@ void UndoManager::replay(std::vector<Group>& from, std::vector<Group>& to, bool&
   Group group = std::move(from.back());
   from.pop_back();
   Group opposite;
+  opposite.id = group.id;
   opposite.closed = true;
   opposite.in_event_pass = false;
   to.push_back(std::move(opposite));
@@ -133,6 +194,8 @@ void UndoManager::replay(std::vector<Group>& from, std::vector<Group>& to, bool&
   }
   flag = false;
   if (to.back().changes.empty()) to.pop_back();
+  // What is typed next is a step of its own.
+  end_typing();
   if (auto self = weak_from_this().lock())
     pf::NotificationCenter::default_center().post(notice, pf::Value(self));
 }

@@ -294,6 +294,8 @@ FileRead FileOperations::read(const std::string& path) {
       ::close(fd);
       return not_a_file(fst);
     } else {
+      r.modified_ns =
+          static_cast<int64_t>(fst.st_mtim.tv_sec) * 1'000'000'000 + fst.st_mtim.tv_nsec;
       // Read straight into the text, one byte more than the file's size: a read that comes back
       // short of that has reached the end, so a file that did not grow takes one read.
       size_t size = 0;

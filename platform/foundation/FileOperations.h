@@ -35,6 +35,7 @@ struct FileRead {
   };
   Status status = Status::Failed;
   std::string bytes;
+  int64_t modified_ns = 0;  // Ok: the file's modification time as it was read
   int error_number = 0;
   std::string error;  // a description for the log
 };

@@ -174,6 +174,15 @@ bool overwrite_in_place(int fd, std::string_view bytes, int& err) {
   return true;
 }
 
+int64_t modification_time(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+int64_t modification_time(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? modification_time(st) : 0;
+}
+
 uint64_t fnv1a(std::string_view s) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : s) {
@@ -274,12 +283,19 @@ std::string FileWriter::recovery_folder() {
   return StandardPaths::application_support() + "/" + id + "/recovery";
 }
 
-WriteResult FileWriter::save_note_in_place(const std::string& path, std::string_view bytes) {
+WriteResult FileWriter::save_note_in_place(const std::string& path, std::string_view bytes,
+                                           const FileState* expected) {
   std::lock_guard guard(note_save_mutex());
   struct stat lst;
   if (::lstat(path.c_str(), &lst) != 0) {
-    if (errno == ENOENT) return write_atomically(path, bytes);  // a new note
-    return WriteResult::failure("Cannot reach " + path + ": " + errno_text(errno));
+    if (errno != ENOENT)
+      return WriteResult::failure("Cannot reach " + path + ": " + errno_text(errno));
+    if (expected && expected->exists)
+      return WriteResult::refused_changed(path + " was removed by another program");
+    // A new note.
+    WriteResult r = write_atomically(path, bytes);
+    if (r) r.state = FileState::of_bytes(bytes, modification_time(path));
+    return r;
   }
   char resolved[PATH_MAX];
   if (!::realpath(path.c_str(), resolved))
@@ -305,6 +321,8 @@ WriteResult FileWriter::save_note_in_place(const std::string& path, std::string_
   std::string before;
   if (!read_all(fd, before))
     return WriteResult::failure("Cannot read " + target + ": " + errno_text(errno));
+  if (expected && FileState::of_bytes(before, modification_time(st)) != *expected)
+    return WriteResult::refused_changed(target + " was changed by another program");
   if (!text::is_valid_utf8(before))
     return WriteResult::refused_not_text(
         target + " holds bytes that are not UTF-8 text; it is not saved over");
@@ -355,13 +373,17 @@ WriteResult FileWriter::save_note_in_place(const std::string& path, std::string_
     log().error("Saving a note in place failed; its recovery copy is kept", target);
     return WriteResult::failure("Cannot save " + target + ": " + errno_text(err));
   }
+  struct stat written;
+  const int64_t written_at = ::fstat(fd, &written) == 0 ? modification_time(written) : 0;
   if (stops_at(SaveStage::BeforeRemovingRecoveryCopy)) return interrupted();
 
   // 3. Done: the recovery copy goes.
   ::unlink(recovery.c_str());
   OwnWrites::record(target);
   if (target != path) OwnWrites::record(path);
-  return WriteResult::success();
+  WriteResult done = WriteResult::success();
+  done.state = FileState::of_bytes(bytes, written_at);
+  return done;
 }
 
 void FileWriter::interrupt_saves_for_testing(std::optional<SaveStage> stage) {

@@ -17,16 +17,39 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/FileState.h"
+
 namespace platform::foundation {
 
 struct WriteResult {
   bool ok = false;
   std::string error;      // what went wrong, for the log or the user
   bool not_text = false;  // refused: the note's file holds bytes that are not UTF-8 text
+  // Refused: the note is not in the state the caller expected (another program changed it).
+  bool changed = false;
+  // A note's save: the note's state once written.
+  std::optional<FileState> state;
   explicit operator bool() const { return ok; }
-  static WriteResult success() { return {true, {}, false}; }
-  static WriteResult failure(std::string why) { return {false, std::move(why), false}; }
-  static WriteResult refused_not_text(std::string why) { return {false, std::move(why), true}; }
+  static WriteResult success() { return with(true, {}); }
+  static WriteResult failure(std::string why) { return with(false, std::move(why)); }
+  static WriteResult refused_not_text(std::string why) {
+    WriteResult r = with(false, std::move(why));
+    r.not_text = true;
+    return r;
+  }
+  static WriteResult refused_changed(std::string why) {
+    WriteResult r = with(false, std::move(why));
+    r.changed = true;
+    return r;
+  }
+
+ private:
+  static WriteResult with(bool ok, std::string error) {
+    WriteResult r;
+    r.ok = ok;
+    r.error = std::move(error);
+    return r;
+  }
 };
 
 struct RecoveryReport {
@@ -48,7 +71,12 @@ class FileWriter {
   // the file holds bytes that are not UTF-8 at the moment of writing, whatever was read from it
   // before: a note that is not text is never written over. The recovery copy holds the note's
   // text from before the save as well as the new one.
-  static WriteResult save_note_in_place(const std::string& path, std::string_view bytes);
+  // With `expected`, the note is written only when it is found in that state (looked at through
+  // the descriptor it is written with, so nothing another program wrote before can slip in
+  // between): otherwise, and when it is gone or there against the expectation, the answer is
+  // `changed` and nothing is written. A save answers the note's state once written.
+  static WriteResult save_note_in_place(const std::string& path, std::string_view bytes,
+                                        const FileState* expected = nullptr);
 
   // Finishes interrupted note saves. A note that holds only what its save left behind (the text
   // from before, the new text, or a torn mix of the two) gets the new text, in place. A note that

@@ -88,8 +88,9 @@ bool FileSystem::write_file(const std::string& path, std::string_view text) {
   return save_in_place(path, text).ok;
 }
 
-pf::WriteResult FileSystem::save_in_place(const std::string& path, std::string_view text) {
-  auto r = pf::FileWriter::save_note_in_place(path, text);
+pf::WriteResult FileSystem::save_in_place(const std::string& path, std::string_view text,
+                                          const pf::FileState* expected) {
+  auto r = pf::FileWriter::save_note_in_place(path, text, expected);
   if (!r) log_failure("write_file", r.error);
   return r;
 }

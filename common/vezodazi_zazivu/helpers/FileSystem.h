@@ -57,9 +57,11 @@ class FileSystem {
   static bool write_file(const std::string& path, std::string_view text);
   static bool write_file(const std::string& path, const platform::foundation::Value& text);
   // The same save with the writer's whole answer: `not_text` when the file holds bytes that are
-  // not UTF-8 at the moment of writing (it is never written over then). Failures are logged.
-  static platform::foundation::WriteResult save_in_place(const std::string& path,
-                                                         std::string_view text);
+  // not UTF-8 at the moment of writing (it is never written over then), `changed` when it is not
+  // in the `expected` state (when one is given). Failures are logged.
+  static platform::foundation::WriteResult save_in_place(
+      const std::string& path, std::string_view text,
+      const platform::foundation::FileState* expected = nullptr);
   // For ordinary files (caches, exports): atomic replace of the file's content.
   static bool replace_file(const std::string& path, std::string_view bytes);
   static FileContent read_file(const Location& path);

@@ -216,11 +216,20 @@ bool Note::is_content_editable() const {
 }
 
 bool Note::set_content(std::string_view text) {
+  return write_content(text, nullptr).ok;
+}
+
+pf::WriteResult Note::set_content_if_unchanged(std::string_view text,
+                                               const pf::FileState& expected) {
+  return write_content(text, &expected);
+}
+
+pf::WriteResult Note::write_content(std::string_view text, const pf::FileState* expected) {
   const auto path = real_path();
-  if (!path) return false;
+  if (!path) return pf::WriteResult::failure("The note has no file");
   // The writer looks at the file's bytes as it writes: what was read before may be out of date
   // either way (a refresh forgets it; another program may have changed the file since).
-  const auto written = FileSystem::save_in_place(*path, text);
+  auto written = FileSystem::save_in_place(*path, text, expected);
   if (!written) {
     if (written.not_text) {
       std::lock_guard lock(content_mutex_);
@@ -228,7 +237,7 @@ bool Note::set_content(std::string_view text) {
       split_.reset();
       content_state_ = ContentState::NotText;
     }
-    return false;
+    return written;
   }
   {
     std::lock_guard lock(content_mutex_);
@@ -238,7 +247,7 @@ bool Note::set_content(std::string_view text) {
   }
   delete_rendered_cache_contents();
   notify_self_and_aliases_of_changes("ContentChanged");
-  return true;
+  return written;
 }
 
 std::shared_ptr<const MarkdownSplit> Note::split(bool refresh) {

@@ -20,6 +20,10 @@
 #include "platform/foundation/Value.h"
 
 class NoteCollection;
+namespace platform::foundation {
+struct FileState;
+struct WriteResult;
+}  // namespace platform::foundation
 
 // A note's text split into the body and its front-matter values.
 struct MarkdownSplit {
@@ -98,6 +102,11 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // holds bytes that are not text: that is decided from the file's bytes at the moment of
   // writing, whatever was read before (a refusal leaves the note `NotText`).
   bool set_content(std::string_view text);
+  // The same, written only when the note's file is in the `expected` state (what the caller last
+  // knew of it): the writer's whole answer, `changed` (nothing written) when another program has
+  // changed the file since, and the file's state once written.
+  platform::foundation::WriteResult set_content_if_unchanged(
+      std::string_view text, const platform::foundation::FileState& expected);
   // The text without its front-matter block, and the front-matter values ("title",
   // "description", "fullwidth"); split once per text, outside the note's lock.
   std::string content_no_metadata(bool refresh = false);
@@ -136,6 +145,8 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   void discard_cached_content() override;
 
  private:
+  platform::foundation::WriteResult write_content(std::string_view text,
+                                                  const platform::foundation::FileState* expected);
   // The split of the kept text, made (outside the lock) when there is none.
   std::shared_ptr<const MarkdownSplit> split(bool refresh);
 

@@ -65,6 +65,15 @@ std::string why_not_written(const std::shared_ptr<Note>& note) {
   return "The file could not be written.";
 }
 
+// The state of the note's file as the text just read from it found it. The time is taken after
+// the read: a change made after the read makes the file differ from this state, never agree.
+pf::FileState state_of_read(const std::shared_ptr<Note>& note, std::string_view text) {
+  const auto path = note ? note->real_path() : std::nullopt;
+  if (!path) return {};
+  if (note->content_state() != Note::ContentState::Text) return pf::FileState::of_file(*path);
+  return pf::FileState::of_bytes(text, pf::FileOperations::modification_time_ns(*path).value_or(0));
+}
+
 }  // namespace
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -179,12 +188,15 @@ void EditNoteController::observe_while_shown() {
                                     on("the editor update", [](EditNoteController& c) {
                                       c.edit_field_->display();
                                     }));
-  undo_observer_ = center.observe(
-      ak::UndoManager::kDidUndoChangeNotification,
-      pf::Value(std::static_pointer_cast<pf::Object>(edit_field_->undo_manager())), weak,
-      on("the undo", [](EditNoteController& c) {
-        if (!c.edit_field_->undo_manager()->can_undo() && !c.saved_prev_) c.document_edited(false);
-      }));
+  // Undo and redo leave the pane clean exactly when they land on the text last saved.
+  const pf::Value undo_manager(std::static_pointer_cast<pf::Object>(edit_field_->undo_manager()));
+  auto follow_save_point = [](EditNoteController& c) {
+    c.document_edited(!c.edit_field_->undo_manager()->is_at_save_point());
+  };
+  undo_observer_ = center.observe(ak::UndoManager::kDidUndoChangeNotification, undo_manager, weak,
+                                  on("the undo", follow_save_point));
+  redo_observer_ = center.observe(ak::UndoManager::kDidRedoChangeNotification, undo_manager, weak,
+                                  on("the redo", follow_save_point));
   change_observer_ = center.observe(
       ak::TextView::kDidChangeNotification,
       pf::Value(std::static_pointer_cast<pf::Object>(edit_field_)), weak,
@@ -200,9 +212,9 @@ void EditNoteController::observe_while_shown() {
 
 void EditNoteController::stop_observing() {
   auto& center = App::notification_center();
-  for (auto* token : {&font_observer_, &theme_observer_, &highlighting_observer_,
-                      &editor_observer_, &undo_observer_, &change_observer_,
-                      &content_on_disk_observer_})
+  for (auto* token :
+       {&font_observer_, &theme_observer_, &highlighting_observer_, &editor_observer_,
+        &undo_observer_, &redo_observer_, &change_observer_, &content_on_disk_observer_})
     if (*token) center.unobserve(*token);
 }
 
@@ -214,7 +226,9 @@ void EditNoteController::prepare_view(const std::shared_ptr<Note>& note) {
   const bool highlighting = Preferences::is_editor_syntax_highlighting();
   if (highlighting) mdhighlighter_->deactivate();
   set_editor_theme(current_theme_name());
-  line_ends_ = LineEnds(note ? note->content(true) : std::string());
+  const std::string text = note ? note->content(true) : std::string();
+  line_ends_ = LineEnds(text);
+  set_disk_state(state_of_read(note, text));
   read_only_reason_.reset();
   if (note && !note->is_content_editable()) {
     read_only_reason_ =
@@ -270,6 +284,9 @@ void EditNoteController::document_edited(bool edited) {
 bool EditNoteController::save_content() {
   if (!item_) return true;
   view();
+  // Typing after a save is a step of its own.
+  edit_field_->undo_manager()->end_typing();
+  if (document_edited_ && !may_write_over_disk()) return false;
   const std::u16string_view text = edit_field_->string16();
   const int64_t position = edit_field_->selected_range().location;
   // The index holds the caret; a failure there must not keep the text from its file.
@@ -284,8 +301,30 @@ bool EditNoteController::save_content() {
   bool saved = true;
   if (document_edited_) {
     const std::string file_text = line_ends_.file_text(edit_field_->string());
-    if (item_->set_content(file_text)) {
+    // The write is refused when the file changed after the look above; then the user is asked
+    // again (a few times at most: a file that keeps changing is left alone).
+    pf::WriteResult written;
+    bool declined = false;
+    for (int tries = 0; tries < 3; ++tries) {
+      written = item_->set_content_if_unchanged(file_text, disk_state_);
+      if (!written.changed) break;
+      if (!may_write_over_disk()) {
+        declined = true;
+        break;
+      }
+    }
+    if (written) {
       line_ends_ = LineEnds(file_text);
+      if (written.state) set_disk_state(*written.state);
+    } else if (declined) {
+      // The user kept the file's version or cancelled: nothing was written.
+      return false;
+    } else if (written.changed) {
+      saved = false;
+      report_save_failure(display_name(item_) + " could not be saved",
+                          item_->real_path().value_or(item_->filename()) +
+                              ": Another program keeps changing the file. Your changes are "
+                              "still in the editor.");
     } else {
       saved = false;
       report_save_failure(display_name(item_) + " could not be saved",
@@ -310,6 +349,7 @@ bool EditNoteController::save_content() {
                         *index_error + " The caret's place in the note is not kept.");
   if (saved) {
     saved_prev_ = true;
+    edit_field_->undo_manager()->mark_save_point();
     document_edited(false);
   }
   return saved;
@@ -408,31 +448,121 @@ void EditNoteController::refresh_if_needed(const pf::Dictionary& options) {
 
 // ---- Changes on disk ---------------------------------------------------------------------------
 
+pf::FileState EditNoteController::current_disk_state() const {
+  const auto path = item_ ? item_->real_path() : std::nullopt;
+  return path ? pf::FileState::of_file(*path) : pf::FileState{};
+}
+
+void EditNoteController::set_disk_state(const pf::FileState& state) {
+  disk_state_ = state;
+  ++disk_state_serial_;
+}
+
 void EditNoteController::file_changed_while_editing() {
-  // One sheet at a time: a change while it is up is dropped.
-  if (handling_content_on_disk_change_) return;
+  ask_about_change_on_disk(false);
+}
+
+void EditNoteController::ask_about_change_on_disk(bool again) {
+  // One question at a time: a change that comes while one is up is looked at once it is answered.
+  if (handling_content_on_disk_change_ || asking_before_save_) return;
+  const pf::FileState asked = current_disk_state();
+  // Bytes the editor knows already (loaded, saved, or asked about before) need no question.
+  if (asked == disk_state_) return;
   handling_content_on_disk_change_ = true;
   pf::AlertRequest request;
-  request.message = "The file was changed on disk";
-  request.informative =
-      "Would you like to reload the file from disk?  If you have any unsaved changes, they will "
-      "be lost.";
+  // Asked right after an answer, the question must not look like the one just answered.
+  request.message = again ? kChangedOnDiskAgainMessage : kChangedOnDiskMessage;
+  request.informative = kChangedOnDiskInformative;
   request.buttons = {"Don't Reload", "Reload"};
   request.window = window();
   std::weak_ptr<EditNoteController> weak =
       std::static_pointer_cast<EditNoteController>(shared_from_this());
-  request.completion = [weak](int answer) {
+  request.completion = [weak, asked, serial = disk_state_serial_](int answer) {
     auto self = weak.lock();
     if (!self) return;
-    if (answer == 1) guarded("the reload", [&] { self->reload_from_disk(); });
     self->handling_content_on_disk_change_ = false;
+    guarded("the answer about a change on disk", [&] {
+      if (answer == 1) {
+        self->reload_from_disk();
+      } else if (self->disk_state_serial_ == serial) {
+        // The user has seen this version and keeps the editor's text: a save may now go over it
+        // (unless a save or a reload while the sheet was up knows a later one).
+        self->set_disk_state(asked);
+      }
+      if (self->is_appeared()) self->ask_about_change_on_disk(true);
+    });
   };
   pf::Alerts::run(request);
 }
 
+bool EditNoteController::may_write_over_disk() {
+  const pf::FileState now = current_disk_state();
+  if (now == disk_state_) return true;
+  // No bytes to lose: the file is gone (the save makes it anew), or what stands there is no file
+  // that can be read (the save fails and says why).
+  if (!now.exists || !now.readable) {
+    set_disk_state(now);
+    return true;
+  }
+  pf::AlertRequest request;
+  request.message = kChangedOnDiskMessage;
+  request.informative = kChangedOnDiskInformative;
+  request.style = pf::AlertStyle::Warning;
+  request.buttons = {"Save Anyway", "Reload", "Cancel"};
+  asking_before_save_ = true;
+  const int answer = pf::Alerts::run(request);
+  asking_before_save_ = false;
+  if (answer == 0) {
+    set_disk_state(now);
+    return true;
+  }
+  if (answer == 1) reload_from_disk();
+  // The user stays in the editor: the keys go to the text again (Ctrl+Z takes a reload back).
+  if (auto* w = window()) w->make_first_responder(edit_field_.get());
+  return false;
+}
+
 void EditNoteController::reload_from_disk() {
   document_edited(false);
-  prepare_view(item_);
-  // What could be undone belongs to the text before the reload.
-  edit_field_->undo_manager()->remove_all_actions();
+  const bool was_editable = !read_only_reason_;
+  const std::string text = item_ ? item_->content(true) : std::string();
+  if (!was_editable || !item_ || !item_->is_content_editable()) {
+    // A note that could not be edited, or cannot be now, is loaded afresh.
+    prepare_view(item_);
+    edit_field_->undo_manager()->remove_all_actions();
+    return;
+  }
+  line_ends_ = LineEnds(text);
+  set_disk_state(state_of_read(item_, text));
+  replace_text_as_saved(line_ends_.editor_text());
+  document_edited(false);
+  if (auto* w = window()) w->make_first_responder(edit_field_.get());
+}
+
+void EditNoteController::replace_text_as_saved(const std::string& utf8) {
+  auto& field = *edit_field_;
+  const std::u16string next = pf::text::utf16(utf8);
+  const std::u16string_view now = field.string16();
+  auto is_high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  auto is_low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  // Only what differs is replaced: the rest keeps its highlighting, and the caret its place.
+  size_t head = 0;
+  while (head < now.size() && head < next.size() && now[head] == next[head])
+    ++head;
+  if (head > 0 && is_high(now[head - 1])) --head;
+  size_t tail = 0;
+  while (tail < now.size() - head && tail < next.size() - head &&
+         now[now.size() - 1 - tail] == next[next.size() - 1 - tail])
+    ++tail;
+  if (tail > 0 && is_low(now[now.size() - tail])) --tail;
+  const TextRange selection = field.selected_range();
+  auto& undo = *field.undo_manager();
+  if (head + tail < now.size() || head + tail < next.size()) {
+    field.break_undo_coalescing();
+    field.insert_text(
+        std::u16string_view(next).substr(head, next.size() - head - tail),
+        TextRange{static_cast<int64_t>(head), static_cast<int64_t>(now.size() - head - tail)});
+    field.set_selected_range(selection);
+  }
+  undo.mark_save_point();
 }

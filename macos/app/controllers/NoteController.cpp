@@ -64,6 +64,11 @@ void NoteController::load_view() {
 }
 
 void NoteController::content_changed() {
+  // The title names the file's last change: it follows the file.
+  if (auto* delegate = App::delegate(); delegate && item_ && is_appeared())
+    delegate->update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(item_)));
+  // A box ticked on the shown page: the page already shows the new text.
+  if (ticking_) return;
   needs_redraw_ = true;
   if (is_appeared()) refresh_if_needed();
 }
@@ -156,5 +161,11 @@ bool NoteController::checkbox_clicked(int64_t line_index) {
     else
       changed.append(lines[i]);
   }
-  return n->set_content(changed);
+  // The page shows the box as the reader set it: the file is written and the page stays, so
+  // the reader keeps the place and nothing flickers.
+  ticking_ = true;
+  const bool written = n->set_content(changed);
+  ticking_ = false;
+  if (written) webview_->page_text_changed(changed);
+  return written;
 }

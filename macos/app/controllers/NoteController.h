@@ -7,6 +7,8 @@
 // A task box is toggled on the note's own text only when the file still holds the text the page
 // was built from: the file is read again first, and when it differs (another program changed it
 // and nothing noticed yet) nothing is written and the page is built again from the new text.
+// A box toggled and written stays as the page shows it: the page is not built again (it stands
+// for the written text from then on).
 
 #include <memory>
 #include <optional>
@@ -49,4 +51,5 @@ class NoteController : public PreviewChild, public NoteWebView::ParentController
   std::vector<Kamuvet::NotificationCenter::Token> observers_;
   bool needs_redraw_ = false;
   bool theme_changed_ = false;
+  bool ticking_ = false;  // while a task box's change is written
 };

@@ -4,9 +4,12 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
@@ -41,6 +44,10 @@ const pf::Logger& logger() {
 }
 
 std::vector<std::string>* g_script_sink = nullptr;
+
+// How long the shown page may take to tell its scroll offset before a new page of its note loads
+// without it.
+constexpr int kPlaceReadLimitMs = 1000;
 
 constexpr std::string_view kObjectLinkScheme = "x-coredata";
 
@@ -305,7 +312,43 @@ void NoteWebView::build_finished(uint64_t number, std::optional<BuiltPage> page,
     return;
   }
   cursor_line_number_ = cursor_line;
+  if (page->source && page_source_ && page->source->note_id == page_source_->note_id &&
+      is_showing_current_page()) {
+    load_keeping_place(number, std::move(*page), base_path);
+    return;
+  }
+  kept_offset_.reset();
   load_built_page(std::move(page->html), base_path, std::move(page->source));
+}
+
+void NoteWebView::load_keeping_place(uint64_t number, BuiltPage page,
+                                     const std::optional<std::string>& base_path) {
+  struct Pending {
+    BuiltPage page;
+    std::optional<std::string> base_path;
+    bool done = false;
+  };
+  auto pending = std::make_shared<Pending>(Pending{std::move(page), base_path});
+  auto weak = weak_self();
+  auto load = [weak, number, pending](std::optional<std::pair<int64_t, int64_t>> offset) {
+    if (pending->done) return;
+    pending->done = true;
+    auto self = weak.lock();
+    if (!self || number != self->requests_) return;  // a later request loads its own page
+    self->kept_offset_ = offset;
+    self->load_built_page(std::move(pending->page.html), pending->base_path,
+                          std::move(pending->page.source));
+  };
+  evaluate("[window.scrollX, window.scrollY]", [load](const pf::Value& answer) {
+    std::optional<std::pair<int64_t, int64_t>> offset;
+    if (answer.is_array() && answer.as_array().size() == 2 && answer.as_array()[0].is_number() &&
+        answer.as_array()[1].is_number())
+      offset = std::make_pair(std::llround(answer.as_array()[0].as_number()),
+                              std::llround(answer.as_array()[1].as_number()));
+    load(offset);
+  });
+  // A page that does not answer (its renderer gone) does not hold the new one back.
+  QTimer::singleShot(kPlaceReadLimitMs, engine_view(), [load] { load(std::nullopt); });
 }
 
 NoteWebView::BuiltPage NoteWebView::create_html(const Data& data) {
@@ -350,6 +393,12 @@ void NoteWebView::load_built_page(std::string prepared,
   kept_headers_.reset();
   kept_background_color_.reset();
   load_prepared_html(std::move(prepared), base_path);
+}
+
+void NoteWebView::page_text_changed(std::string text) {
+  if (!page_source_) return;
+  page_source_->front_matter_lines = NotePageLines::front_matter_lines(text);
+  page_source_->text = std::move(text);
 }
 
 // ---- Loading and the finish steps ---------------------------------------------------------------
@@ -407,6 +456,8 @@ void NoteWebView::finish_steps() {
       if (g_script_sink) g_script_sink->push_back("headers()");
     }
   }
+  // An anchor or a line asked for wins over the place kept from the page before.
+  const auto kept = std::exchange(kept_offset_, std::nullopt);
   auto* delegate = App::delegate();
   if (delegate && delegate->request_anchor()) {
     scroll_to_anchor(*delegate->request_anchor());
@@ -417,7 +468,11 @@ void NoteWebView::finish_steps() {
     const int64_t front_matter = page_source_ ? page_source_->front_matter_lines : 0;
     scroll_to_line(NotePageLines::page_line_for_cursor_line(*cursor_line_number_, front_matter));
     cursor_line_number_.reset();
+    return;
   }
+  if (kept)
+    run_script("window.scrollTo(" + std::to_string(kept->first) + ", " +
+               std::to_string(kept->second) + ")");
 }
 
 // ---- The page script ----------------------------------------------------------------------------

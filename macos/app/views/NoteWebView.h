@@ -12,6 +12,10 @@
 // and ends the wait (`finished_loading` becomes true), so later refreshes are not held back;
 // other failures (frames, pages that are not the latest) are only logged.
 //
+// A new page of the note already shown (its file changed on disk, the page shown again after a
+// change) keeps the reader's place: the shown page's scroll offset is read before the new page is
+// loaded and given back once it has loaded, unless a line or an anchor was asked for.
+//
 // The page's lines are counted without the note's front matter; the pending cursor line and the
 // task boxes' lines are converted through NotePageLines, with what the shown page was built from
 // (its `page_source`).
@@ -27,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -117,6 +122,8 @@ class NoteWebView : public platform::web::WebView {
   std::optional<std::string> background_color();
 
   const std::optional<PageSource>& page_source() const { return page_source_; }
+  // The shown page now stands for this text of its note (a task box toggled on it in place).
+  void page_text_changed(std::string text);
   // The pending line (counted from 1 over the whole note) to show once the page has loaded.
   std::optional<int64_t> cursor_line_number() const { return cursor_line_number_; }
 
@@ -139,6 +146,10 @@ class NoteWebView : public platform::web::WebView {
   void build_finished(uint64_t number, std::optional<BuiltPage> page,
                       const std::optional<std::string>& base_path,
                       std::optional<int64_t> cursor_line, const std::string& error);
+  // Reads the shown page's scroll offset, then loads the page (the latest request's only) and
+  // keeps the offset for the end of its load.
+  void load_keeping_place(uint64_t number, BuiltPage page,
+                          const std::optional<std::string>& base_path);
   void load_event(const platform::web::LoadEvent& event);
   void finish_steps();
   bool wait_until_shown();
@@ -150,6 +161,8 @@ class NoteWebView : public platform::web::WebView {
   std::weak_ptr<ParentController> parent_controller_;
   std::optional<int64_t> cursor_line_number_;
   std::optional<PageSource> page_source_;  // of the latest page loaded
+  // The scroll offset (x, y) to give back when the latest page has loaded.
+  std::optional<std::pair<int64_t, int64_t>> kept_offset_;
   std::optional<platform::foundation::Array> kept_headers_;
   std::optional<std::string> kept_background_color_;
   QPointer<QEventLoop> waiting_loop_;

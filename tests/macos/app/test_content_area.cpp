@@ -1,19 +1,27 @@
 // The content area and the main window, as a user drives them: the main window assembled by the
 // application delegate over a library of two folder sources, the sidebar's selections, Edit and
 // Save, history, changes on disk, the quit sheet, page links, the trash and the split's sizes.
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
+#include "common/vezodazi_zazivu/helpers/FSEventsCollection.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
@@ -36,6 +44,7 @@
 #include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/UndoManager.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Application.h"
@@ -318,6 +327,197 @@ TEST_F(ContentAreaTest, EditingKeepsWindowsLineEnds) {
   type("three\n");
   content->edit_or_save_menu();
   EXPECT_EQ(t::read_file(file_of("D")), "one\r\ntwo\r\nthree\r\n");
+}
+
+// Another program changes the note being edited, twice, and the user answers, types and saves:
+// the file's bytes are checked after every step. Nothing is written over a version the user was
+// not asked about.
+TEST_F(ContentAreaTest, AChangeOnDiskIsNeverWrittenOverWithoutAQuestion) {
+  SheetAnswers answers;
+  answers.install();
+  auto c = note("C");
+  const std::string path = file_of("C");
+  auto changed_on_disk = [&](const std::string& bytes) {
+    t::write_file(path, bytes);
+    App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+    QApplication::processEvents();
+  };
+  auto questions = [&] { return answers.shown.size(); };
+  select(c);
+  content->edit_or_save_menu();
+  type("mine ");
+  EXPECT_EQ(t::read_file(path), "charlie text\n");
+
+  // The first change: the sheet comes up.
+  changed_on_disk("outside 1\n");
+  ASSERT_EQ(questions(), 1u);
+  EXPECT_EQ(answers.shown[0].message, "The file was changed on disk");
+  EXPECT_EQ(answers.shown[0].buttons, (std::vector<std::string>{"Don't Reload", "Reload"}));
+  EXPECT_EQ(t::read_file(path), "outside 1\n");
+  // The second change comes while the sheet is up: no second sheet yet.
+  changed_on_disk("outside 2\n");
+  EXPECT_EQ(questions(), 1u);
+  EXPECT_EQ(t::read_file(path), "outside 2\n");
+
+  // "Don't Reload" answers for the first change only: the second is asked about now.
+  answers.end_sheet(0);
+  ASSERT_EQ(questions(), 2u) << "the change that came while the sheet was up is asked about";
+  EXPECT_EQ(answers.shown[1].message, "The file was changed on disk again");
+  EXPECT_EQ(answers.shown[1].buttons, (std::vector<std::string>{"Don't Reload", "Reload"}));
+  EXPECT_TRUE(answers.pending);
+  EXPECT_EQ(editor().content(), "mine charlie text\n");
+  EXPECT_EQ(t::read_file(path), "outside 2\n");
+  answers.end_sheet(0);
+  EXPECT_EQ(questions(), 2u);
+  EXPECT_TRUE(content->is_document_dirty());
+  EXPECT_EQ(t::read_file(path), "outside 2\n");
+
+  // A third change, and Save before any notice of it: the save asks first. Cancel writes nothing.
+  t::write_file(path, "outside 3\n");
+  answers.alert_answer = 2;
+  EXPECT_FALSE(content->save_menu());
+  ASSERT_EQ(questions(), 3u);
+  EXPECT_EQ(answers.shown[2].message, "The file was changed on disk");
+  EXPECT_EQ(answers.shown[2].informative,
+            "Would you like to reload the file from disk?  If you have any unsaved changes, they "
+            "will be lost.");
+  EXPECT_EQ(answers.shown[2].buttons,
+            (std::vector<std::string>{"Save Anyway", "Reload", "Cancel"}));
+  EXPECT_FALSE(answers.shown[2].completion) << "the save waits for the answer";
+  EXPECT_EQ(t::read_file(path), "outside 3\n");
+  EXPECT_TRUE(content->is_currently_editing());
+  EXPECT_TRUE(content->is_document_dirty());
+
+  // "Save Anyway" writes the editor's text over the version it was asked about.
+  answers.alert_answer = 0;
+  EXPECT_TRUE(content->save_menu());
+  EXPECT_EQ(questions(), 4u);
+  EXPECT_EQ(t::read_file(path), "mine charlie text\n");
+  EXPECT_FALSE(content->is_document_dirty());
+  // The late notice of that change asks nothing: the file holds the editor's own text.
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+  QApplication::processEvents();
+  EXPECT_EQ(questions(), 4u);
+
+  // A save after the question was answered writes without asking again; one after yet another
+  // change asks again.
+  editor().edit_field()->set_selected_range({0, 0});
+  type("more ");
+  EXPECT_TRUE(content->save_menu());
+  EXPECT_EQ(questions(), 4u);
+  EXPECT_EQ(t::read_file(path), "more mine charlie text\n");
+  type("last ");
+  t::write_file(path, "outside 4\n");
+  answers.alert_answer = 1;  // Reload: the editor takes the file's text, nothing is written
+  EXPECT_FALSE(content->save_menu());
+  EXPECT_EQ(questions(), 5u);
+  EXPECT_EQ(t::read_file(path), "outside 4\n");
+  EXPECT_EQ(editor().content(), "outside 4\n");
+  EXPECT_FALSE(content->is_document_dirty());
+  EXPECT_TRUE(content->is_currently_editing());
+  EXPECT_EQ(window().first_responder(), editor().edit_field().get()) << "Ctrl+Z reaches the text";
+}
+
+// "Reload" is one undoable step: Ctrl+Z gives back what was typed before it, Ctrl+Shift+Z the
+// file's text again, with the edited mark following; the file is not touched.
+TEST_F(ContentAreaTest, UndoAfterAReloadGivesBackTheTypedText) {
+  SheetAnswers answers;
+  answers.install();
+  auto c = note("C");
+  const std::string path = file_of("C");
+  select(c);
+  content->edit_or_save_menu();
+  auto* widget = editor().edit_field()->text_edit();
+  widget->setFocus();
+  editor().edit_field()->set_selected_range({0, 0});
+  QTest::keyClicks(widget, "typed words ");
+  ASSERT_EQ(editor().content(), "typed words charlie text\n");
+
+  t::write_file(path, "charlie text\nfrom elsewhere\n");
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+  QApplication::processEvents();
+  ASSERT_EQ(answers.shown.size(), 1u);
+  answers.end_sheet(1);  // Reload
+  EXPECT_EQ(editor().content(), "charlie text\nfrom elsewhere\n");
+  EXPECT_FALSE(content->is_document_dirty());
+  EXPECT_FALSE(window().is_document_edited());
+
+  QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), "typed words charlie text\n");
+  EXPECT_TRUE(content->is_document_dirty());
+  EXPECT_TRUE(window().is_document_edited());
+  QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor().content(), "charlie text\nfrom elsewhere\n");
+  EXPECT_FALSE(content->is_document_dirty());
+  EXPECT_EQ(t::read_file(path), "charlie text\nfrom elsewhere\n");
+
+  // Taking the typed text back and saving it writes it without a question: the user has seen the
+  // file's version.
+  QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+  content->edit_or_save_menu();
+  EXPECT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(t::read_file(path), "typed words charlie text\n");
+}
+
+// Typing as a user types it, through the editor's widget, and one Ctrl+Z at a time: each undo
+// step is a word, a line break, a pause, a paste, or what came before or after a save, and the
+// edited mark is clear exactly at the saved text.
+TEST_F(ContentAreaTest, UndoTakesBackAStepOfTypingAtATime) {
+  auto d = note("D");
+  const std::string path = file_of("D");
+  select(d);
+  content->edit_or_save_menu();
+  auto& field = *editor().edit_field();
+  auto* widget = field.text_edit();
+  widget->setFocus();
+  // The clock of the pauses in typing is the test's.
+  auto now = std::chrono::steady_clock::now();
+  field.undo_manager()->set_clock([&now] { return now; });
+  field.set_selected_range({static_cast<int64_t>(field.string16().size()), 0});
+
+  QTest::keyClicks(widget, "one two");
+  QTest::keyClick(widget, Qt::Key_Return);
+  QTest::keyClicks(widget, "thr");
+  now += std::chrono::milliseconds(1000);
+  QTest::keyClicks(widget, "ee");
+  QGuiApplication::clipboard()->setText(" pasted");
+  QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClicks(widget, " en");
+  ASSERT_TRUE(content->save_menu());
+  QTest::keyClicks(widget, "d");
+  const std::string base = "delta text\n";
+  ASSERT_EQ(editor().content(), base + "one two\nthree pasted end");
+  EXPECT_EQ(t::read_file(path), base + "one two\nthree pasted en");
+
+  struct Step {
+    std::string text;  // after the step
+    bool edited;
+  };
+  const std::vector<Step> steps{
+      {base, true},                                // the file holds more
+      {base + "one", true},                        // a word
+      {base + "one two", true},                    // the next word, with its space
+      {base + "one two\n", true},                  // a line break
+      {base + "one two\nthr", true},               // typing up to a pause
+      {base + "one two\nthree", true},             // typing after the pause
+      {base + "one two\nthree pasted", true},      // the paste
+      {base + "one two\nthree pasted en", false},  // typing up to the save: the saved text
+      {base + "one two\nthree pasted end", true},  // typing after the save
+  };
+  for (size_t i = steps.size() - 1; i-- > 0;) {
+    SCOPED_TRACE("undo to step " + std::to_string(i));
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().content(), steps[i].text);
+    EXPECT_EQ(content->is_document_dirty(), steps[i].edited);
+    EXPECT_EQ(window().is_document_edited(), steps[i].edited);
+  }
+  for (size_t i = 1; i < steps.size(); ++i) {
+    SCOPED_TRACE("redo to step " + std::to_string(i));
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor().content(), steps[i].text);
+    EXPECT_EQ(content->is_document_dirty(), steps[i].edited);
+  }
+  EXPECT_EQ(t::read_file(path), base + "one two\nthree pasted en");
 }
 
 // Quit or Close Window, dirty or clean, and each answer of the sheet.
@@ -650,6 +850,314 @@ TEST_F(TrashTest, TheTrashNamesAnOddFileNameEscaped) {
   ASSERT_FALSE(text.empty()) << info;
   EXPECT_NE(text.find("/50%25%20%231.md\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("50% #1.md\n"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- After the trash: what the sidebar highlights, what the content area shows, the window's
+// title and the toolbar agree ----------------------------------------------------------------
+
+struct TrashCase {
+  const char* label;
+  const char* shown;     // selected (and so shown) first: "One/B" is B in the source "One"
+  const char* trashed;   // moved to the trash from its row's context menu
+  const char* expected;  // selected and shown afterwards
+};
+
+std::ostream& operator<<(std::ostream& out, const TrashCase& c) {
+  return out << c.label;
+}
+
+class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<TrashCase> {
+ protected:
+  void SetUp() override {
+    TrashTest::SetUp();
+    // Two folders with notes in "One", below its notes A to D.
+    const std::string root = *one->root_collection()->absolute_path();
+    for (const char* file : {"Folder/F1.md", "Folder/F2.md", "Stack/S1.md", "Stack/S2.md"}) {
+      fs::create_directories(fs::path(root + "/" + file).parent_path());
+      t::write_file(root + "/" + file, std::string("text of ") + file + "\n");
+    }
+    one->root_collection()->refresh(std::nullopt);
+    sidebar().reload_sidebar_data();
+    // A folder that holds entries is warned about: the user goes on.
+    answers.alert_answer = 1;
+  }
+  void TearDown() override {
+    ak::Menu::set_runner_for_testing(nullptr);
+    TrashTest::TearDown();
+  }
+
+  // "One", "One/B", "One/Folder/F1": a source's root and the nodes below it by name.
+  NodePtr node_at(const std::string& path) {
+    std::stringstream names(path);
+    std::string name;
+    std::getline(names, name, '/');
+    NodePtr node = name == "One" ? one->root_collection() : two->root_collection();
+    while (node && std::getline(names, name, '/')) {
+      auto folder = std::dynamic_pointer_cast<NoteCollection>(node);
+      NodePtr next;
+      for (const auto& c : folder ? folder->children() : std::vector<NodePtr>{})
+        if (c->name().value_or("") == name) next = c;
+      node = next;
+    }
+    return node;
+  }
+
+  static std::string name_of(const NodePtr& node) {
+    return node ? node->name().value_or("(no name)") : "(nothing)";
+  }
+
+  // Opens the context menu over the node's row and chooses Move to Trash, as a user would.
+  void trash_from_menu(const NodePtr& node) {
+    auto& outline = *sidebar().outline_view();
+    const int64_t row = outline.row_for_item_expand_parents(node);
+    ASSERT_GE(row, 0);
+    bool chosen = false;
+    ak::Menu::set_runner_for_testing([&](ak::Menu& menu) -> std::shared_ptr<ak::MenuItem> {
+      for (const auto& item : menu.item_array())
+        if (item->action() == "moveToTrash:" && item->is_enabled()) {
+          chosen = true;
+          return item;
+        }
+      return nullptr;
+    });
+    outline.context_menu_at_row(row, ak::Point{10, outline.rect_of_row(row).origin.y});
+    ak::Menu::set_runner_for_testing(nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(chosen);
+  }
+
+  // The sidebar's highlight, the content area, the preview's page, the window's title and the
+  // toolbar all stand for the node.
+  void expect_agreement(const NodePtr& node) {
+    ASSERT_TRUE(node);
+    EXPECT_EQ(name_of(sidebar_selection()), name_of(node));
+    EXPECT_EQ(name_of(content->item()), name_of(node));
+    EXPECT_EQ(sidebar_selection(), node);
+    EXPECT_EQ(content->item(), node);
+    auto shown = content->preview_controller()->current_controller();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->item(), node);
+    EXPECT_EQ(app.window_title().rfind(node->filename(), 0), 0u) << app.window_title();
+    EXPECT_EQ(window().title(), app.window_title());
+    const auto& edit = *app.tool_bar().edit;
+    if (node->is_note()) {
+      EXPECT_FALSE(edit.is_hidden());
+      EXPECT_TRUE(edit.is_enabled());
+      EXPECT_EQ(edit.title(), "Edit");
+      // The page shows the note's last line.
+      std::string text = t::read_file(*node->absolute_path());
+      while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+      EXPECT_NE(shown_page_text().find(text.substr(text.rfind('\n') + 1)), std::string::npos);
+    } else {
+      EXPECT_TRUE(edit.is_hidden());
+    }
+  }
+};
+
+TEST_P(TrashAgreement, TheWindowStandsForTheRowThatTakesTheTrashedRowsPlace) {
+  const TrashCase& c = GetParam();
+  select(node_at(c.shown));
+  expect_agreement(node_at(c.shown));
+  auto trashed = node_at(c.trashed);
+  ASSERT_TRUE(trashed);
+  const std::string path = *trashed->absolute_path();
+  const bool source = trashed->is_root_node();
+  trash_from_menu(trashed);
+  // A source leaves the library, its folder stays.
+  EXPECT_EQ(fs::exists(path), source);
+  EXPECT_FALSE(node_at(c.trashed));
+  const NodePtr expected = node_at(c.expected);
+  expect_agreement(expected);
+  EXPECT_EQ(Preferences::current_selected_item(), expected->object_id_string());
+
+  // Clicking the highlighted row changes nothing: it is what is shown.
+  auto& outline = *sidebar().outline_view();
+  outline.mouse_down_at_row(outline.row_for_item(expected), false);
+  expect_agreement(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrashAgreement,
+    ::testing::Values(
+        TrashCase{"the shown note", "One/B", "One/B", "One/C"},
+        TrashCase{"the shown note's folder", "One/Folder/F2", "One/Folder", "One/Stack"},
+        TrashCase{"another item", "One/A", "One/C", "One/A"},
+        TrashCase{"another item holding the shown one", "One/Stack/S1", "One/Stack", "One"},
+        TrashCase{"the last note of a folder", "One/Folder/F2", "One/Folder/F2", "One/Folder"},
+        TrashCase{"the last row", "Two/E", "Two/E", "Two"},
+        TrashCase{"the last source, holding the shown note", "Two/E", "Two", "One"},
+        TrashCase{"a shown folder with notes", "One/Folder", "One/Folder", "One/Stack"}),
+    [](const ::testing::TestParamInfo<TrashCase>& info) {
+      std::string name;
+      for (const char* p = info.param.label; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
+
+TEST_F(ContentAreaTest, ClickingTheHighlightedRowShowsItWhenAnotherItemIsShown) {
+  auto b = note("B");
+  select(b);
+  // The content area shows nothing while the sidebar still highlights B.
+  content->display_item(nullptr);
+  ASSERT_EQ(sidebar_selection(), b);
+  auto& outline = *sidebar().outline_view();
+  outline.mouse_down_at_row(outline.row_for_item(b), false);
+  EXPECT_EQ(content->item(), b);
+  EXPECT_EQ(app.window_title().rfind("B.md", 0), 0u) << app.window_title();
+  EXPECT_FALSE(app.tool_bar().edit->is_hidden());
+  EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  // Shown again, not a new step in the history.
+  EXPECT_EQ(history_titles(), (std::vector<std::string>{"B"}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The reader's place: a new page of the shown note keeps the page where it was -----------
+
+class ReadingPlace : public ContentAreaTest {
+ protected:
+  void SetUp() override {
+    // As in the application: a change on disk comes after a short latency, and the
+    // application's own writes do not come back as such changes.
+    FSEventsCollection::use_release_behaviour_for_testing(0.05);
+    ContentAreaTest::SetUp();
+    // A long note with task boxes far down.
+    std::string text = "# Long\n\n";
+    for (int i = 1; i <= 150; ++i)
+      text += "Paragraph " + std::to_string(i) + " of the long note.\n\n";
+    text += "- [ ] far task\n- [ ] other task\n\n";
+    for (int i = 151; i <= 200; ++i)
+      text += "Paragraph " + std::to_string(i) + " of the long note.\n\n";
+    long_text = text;
+    long_path = *one->root_collection()->absolute_path() + "/Long.md";
+    t::write_file(long_path, text);
+    one->root_collection()->refresh(std::nullopt);
+    sidebar().reload_sidebar_data();
+    select(note("Long"));
+    EXPECT_NE(shown_page_text().find("far task"), std::string::npos);
+  }
+
+  NoteWebView& view() {
+    auto shown = std::dynamic_pointer_cast<NoteController>(
+        content->preview_controller()->current_controller());
+    EXPECT_TRUE(shown);
+    return *shown->webview();
+  }
+  // The page's own answer to a script (a number), -1 without one.
+  double page_number(const std::string& script) {
+    auto value = view().evaluate_and_wait(script, 20);
+    return value && value->is_number() ? value->as_number() : -1;
+  }
+  bool page_flag(const std::string& script) {
+    auto value = view().evaluate_and_wait(script, 20);
+    return value && value->is_bool() && value->as_bool();
+  }
+  // Waits until a page newer than the given load has loaded.
+  bool new_page_after(uint64_t load) {
+    return t::run_until(
+        [&] {
+          return view().current_load() > load && view().finished_loading() && !view().is_loading();
+        },
+        kPageLimit);
+  }
+  // Scrolls the page so that the first box stands near its top; answers the offset.
+  double scroll_to_the_box() {
+    return page_number(
+        "var box = document.querySelector('input[type=checkbox]');"
+        "window.scrollTo(0, box.getBoundingClientRect().top + window.scrollY - 120);"
+        "window.scrollY");
+  }
+
+  std::string long_text, long_path;
+};
+
+TEST_F(ReadingPlace, TickingABoxFarDownKeepsThePageWhereItWas) {
+  const double offset = scroll_to_the_box();
+  ASSERT_GT(offset, 1000);
+  const uint64_t load = view().current_load();
+  // The reader clicks the boxes on the page, one after the other.
+  std::string ticked = long_text;
+  for (const std::string task : {"far task", "other task"}) {
+    SCOPED_TRACE(task);
+    const std::string before = t::read_file(long_path);
+    ASSERT_TRUE(
+        page_flag("Array.prototype.find.call(document.querySelectorAll('li'), "
+                  "function (li) { return li.textContent.indexOf('" +
+                  task + "') >= 0; }).querySelector('input').click(); true"));
+    ASSERT_TRUE(t::run_until([&] { return t::read_file(long_path) != before; }, kPageLimit));
+    ticked.replace(ticked.find("- [ ] " + task), 6, "- [x] ");
+    EXPECT_EQ(t::read_file(long_path), ticked);
+    // The box is ticked in place: the page stays where the reader left it.
+    QApplication::processEvents();
+    EXPECT_EQ(view().current_load(), load);
+    EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
+  }
+  EXPECT_EQ(page_number("document.querySelectorAll('input[type=checkbox]:checked').length"), 2);
+  // The title's date follows the file.
+  EXPECT_EQ(app.window_title().rfind("Long.md \xE2\x80\x94 ", 0), 0u) << app.window_title();
+
+  // Shown again after another note: built anew, at the same place.
+  select(note("B"));
+  select(note("Long"));
+  ASSERT_TRUE(new_page_after(load));
+  EXPECT_EQ(page_number("document.querySelectorAll('input[type=checkbox]:checked').length"), 2);
+  EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
+}
+
+TEST_F(ReadingPlace, AnOutsideChangeOfTheShownNoteKeepsThePageWhereItWas) {
+  const double offset = scroll_to_the_box();
+  ASSERT_GT(offset, 1000);
+  const uint64_t load = view().current_load();
+  std::string changed = long_text;
+  changed.replace(changed.find("Paragraph 1 "), 12, "First paragraph, changed elsewhere, ");
+  // Another program writes the file, and the preview is told as the change monitor tells it.
+  t::write_file(long_path, changed);
+  note("Long")->delete_rendered_cache_contents();
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(note("Long")));
+  ASSERT_TRUE(new_page_after(load));
+  EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
+  EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
+
+  // Another note shown and this one again: its page is as it was left.
+  select(note("B"));
+  select(note("Long"));
+  EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
+
+  // The caret's line asked for (leaving the editor) wins over the kept place.
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  editor().edit_field()->set_selected_range({0, 0});
+  const uint64_t before_save = view().current_load();
+  type("Top words ");
+  content->edit_or_save_menu();
+  ASSERT_TRUE(new_page_after(before_save));
+  EXPECT_LT(page_number("window.scrollY"), offset / 2);
+}
+
+TEST_F(ContentAreaTest, TheWindowTitleFollowsTheShownNotesFileAfterAnOutsideChange) {
+  auto c = note("C");
+  select(c);
+  shown_page_text();
+  ASSERT_EQ(app.window_title().find("2001"), std::string::npos) << app.window_title();
+  t::write_file(file_of("C"), "changed elsewhere\n");
+  // A last change far back, so that the date in the title tells it apart.
+  const struct timespec times[2] = {{981201600, 0}, {981201600, 0}};  // 2001-02-03 12:00 UTC
+  ASSERT_EQ(::utimensat(AT_FDCWD, file_of("C").c_str(), times, 0), 0);
+  // As the change monitor tells it.
+  c->delete_rendered_cache_contents();
+  App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
+  QApplication::processEvents();
+  EXPECT_EQ(app.window_title().rfind("C.md", 0), 0u) << app.window_title();
+  EXPECT_NE(app.window_title().find("2001"), std::string::npos) << app.window_title();
+  EXPECT_EQ(window().title(), app.window_title());
+  EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
 }
 
 }  // namespace

@@ -367,7 +367,9 @@ TEST_F(EditorPane, AChangeOnDiskAsksOnceAndReloadOrDontReloadAsTheUserSays) {
   AlertRecorder::hold_sheets(true);
   auto sheets = [&] {
     const auto messages = alert_messages();
-    return std::count(messages.begin(), messages.end(), std::string("The file was changed on disk"));
+    return std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+      return m.rfind("The file was changed on disk", 0) == 0;
+    });
   };
 
   // Another note changing shows nothing.
@@ -382,36 +384,45 @@ TEST_F(EditorPane, AChangeOnDiskAsksOnceAndReloadOrDontReloadAsTheUserSays) {
             "Would you like to reload the file from disk?  If you have any unsaved changes, they "
             "will be lost.");
   EXPECT_EQ(sheet.buttons, (std::vector<std::string>{"Don't Reload", "Reload"}));
-  // A second change before the answer: no second sheet.
+  // A second change before the answer: no second sheet while the first is up.
   outside_write(path, "version 3\n");
   t::run_for(0.5);
   EXPECT_EQ(sheets(), 1);
 
-  // "Don't Reload": the text and the mark stay.
+  // "Don't Reload": the text and the mark stay, and the second change is asked about now.
   ASSERT_TRUE(AlertRecorder::answer_sheet(0));
   EXPECT_EQ(field().string(), "mine version 1\n");
   EXPECT_TRUE(controller->is_document_edited());
+  EXPECT_EQ(sheets(), 2);
+  ASSERT_TRUE(AlertRecorder::answer_sheet(0));
+  t::run_for(0.5);
+  EXPECT_EQ(sheets(), 2);
 
-  // A change after the answer asks again; "Reload" takes the disk's text, clean, nothing to undo.
+  // A change after the answer asks again; "Reload" takes the disk's text, clean, as one step
+  // that undo takes back.
   outside_write(path, "version 4\n");
-  ASSERT_TRUE(t::run_until([&] { return sheets() == 2; }, kTimeout));
+  ASSERT_TRUE(t::run_until([&] { return sheets() == 3; }, kTimeout));
   ASSERT_TRUE(AlertRecorder::answer_sheet(1));
   EXPECT_EQ(field().string(), "version 4\n");
   EXPECT_FALSE(controller->is_document_edited());
   EXPECT_FALSE(window->is_document_edited());
   EXPECT_EQ(edit_states().back(), "document_clean");
-  EXPECT_FALSE(field().undo_manager()->can_undo());
   field().undo();
+  EXPECT_EQ(field().string(), "mine version 1\n");
+  EXPECT_TRUE(controller->is_document_edited());
+  field().redo();
   EXPECT_EQ(field().string(), "version 4\n");
+  EXPECT_FALSE(controller->is_document_edited());
+  EXPECT_EQ(t::read_file(path), "version 4\n");
 
   // The sheet comes also without unsaved changes; after the pane is gone, nothing comes.
   outside_write(path, "version 5\n");
-  ASSERT_TRUE(t::run_until([&] { return sheets() == 3; }, kTimeout));
+  ASSERT_TRUE(t::run_until([&] { return sheets() == 4; }, kTimeout));
   ASSERT_TRUE(AlertRecorder::answer_sheet(0));
   hide();
   outside_write(path, "version 6\n");
   t::run_for(0.5);
-  EXPECT_EQ(sheets(), 3);
+  EXPECT_EQ(sheets(), 4);
 }
 
 // ---- Settings ----------------------------------------------------------------------------------

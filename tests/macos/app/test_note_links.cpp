@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/vezodazi_zazivu/helpers/FSEventsCollection.h"
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/controllers/NoteController.h"
 #include "platform/web/WebView.h"
@@ -215,6 +216,8 @@ TEST_F(NoteLinksTest, TaskBoxesToggleTheirOwnLines) {
       "- [ ] tight one\r\n- [ ] tight two\r\n\r\nbetween\r\n\r\n"
       "- [ ] loose one\r\n\r\n- [ ] loose two\r\n\r\n"
       "[ ] para one\r\n[ ] para two\r\n";
+  // As in the application, its own writes do not come back as changes on disk.
+  FSEventsCollection::use_release_behaviour_for_testing(0.05);
   auto n = note(root, "Tasks", text);
   const std::string path = *n->absolute_path();
   auto controller = show(n);
@@ -235,21 +238,24 @@ TEST_F(NoteLinksTest, TaskBoxesToggleTheirOwnLines) {
     expected.replace(expected.find("[ ]", start), 3, "[x]");
     ASSERT_TRUE(t::run_until([&] { return t::read_file(path) == expected; }, 20))
         << t::read_file(path);
-    // The page is built again from the new text, its box ticked.
-    ASSERT_TRUE(t::run_until(
-        [&] { return view.current_load() > load && !view.is_loading() && view.finished_loading(); },
-        kPageLimit));
-    ASSERT_TRUE(bridge_ready(view));
+    // The page stays as it is, its box ticked, and stands for the new text: the next box is
+    // toggled on the text as written.
+    EXPECT_EQ(view.current_load(), load);
     EXPECT_EQ(eval(view, "document.querySelectorAll('#content_body input[type=checkbox]')[" +
                              std::to_string(box) + "].checked"),
               pf::Value(true));
+    ASSERT_TRUE(view.page_source());
+    EXPECT_EQ(view.page_source()->text, expected);
   }
   // And back.
   const uint64_t load = view.current_load();
   eval(view, "document.querySelectorAll('#content_body input[type=checkbox]')[4].click(); 1");
   expected.replace(expected.find("[x] para one"), 3, "[ ]");
   ASSERT_TRUE(t::run_until([&] { return t::read_file(path) == expected; }, 20));
-  ASSERT_TRUE(t::run_until([&] { return view.current_load() > load; }, 20));
+  EXPECT_EQ(view.current_load(), load);
+  EXPECT_EQ(
+      eval(view, "document.querySelectorAll('#content_body input[type=checkbox]')[4].checked"),
+      pf::Value(false));
 }
 
 TEST_F(NoteLinksTest, AnOutsideChangeNobodyNoticedSurvivesAClick) {

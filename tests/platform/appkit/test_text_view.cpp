@@ -258,6 +258,43 @@ TEST(UndoManager, MovingTheCaretEndsTheTypingStep) {
   EXPECT_EQ(view->string(), "abcd");
 }
 
+// The saved text is where the history stood at the save; undo and redo find it again, a new
+// change after undoing past it puts it out of reach, and a load is saved text.
+TEST(UndoManager, TheSavePointIsFoundByUndoAndRedoOnly) {
+  auto view = TextView::make();
+  view->set_string("base");
+  auto undo = view->undo_manager();
+  EXPECT_TRUE(undo->is_at_save_point());
+  view->set_selected_range(TextRange{4, 0});
+  view->insert_text(std::u16string_view(u" one"));
+  next_pass();
+  EXPECT_FALSE(undo->is_at_save_point());
+  undo->mark_save_point();
+  EXPECT_TRUE(undo->is_at_save_point());
+  // Typing on after the save is a step of its own, even right where the saved step ended.
+  view->insert_text(std::u16string_view(u" two"));
+  next_pass();
+  EXPECT_EQ(undo->undo_levels(), 2u);
+  EXPECT_FALSE(undo->is_at_save_point());
+  view->undo();
+  EXPECT_EQ(view->string(), "base one");
+  EXPECT_TRUE(undo->is_at_save_point());
+  view->undo();
+  EXPECT_FALSE(undo->is_at_save_point());
+  view->redo();
+  EXPECT_TRUE(undo->is_at_save_point());
+  // Undone past the save, then changed: no undo or redo leads back to the saved text.
+  view->undo();
+  view->insert_text(std::u16string_view(u"!"));
+  next_pass();
+  EXPECT_FALSE(undo->is_at_save_point());
+  view->undo();
+  EXPECT_EQ(view->string(), "base");
+  EXPECT_FALSE(undo->is_at_save_point());
+  view->set_string("loaded");
+  EXPECT_TRUE(undo->is_at_save_point());
+}
+
 TEST(UndoManager, AnUndoIsAnnouncedAfterItsTextChange) {
   auto view = TextView::make();
   view->set_string("abc");

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -117,6 +118,51 @@ TEST(NoteSave, ANewNoteIsCreated) {
   const std::string note = folder() + "/Fresh.md";
   ASSERT_TRUE(FileWriter::save_note_in_place(note, "hello"));
   EXPECT_EQ(read(note), "hello");
+}
+
+// A save given the state its caller last knew writes only over exactly that: any other bytes or
+// time, a file gone, or a file where none was expected, and nothing is written. The state it
+// answers is the one a later look finds.
+TEST(NoteSave, WithAnExpectedStateWritesOnlyOverThatState) {
+  const std::string note = folder() + "/Known.md";
+  write(note, "known\n");
+  const pf::FileState known = pf::FileState::of_file(note);
+  ASSERT_TRUE(known.exists && known.readable);
+  EXPECT_EQ(known.size, 6);
+  EXPECT_EQ(pf::FileState::of_file(note), known);
+  EXPECT_EQ(pf::FileState::of_bytes("known\n", known.modified_ns), known);
+
+  write(note, "other\n");  // the same size, other bytes
+  auto refused = FileWriter::save_note_in_place(note, "mine\n", &known);
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(refused.changed);
+  EXPECT_EQ(read(note), "other\n");
+  EXPECT_TRUE(entries(FileWriter::recovery_folder()).empty());
+
+  const pf::FileState now = pf::FileState::of_file(note);
+  EXPECT_NE(now, known);
+  auto written = FileWriter::save_note_in_place(note, "mine\n", &now);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(read(note), "mine\n");
+  ASSERT_TRUE(written.state);
+  EXPECT_EQ(*written.state, pf::FileState::of_file(note));
+
+  // The same bytes written again by another program: a new time, so not the state known.
+  struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, note.c_str(), times, 0), 0);
+  EXPECT_TRUE(FileWriter::save_note_in_place(note, "again\n", &*written.state).changed);
+  EXPECT_EQ(read(note), "mine\n");
+
+  // Gone, and there when it was not expected.
+  const pf::FileState before_removal = pf::FileState::of_file(note);
+  ::unlink(note.c_str());
+  EXPECT_TRUE(FileWriter::save_note_in_place(note, "x", &before_removal).changed);
+  EXPECT_FALSE(pf::FileState::of_file(note).exists);
+  const pf::FileState missing = pf::FileState::of_file(note);
+  ASSERT_TRUE(FileWriter::save_note_in_place(note, "made anew", &missing));
+  EXPECT_EQ(read(note), "made anew");
+  EXPECT_TRUE(FileWriter::save_note_in_place(note, "x", &missing).changed);
+  EXPECT_EQ(read(note), "made anew");
 }
 
 namespace {
