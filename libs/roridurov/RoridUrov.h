@@ -2,6 +2,7 @@
 // The Foundation conveniences and colour conversions in one include.
 
 #include "libs/roridurov/all/RoridUrov.h"
+#include "libs/roridurov/cocoa/DateParser.h"
 #include "libs/roridurov/cocoa/Foundation.h"
 #include "libs/roridurov/cocoa/Localized.h"
 #include "libs/roridurov/cocoa/NSCoder.h"

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/appkit/Fonts.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::appkit {
@@ -24,7 +25,7 @@ namespace platform::appkit {
 
 namespace {
 // Room that the text field keeps around its text.
-constexpr double kTextInset = 2;
+constexpr double kTextInset = 2;  // the default room at each side, and above and below
 
 void report_failure(const char* what, const std::exception* e) {
   pf::Logger("appkit", "TextField")
@@ -57,8 +58,8 @@ class TextFieldWidget : public QLineEdit {
                    : palette().color(QPalette::Text));
     p.setPen(colour);
     p.setFont(font());
-    const QRect area = rect().adjusted(static_cast<int>(kTextInset), 0,
-                                       -static_cast<int>(kTextInset), 0);
+    const int inset = static_cast<int>(owner_->text_inset());
+    const QRect area = rect().adjusted(inset, 0, -inset, 0);
     p.drawText(area, static_cast<int>(alignment() | Qt::AlignVCenter | Qt::TextSingleLine),
                QString::fromStdString(owner_->displayed_text()));
   }
@@ -82,6 +83,24 @@ class TextFieldWidget : public QLineEdit {
     if (owner_ && owner_->is_editing() && owner_->edits_in_place()) owner_->end_editing(false);
   }
 
+  // A field that is not selectable leaves the mouse to what is around it.
+  void mousePressEvent(QMouseEvent* event) override {
+    if (unselectable()) return event->ignore();
+    QLineEdit::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (unselectable()) return event->ignore();
+    QLineEdit::mouseMoveEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (unselectable()) return event->ignore();
+    QLineEdit::mouseDoubleClickEvent(event);
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (unselectable()) return event->ignore();
+    QLineEdit::contextMenuEvent(event);
+  }
+
  private:
   void finish(bool revert) {
     // The focus goes back to what holds the field (the table), so the keyboard goes on there.
@@ -91,6 +110,8 @@ class TextFieldWidget : public QLineEdit {
     owner_->end_editing(revert);
     if (back) back->setFocus(Qt::OtherFocusReason);
   }
+
+  bool unselectable() const { return owner_ && !owner_->is_selectable() && !owner_->is_editing(); }
 
   TextField* owner_;
 };
@@ -145,6 +166,7 @@ void TextField::set_placeholder_string(const std::string& text) {
 
 void TextField::set_editable(bool editable) {
   editable_ = editable;
+  if (editable) selectable_ = true;
   if (!editable && editing_) end_editing(false);
   apply_idle_state();
   invalidate_intrinsic_content_size();
@@ -218,7 +240,7 @@ std::string TextField::displayed_text() const {
     default:
       return text.toStdString();
   }
-  const int room = std::max(0, edit_->width() - 2 * static_cast<int>(kTextInset));
+  const int room = std::max(0, edit_->width() - 2 * static_cast<int>(text_inset_));
   return QFontMetrics(edit_->font()).elidedText(text, mode, room).toStdString();
 }
 
@@ -238,6 +260,29 @@ void TextField::set_system_font(double points) {
   if (points > 0) f.setPointSizeF(points);
   edit_->setFont(f);
   invalidate_intrinsic_content_size();
+}
+
+pf::Font TextField::font() const {
+  return font_of(edit_->font());
+}
+
+void TextField::set_font(const pf::Font& font) {
+  edit_->setFont(qfont(font));
+  invalidate_intrinsic_content_size();
+}
+
+void TextField::set_text_inset(double inset) {
+  text_inset_ = std::max(0.0, inset);
+  invalidate_intrinsic_content_size();
+  edit_->update();
+}
+
+void TextField::set_selectable(bool selectable) {
+  selectable_ = selectable;
+  if (!selectable) {
+    if (editable_) set_editable(false);
+    edit_->deselect();
+  }
 }
 
 void TextField::set_text_color(std::optional<pf::Color> color) {
@@ -309,7 +354,7 @@ Size TextField::intrinsic_content_size() const {
   double frame = bordered_ ? 4 : 0;
   double height = std::ceil(fm.height()) + frame + kTextInset;
   if (editable_) return Size{kNoIntrinsicMetric, height};
-  double width = std::ceil(fm.horizontalAdvance(edit_->text())) + 2 * kTextInset + frame;
+  double width = std::ceil(fm.horizontalAdvance(edit_->text())) + 2 * text_inset_ + frame;
   return Size{width, height};
 }
 

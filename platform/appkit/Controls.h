@@ -8,6 +8,7 @@
 
 #include "platform/appkit/Appearance.h"
 #include "platform/appkit/View.h"
+#include "platform/foundation/Font.h"
 
 class QLineEdit;
 class QPushButton;
@@ -75,6 +76,17 @@ class TextField : public View {
   void set_font_size(double points);
   // The system font at the size; a size of 0 or less is the system font's standard size.
   void set_system_font(double points);
+  // The font of the text: the system font at its standard size until another is set.
+  pf::Font font() const;
+  void set_font(const pf::Font& font);
+  // Whether the user can select the text. Making a field editable makes it selectable, and
+  // making it not selectable makes it not editable.
+  bool is_selectable() const { return selectable_; }
+  void set_selectable(bool selectable);
+  // The room kept at the left and right of the text while the field is not edited: 2 points,
+  // none for a label made exactly as wide as its text.
+  double text_inset() const { return text_inset_; }
+  void set_text_inset(double inset);
   // The colour of the text; none: the default text colour. A system colour follows the
   // appearance and turns light on a selected row.
   const std::optional<pf::Color>& text_color() const { return text_color_; }
@@ -110,6 +122,8 @@ class TextField : public View {
   QLineEdit* edit_;
   std::optional<pf::Color> text_color_;
   bool editable_ = true;
+  bool selectable_ = true;
+  double text_inset_ = 2;
   bool bordered_ = true;
   bool draws_background_ = true;
   bool in_place_ = false;

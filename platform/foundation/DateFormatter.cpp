@@ -2,8 +2,11 @@
 
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
+#include <unicode/udatpg.h>
 #include <unicode/ustring.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -91,6 +94,23 @@ void TimeZone::set_default(std::optional<TimeZone> zone) {
   g_default_zone = std::move(zone);
 }
 
+std::optional<TimeZone> TimeZone::for_seconds_from_gmt(int64_t seconds) {
+  constexpr int64_t kLimit = 18 * 3600;
+  if (seconds < -kLimit || seconds > kLimit) return std::nullopt;
+  if (seconds == 0) return TimeZone("GMT");
+  const int64_t magnitude = std::llabs(seconds);
+  char name[32];
+  const int hours = static_cast<int>(magnitude / 3600),
+            minutes = static_cast<int>(magnitude / 60 % 60),
+            rest = static_cast<int>(magnitude % 60);
+  const char sign = seconds < 0 ? '-' : '+';
+  if (rest)
+    std::snprintf(name, sizeof name, "GMT%c%02d:%02d:%02d", sign, hours, minutes, rest);
+  else
+    std::snprintf(name, sizeof name, "GMT%c%02d:%02d", sign, hours, minutes);
+  return TimeZone(name);
+}
+
 int TimeZone::seconds_from_gmt(const Date& at) const {
   const std::u16string id = to_utf16(identifier_);
   UErrorCode status = U_ZERO_ERROR;
@@ -155,8 +175,20 @@ void DateFormatter::set_locale(Locale locale) {
   settings_changed();
 }
 void DateFormatter::set_time_zone(TimeZone zone) {
+  if (zone == zone_) return;
   zone_ = std::move(zone);
-  settings_changed();
+  if (!icu_ || !icu_->format) return;
+  // Only the calendar's zone changes: a formatter kept for its pattern is not built again.
+  UErrorCode status = U_ZERO_ERROR;
+  UCalendar* calendar = ucal_clone(udat_getCalendar(icu_->format), &status);
+  if (U_SUCCESS(status)) {
+    const std::u16string id = to_utf16(zone_.identifier());
+    ucal_setTimeZone(calendar, reinterpret_cast<const UChar*>(id.data()),
+                     static_cast<int32_t>(id.size()), &status);
+    if (U_SUCCESS(status)) udat_setCalendar(icu_->format, calendar);
+  }
+  if (calendar) ucal_close(calendar);
+  if (U_FAILURE(status)) settings_changed();
 }
 void DateFormatter::set_date_format(std::string pattern) {
   pattern_ = std::move(pattern);
@@ -209,6 +241,55 @@ DateFormatter::Icu* DateFormatter::icu() const {
   icu_ = std::make_unique<Icu>();
   icu_->format = format;
   return icu_.get();
+}
+
+std::vector<std::string> DateFormatter::weekday_symbols() const {
+  std::string locale = locale_.identifier();
+  if (!calendar_.empty())
+    locale += (locale.find('@') == std::string::npos ? "@calendar=" : ";calendar=") + calendar_;
+  UErrorCode status = U_ZERO_ERROR;
+  UDateFormat* format =
+      udat_open(UDAT_NONE, UDAT_MEDIUM, locale.c_str(), nullptr, 0, nullptr, 0, &status);
+  std::vector<std::string> names;
+  if (U_FAILURE(status)) {
+    if (format) udat_close(format);
+    return names;
+  }
+  for (int32_t day = UCAL_SUNDAY; day <= UCAL_SATURDAY; ++day) {
+    UChar buf[128];
+    status = U_ZERO_ERROR;
+    const int32_t length = udat_getSymbols(format, UDAT_WEEKDAYS, day, buf, 128, &status);
+    names.push_back(U_SUCCESS(status) ? to_utf8(buf, length) : std::string());
+  }
+  udat_close(format);
+  return names;
+}
+
+std::string DateFormatter::date_format_from_template(std::string_view date_template,
+                                                     const Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  UDateTimePatternGenerator* generator = udatpg_open(locale.identifier().c_str(), &status);
+  if (U_FAILURE(status)) {
+    if (generator) udatpg_close(generator);
+    return std::string(date_template);
+  }
+  const std::u16string skeleton = to_utf16(date_template);
+  std::u16string pattern(skeleton.size() * 2 + 32, u'\0');
+  int32_t length = udatpg_getBestPattern(generator, reinterpret_cast<const UChar*>(skeleton.data()),
+                                         static_cast<int32_t>(skeleton.size()),
+                                         reinterpret_cast<UChar*>(pattern.data()),
+                                         static_cast<int32_t>(pattern.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    pattern.assign(static_cast<size_t>(length) + 1, u'\0');
+    status = U_ZERO_ERROR;
+    length = udatpg_getBestPattern(generator, reinterpret_cast<const UChar*>(skeleton.data()),
+                                   static_cast<int32_t>(skeleton.size()),
+                                   reinterpret_cast<UChar*>(pattern.data()),
+                                   static_cast<int32_t>(pattern.size()), &status);
+  }
+  udatpg_close(generator);
+  if (U_FAILURE(status)) return std::string(date_template);
+  return to_utf8(reinterpret_cast<const UChar*>(pattern.data()), length);
 }
 
 std::string DateFormatter::string_from_date(const Date& date) const {

@@ -3,10 +3,12 @@
 // ICU, and the time zones it writes in. A formatter writes and reads in the current locale and
 // the default time zone unless it is given others.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Value.h"
@@ -23,6 +25,9 @@ class TimeZone {
   // Replaces the default zone for the rest of the process (nothing: the system's again).
   static void set_default(std::optional<TimeZone> zone);
   static TimeZone system_zone();
+  // A zone at a fixed offset east of GMT ("GMT+05:30"; "GMT" for 0); nothing for an offset of
+  // more than 18 hours either way.
+  static std::optional<TimeZone> for_seconds_from_gmt(int64_t seconds);
 
   const std::string& identifier() const { return identifier_; }
   // Seconds by which the zone is ahead of GMT at that moment (daylight saving included).
@@ -74,6 +79,14 @@ class DateFormatter {
   std::string string_from_date(const Date& date) const;
   // The date a text stands for; nothing unless the pattern (or the styles) reads all of it.
   std::optional<Date> date_from_string(std::string_view text) const;
+
+  // The locale's names of the week days in its calendar, Sunday first ("Sunday", …, "Saturday"
+  // in English, "dimanche", … in French).
+  std::vector<std::string> weekday_symbols() const;
+  // The pattern that writes the fields of a template in the order and with the punctuation of
+  // the locale ("yyyyMMdd" gives "MM/dd/yyyy" in en_US and "dd.MM.yyyy" in de_DE).
+  static std::string date_format_from_template(std::string_view date_template,
+                                               const Locale& locale);
 
  private:
   struct Icu;

@@ -22,10 +22,12 @@ class Font {
   // The size a font gets when asked for a size that is not a positive number.
   static constexpr double kDefaultPointSize = 12.0;
 
-  Font(std::string name, double point_size);
+  // `bold`: the family's bold face.
+  Font(std::string name, double point_size, bool bold = false);
 
   const std::string& font_name() const { return name_; }
   double point_size() const { return point_size_; }
+  bool is_bold() const { return bold_; }
   friend bool operator==(const Font&, const Font&) = default;
 
   // The installed font whose family, full name or PostScript name is `name` (compared without
@@ -50,6 +52,7 @@ class Font {
  private:
   std::string name_;
   double point_size_;
+  bool bold_ = false;
 };
 
 }  // namespace platform::foundation

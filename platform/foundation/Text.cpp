@@ -2,10 +2,13 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/regex.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
 #include <map>
+#include <mutex>
 
 namespace platform::foundation {
 
@@ -47,6 +50,40 @@ std::pair<std::string, std::string> split_first_character(std::string_view s) {
     if (next != icu::BreakIterator::DONE) end = next;
   }
   return {u8(u.tempSubString(0, end)), u8(u.tempSubString(end))};
+}
+
+std::string capitalized(std::string_view s) {
+  const icu::UnicodeString u = u16(s);
+  icu::UnicodeString out;
+  bool word_start = true;
+  for (int32_t i = 0; i < u.length();) {
+    const UChar32 c = u.char32At(i);
+    i += U16_LENGTH(c);
+    const bool separator = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x0B ||
+                           c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+    out.append(separator ? c : word_start ? u_totitle(c) : u_tolower(c));
+    word_start = separator;
+  }
+  return u8(out);
+}
+
+std::string to_ascii(std::string_view s) {
+  static std::mutex mutex;
+  static std::unique_ptr<icu::Transliterator> latin_to_ascii = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> t(
+        icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, status));
+    return U_SUCCESS(status) ? std::move(t) : nullptr;
+  }();
+  icu::UnicodeString u = u16(s);
+  if (latin_to_ascii) {
+    std::lock_guard lock(mutex);
+    latin_to_ascii->transliterate(u);
+  }
+  std::string out;
+  for (int32_t i = 0; i < u.length(); ++i)
+    if (u.charAt(i) < 0x80) out += static_cast<char>(u.charAt(i));
+  return out;
 }
 
 }  // namespace text

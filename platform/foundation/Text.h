@@ -19,6 +19,12 @@ std::string upcase(std::string_view utf8);
 std::string downcase(std::string_view utf8);
 // The first user-perceived character (grapheme cluster) of the text and the rest.
 std::pair<std::string, std::string> split_first_character(std::string_view utf8);
+// Each word (a run between blanks, tabs and line ends) with its first character in title case
+// and the rest in lower case: "mONDAY morning" gives "Monday Morning".
+std::string capitalized(std::string_view utf8);
+// The text in ASCII: Latin letters lose their accents and ligatures come apart ("Crème Brûlée"
+// gives "Creme Brulee", "Æ" gives "AE"); what has no ASCII form is dropped.
+std::string to_ascii(std::string_view utf8);
 }  // namespace text
 
 class RegularExpression {

@@ -401,6 +401,44 @@ std::string hex(const pf::Color& color) {
   return std::string("#") + (n < 0 ? "-" : "") + body;
 }
 
+pf::Color required_color(const std::optional<pf::Color>& color, const std::string& from) {
+  if (!color) throw std::invalid_argument("No colour can be made from " + from);
+  return *color;
+}
+
+pf::Color mix_with(const pf::Color& color, const pf::Color& other, double amount) {
+  const pf::Color c = nscolor(other);
+  const double t = std::min(std::max(0.0, amount), 1.0);
+  const double sa = alpha(color), ca = alpha(c);
+  if (sa == ca) {
+    if (t == 0) return color;
+    if (t == 1) return c;
+    if (t == 0.5)
+      return NSColor::rgba((red(color) + red(c)) / 2, (green(color) + green(c)) / 2,
+                           (blue(color) + blue(c)) / 2, sa);
+  }
+  const double mixed_alpha = (ca - sa) * t + sa;
+  if (mixed_alpha == 0) return *pf::Color::system("clearColor");
+  auto mix = [&](double s, double o) {
+    const double other_over = o * ca + s * (1 - ca);
+    const double self_over = s * sa + o * (1 - sa);
+    return (other_over - self_over) * t + self_over;
+  };
+  return NSColor::rgba(mix(red(color), red(c)), mix(green(color), green(c)),
+                       mix(blue(color), blue(c)), mixed_alpha);
+}
+
+pf::Color operator<<(const pf::Color& color, const pf::Color& other) {
+  const double oa = alpha(other);
+  return NSColor::rgba(std::min(1.0, red(other) * oa + red(color)),
+                       std::min(1.0, green(other) * oa + green(color)),
+                       std::min(1.0, blue(other) * oa + blue(color)), alpha(color));
+}
+
+pf::Color invert(const pf::Color& color) {
+  return NSColor::rgba(1.0 - red(color), 1.0 - green(color), 1.0 - blue(color), alpha(color));
+}
+
 std::optional<std::string> css_name(const pf::Color& color) {
   if (color.is_named() || color.is_pattern()) return std::nullopt;
   const int64_t n = to_i(color);

@@ -14,12 +14,16 @@
 //
 // `cgcolor` and `skcolor` are the same conversions under the platform's other names: there is one
 // colour type here.
+//
+// Arithmetic: `mix_with(a, b, 0.25)`, `a + b` (the even mix), `a << b` (additive) and `invert(a)`;
+// the operators are found with `using namespace RoridUrov` (or `using RoridUrov::operator+`).
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "libs/roridurov/all/RoridUrov.h"
 #include "libs/roridurov/osx/Symbol.h"
@@ -95,6 +99,42 @@ std::optional<std::string> system_name(const pf::Color& color);
 // Any of the above held in a value: a text, an integer, an array, a symbol or a colour object.
 // Nothing for a text that names no image; std::invalid_argument for a value of another kind.
 std::optional<pf::Color> nscolor_of(const pf::Value& value, Alpha alpha = {});
+
+// ---- Arithmetic ----
+// The receiver is used as it is (a colour of the named space fails where its components are
+// read); the other colour of `mix_with` and `+` is anything `nscolor` takes, converted first, and
+// std::invalid_argument is raised when it gives no colour (a text naming no image).
+
+// The colour `amount` of the way (clamped to 0…1) from the colour to the other. With equal
+// opacities 0 is the colour itself, 1 the other colour and 0.5 the even mix of the components;
+// otherwise each is blended by coverage, the opacity mixed linearly (and fully transparent is the
+// clear colour).
+pf::Color mix_with(const pf::Color& color, const pf::Color& other, double amount);
+template <class Other>
+pf::Color mix_with(const pf::Color& color, const Other& other, double amount);
+// The mix at one half.
+template <class Other>
+pf::Color operator+(const pf::Color& color, const Other& other) {
+  return mix_with(color, other, 0.5);
+}
+// The other colour laid on additively: each component plus the other's times its opacity, at
+// most 1.0; the colour's own opacity.
+pf::Color operator<<(const pf::Color& color, const pf::Color& other);
+// 1 − each component, the opacity kept.
+pf::Color invert(const pf::Color& color);
+
+// The other colour of the arithmetic: a colour that `nscolor` gives, or std::invalid_argument.
+pf::Color required_color(const std::optional<pf::Color>& color, const std::string& from);
+template <class Other>
+pf::Color mix_with(const pf::Color& color, const Other& other, double amount) {
+  if constexpr (std::is_same_v<Other, pf::Value>)
+    return mix_with(color, required_color(nscolor_of(other), other.inspect()), amount);
+  else if constexpr (std::is_convertible_v<const Other&, std::string_view>)
+    return mix_with(color, required_color(nscolor(std::string_view(other)), std::string(other)),
+                    amount);
+  else
+    return mix_with(color, required_color(nscolor(other), "the value"), amount);
+}
 
 template <class T>
 auto cgcolor(const T& value, Alpha alpha = {}) {

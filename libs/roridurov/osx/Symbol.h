@@ -1,7 +1,8 @@
 #pragma once
-// The symbolic tables of interned names, built once on first use and answered live: each reader
-// gives the table itself. The operations that look names up in them are in Color.h and
-// Constants.h.
+// The symbolic tables of interned names. Each is built once, before its first use, and each
+// reader answers the live table itself: an entry a caller adds or replaces is seen by every later
+// lookup. Nothing guards a change against lookups on other threads: change a table at start-up.
+// The operations that look names up in them are in Color.h, Constants.h and ui/UI.h.
 
 #include <cstdint>
 #include <string>
@@ -18,8 +19,27 @@ struct Symbol {
   static const Table<int64_t>& css_colors();
   // The opaque colours made so far from web names (a snapshot: the cache itself is guarded).
   static Table<pf::Color> css_colors_cache();
-  // Date-formatter styles: no and none 0, short 1, medium 2, long 3, full 4.
-  static const Table<int64_t>& nsdatestyle();
+
+  // Font roles: a symbol value names a font constructor of the system font ("systemFontOfSize:",
+  // "boldSystemFontOfSize:"), a text value a font by name.
+  static Table<pf::Value>& nsfont();
+  // Font size roles: a symbol value names a size query of the system font ("labelFontSize", …),
+  // a number is the size itself.
+  static Table<pf::Value>& nsfontsize();
+
+  // Platform constants by name.
+  static Table<int64_t>& nsautoresizingmask();
+  static Table<int64_t>& nstextalignment();
+  static Table<int64_t>& nsdatestyle();
+  static Table<int64_t>& nsnumberstyle();
+  static Table<int64_t>& nsbuttontype();
+  static Table<int64_t>& nsbezelstyle();
+  static Table<int64_t>& nsfocusringtype();
+  static Table<int64_t>& nslinebreakmode();
+  // Animation timing-function names (texts of our own: "linear", "easeIn", …).
+  static Table<std::string>& catimingfunction();
+  static Table<int64_t>& cglinecap();
+  static Table<int64_t>& cglinejoin();
 };
 
 }  // namespace RoridUrov

@@ -1,0 +1,75 @@
+#include "platform/appkit/Fonts.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::appkit {
+
+namespace {
+
+// When the application font is given in pixels, a point size of the platform's usual proportion.
+constexpr double kFallbackStandardSize = 13.0;
+
+double to_half_point(double size) {
+  return std::round(size * 2) / 2;
+}
+
+}  // namespace
+
+double SystemFont::standard_size() {
+  const QFont font = QGuiApplication::font();
+  if (font.pointSizeF() > 0) return font.pointSizeF();
+  const double points = QFontInfo(font).pointSizeF();
+  return points > 0 ? points : kFallbackStandardSize;
+}
+
+double SystemFont::small_size() {
+  return to_half_point(standard_size() * 11.0 / 13.0);
+}
+
+double SystemFont::label_size() {
+  return to_half_point(standard_size() * 10.0 / 13.0);
+}
+
+pf::Font SystemFont::regular(double size) {
+  const double points = std::isfinite(size) && size > 0 ? size : standard_size();
+  return pf::Font(QGuiApplication::font().family().toStdString(), points);
+}
+
+pf::Font SystemFont::bold(double size) {
+  const pf::Font font = regular(size);
+  return pf::Font(font.font_name(), font.point_size(), true);
+}
+
+QFont qfont(const pf::Font& font) {
+  QFont f(QString::fromStdString(font.font_name()));
+  f.setPointSizeF(font.point_size());
+  f.setBold(font.is_bold());
+  if (font.font_name() == "monospace") f.setStyleHint(QFont::TypeWriter);
+  return f;
+}
+
+pf::Font font_of(const QFont& font) {
+  const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+  return pf::Font(font.family().toStdString(), points, font.weight() >= QFont::Bold);
+}
+
+Size size_of_text(std::string_view text, const pf::Font& font) {
+  // Each line as a field draws it: its advance, the lines one line spacing apart.
+  const QFontMetricsF metrics(qfont(font));
+  const QStringList lines =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).split(u'\n');
+  double width = 0;
+  for (const QString& line : lines)
+    width = std::max(width, metrics.horizontalAdvance(line));
+  return Size{width,
+              metrics.height() + metrics.lineSpacing() * static_cast<double>(lines.size() - 1)};
+}
+
+}  // namespace platform::appkit
