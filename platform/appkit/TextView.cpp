@@ -133,7 +133,9 @@ class TextEditWidget : public QPlainTextEdit {
  private:
   // Marks the changes made while it lives as typed.
   struct Typing {
-    explicit Typing(TextView& view) : view(view) { ++view.typing_; }
+    explicit Typing(TextView& view) : view(view) {
+      if (view.typing_++ == 0 && view.undo_manager_) view.undo_manager_->input_event_began();
+    }
     ~Typing() { --view.typing_; }
     TextView& view;
   };

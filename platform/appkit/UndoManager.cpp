@@ -124,6 +124,14 @@ void UndoManager::schedule_pass_end() {
 
 void UndoManager::pass_ended() {
   pass_end_scheduled_ = false;
+  close_pass_groups();
+}
+
+void UndoManager::input_event_began() {
+  close_pass_groups();
+}
+
+void UndoManager::close_pass_groups() {
   for (auto* stack : {&undo_stack_, &redo_stack_}) {
     for (auto& group : *stack) {
       if (!group.in_event_pass) continue;

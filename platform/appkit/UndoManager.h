@@ -81,6 +81,9 @@ class UndoManager : public PlatformObject {
 
   // ---- For the view ----
   void set_applier(Applier applier) { applier_ = std::move(applier); }
+  // A key press or input-method event begins: what the events before it changed is over, as at
+  // the end of an event-loop pass (several events can arrive in one pass when typing is fast).
+  void input_event_began();
   // Records a change the view made (outside an undo or redo: a new change, which clears the redo
   // stack).
   void record(Change change);
@@ -100,6 +103,7 @@ class UndoManager : public PlatformObject {
   uint64_t top_id() const { return undo_stack_.empty() ? 0 : undo_stack_.back().id; }
   void schedule_pass_end();
   void pass_ended();
+  void close_pass_groups();
   void replay(std::vector<Group>& from, std::vector<Group>& to, bool& flag, const char* notice);
 
   std::vector<Group> undo_stack_;
