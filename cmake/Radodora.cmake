@@ -122,8 +122,10 @@ function(radodora_test name)
   if(RADODORA_SANITIZE)
     list(APPEND env ${RADODORA_SANITIZER_ENVIRONMENT})
   endif()
+  # Listing the tests starts the executable; one linking the web engine takes seconds on a busy
+  # machine, past the default limit of five.
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
