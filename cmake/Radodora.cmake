@@ -66,6 +66,21 @@ function(radodora_registration_source out_var target)
   set(${out_var} "${file}" PARENT_SCOPE)
 endfunction()
 
+# Test code (test sources, the test precompiled header, the test mains and support) is compiled
+# without optimisation: most of its compile time is optimising gtest's and the toolkit's templates
+# for code that runs once, while the libraries it tests stay optimised as shipped. The level is
+# the same for every target that reuses the test precompiled header (GCC rejects a header built at
+# another level).
+set(RADODORA_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimisation of test sources (libraries keep -O2)")
+# A test executable's sources are compiled in batches of this many (a unity build): every source
+# pays the same fixed cost (loading the precompiled header, instantiating what its headers leave
+# to the end of the file, code for the same inline functions), which a batch pays once. 0 or 1
+# compiles each source on its own.
+set(RADODORA_TEST_UNITY_BATCH "8" CACHE STRING "Test sources per unity batch (0 or 1: none)")
+function(radodora_test_code target)
+  target_compile_options(${target} PRIVATE ${RADODORA_TEST_OPTIMIZATION})
+endfunction()
+
 # radodora_test(<name> LABEL <label> [GUI|WEB] SOURCES ... LIBS ...)
 #
 # One GoogleTest executable; every test in it becomes a CTest test carrying the label. The shared
@@ -93,6 +108,11 @@ function(radodora_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main_lib} radodora_test_support GTest::gtest GTest::gmock)
   radodora_use_allocator(${name})
+  radodora_test_code(${name})
+  if(RADODORA_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${RADODORA_TEST_UNITY_BATCH})
+  endif()
   target_precompile_headers(${name} REUSE_FROM radodora_test_pch)
   target_compile_definitions(${name} PRIVATE RADODORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(env "QTWEBENGINE_DISABLE_SANDBOX=1" "LC_ALL=C.UTF-8" "QT_LOGGING_RULES=qt.qpa.*=false")
@@ -102,8 +122,10 @@ function(radodora_test name)
   if(RADODORA_SANITIZE)
     list(APPEND env ${RADODORA_SANITIZER_ENVIRONMENT})
   endif()
+  # Listing the tests starts the executable; one linking the web engine takes seconds on a busy
+  # machine, past the default limit of five.
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 

@@ -13,6 +13,10 @@
 
 namespace posix = platform::foundation::posix;
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace pathname_files_tests {
+
 namespace {
 
 class PathnameFiles : public ::testing::Test {
@@ -518,3 +522,5 @@ TEST_F(PathnameFiles, ExpandPath) {
 }
 
 }  // namespace
+
+}  // namespace pathname_files_tests

@@ -9,6 +9,10 @@
 
 namespace pf = platform::foundation;
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace plist_tests {
+
 namespace {
 
 std::string folder() {
@@ -106,3 +110,5 @@ TEST(PList, TruncatedAndOtherFilesReadNil) {
 }
 
 }  // namespace
+
+}  // namespace plist_tests

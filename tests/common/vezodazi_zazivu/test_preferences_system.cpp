@@ -14,6 +14,10 @@ namespace fs = std::filesystem;
 namespace pf = platform::foundation;
 using pf::Value;
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace preferences_system_tests {
+
 namespace {
 
 Value stored(std::string_view key) {
@@ -180,3 +184,5 @@ TEST(PreferencesPdfExport, PaperSizeAndOrientationReadBackAsStored) {
   Preferences::set_export_pdf_orientation(std::nullopt);
   EXPECT_TRUE(stored("export_pdf_orientation").is_nil());
 }
+
+}  // namespace preferences_system_tests

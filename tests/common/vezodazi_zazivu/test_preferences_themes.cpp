@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 namespace pf = platform::foundation;
 using pf::Value;
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace preferences_themes_tests {
+
 namespace {
 
 void write(const std::string& path, const std::string& text) {
@@ -367,3 +371,5 @@ TEST(PreferencesShippedThemes, NormalShipsForBothKindsAndTheEditorThemesLoad) {
     }
   }
 }
+
+}  // namespace preferences_themes_tests

@@ -8,6 +8,10 @@
 #include "tests/libs/diruzirev/Amounts.h"
 #include "tests/libs/diruzirev/ScriptLayout.h"
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace frame_words_tests {
+
 namespace {
 
 using namespace DiruziRev;
@@ -239,3 +243,5 @@ TEST(ViewPlacement, ReferencesAndPlacementsThatCannotBeUsedAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace frame_words_tests

@@ -10,6 +10,10 @@
 #include "platform/appkit/Window.h"
 #include "tests/libs/diruzirev/ScriptLayout.h"
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace window_frames_tests {
+
 namespace {
 
 using namespace DiruziRev;
@@ -203,3 +207,5 @@ TEST(WindowPlacement, ElementIdsAddTheirSizeButNotTheirOrigin) {
 }
 
 }  // namespace
+
+}  // namespace window_frames_tests

@@ -13,6 +13,10 @@
 #include "tests/platform/store/StoreTestSupport.h"
 #include "tests/support/Support.h"
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace zoq_save_tests {
+
 namespace {
 
 using namespace zoq_test;
@@ -213,3 +217,5 @@ TEST(ZoqSave, StoreThatCannotOpenIsReportedAtSetupAndAgainBySave) {
 }
 
 }  // namespace
+
+}  // namespace zoq_save_tests

@@ -90,4 +90,9 @@ class SidebarTest : public ::testing::Test {
   std::shared_ptr<ak::Window> window_;
 };
 
+// A `choose` for `context_menu`: the item of that title.
+inline std::function<std::shared_ptr<ak::MenuItem>(ak::Menu&)> choose(const std::string& title) {
+  return [title](ak::Menu& m) { return SidebarTest::item_titled(m, title); };
+}
+
 }  // namespace sidebar_test

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 using SidebarItems = SidebarTest;
 
-// The context menu's item of that title, over the node.
-std::function<std::shared_ptr<ak::MenuItem>(ak::Menu&)> choose(const std::string& title) {
-  return [title](ak::Menu& m) { return SidebarTest::item_titled(m, title); };
-}
-
 TEST_F(SidebarItems, NewFoldersAndNotesGetTheFirstFreeNameAndAreSelected) {
   auto source = add_source("Items");
   auto root = source->root_collection();

@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 using SidebarMenu = SidebarTest;
 using radodora::testing::AlertRecorder;
 
-std::function<std::shared_ptr<ak::MenuItem>(ak::Menu&)> choose(const std::string& title) {
-  return [title](ak::Menu& m) { return SidebarTest::item_titled(m, title); };
-}
-
 TEST_F(SidebarMenu, AReloadUnderAnOpenMenuKeepsItsCommandOnTheClickedNode) {
   auto source = add_source("Trash");
   auto root = source->root_collection();

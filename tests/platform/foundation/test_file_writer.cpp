@@ -21,6 +21,10 @@
 namespace pf = platform::foundation;
 using pf::FileWriter;
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace file_writer_tests {
+
 namespace {
 std::string read(const std::string& path) {
   return radodora::testing::read_file(path);
@@ -340,3 +344,5 @@ TEST(NoteRecovery, KilledSavesLeaveTheNoteWholeAndTheSameFile) {
     EXPECT_EQ(inode(note), ino);
   }
 }
+
+}  // namespace file_writer_tests

@@ -9,6 +9,10 @@
 namespace pf = platform::foundation;
 using MarkdownTransforms::FrontMatter;
 
+// A namespace of its own: the executable's sources are compiled together, and helpers of
+// this file share names with another source's.
+namespace front_matter_tests {
+
 namespace {
 
 struct Case {
@@ -198,3 +202,5 @@ TEST(FrontMatter, LongRunsOfWhiteSpace) {
   EXPECT_EQ(result.content, "x");
   EXPECT_EQ(pf::Value(result.metadata), pf::Value(title("A")));
 }
+
+}  // namespace front_matter_tests
