@@ -62,11 +62,11 @@ class HookedView : public TextView {
   }
 };
 
-struct Shown {
+struct ShownHookedView {
   std::shared_ptr<Window> window = Window::make(Rect(10, 10, 400, 300));
   std::shared_ptr<ScrollView> scroll = ScrollView::make(Rect(0, 0, 400, 300));
   std::shared_ptr<HookedView> view = std::make_shared<HookedView>();
-  Shown() {
+  ShownHookedView() {
     scroll->set_document_view(view);
     window->content_view()->add_subview(scroll);
     window->make_key_and_order_front();
@@ -74,11 +74,11 @@ struct Shown {
     view->text_edit()->setFocus();
     run_until([&] { return view->has_focus(); }, 2);
   }
-  ~Shown() { window->order_out(); }
+  ~ShownHookedView() { window->order_out(); }
 };
 
 TEST(TextViewKeys, TheHookComesFirstAndWhatItLeavesIsTheWidgetsOwn) {
-  Shown s;
+  ShownHookedView s;
   s.view->set_string("ab");
   s.view->set_selected_range(TextRange{2, 0});
   QTest::keyClick(s.view->text_edit(), 'x');
@@ -119,7 +119,7 @@ TEST(TextViewKeys, TheHookComesFirstAndWhatItLeavesIsTheWidgetsOwn) {
 }
 
 TEST(TextViewKeys, AClaimedKeyNeverFiresTheWindowsShortcutAndOnePressActsOnce) {
-  Shown s;
+  ShownHookedView s;
   int fired = 0;
   int unclaimed = 0;
   s.window->add_key_equivalent("Ctrl+[", [&] { ++fired; });
@@ -163,7 +163,7 @@ TEST(TextViewSwitches, TogglesFlipTheSwitchAndShowACheckMarkWhileOn) {
 }
 
 TEST(ScrollViewFindBar, TheBarStandsAboveTheDocumentWhileVisible) {
-  Shown s;
+  ShownHookedView s;
   auto bar = View::make();
   bar->widget()->setMinimumHeight(24);
   s.scroll->set_find_bar_view(bar);
