@@ -5,14 +5,14 @@
 // engine; and remark's parse with its tree converted, as the highlighter uses it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/MarkdownCorpus.h"
 #include "bench/NodeMarkdownIt.h"
+#include "bench/Processes.h"
 #include "bench/Timings.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownCommands.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
@@ -43,10 +43,10 @@ void BM_RendererToHtml(benchmark::State& state) {
 BENCHMARK(BM_RendererToHtml)->Apply(bench_corpus::corpus_sizes);
 
 // The renderer's conversion of ordinary notes just under and just over the size from which a
-// collection of the engine's garbage follows (1 MiB): one conversion at a time, each after a
-// second's pause (as a user opens one long note, then another), so that nothing the previous one
-// left pending falls into it. "ns_per_byte" is the median conversion's time over the text's size;
-// the two sizes should cost the same per byte.
+// collection of the engine's garbage follows (1 MiB), as a user meets it: one conversion in a fresh
+// process, either the process's first (`warm` 0: the engine made, nothing converted yet) or after
+// a small note has been converted until its timings settled (`warm` 1). "ns_per_byte" is the median conversion's time over the text's size (processes of
+// both sizes alternate: run the two together); the two sizes should cost the same per byte.
 std::string note_of_exactly(size_t bytes) {
   std::string text = bench_corpus::ordinary_note(bytes);
   text.resize(text.rfind('\n', bytes - 1) + 1);
@@ -54,25 +54,43 @@ std::string note_of_exactly(size_t bytes) {
   return text;
 }
 
-void BM_RendererAroundLimit(benchmark::State& state) {
-  const std::string text = note_of_exactly(static_cast<size_t>(state.range(0)));
+const bench_process::Child one_conversion("one_conversion", [](const std::vector<std::string>& args) {
+  if (args.size() != 2) return 2;
+  const std::string text = note_of_exactly(std::stoul(args[0]));
+  const std::string& small = bench_corpus::note(10 << 10, bench_corpus::Corpus::Ordinary);
   auto renderer = MarkdownRenderer::instance();
-  bench_timing::settle([&] { benchmark::DoNotOptimize(renderer->to_html(text)); }, 3);
+  if (args[1] == "1")
+    bench_timing::settle([&] { benchmark::DoNotOptimize(renderer->to_html(small)); });
+  const double seconds =
+      bench_timing::seconds_of([&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
+  std::printf("%.9f\n", seconds);
+  return 0;
+});
+
+void BM_RendererAroundLimit(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
   std::vector<double> seconds;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    state.ResumeTiming();
-    seconds.push_back(
-        bench_timing::seconds_of([&] { benchmark::DoNotOptimize(renderer->to_html(text)); }));
+    const auto out = bench_process::run_child(
+        "one_conversion", {std::to_string(bytes), std::to_string(state.range(1))});
+    if (!out) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    seconds.push_back(std::stod(*out));
+    state.SetIterationTime(seconds.back());
   }
-  state.counters["ns_per_byte"] = bench_timing::median(seconds) * 1e9 / static_cast<double>(text.size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["ms"] = bench_timing::median(seconds) * 1e3;
+  state.counters["ns_per_byte"] = bench_timing::median(seconds) * 1e9 / static_cast<double>(bytes);
 }
 BENCHMARK(BM_RendererAroundLimit)
-    ->Arg(1046000)
-    ->Arg(1050000)
-    ->Iterations(7)
+    ->ArgNames({"bytes", "warm"})
+    ->Args({1046000, 0})
+    ->Args({1050000, 0})
+    ->Args({1046000, 1})
+    ->Args({1050000, 1})
+    ->Iterations(5)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // A renderer of its own: a new engine with markdown-it and its plugins loaded.
