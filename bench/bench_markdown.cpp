@@ -45,8 +45,9 @@ BENCHMARK(BM_RendererToHtml)->Apply(bench_corpus::corpus_sizes);
 // The renderer's conversion of ordinary notes just under and just over the size from which a
 // collection of the engine's garbage follows (1 MiB), as a user meets it: one conversion in a fresh
 // process, either the process's first (`warm` 0: the engine made, nothing converted yet) or after
-// a small note has been converted until its timings settled (`warm` 1). "ns_per_byte" is the median conversion's time over the text's size (processes of
-// both sizes alternate: run the two together); the two sizes should cost the same per byte.
+// a small note has been converted until its timings settled (`warm` 1). "ns_per_byte" is the median
+// conversion's time over the text's size (processes of both sizes alternate: run the two together);
+// the two sizes should cost the same per byte.
 std::string note_of_exactly(size_t bytes) {
   std::string text = bench_corpus::ordinary_note(bytes);
   text.resize(text.rfind('\n', bytes - 1) + 1);
