@@ -55,7 +55,7 @@ std::string note_of_exactly(size_t bytes) {
   return text;
 }
 
-const bench_process::Child one_conversion("one_conversion", [](const std::vector<std::string>& args) {
+int one_conversion(const std::vector<std::string>& args) {
   if (args.size() != 2) return 2;
   const std::string text = note_of_exactly(std::stoul(args[0]));
   const std::string& small = bench_corpus::note(10 << 10, bench_corpus::Corpus::Ordinary);
@@ -66,7 +66,8 @@ const bench_process::Child one_conversion("one_conversion", [](const std::vector
       bench_timing::seconds_of([&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
   std::printf("%.9f\n", seconds);
   return 0;
-});
+}
+const bench_process::Child one_conversion_child("one_conversion", one_conversion);
 
 void BM_RendererAroundLimit(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));

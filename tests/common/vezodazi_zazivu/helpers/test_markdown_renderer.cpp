@@ -292,7 +292,8 @@ TEST(MarkdownRenderer, ALongTextsCollectionRunsAfterTheConversionNotInIt) {
   MarkdownRenderer renderer;
   const std::string text = long_text();
   const std::string first = renderer.to_html(text);
-  EXPECT_EQ(first.rfind("<p class=\"source-line\" data-source-line=\"0\">Paragraph 0 with ", 0), 0u);
+  EXPECT_EQ(first.rfind("<p class=\"source-line\" data-source-line=\"0\">Paragraph 0 with ", 0),
+            0u);
   // The conversion came back before the collection, which waits for the renderer to be idle and
   // then runs by itself.
   EXPECT_TRUE(renderer.is_collection_pending());
