@@ -39,11 +39,14 @@
 namespace {
 
 // A note over a file, as the note library model keeps one: its text read from disk on request,
-// through the same read as the model's notes (which checks the bytes are UTF-8), its rendered
-// cache in memory (kept or not, as the benchmark needs).
+// through the same read as the model's notes (which checks the bytes are UTF-8), its rendered page
+// written to a cache file as the model's notes write theirs. Kept or not, as the benchmark needs:
+// a note that keeps it shows its cached page (read back from memory), one that does not renders
+// every time, but pays for the cache file's write all the same.
 class BenchNote : public RenderableNote {
  public:
-  BenchNote(std::string path, bool caching) : path_(std::move(path)), caching_(caching) {}
+  BenchNote(std::string path, bool caching)
+      : path_(std::move(path)), cache_path_(path_ + ".cache.html"), caching_(caching) {}
   std::string name() const override { return "Bench"; }
   std::string object_id_string() const override {
     return "x-coredata://5C8A0F1E-7B6D-4C1A-9E2F-0A1B2C3D4E5F/Note/p1";
@@ -67,12 +70,14 @@ class BenchNote : public RenderableNote {
   bool is_rendered_cache_old() const override { return !cache_; }
   std::optional<std::string> rendered_cache_contents() const override { return cache_; }
   bool save_rendered_cache_contents(std::string_view html) override {
+    if (!FileSystem::replace_cache_file(cache_path_, html)) return false;
     if (caching_) cache_ = std::string(html);
-    return caching_;
+    return true;
   }
 
  private:
   std::string path_;
+  std::string cache_path_;
   bool caching_;
   std::optional<std::string> cache_;
 };
@@ -290,14 +295,13 @@ const bench_process::Child page_memory("page_memory", [](const std::vector<std::
   const std::string text = note_text(bytes, corpus);
   memory::release_free_memory();
   const int64_t before = memory::resident_bytes();
-  const auto built = std::chrono::steady_clock::now();
   {
     const std::string page = whole_page ? HtmlTemplate::build_html(HtmlTemplate::ItemRef(note))
                                         : MarkdownRenderer::instance()->to_html(text);
     if (page.empty()) return 1;
   }
   const int64_t at_once = memory::resident_bytes();
-  std::this_thread::sleep_until(built + std::chrono::seconds(1));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   const int64_t peak = memory::peak_resident_bytes();
   const int64_t after = memory::resident_bytes();
   std::printf("%lld %lld %lld %lld\n", static_cast<long long>(before), static_cast<long long>(peak),
