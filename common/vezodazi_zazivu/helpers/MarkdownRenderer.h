@@ -78,7 +78,7 @@ class MarkdownRenderer {
   // for `kCollectionDelay` seconds and none is under way (a conversion that follows at once finds
   // the engine free), and hands the free memory of the engine and of the C allocator back.
   static constexpr size_t kLargeText = 1 << 20;
-  static constexpr double kCollectionDelay = 0.2;
+  static constexpr double kCollectionDelay = 0.05;
 
   // The HTML fragment of the text (nothing reads as ""). Conversion options: `include_wrapper`
   // wraps the fragment into "<html><head>" + `html_head` + "</head><body>" ... "</body></html>".
