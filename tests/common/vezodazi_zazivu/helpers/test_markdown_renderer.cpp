@@ -291,12 +291,17 @@ std::string long_text() {
 TEST(MarkdownRenderer, ALongTextsCollectionRunsAfterTheConversionNotInIt) {
   MarkdownRenderer renderer;
   const std::string text = long_text();
-  const std::string first = renderer.to_html(text);
+  std::string first;
+  {
+    // Holding the engine keeps the collection's own run from starting: what is pending here was
+    // left by the conversion, which came back without collecting.
+    auto engine = renderer.markdownit().context()->lock();
+    first = renderer.to_html(text);
+    EXPECT_TRUE(renderer.is_collection_pending());
+  }
   EXPECT_EQ(first.rfind("<p class=\"source-line\" data-source-line=\"0\">Paragraph 0 with ", 0),
             0u);
-  // The conversion came back before the collection, which waits for the renderer to be idle and
-  // then runs by itself.
-  EXPECT_TRUE(renderer.is_collection_pending());
+  // Once the renderer is idle the collection runs by itself.
   ASSERT_TRUE(radodora::testing::run_until([&] { return !renderer.is_collection_pending(); }, 30));
   // The engine converts the same after it.
   EXPECT_EQ(renderer.to_html(text), first);
