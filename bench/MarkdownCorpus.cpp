@@ -68,24 +68,22 @@ class Draw {
 };
 
 constexpr const char* kWords[] = {
-    "the",     "a",        "of",       "and",      "to",        "in",        "is",
-    "that",    "for",      "it",       "with",     "as",        "on",        "this",
-    "be",      "at",       "by",       "from",     "or",        "which",     "but",
-    "not",     "are",      "we",       "was",      "meeting",   "project",   "idea",
-    "notes",   "week",     "review",   "draft",    "plan",      "team",      "release",
-    "question","answer",   "reading",  "chapter",  "summary",   "budget",    "travel",
-    "recipe",  "garden",   "library",  "letter",   "schedule",  "detail",    "result",
-    "reason",  "example",  "problem",  "solution", "version",   "feature",   "change",
-    "list",    "morning",  "evening",  "remember", "check",     "follow",    "write",
-    "think",   "perhaps",  "usually",  "later",    "quickly",   "carefully", "together",
-    "important","simple",  "longer",   "small",    "second",    "first",     "next",
-    "another", "several",  "each",     "every",    "because",   "although",  "while"};
+    "the",     "a",       "of",       "and",      "to",        "in",       "is",        "that",
+    "for",     "it",      "with",     "as",       "on",        "this",     "be",        "at",
+    "by",      "from",    "or",       "which",    "but",       "not",      "are",       "we",
+    "was",     "meeting", "project",  "idea",     "notes",     "week",     "review",    "draft",
+    "plan",    "team",    "release",  "question", "answer",    "reading",  "chapter",   "summary",
+    "budget",  "travel",  "recipe",   "garden",   "library",   "letter",   "schedule",  "detail",
+    "result",  "reason",  "example",  "problem",  "solution",  "version",  "feature",   "change",
+    "list",    "morning", "evening",  "remember", "check",     "follow",   "write",     "think",
+    "perhaps", "usually", "later",    "quickly",  "carefully", "together", "important", "simple",
+    "longer",  "small",   "second",   "first",    "next",      "another",  "several",   "each",
+    "every",   "because", "although", "while"};
 
 // Words beyond ASCII, as they turn up in notes: names, places, loan words, typography.
-constexpr const char* kWideWords[] = {"café",    "naïve",     "Zürich",  "résumé",
-                                      "Straße",  "São Paulo", "Kraków",  "jalapeño",
-                                      "façade",  "Ελλάδα",    "日本語",  "Москва",
-                                      "crème",   "Ångström",  "déjà vu", "—"};
+constexpr const char* kWideWords[] = {
+    "café",   "naïve",  "Zürich", "résumé", "Straße", "São Paulo", "Kraków",  "jalapeño",
+    "façade", "Ελλάδα", "日本語", "Москва", "crème",  "Ångström",  "déjà vu", "—"};
 
 constexpr const char* kLanguages[] = {"python", "js", "bash", "cpp", "json", "yaml", "sql", "go"};
 
@@ -158,9 +156,11 @@ void list(Draw& d, std::string& out, bool tasks, bool ordered) {
 void table(Draw& d, std::string& out) {
   const size_t columns = 2 + d.below(3);
   const size_t rows = 2 + d.below(6);
-  for (size_t c = 0; c < columns; ++c) out += std::string("| ") + d.pick(kWords) + " ";
+  for (size_t c = 0; c < columns; ++c)
+    out += std::string("| ") + d.pick(kWords) + " ";
   out += "|\n";
-  for (size_t c = 0; c < columns; ++c) out += c == 0 ? "|:--" : "|--:";
+  for (size_t c = 0; c < columns; ++c)
+    out += c == 0 ? "|:--" : "|--:";
   out += "|\n";
   for (size_t r = 0; r < rows; ++r) {
     for (size_t c = 0; c < columns; ++c) {
@@ -190,7 +190,8 @@ std::string ordinary_note(size_t bytes) {
     words(d, title, 2 + d.below(4));
     out += title + "\n\n";
     const size_t paragraphs = 1 + d.below(4);
-    for (size_t p = 0; p < paragraphs; ++p) paragraph(d, out);
+    for (size_t p = 0; p < paragraphs; ++p)
+      paragraph(d, out);
     if (d.chance(40)) list(d, out, false, false);
     if (d.chance(20)) list(d, out, true, false);
     if (d.chance(15)) list(d, out, false, true);
@@ -228,9 +229,9 @@ const std::string& note(size_t bytes, Corpus corpus) {
   const auto key = std::make_pair(bytes, corpus);
   auto it = notes.find(key);
   if (it == notes.end())
-    it = notes
-             .emplace(key, corpus == Corpus::Ordinary ? ordinary_note(bytes) : markdown_note(bytes))
-             .first;
+    it =
+        notes.emplace(key, corpus == Corpus::Ordinary ? ordinary_note(bytes) : markdown_note(bytes))
+            .first;
   return it->second;
 }
 

@@ -93,7 +93,8 @@ bench_corpus::Corpus corpus_of(const benchmark::State& state) {
 
 // The comparison's key: one warm-up per benchmark, corpus and size.
 std::string key_of(const char* name, const benchmark::State& state) {
-  return std::string(name) + (corpus_of(state) == bench_corpus::Corpus::Ordinary ? "/ordinary" : "");
+  return std::string(name) +
+         (corpus_of(state) == bench_corpus::Corpus::Ordinary ? "/ordinary" : "");
 }
 
 // The notes' folder of this process, removed when it ends (a 5 MB note a run adds up).
@@ -358,7 +359,8 @@ void page_memory_against_node(benchmark::State& state, const char* what) {
 void memory_sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"bytes", "ordinary"});
   for (const long corpus : {0L, 1L})
-    for (const long bytes : {1L << 20, 5L << 20}) b->Args({bytes, corpus});
+    for (const long bytes : {1L << 20, 5L << 20})
+      b->Args({bytes, corpus});
   b->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

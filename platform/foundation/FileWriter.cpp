@@ -124,8 +124,7 @@ struct FdCloser {
 // nothing with `error` set.
 std::optional<std::string> write_temporary(const std::string& folder, std::string name,
                                            std::string_view bytes, mode_t mode, std::string& error,
-                                           const struct stat* owner = nullptr,
-                                           bool flush = true) {
+                                           const struct stat* owner = nullptr, bool flush = true) {
   if (name.size() > 200) name.resize(200);
   std::string tmpl = folder + "/." + name + ".tmp-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());

@@ -48,8 +48,9 @@ struct MarkdownHighlighter::ParserSlot {
     waited = true;
     const bool made = ready.wait_until(lock, wait_until, [&] { return done; });
     if (!made)
-      pf::Log::nslog("MarkdownHighlighter: the Markdown parser was not ready in time; "
-                     "highlighting starts once it is");
+      pf::Log::nslog(
+          "MarkdownHighlighter: the Markdown parser was not ready in time; "
+          "highlighting starts once it is");
     else if (!parser)
       pf::Log::nslog("MarkdownHighlighter: syntax highlighting is off: " + error);
     return parser;

@@ -337,7 +337,8 @@ TEST(MarkdownRenderer, ConversionsOnSeveralThreadsMeetPendingCollections) {
       }
     });
   }
-  for (auto& thread : threads) thread.join();
+  for (auto& thread : threads)
+    thread.join();
   for (size_t t = 0; t < results.size(); ++t)
     EXPECT_EQ(results[t], t % 2 == 0 ? expected : small_expected) << t;
   ASSERT_TRUE(radodora::testing::run_until([&] { return !renderer.is_collection_pending(); }, 30));
