@@ -2,9 +2,12 @@
 // library holds the generated library's 10,000 notes, timed from the process's start to the main
 // window's first display and to the restored note's page loaded. The first launch indexes the
 // library; a relaunch finds the index and the last selection. The executable reports both
-// moments itself (RADODORA_LAUNCH_PROBE) and quits.
+// moments itself (RADODORA_LAUNCH_PROBE) and quits. Each launch is paired with a launch of Qt's
+// own hello window (bench/launch_hello.cpp) in the same environment, right before or after it in
+// turn: "times_hello" is the median window time over the median hello window time of the run.
 //
-// Goal: a relaunch shows its window in under a second.
+// Goals: the window of a 10,000-note library within 300 ms and 4 times Qt's hello window, the
+// restored page within 700 ms.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,8 +18,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +48,7 @@ class LaunchHome {
     }
   }
 
-  LaunchTimes launch() {
+  LaunchTimes launch(const QString& program = QString()) {
     QProcess app;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home_);
@@ -58,8 +63,10 @@ class LaunchHome {
     app.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
-    app.start(QCoreApplication::applicationDirPath() + "/../bin/radodora", {});
-    if (!app.waitForStarted(10000)) throw std::runtime_error("radodora did not start");
+    app.start(
+        program.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin/radodora" : program,
+        {});
+    if (!app.waitForStarted(10000)) throw std::runtime_error("the program did not start");
     LaunchTimes times;
     QByteArray out;
     while (clock.elapsed() < 180000) {
@@ -73,7 +80,12 @@ class LaunchHome {
         times.page = out.mid(page + 19, out.indexOf('\n', page) - page - 19).toStdString();
         break;
       }
-      if (app.state() == QProcess::NotRunning) break;
+      if (app.state() == QProcess::NotRunning) {
+        out += app.readAllStandardOutput();
+        if (times.window_ms < 0 && out.contains("launch-probe: window"))
+          times.window_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        break;
+      }
     }
     if (!app.waitForFinished(60000)) app.kill();
     if (times.window_ms < 0) throw std::runtime_error("no window reported: " + out.toStdString());
@@ -94,26 +106,61 @@ class LaunchHome {
   QString home_;
 };
 
-void report(benchmark::State& state, const LaunchTimes& t) {
-  state.SetIterationTime(t.window_ms / 1000.0);
-  state.counters["window_ms"] = t.window_ms;
-  state.counters["page_ms"] = t.page_ms;
-  state.SetLabel("restored page " + t.page);
+// Qt's hello window launched the same way (its time to the first display).
+double hello_ms(LaunchHome& home) {
+  return home.launch(QCoreApplication::applicationDirPath() + "/launch_hello").window_ms;
 }
 
+// The launches of one benchmark and the hello windows around them.
+struct Launches {
+  std::vector<double> windows, pages, hellos;
+  std::string page;
+
+  void add(benchmark::State& state, LaunchHome& home) {
+    const bool hello_first = windows.size() % 2 == 0;
+    if (hello_first) hellos.push_back(hello_ms(home));
+    const LaunchTimes t = home.launch();
+    if (!hello_first) hellos.push_back(hello_ms(home));
+    state.SetIterationTime(t.window_ms / 1000.0);
+    windows.push_back(t.window_ms);
+    pages.push_back(t.page_ms);
+    page = t.page;
+  }
+
+  void report(benchmark::State& state) const {
+    state.counters["window_ms"] = median(windows);
+    state.counters["page_ms"] = median(pages);
+    state.counters["hello_ms"] = median(hellos);
+    state.counters["times_hello"] = median(windows) / median(hellos);
+    state.SetLabel("restored page " + page);
+  }
+
+  static double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+  }
+};
+
 void BM_FirstLaunch(benchmark::State& state) {
+  Launches launches;
   for (auto _ : state) {
     LaunchHome home;
-    report(state, home.launch());
+    launches.add(state, home);
   }
+  launches.report(state);
 }
 BENCHMARK(BM_FirstLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Relaunch(benchmark::State& state) {
   LaunchHome home;
   home.launch();  // indexes the library and selects the documentation's first entry
-  for (auto _ : state) report(state, home.launch());
+  Launches launches;
+  for (auto _ : state)
+    launches.add(state, home);
+  launches.report(state);
 }
-BENCHMARK(BM_Relaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Relaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -5,13 +5,15 @@
 // engine; and remark's parse with its tree converted, as the highlighter uses it.
 #include <benchmark/benchmark.h>
 
-#include <map>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/MarkdownCorpus.h"
 #include "bench/NodeMarkdownIt.h"
+#include "bench/Processes.h"
+#include "bench/Timings.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownCommands.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
 #include "common/vezodazi_zazivu/helpers/RemarkJS.h"
@@ -21,19 +23,77 @@
 namespace {
 
 const std::string& note(size_t bytes) {
-  static std::map<size_t, std::string> notes;
-  auto it = notes.find(bytes);
-  if (it == notes.end()) it = notes.emplace(bytes, bench_corpus::markdown_note(bytes)).first;
-  return it->second;
+  return bench_corpus::note(bytes, bench_corpus::Corpus::Features);
+}
+
+// The comparison's key: one warm-up per benchmark, corpus and size.
+std::string key_of(const char* name, const benchmark::State& state) {
+  return std::string(name) +
+         (static_cast<bench_corpus::Corpus>(state.range(1)) == bench_corpus::Corpus::Ordinary
+              ? "/ordinary"
+              : "");
 }
 
 void BM_RendererToHtml(benchmark::State& state) {
-  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  const std::string& text = bench_corpus::note_of(state);
   auto renderer = MarkdownRenderer::instance();
-  bench_node::run_against_node(state, "RendererToHtml", text,
+  bench_node::run_against_node(state, key_of("RendererToHtml", state), text,
                                [&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
 }
-BENCHMARK(BM_RendererToHtml)->Apply(bench_corpus::note_sizes);
+BENCHMARK(BM_RendererToHtml)->Apply(bench_corpus::corpus_sizes);
+
+// The renderer's conversion of ordinary notes just under and just over the size from which a
+// collection of the engine's garbage follows (1 MiB), as a user meets it: one conversion in a fresh
+// process, either the process's first (`warm` 0: the engine made, nothing converted yet) or after
+// a small note has been converted until its timings settled (`warm` 1). "ns_per_byte" is the median
+// conversion's time over the text's size (processes of both sizes alternate: run the two together);
+// the two sizes should cost the same per byte.
+std::string note_of_exactly(size_t bytes) {
+  std::string text = bench_corpus::ordinary_note(bytes);
+  text.resize(text.rfind('\n', bytes - 1) + 1);
+  text.append(bytes - text.size(), '\n');
+  return text;
+}
+
+int one_conversion(const std::vector<std::string>& args) {
+  if (args.size() != 2) return 2;
+  const std::string text = note_of_exactly(std::stoul(args[0]));
+  const std::string& small = bench_corpus::note(10 << 10, bench_corpus::Corpus::Ordinary);
+  auto renderer = MarkdownRenderer::instance();
+  if (args[1] == "1")
+    bench_timing::settle([&] { benchmark::DoNotOptimize(renderer->to_html(small)); });
+  const double seconds =
+      bench_timing::seconds_of([&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
+  std::printf("%.9f\n", seconds);
+  return 0;
+}
+const bench_process::Child one_conversion_child("one_conversion", one_conversion);
+
+void BM_RendererAroundLimit(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0));
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    const auto out = bench_process::run_child(
+        "one_conversion", {std::to_string(bytes), std::to_string(state.range(1))});
+    if (!out) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    seconds.push_back(std::stod(*out));
+    state.SetIterationTime(seconds.back());
+  }
+  state.counters["ms"] = bench_timing::median(seconds) * 1e3;
+  state.counters["ns_per_byte"] = bench_timing::median(seconds) * 1e9 / static_cast<double>(bytes);
+}
+BENCHMARK(BM_RendererAroundLimit)
+    ->ArgNames({"bytes", "warm"})
+    ->Args({1046000, 0})
+    ->Args({1050000, 0})
+    ->Args({1046000, 1})
+    ->Args({1050000, 1})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A renderer of its own: a new engine with markdown-it and its plugins loaded.
 void BM_NewRenderer(benchmark::State& state) {
@@ -44,13 +104,13 @@ BENCHMARK(BM_NewRenderer)->Unit(benchmark::kMillisecond);
 
 // The parts of a conversion: markdown-it's render call through the bridge, and the grid commands.
 void BM_EngineRenderOnly(benchmark::State& state) {
-  const std::string& text = note(static_cast<size_t>(state.range(0)));
+  const std::string& text = bench_corpus::note_of(state);
   auto renderer = MarkdownRenderer::instance();
-  bench_node::run_against_node(state, "EngineRenderOnly", text, [&] {
+  bench_node::run_against_node(state, key_of("EngineRenderOnly", state), text, [&] {
     benchmark::DoNotOptimize(renderer->markdownit().render(text));
   });
 }
-BENCHMARK(BM_EngineRenderOnly)->Apply(bench_corpus::note_sizes);
+BENCHMARK(BM_EngineRenderOnly)->Apply(bench_corpus::corpus_sizes);
 
 void BM_GridCommands(benchmark::State& state) {
   const std::string& text = note(static_cast<size_t>(state.range(0)));

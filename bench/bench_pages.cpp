@@ -7,6 +7,7 @@
 // of a library, whose cache is a file of the package's rendered-page cache.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -37,11 +39,14 @@
 namespace {
 
 // A note over a file, as the note library model keeps one: its text read from disk on request,
-// through the same read as the model's notes (which checks the bytes are UTF-8), its rendered
-// cache in memory (kept or not, as the benchmark needs).
+// through the same read as the model's notes (which checks the bytes are UTF-8), its rendered page
+// written to a cache file as the model's notes write theirs. Kept or not, as the benchmark needs:
+// a note that keeps it shows its cached page (read back from memory), one that does not renders
+// every time, but pays for the cache file's write all the same.
 class BenchNote : public RenderableNote {
  public:
-  BenchNote(std::string path, bool caching) : path_(std::move(path)), caching_(caching) {}
+  BenchNote(std::string path, bool caching)
+      : path_(std::move(path)), cache_path_(path_ + ".cache.html"), caching_(caching) {}
   std::string name() const override { return "Bench"; }
   std::string object_id_string() const override {
     return "x-coredata://5C8A0F1E-7B6D-4C1A-9E2F-0A1B2C3D4E5F/Note/p1";
@@ -65,21 +70,31 @@ class BenchNote : public RenderableNote {
   bool is_rendered_cache_old() const override { return !cache_; }
   std::optional<std::string> rendered_cache_contents() const override { return cache_; }
   bool save_rendered_cache_contents(std::string_view html) override {
+    if (!FileSystem::replace_cache_file(cache_path_, html)) return false;
     if (caching_) cache_ = std::string(html);
-    return caching_;
+    return true;
   }
 
  private:
   std::string path_;
+  std::string cache_path_;
   bool caching_;
   std::optional<std::string> cache_;
 };
 
-const std::string& note_text(size_t bytes) {
-  static std::map<size_t, std::string> notes;
-  auto it = notes.find(bytes);
-  if (it == notes.end()) it = notes.emplace(bytes, bench_corpus::markdown_note(bytes)).first;
-  return it->second;
+const std::string& note_text(size_t bytes,
+                             bench_corpus::Corpus corpus = bench_corpus::Corpus::Features) {
+  return bench_corpus::note(bytes, corpus);
+}
+
+bench_corpus::Corpus corpus_of(const benchmark::State& state) {
+  return static_cast<bench_corpus::Corpus>(state.range(1));
+}
+
+// The comparison's key: one warm-up per benchmark, corpus and size.
+std::string key_of(const char* name, const benchmark::State& state) {
+  return std::string(name) +
+         (corpus_of(state) == bench_corpus::Corpus::Ordinary ? "/ordinary" : "");
 }
 
 // The notes' folder of this process, removed when it ends (a 5 MB note a run adds up).
@@ -97,34 +112,36 @@ const std::filesystem::path& notes_folder() {
   return *folder;
 }
 
-std::shared_ptr<BenchNote> note_file(size_t bytes, bool caching) {
+std::shared_ptr<BenchNote> note_file(size_t bytes, bool caching,
+                                     bench_corpus::Corpus corpus = bench_corpus::Corpus::Features) {
   const auto& folder = notes_folder();
-  const auto path = folder / ("note-" + std::to_string(bytes) + ".md");
-  std::ofstream(path, std::ios::binary) << note_text(bytes);
+  const auto path = folder / ("note-" + std::to_string(bytes) + "-" +
+                              std::to_string(static_cast<int>(corpus)) + ".md");
+  std::ofstream(path, std::ios::binary) << note_text(bytes, corpus);
   return std::make_shared<BenchNote>(path.string(), caching);
 }
 
 void BM_PageBuild(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
-  auto note = note_file(bytes, false);
+  auto note = note_file(bytes, false, corpus_of(state));
   const HtmlTemplate::ItemRef item(note);
-  bench_node::run_against_node(state, "PageBuild", note_text(bytes),
+  bench_node::run_against_node(state, key_of("PageBuild", state), bench_corpus::note_of(state),
                                [&] { benchmark::DoNotOptimize(HtmlTemplate::build_html(item)); });
 }
-BENCHMARK(BM_PageBuild)->Apply(bench_corpus::note_sizes);
+BENCHMARK(BM_PageBuild)->Apply(bench_corpus::corpus_sizes);
 
 // The same build when the page's body was not seen before (a note opened for the first time): the
 // remembered filter chain runs are dropped before each build, so the chain runs every time.
 void BM_PageBuildFirstView(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
-  auto note = note_file(bytes, false);
+  auto note = note_file(bytes, false, corpus_of(state));
   const HtmlTemplate::ItemRef item(note);
   bench_node::run_against_node(
-      state, "PageBuildFirstView", note_text(bytes),
+      state, key_of("PageBuildFirstView", state), bench_corpus::note_of(state),
       [&] { benchmark::DoNotOptimize(HtmlTemplate::build_html(item)); },
       [] { HtmlTemplate::reset_for_testing(); });
 }
-BENCHMARK(BM_PageBuildFirstView)->Apply(bench_corpus::note_sizes);
+BENCHMARK(BM_PageBuildFirstView)->Apply(bench_corpus::corpus_sizes);
 
 void BM_CachedPage(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
@@ -203,12 +220,12 @@ BENCHMARK(BM_NodePageBuild)->Apply(bench_corpus::note_sizes);
 // The renderer's conversion alone (engine and grid commands), for the share of the page build
 // that the rest takes.
 void BM_RendererOnly(benchmark::State& state) {
-  const std::string& text = note_text(static_cast<size_t>(state.range(0)));
+  const std::string& text = bench_corpus::note_of(state);
   auto renderer = MarkdownRenderer::instance();
-  bench_node::run_against_node(state, "RendererOnly", text,
+  bench_node::run_against_node(state, key_of("RendererOnly", state), text,
                                [&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
 }
-BENCHMARK(BM_RendererOnly)->Apply(bench_corpus::note_sizes);
+BENCHMARK(BM_RendererOnly)->Apply(bench_corpus::corpus_sizes);
 
 // The other parts of a page build: the front-matter split of the note's text and one run of the
 // filter chain over the body.
@@ -263,18 +280,20 @@ BENCHMARK(BM_FilterChainOnePass)->Apply(bench_corpus::note_sizes);
 
 // Memory of one page build in a fresh process, after a small page has been built until its timings
 // settled (the engine made and its code warm, as after a while of use): the resident memory
-// before, at the peak, and right after the build with the page let go. Arguments: "page" (the
-// whole build) or "render" (the renderer's conversion alone), and the note's size. Prints "<before>
-// <peak> <after>" in bytes.
+// before, at the peak, right after the build with the page let go, and a second after the build
+// (the collection a long text leaves pending runs once the renderer has been idle a moment).
+// Arguments: "page" (the whole build) or "render" (the renderer's conversion alone), the note's
+// size and its corpus. Prints "<before> <peak> <after a second> <at once>" in bytes.
 const bench_process::Child page_memory("page_memory", [](const std::vector<std::string>& args) {
   namespace memory = platform::foundation::Memory;
-  if (args.size() != 2) return 2;
+  if (args.size() != 3) return 2;
   const bool whole_page = args[0] == "page";
   const size_t bytes = std::stoul(args[1]);
+  const auto corpus = static_cast<bench_corpus::Corpus>(std::stoi(args[2]));
   const auto small = note_file(10 << 10, false);
   bench_timing::settle([&] { HtmlTemplate::build_html(HtmlTemplate::ItemRef(small)); });
-  const auto note = note_file(bytes, false);
-  const std::string text = note_text(bytes);
+  const auto note = note_file(bytes, false, corpus);
+  const std::string text = note_text(bytes, corpus);
   memory::release_free_memory();
   const int64_t before = memory::resident_bytes();
   {
@@ -282,44 +301,53 @@ const bench_process::Child page_memory("page_memory", [](const std::vector<std::
                                         : MarkdownRenderer::instance()->to_html(text);
     if (page.empty()) return 1;
   }
+  const int64_t at_once = memory::resident_bytes();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   const int64_t peak = memory::peak_resident_bytes();
   const int64_t after = memory::resident_bytes();
-  std::printf("%lld %lld %lld\n", static_cast<long long>(before), static_cast<long long>(peak),
-              static_cast<long long>(after));
+  std::printf("%lld %lld %lld %lld\n", static_cast<long long>(before), static_cast<long long>(peak),
+              static_cast<long long>(after), static_cast<long long>(at_once));
   return 0;
 });
 
 // The peak of a page build of a 1 MB and a 5 MB note against node's peak for markdown-it alone on
 // the same note, each measured in a fresh process, alternately: "times_node" is the median of our
 // peaks over the median of node's; "after_vs_before" tells how much of the memory the build took is
-// still held once the page is built. Iterations are processes, not timed work.
+// still held a second after the page was built ("at_once_vs_before" right after it). Iterations
+// are processes, not timed work.
 void page_memory_against_node(benchmark::State& state, const char* what) {
   const size_t bytes = static_cast<size_t>(state.range(0));
-  std::vector<double> peaks, node_peaks, befores, afters;
+  const std::string& text = bench_corpus::note_of(state);
+  std::vector<double> peaks, node_peaks, befores, afters, at_onces;
   for (auto _ : state) {
     const bool node_first = state.iterations() % 2 == 1;
     if (node_first)
-      if (auto n = bench_node::markdown_it_peak_bytes(note_text(bytes)))
+      if (auto n = bench_node::markdown_it_peak_bytes(text))
         node_peaks.push_back(static_cast<double>(*n));
-    const auto out = bench_process::run_child("page_memory", {what, std::to_string(bytes)});
-    long long before = 0, peak = 0, after = 0;
-    if (!out || std::sscanf(out->c_str(), "%lld %lld %lld", &before, &peak, &after) != 3) {
+    const auto out = bench_process::run_child(
+        "page_memory", {what, std::to_string(bytes), std::to_string(state.range(1))});
+    long long before = 0, peak = 0, after = 0, at_once = 0;
+    if (!out ||
+        std::sscanf(out->c_str(), "%lld %lld %lld %lld", &before, &peak, &after, &at_once) != 4) {
       state.SkipWithError("the measuring process failed");
       return;
     }
     befores.push_back(static_cast<double>(before));
     peaks.push_back(static_cast<double>(peak));
     afters.push_back(static_cast<double>(after));
+    at_onces.push_back(static_cast<double>(at_once));
     if (!node_first)
-      if (auto n = bench_node::markdown_it_peak_bytes(note_text(bytes)))
+      if (auto n = bench_node::markdown_it_peak_bytes(text))
         node_peaks.push_back(static_cast<double>(*n));
   }
   constexpr double kMiB = 1 << 20;
   const double peak = bench_timing::median(peaks);
+  const double before = bench_timing::median(befores);
   state.counters["peak_MiB"] = peak / kMiB;
-  state.counters["before_MiB"] = bench_timing::median(befores) / kMiB;
+  state.counters["before_MiB"] = before / kMiB;
   state.counters["after_MiB"] = bench_timing::median(afters) / kMiB;
-  state.counters["after_vs_before"] = bench_timing::median(afters) / bench_timing::median(befores);
+  state.counters["after_vs_before"] = bench_timing::median(afters) / before;
+  state.counters["at_once_vs_before"] = bench_timing::median(at_onces) / before;
   if (!node_peaks.empty()) {
     const double node = bench_timing::median(node_peaks);
     state.counters["node_peak_MiB"] = node / kMiB;
@@ -327,9 +355,13 @@ void page_memory_against_node(benchmark::State& state, const char* what) {
   }
 }
 
-// A 1 MB and a 5 MB note, three processes each.
+// A 1 MB and a 5 MB note of each corpus, three processes each.
 void memory_sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1 << 20)->Arg(5 << 20)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->ArgNames({"bytes", "ordinary"});
+  for (const long corpus : {0L, 1L})
+    for (const long bytes : {1L << 20, 5L << 20})
+      b->Args({bytes, corpus});
+  b->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void BM_PageBuildPeakMemory(benchmark::State& state) {

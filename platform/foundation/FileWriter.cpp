@@ -124,7 +124,7 @@ struct FdCloser {
 // nothing with `error` set.
 std::optional<std::string> write_temporary(const std::string& folder, std::string name,
                                            std::string_view bytes, mode_t mode, std::string& error,
-                                           const struct stat* owner = nullptr) {
+                                           const struct stat* owner = nullptr, bool flush = true) {
   if (name.size() > 200) name.resize(200);
   std::string tmpl = folder + "/." + name + ".tmp-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -145,7 +145,7 @@ std::optional<std::string> write_temporary(const std::string& folder, std::strin
   if (!write_all(fd, bytes, 0, false)) {
     failed = "Cannot write";
     err = errno;
-  } else if (::fsync(fd) != 0) {
+  } else if (flush && ::fsync(fd) != 0) {
     failed = "Cannot flush";
     err = errno;
   }
@@ -245,7 +245,9 @@ bool is_before_process_start(const struct timespec& t) {
 
 // ---- Atomic replace ---------------------------------------------------------------------------
 
-WriteResult FileWriter::write_atomically(const std::string& path, std::string_view bytes) {
+WriteResult FileWriter::write_atomically(const std::string& path, std::string_view bytes,
+                                         Durability durability) {
+  const bool flush = durability == Durability::Flushed;
   std::string target = path;
   struct stat lst;
   if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
@@ -262,7 +264,7 @@ WriteResult FileWriter::write_atomically(const std::string& path, std::string_vi
   std::string error;
   const auto written = write_temporary(folder, basename_of(target), bytes,
                                        exists ? st.st_mode & 07777 : 0666 & ~process_umask(), error,
-                                       exists ? &st : nullptr);
+                                       exists ? &st : nullptr, flush);
   if (!written) return WriteResult::failure(error);
   const std::string& tmp = *written;
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -270,7 +272,7 @@ WriteResult FileWriter::write_atomically(const std::string& path, std::string_vi
     ::unlink(tmp.c_str());
     return WriteResult::failure("Cannot replace " + target + ": " + errno_text(err));
   }
-  fsync_folder(folder);
+  if (flush) fsync_folder(folder);
   OwnWrites::record(target);
   if (target != path) OwnWrites::record(path);
   return WriteResult::success();

@@ -60,11 +60,18 @@ struct RecoveryReport {
   std::string kept_path;
 };
 
+// Whether an atomic replace waits until the new content and the rename are on the disk (`Flushed`),
+// or leaves that to the system (`Unflushed`: for caches that can be made again, whose writes would
+// otherwise wait for the disk twice). Either way a reader sees the old file or the whole new one;
+// after a crash an unflushed file may be empty.
+enum class Durability { Flushed, Unflushed };
+
 class FileWriter {
  public:
   // Atomic replace of an ordinary file. The folder must exist. An existing file's permissions are
   // kept; a new file gets 0666 less the umask.
-  static WriteResult write_atomically(const std::string& path, std::string_view bytes);
+  static WriteResult write_atomically(const std::string& path, std::string_view bytes,
+                                      Durability durability = Durability::Flushed);
 
   // The guarded in-place save of a note. A note that does not exist yet is created (atomically).
   // Refused when the path, after following links, is not a regular file, and (`not_text`) when

@@ -110,6 +110,12 @@ bool FileSystem::replace_file(const std::string& path, std::string_view bytes,
   return r.ok;
 }
 
+bool FileSystem::replace_cache_file(const std::string& path, std::string_view bytes) {
+  auto r = pf::FileWriter::write_atomically(path, bytes, pf::Durability::Unflushed);
+  if (!r) log_failure("replace_cache_file", r.error);
+  return r.ok;
+}
+
 FileContent FileSystem::read_file(const Location& location) {
   FileContent out;
   auto path = location.to_path();

@@ -66,6 +66,9 @@ class FileSystem {
   // file is as it was, no temporary file is left, and `error` (when given) gets the reason.
   static bool replace_file(const std::string& path, std::string_view bytes,
                            std::string* error = nullptr);
+  // The same for a cache file, which can be made again: the write does not wait for the disk
+  // (after a crash the file may be empty, which its reader takes for stale).
+  static bool replace_cache_file(const std::string& path, std::string_view bytes);
   static FileContent read_file(const Location& path);
   // Removes a folder (with everything in it); false when no folder is there.
   static bool remove_dir(const Location& path);

@@ -4,6 +4,7 @@
 
 #include "common/vezodazi_zazivu/helpers/MarkdownCommands.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
+#include "platform/foundation/Memory.h"
 
 namespace pf = platform::foundation;
 
@@ -18,6 +19,34 @@ const pf::Value& math_rules() {
 }
 
 }  // namespace
+
+// What the collection's runs need: the engine's parser (held weakly, so that a renderer let go
+// takes its engine along; a run holds it while it works), and whether a long text left its
+// garbage behind.
+struct MarkdownRenderer::PendingCollection {
+  std::weak_ptr<MarkdownItJS::Parser> parser;
+  std::atomic<bool> pending{false};
+  // Conversions started and not yet ended.
+  std::atomic<int> converting{0};
+
+  // `waiting_for_idle`: the idle timer's run, which leaves the engine to any conversion under way
+  // or waiting (whose end arms the timer again).
+  void collect(bool waiting_for_idle) {
+    if (!pending.load()) return;
+    if (waiting_for_idle && converting.load() > 0) return;
+    const auto md = parser.lock();
+    if (!md) return;
+    {
+      auto lock = md->lock();
+      // Another thread's call may have run it while this one waited for the engine.
+      if (!pending.exchange(false)) return;
+      md->context()->collect_garbage();
+    }
+    // The copies of the long text made around the conversion (the caller's page among them) are
+    // gone by now: their memory goes back too.
+    pf::Memory::release_free_memory();
+  }
+};
 
 pf::Dictionary MarkdownRenderer::markdown_it_options() {
   return pf::Dictionary{{"file", pf::Value(MARKDOWN_IT_FILE)},
@@ -46,7 +75,11 @@ std::shared_ptr<MarkdownRenderer> MarkdownRenderer::instance(const pf::Dictionar
 }
 
 MarkdownRenderer::MarkdownRenderer(const pf::Dictionary& options)
-    : markdownit_(std::make_unique<MarkdownItJS::Parser>(markdown_it_options())) {
+    : markdownit_(std::make_shared<MarkdownItJS::Parser>(markdown_it_options())),
+      pending_(std::make_shared<PendingCollection>()) {
+  pending_->parser = markdownit_;
+  idle_collection_ = std::make_unique<platform::js::IdleRelease>(
+      [pending = pending_] { pending->collect(true); }, kCollectionDelay);
   auto& md = *markdownit_;
   md.load(LINKIFY_PATTERNS_FILE);
   md.run("radodoraLinkifyPatterns.install(md.linkify);");
@@ -92,6 +125,20 @@ std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,
 
   std::string fragment;
   {
+    // Counted from before the wait for the engine, so that a pending collection leaves the engine
+    // to this conversion; a conversion that throws is counted out all the same.
+    struct Converting {
+      MarkdownRenderer& renderer;
+      bool large = false;
+      explicit Converting(MarkdownRenderer& r) : renderer(r) {
+        renderer.pending_->converting.fetch_add(1);
+        renderer.note_conversion(false);
+      }
+      ~Converting() {
+        renderer.pending_->converting.fetch_sub(1);
+        renderer.note_conversion(large);
+      }
+    } converting(*this);
     // The rules stay as the last conversion left them; holding the engine across the switch and
     // the render keeps another thread's switch from falling in between.
     auto lock = markdownit_->lock();
@@ -107,10 +154,24 @@ std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,
     fragment = markdownit_->to_html(source);
     // A long note leaves its tokens behind in the engine, several hundred bytes for each byte of
     // text; the engine would keep them until it next allocates that much.
-    if (source.size() >= kLargeText) markdownit_->context()->collect_garbage();
+    converting.large = source.size() >= kLargeText;
   }
 
   if (!options.get("include_wrapper").truthy()) return fragment;
   return "<html><head>" + options.get("html_head").text().value_or("") + "</head><body>" +
          fragment + "</body></html>";
+}
+
+void MarkdownRenderer::note_conversion(bool large) {
+  if (large) pending_->pending.store(true);
+  // Every start and end of a conversion puts the collection off; only a pending one is armed.
+  if (pending_->pending.load()) idle_collection_->note_use();
+}
+
+void MarkdownRenderer::collect_pending_garbage() {
+  pending_->collect(false);
+}
+
+bool MarkdownRenderer::is_collection_pending() const {
+  return pending_->pending.load();
 }

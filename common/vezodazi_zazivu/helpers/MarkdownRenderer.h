@@ -18,6 +18,7 @@
 
 #include "common/vezodazi_zazivu/helpers/MarkdownItJS.h"
 #include "platform/foundation/Value.h"
+#include "platform/js/EngineMemory.h"
 
 class MarkdownRenderer {
  public:
@@ -71,14 +72,24 @@ class MarkdownRenderer {
   // cannot be read.
   explicit MarkdownRenderer(const platform::foundation::Dictionary& options = {});
 
-  // Texts from this size on are followed by a collection of the engine's garbage, so that the
-  // memory their conversion took is given back once it is done.
+  // Texts from this size on leave a collection of the engine's garbage pending, so that the
+  // memory their conversion took is given back once it is done. The collection never runs inside
+  // a conversion: it runs on a queue of the renderer's own once no conversion has started or ended
+  // for `kCollectionDelay` seconds and none is under way (a conversion that follows at once finds
+  // the engine free), and hands the free memory of the engine and of the C allocator back.
   static constexpr size_t kLargeText = 1 << 20;
+  static constexpr double kCollectionDelay = 0.05;
 
   // The HTML fragment of the text (nothing reads as ""). Conversion options: `include_wrapper`
   // wraps the fragment into "<html><head>" + `html_head` + "</head><body>" ... "</body></html>".
   std::string to_html(std::optional<std::string_view> text,
                       const platform::foundation::Dictionary& options = {});
+
+  // Runs the pending collection now, on this thread (nothing when none is pending): for callers
+  // that need the memory back before going on, and for measurements.
+  void collect_pending_garbage();
+  // Whether a long text's collection has not run yet.
+  bool is_collection_pending() const;
 
   // For tests and tools that inspect the engine (the next conversion switches the math rules
   // again, whatever the caller did to them).
@@ -89,7 +100,14 @@ class MarkdownRenderer {
 
  private:
   static constexpr int kUnknown = -1;
-  std::unique_ptr<MarkdownItJS::Parser> markdownit_;
+  struct PendingCollection;
+  // After a conversion: marks a collection pending after a long text, and puts it off.
+  void note_conversion(bool large);
+
+  // Shared with the collection's runs, which may outlive the renderer by one run.
+  std::shared_ptr<MarkdownItJS::Parser> markdownit_;
+  std::shared_ptr<PendingCollection> pending_;
   // Whether the math rules are on (1) or off (0) as the last conversion left them.
   std::atomic<int> math_rules_{kUnknown};
+  std::unique_ptr<platform::js::IdleRelease> idle_collection_;
 };

@@ -78,6 +78,7 @@ AppDelegate::AppDelegate() {
 AppDelegate::~AppDelegate() {
   // A restore still waiting for its turn of the event loop never reaches a delegate that is gone.
   if (restore_timer_) restore_timer_->invalidate();
+  if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
   if (platform::appkit::ResponderChain::application_responder() == this)
     platform::appkit::ResponderChain::set_application_responder(nullptr);
 }
@@ -241,17 +242,26 @@ void AppDelegate::build_window() {
     app->terminate();
     return app->is_terminating();
   });
-  if (is_launch_probe()) {
-    main_window_->set_first_display_handler([] {
+  // The last selection is restored once the window has been drawn: showing its page builds the
+  // page and starts the web engine, which must not hold back the window's first appearance. A
+  // window that is not drawn in time (no display to draw on) restores it all the same.
+  main_window_->set_first_display_handler([this] {
+    if (is_launch_probe()) {
       std::fprintf(stdout, "launch-probe: window\n");
       std::fflush(stdout);
-    });
-  }
+    }
+    schedule_restore(0);
+  });
   main_window_->order_front();
-  // The last selection is restored as soon as the window is up (the event loop's first turn, or
-  // the privacy question's): showing its page starts the web engine, which need not hold back
-  // the window's first appearance.
-  restore_timer_ = pf::RunLoopTimer::scheduled(0, [this](pf::RunLoopTimer&) {
+  restore_fallback_timer_ = pf::RunLoopTimer::scheduled(
+      kRestoreWithoutDisplay, [this](pf::RunLoopTimer&) { schedule_restore(0); });
+}
+
+void AppDelegate::schedule_restore(double delay) {
+  if (restore_scheduled_) return;
+  restore_scheduled_ = true;
+  if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
+  restore_timer_ = pf::RunLoopTimer::scheduled(delay, [this](pf::RunLoopTimer&) {
     expand_previous_selection();
     main_controller_->show_left_out_notice();
     if (is_launch_probe()) report_restored_page(0);

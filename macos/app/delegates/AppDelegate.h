@@ -128,6 +128,10 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
   void report_restored_page(int attempts);
+  // Restores the last selection after `delay` seconds (once a launch).
+  void schedule_restore(double delay);
+  // How long a window that is not drawn holds back the restore (seconds).
+  static constexpr double kRestoreWithoutDisplay = 1.0;
 
  private:
   std::unique_ptr<TUnifiedLogger> general_logger_;
@@ -140,6 +144,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::string represented_filename_;
   std::vector<std::string> urls_to_open_;
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_timer_;
+  std::shared_ptr<platform::foundation::RunLoopTimer> restore_fallback_timer_;
+  bool restore_scheduled_ = false;
   bool window_built_ = false;
   bool launch_failed_ = false;
 };

@@ -37,9 +37,22 @@ struct MarkdownHighlighter::ParserSlot {
   std::string error;
   std::shared_ptr<RemarkJS::Parser> worker_parser;
   std::function<std::shared_ptr<RemarkJS::Parser>()> make;
+  // Until when the first use waits for the parser, and whether a use has waited.
+  std::chrono::steady_clock::time_point wait_until;
+  bool waited = false;
 
+  // The parser; the first use waits for it until the deadline and logs what became of it.
   std::shared_ptr<RemarkJS::Parser> get() {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
+    if (waited) return parser;
+    waited = true;
+    const bool made = ready.wait_until(lock, wait_until, [&] { return done; });
+    if (!made)
+      pf::Log::nslog(
+          "MarkdownHighlighter: the Markdown parser was not ready in time; "
+          "highlighting starts once it is");
+    else if (!parser)
+      pf::Log::nslog("MarkdownHighlighter: syntax highlighting is off: " + error);
     return parser;
   }
   // On the worker: its parser, made when there is none yet.
@@ -101,6 +114,9 @@ void MarkdownHighlighter::start_parser() {
   auto slot = slot_;
   auto make = environment_.make_parser;
   slot->make = make;
+  slot->wait_until = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(environment_.parser_wait_seconds));
   environment_.run_in_background([slot, make] {
     std::shared_ptr<RemarkJS::Parser> parser;
     std::string error;
@@ -120,15 +136,6 @@ void MarkdownHighlighter::start_parser() {
     }
     slot->ready.notify_all();
   });
-  std::unique_lock lock(slot->mutex);
-  const bool done = slot->ready.wait_for(
-      lock, std::chrono::duration<double>(environment_.parser_wait_seconds),
-      [&] { return slot->done; });
-  if (!done)
-    pf::Log::nslog("MarkdownHighlighter: the Markdown parser was not ready in time; highlighting "
-                   "starts once it is");
-  else if (!slot->parser)
-    pf::Log::nslog("MarkdownHighlighter: syntax highlighting is off: " + slot->error);
 }
 
 MarkdownHighlighter::~MarkdownHighlighter() {

@@ -18,7 +18,9 @@
 //   background in turn: the whole text is never parsed on the main thread (a long note takes
 //   seconds). The worker has a parser of its own, so synchronous requests go on while it runs.
 //
-// The main parser is made once, on a worker, and the creation waits for it a bounded time. A
+// The main parser is made once, on a worker, started at creation; its first use waits for it a
+// bounded time (counted from the creation), so that making an editor (the window's, at launch)
+// does not wait for the script engine. A
 // parser that cannot be made (its script missing, say) leaves the highlighter inert with one log
 // line: requests paint nothing and the editor works on. A result that arrives for a highlighter
 // that is gone is dropped. A failure while painting is logged and leaves the scheduling idle.
@@ -56,7 +58,7 @@ class MarkdownHighlighter : public std::enable_shared_from_this<MarkdownHighligh
     std::function<std::shared_ptr<RemarkJS::Parser>()> make_parser;
     // Runs a task off the main thread. Default: the global concurrent queue.
     std::function<void(Task)> run_in_background;
-    // How long creation waits for the parser.
+    // How long after creation the first use of the parser waits for it.
     double parser_wait_seconds = 10;
   };
 

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "common/vezodazi_zazivu/helpers/RemarkJS.h"
@@ -717,7 +718,7 @@ TEST_F(Scheduling, WithoutItsScriptTheHighlighterIsInertAndTheEditorWorks) {
   EXPECT_EQ(v->string(), "*a*b");
 }
 
-TEST_F(Scheduling, CreationWaitsForTheParserABoundedTime) {
+TEST_F(Scheduling, TheFirstUseWaitsForTheParserABoundedTime) {
   MarkdownHighlighter::Environment env;
   env.parser_wait_seconds = 0.1;
   env.make_parser = [] {
@@ -731,8 +732,28 @@ TEST_F(Scheduling, CreationWaitsForTheParserABoundedTime) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(390));
   EXPECT_FALSE(h->has_parser());
   EXPECT_EQ(log.count("was not ready in time"), 1u);
+  EXPECT_FALSE(h->has_parser());
+  EXPECT_EQ(log.count("was not ready in time"), 1u);
   // It takes the parser when it comes.
   ASSERT_TRUE(t::run_until([&] { return h->has_parser(); }));
+  EXPECT_FALSE(h->parse("*a*").empty());
+}
+
+// Creation leaves the parser to its worker (an editor is made with the window at launch, long
+// before a note is edited); the first use waits for it.
+TEST_F(Scheduling, CreationDoesNotWaitForTheParser) {
+  MarkdownHighlighter::Environment env;
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  env.make_parser = [released] {
+    released.wait();
+    return std::make_shared<RemarkJS::Parser>(
+        pf::Dictionary{{"file", std::string(RemarkJS::REMARK_JS_FILE)}, {"commonmark", true}});
+  };
+  auto h = MarkdownHighlighter::create(env);
+  // Creation came back while the parser could not be made yet.
+  release->set_value();
+  EXPECT_TRUE(h->has_parser());
   EXPECT_FALSE(h->parse("*a*").empty());
 }
 

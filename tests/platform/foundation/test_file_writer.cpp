@@ -48,19 +48,23 @@ std::vector<std::string> entries(const std::string& dir) {
 }  // namespace
 
 TEST(AtomicWrite, ReplacesContentKeepsPermissionsAndLeavesNoTemporaryFile) {
-  const std::string path = folder() + "/settings.json";
-  write(path, "old");
-  ::chmod(path.c_str(), 0640);
-  const ino_t before = inode(path);
-  ASSERT_TRUE(FileWriter::write_atomically(path, "new contents"));
-  EXPECT_EQ(read(path), "new contents");
-  struct stat st;
-  ::stat(path.c_str(), &st);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_NE(inode(path), before);  // replaced, not rewritten
-  EXPECT_EQ(entries(folder()), std::vector<std::string>{"settings.json"});
-  EXPECT_TRUE(pf::OwnWrites::is_own_write(path, 5));
-  EXPECT_FALSE(pf::OwnWrites::is_own_write(folder() + "/other", 5));
+  // A write that leaves flushing to the system replaces the file the same way.
+  for (const auto durability : {pf::Durability::Flushed, pf::Durability::Unflushed}) {
+    SCOPED_TRACE(durability == pf::Durability::Flushed ? "flushed" : "unflushed");
+    const std::string path = folder() + "/settings.json";
+    write(path, "old");
+    ::chmod(path.c_str(), 0640);
+    const ino_t before = inode(path);
+    ASSERT_TRUE(FileWriter::write_atomically(path, "new contents", durability));
+    EXPECT_EQ(read(path), "new contents");
+    struct stat st;
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_NE(inode(path), before);  // replaced, not rewritten
+    EXPECT_EQ(entries(folder()), std::vector<std::string>{"settings.json"});
+    EXPECT_TRUE(pf::OwnWrites::is_own_write(path, 5));
+    EXPECT_FALSE(pf::OwnWrites::is_own_write(folder() + "/other", 5));
+  }
 }
 
 TEST(AtomicWrite, FollowsALinkAndKeepsIt) {

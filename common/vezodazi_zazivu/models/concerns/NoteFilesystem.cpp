@@ -436,7 +436,9 @@ bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   if (!file) return false;
   // Dropping the rendered pages removes the cache folders, while the node keeps its file's name.
   FileOperations::make_folders(std::filesystem::path(*file).parent_path().string());
-  return FileSystem::replace_file(*file, page);
+  // A page that is lost is made again: the write does not wait for the disk (an empty file left by
+  // a crash lacks the settings line and is stale).
+  return FileSystem::replace_cache_file(*file, page);
 }
 
 void NoteFilesystem::delete_rendered_cache_contents() {

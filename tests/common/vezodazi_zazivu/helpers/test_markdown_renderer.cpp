@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/common/vezodazi_zazivu/helpers/RenderingTestSupport.h"
@@ -269,4 +274,86 @@ TEST(MarkdownRenderer, RewrittenTypographerRuleGivesTheOriginalsText) {
   // The renderer's own instance runs the rewritten rule.
   EXPECT_NE(renderer.to_html("Really?!?!?! Yes -- no...").find("Really!!! Yes \u2013 no\u2026"),
             std::string::npos);
+}
+
+namespace {
+
+// A text past the size whose conversion leaves a collection pending, and its fragment's start.
+std::string long_text() {
+  std::string text;
+  for (int i = 0; text.size() < MarkdownRenderer::kLargeText + 1000; ++i)
+    text += "Paragraph " + std::to_string(i) + " with *emphasis* and a [link](a.md).\n\n";
+  return text;
+}
+
+}  // namespace
+
+TEST(MarkdownRenderer, ALongTextsCollectionRunsAfterTheConversionNotInIt) {
+  MarkdownRenderer renderer;
+  const std::string text = long_text();
+  std::string first;
+  {
+    // Holding the engine keeps the collection's own run from starting: what is pending here was
+    // left by the conversion, which came back without collecting.
+    auto engine = renderer.markdownit().context()->lock();
+    first = renderer.to_html(text);
+    EXPECT_TRUE(renderer.is_collection_pending());
+  }
+  EXPECT_EQ(first.rfind("<p class=\"source-line\" data-source-line=\"0\">Paragraph 0 with ", 0),
+            0u);
+  // Once the renderer is idle the collection runs by itself.
+  ASSERT_TRUE(radodora::testing::run_until([&] { return !renderer.is_collection_pending(); }, 30));
+  // The engine converts the same after it.
+  EXPECT_EQ(renderer.to_html(text), first);
+  renderer.collect_pending_garbage();
+  EXPECT_FALSE(renderer.is_collection_pending());
+  EXPECT_EQ(renderer.to_html(text), first);
+}
+
+TEST(MarkdownRenderer, OnlyTextsFromTheLimitOnLeaveACollectionPending) {
+  MarkdownRenderer renderer;
+  std::string text(MarkdownRenderer::kLargeText - 1, 'a');
+  renderer.to_html(text);
+  EXPECT_FALSE(renderer.is_collection_pending());
+  text += 'a';
+  renderer.to_html(text);
+  // Run at once rather than waited for: the idle timer may have run it already.
+  renderer.collect_pending_garbage();
+  EXPECT_FALSE(renderer.is_collection_pending());
+}
+
+TEST(MarkdownRenderer, ConversionsOnSeveralThreadsMeetPendingCollections) {
+  MarkdownRenderer renderer;
+  const std::string text = long_text();
+  const std::string expected = renderer.to_html(text);
+  const std::string small_expected = renderer.to_html("# Title\n\ntext");
+  std::vector<std::string> results(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 3; ++i) {
+        results[t] = t % 2 == 0 ? renderer.to_html(text) : renderer.to_html("# Title\n\ntext");
+        if (t == 1) renderer.collect_pending_garbage();
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  for (size_t t = 0; t < results.size(); ++t)
+    EXPECT_EQ(results[t], t % 2 == 0 ? expected : small_expected) << t;
+  ASSERT_TRUE(radodora::testing::run_until([&] { return !renderer.is_collection_pending(); }, 30));
+}
+
+TEST(MarkdownRenderer, ARendererLetGoWithACollectionPendingTakesItsEngineAlong) {
+  std::weak_ptr<platform::js::Context> engine;
+  {
+    MarkdownRenderer renderer;
+    engine = renderer.markdownit().context();
+    renderer.to_html(long_text());
+    EXPECT_TRUE(renderer.is_collection_pending());
+  }
+  // The idle timer's run finds nothing to do; the engine is gone with the renderer.
+  EXPECT_TRUE(engine.expired());
+  radodora::testing::run_for(2 * MarkdownRenderer::kCollectionDelay + 0.1);
+  EXPECT_TRUE(engine.expired());
 }
