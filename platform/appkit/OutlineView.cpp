@@ -1159,6 +1159,12 @@ OutlineView::DropProposal OutlineView::drop_proposal_at(const Point& point) cons
   if (fraction >= 0.25 && fraction <= 0.75) return {n->item, -1};
   // Below an expanded item with children is its first child's place.
   if (fraction > 0.75 && n->expanded && !n->children.empty()) return {n->item, 0};
+  // Below the last child of a folder, a point further left than its indentation names the gap
+  // after the folder (or after the folder's folder...), as the indentation of the line shows.
+  if (fraction > 0.75)
+    while (n->parent && n->parent != root_.get() && n == n->parent->children.back().get() &&
+           point.x < static_cast<double>(n->level) * indentation_)
+      n = n->parent;
   const Node* parent = n->parent;
   int64_t index = 0;
   for (size_t i = 0; parent && i < parent->children.size(); ++i)
@@ -1184,11 +1190,13 @@ std::optional<Point> OutlineView::point_for_drop_proposal(const DropProposal& pr
     return Point{10, static_cast<double>(row) * h + h * 0.1};
   }
   if (index != parent->children.size() || parent->children.empty()) return std::nullopt;
+  // The bottom of the last row shown below the parent, left enough to climb to its level.
   const Node* last = parent->children.back().get();
-  if (last->expanded && !last->children.empty()) return std::nullopt;
+  const double x = static_cast<double>(last->level) * indentation_ + 4;
+  while (last->expanded && !last->children.empty()) last = last->children.back().get();
   const int64_t row = row_for_item(last->item);
   if (row < 0) return std::nullopt;
-  return Point{10, static_cast<double>(row) * h + h * 0.9};
+  return Point{x, static_cast<double>(row) * h + h * 0.9};
 }
 
 std::optional<PasteboardItem> OutlineView::pasteboard_item_for_row(int64_t row) {
