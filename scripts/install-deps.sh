@@ -38,6 +38,7 @@ need_file "/usr/include/yaml.h" libyaml-dev
 need_file "/usr/include/sqlite3.h" libsqlite3-dev
 need_file "/usr/include/unicode/regex.h" libicu-dev
 need_file "/usr/include/fontconfig/fontconfig.h" libfontconfig-dev
+need_file "/usr/include/gio-unix-2.0/gio/gdesktopappinfo.h" libglib2.0-dev
 need_file "/usr/include/gtest/gtest.h" libgtest-dev
 need_file "/usr/include/gmock/gmock.h" libgmock-dev
 need_file "/usr/include/benchmark/benchmark.h" libbenchmark-dev

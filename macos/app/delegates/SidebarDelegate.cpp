@@ -1,10 +1,12 @@
 #include "macos/app/delegates/SidebarDelegate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/helpers/FileExtensions.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
@@ -26,6 +28,7 @@
 #include "platform/appkit/Image.h"
 #include "platform/appkit/ImageView.h"
 #include "platform/appkit/PopUpButton.h"
+#include "platform/foundation/DesktopApplications.h"
 #include "platform/foundation/Log.h"
 
 namespace ak = platform::appkit;
@@ -334,12 +337,91 @@ void SidebarDelegate::menu_needs_update(ak::Menu& menu) {
   pf::Value stamp;
   if (auto node = SidebarDataSource::node_of(outline->item_at_row(outline->clicked_row())))
     stamp = pf::Value(node->object_id_string());
+  const auto clicked = SidebarDataSource::node_of(outline->item_at_row(outline->clicked_row()));
   for (const auto& item : menu.item_array()) {
     item->set_represented_object(stamp);
-    if (item->has_submenu() && item->submenu()->title() != "Open With")
-      for (const auto& sub : item->submenu()->item_array())
-        sub->set_represented_object(stamp);
+    if (!item->has_submenu()) continue;
+    if (item->submenu()->title() == "Open With") {
+      // Over no row it is emptied: it must never open the file of an earlier click.
+      rebuild_open_with(*item->submenu(), clicked);
+      continue;
+    }
+    for (const auto& sub : item->submenu()->item_array())
+      sub->set_represented_object(stamp);
   }
+}
+
+// ---- Open With --------------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<ak::MenuItem> open_with_entry(const pf::DesktopApplication& app,
+                                              const std::string& path) {
+  auto entry = ak::MenuItem::make(app.name, "open_with:", "");
+  auto image = ak::Image::icon_named(app.icon);
+  image->set_size(ak::Size{16, 16});
+  entry->set_image(image);
+  entry->set_represented_object(pf::Value(pf::Dictionary{{"app_file", pf::Value(app.desktop_file)},
+                                                         {"app_id", pf::Value(app.id)},
+                                                         {"app_name", pf::Value(app.name)},
+                                                         {"file", pf::Value(path)}}));
+  return entry;
+}
+
+}  // namespace
+
+void SidebarDelegate::rebuild_open_with(ak::Menu& submenu, const NodePtr& node) {
+  submenu.remove_all_items();
+  // A node of a source whose folder cannot be reached has no file to open.
+  const auto path = node ? node->absolute_path() : std::nullopt;
+  if (!path) return;
+  auto add = [&](const pf::DesktopApplication& app) {
+    auto entry = open_with_entry(app, *path);
+    entry->set_target(shared_from_this());
+    submenu.add_item(entry);
+  };
+  const auto default_app = pf::DesktopApplications::default_for_file(*path);
+  if (default_app) {
+    add(*default_app);
+    submenu.add_item(ak::MenuItem::separator_item());
+  }
+  auto candidates = pf::DesktopApplications::all_for_file(*path);
+  if (default_app)
+    std::erase_if(candidates, [&](const pf::DesktopApplication& app) {
+      return app.name == default_app->name;
+    });
+  auto lower = [](std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](const auto& a, const auto& b) { return lower(a.name) < lower(b.name); });
+  for (const auto& app : candidates) add(app);
+}
+
+void SidebarDelegate::open_with(ak::UserInterfaceItem& sender) {
+  const pf::Value record = sender.represented_object();
+  if (!record.is_dictionary()) return;
+  const auto& fields = record.as_dictionary();
+  pf::DesktopApplication app;
+  app.desktop_file = fields.get("app_file").text().value_or("");
+  app.id = fields.get("app_id").text().value_or("");
+  app.name = fields.get("app_name").text().value_or("");
+  const std::string path = fields.get("file").text().value_or("");
+  const std::string why = pf::DesktopApplications::open_file_with(path, app);
+  if (why.empty()) return;
+  if (auto* d = App::delegate())
+    d->show_alert("\xE2\x80\x9C" + Categories::last_path_component(path) +
+                      "\xE2\x80\x9D could not be opened with " + app.name,
+                  why);
+}
+
+bool SidebarDelegate::responds_to_action(const std::string& action) const {
+  return action == "open_with:";
+}
+
+void SidebarDelegate::perform_action(const std::string& action, ak::UserInterfaceItem& sender) {
+  if (action == "open_with:") open_with(sender);
 }
 
 // ---- Sources ----------------------------------------------------------------------------------

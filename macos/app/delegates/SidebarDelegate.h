@@ -18,6 +18,7 @@
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/OutlineView.h"
+#include "platform/appkit/Responder.h"
 #include "platform/foundation/Color.h"
 #include "platform/foundation/Url.h"
 
@@ -26,6 +27,7 @@ class SidebarController;
 class SidebarDelegate : public platform::appkit::OutlineViewDelegate,
                         public platform::appkit::TextFieldDelegate,
                         public platform::appkit::MenuDelegate,
+                        public platform::appkit::Responder,
                         public std::enable_shared_from_this<SidebarDelegate> {
  public:
   // The dark red of icons whose file or original is missing.
@@ -69,6 +71,17 @@ class SidebarDelegate : public platform::appkit::OutlineViewDelegate,
   void control_text_did_end_editing(platform::appkit::TextField& field) override;
   void move_to_trash(const Concerns::NodePtr& item);
   void menu_needs_update(platform::appkit::Menu& menu) override;
+
+  // ---- Open With ----
+  // Rebuilds the "Open With" submenu for the node (none: emptied): the default application, a
+  // separator, then every other application in name order, leaving out those named as the
+  // default is. Each entry carries its application and the node's file and targets this
+  // delegate.
+  void rebuild_open_with(platform::appkit::Menu& submenu, const Concerns::NodePtr& node);
+  // Opens the entry's file with the entry's application; an alert says why when it cannot.
+  void open_with(platform::appkit::UserInterfaceItem& sender);
+  bool responds_to_action(const std::string& action) const override;
+  void perform_action(const std::string& action, platform::appkit::UserInterfaceItem& sender) override;
 
   // ---- Sources ----
   // The folder the user picks for a new source; none (no folder panel yet).
