@@ -84,7 +84,8 @@ class AlertRecorder {
 // How the harness answers a file or print panel.
 struct PanelAnswer {
   bool ok = false;  // false: Cancel
-  // The files chosen. For the print dialog a file makes the printer a PDF-file printer writing
+  // The files chosen (an open panel: every one, in order; a folder panel: the folder). For the
+  // print dialog a file makes the printer a PDF-file printer writing
   // there; without one the job goes to the printer the dialog opened with.
   std::vector<std::string> paths;
   // PDF panel and print dialog: the paper and orientation chosen (none: as the panel opened).
@@ -97,6 +98,12 @@ struct PanelAnswer {
     PanelAnswer a;
     a.ok = true;
     a.paths.push_back(std::move(path));
+    return a;
+  }
+  static PanelAnswer choose_all(std::vector<std::string> paths) {
+    PanelAnswer a;
+    a.ok = true;
+    a.paths = std::move(paths);
     return a;
   }
   PanelAnswer& with_paper(std::optional<std::string> name, platform::foundation::Size size) {

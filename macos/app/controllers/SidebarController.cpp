@@ -160,7 +160,10 @@ void SidebarController::create_collection_clicked(ak::UserInterfaceItem* sender)
 
 void SidebarController::create_source_clicked(ak::UserInterfaceItem*) {
   AnalyticsService::log_event("new_source");
-  sidebar_data_source_->create_source(sidebar_delegate_->choose_source());
+  std::weak_ptr<SidebarDataSource> data_source = sidebar_data_source_;
+  sidebar_delegate_->choose_source([data_source](std::optional<pf::Url> url) {
+    if (auto source = data_source.lock()) source->create_source(url);
+  });
 }
 
 void SidebarController::show_in_finder_clicked(ak::UserInterfaceItem* sender) {

@@ -27,7 +27,10 @@
 #include "macos/app/views/layouts/OutlineRowLayout.h"
 #include "platform/appkit/Image.h"
 #include "platform/appkit/ImageView.h"
+#include "platform/appkit/Panels.h"
 #include "platform/appkit/PopUpButton.h"
+#include "platform/appkit/Window.h"
+#include "platform/foundation/Alerts.h"
 #include "platform/foundation/DesktopApplications.h"
 #include "platform/foundation/Log.h"
 
@@ -426,11 +429,82 @@ void SidebarDelegate::perform_action(const std::string& action, ak::UserInterfac
 
 // ---- Sources ----------------------------------------------------------------------------------
 
-std::optional<pf::Url> SidebarDelegate::choose_source() {
-  return std::nullopt;
+void SidebarDelegate::choose_source(std::function<void(std::optional<pf::Url>)> chosen) {
+  auto panel = ak::OpenPanel::open_panel();
+  panel->set_can_choose_directories(true);
+  panel->set_can_choose_files(false);
+  panel->set_title("Select a folder");
+  panel->set_prompt("Select");
+  panel->set_message("Choose a folder to add");
+  panel->run([panel, chosen = std::move(chosen)](int answer) {
+    std::optional<pf::Url> url;
+    if (answer == ak::kOKButton && !panel->urls().empty())
+      url = pf::Url::file_url(panel->urls().front());
+    if (chosen) chosen(url);
+  });
 }
 
+namespace {
+
+// The node of an identity kept by a sheet or panel: looked up again when it answers.
+NodePtr node_for_identity(const std::string& identity) {
+  return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(Database::find_by_unique_id(identity));
+}
+
+}  // namespace
+
 void SidebarDelegate::handle_invalid_source(const NodePtr& item) {
-  logger().info("A library source whose folder cannot be reached was not selected",
-                item ? item->name().value_or("") : std::string());
+  if (!item) return;
+  auto source = item->collection_source();
+  const std::string path = source ? source->original_path().value_or("") : std::string();
+  pf::AlertRequest request;
+  request.message = "Unable to access source folder!";
+  request.informative = "We are unable to access the source folder '" + item->name().value_or("") +
+                        "'. It may have been deleted or access permissions were lost. Please "
+                        "select a new folder or remove the folder.\n\nOriginal path: " +
+                        path + "\n";
+  request.buttons = {"Select...", "Cancel", "Remove"};
+  request.window = parent_controller_->view()->window();
+  std::weak_ptr<SidebarDelegate> self = shared_from_this();
+  request.completion = [self, identity = item->object_id_string()](int answer) {
+    auto delegate = self.lock();
+    auto node = node_for_identity(identity);
+    if (!delegate || !node) return;
+    if (answer == 0)
+      delegate->refresh_source(node);
+    else if (answer == 2)
+      delegate->move_to_trash(node);
+  };
+  pf::Alerts::run(request);
+}
+
+void SidebarDelegate::refresh_source(const NodePtr& item) {
+  if (!item || !item->is_root_node()) return;
+  std::weak_ptr<SidebarDelegate> self = shared_from_this();
+  choose_source([self, identity = item->object_id_string()](std::optional<pf::Url> url) {
+    auto delegate = self.lock();
+    auto old_root = std::dynamic_pointer_cast<NoteCollection>(node_for_identity(identity));
+    if (!delegate || !old_root || !url) return;
+    auto* controller = delegate->parent_controller_;
+    // The source being replaced is left out of the clash test: its own folder may come back.
+    auto source = SidebarDataSource::make_source(url->path(), old_root->collection_source());
+    if (!source) return;
+    // Positions in the list of the sources' roots (`row_order` values are not positions).
+    auto roots = CollectionSource::root_collections().array();
+    const auto place = [&](const std::shared_ptr<NoteCollection>& root) {
+      return static_cast<int64_t>(std::find(roots.begin(), roots.end(), root) - roots.begin());
+    };
+    const int64_t from = place(source->root_collection());
+    const int64_t to = place(old_root);
+    try {
+      if (from < static_cast<int64_t>(roots.size()) && to < static_cast<int64_t>(roots.size()))
+        NoteCollection::move_item_at_index(from, nullptr, to, nullptr);
+    } catch (const std::exception& e) {
+      logger().error(std::string("The new source could not take the old one's place: ") +
+                     e.what());
+    }
+    old_root->move_to_trash();
+    controller->sidebar_data_source()->reload_sources();
+    controller->reload_sidebar_data();
+  });
 }

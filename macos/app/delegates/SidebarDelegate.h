@@ -11,6 +11,7 @@
 // was made for, or nothing when that node is gone.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -84,10 +85,17 @@ class SidebarDelegate : public platform::appkit::OutlineViewDelegate,
   void perform_action(const std::string& action, platform::appkit::UserInterfaceItem& sender) override;
 
   // ---- Sources ----
-  // The folder the user picks for a new source; none (no folder panel yet).
-  std::optional<platform::foundation::Url> choose_source();
-  // A source whose folder cannot be reached: its row is refused.
+  // Asks for a folder with the folder panel ("Select a folder", application-modal); `chosen`
+  // gets the folder, or none when the user cancels.
+  void choose_source(std::function<void(std::optional<platform::foundation::Url>)> chosen);
+  // A source whose folder cannot be reached (its row is refused): a sheet on the main window
+  // offers "Select..." (a new folder takes the source's place), "Cancel" and "Remove" (the source
+  // leaves the library; its folder, wherever it is, stays as it is).
   void handle_invalid_source(const Concerns::NodePtr& item);
+  // Replaces the source of the root collection by one made from a folder the user picks, at the
+  // same place among the sources. A folder that meets another source is refused with its alert
+  // and the old source stays; so does a cancelled panel.
+  void refresh_source(const Concerns::NodePtr& item);
 
  private:
   std::shared_ptr<platform::appkit::View> header_cell(const Concerns::NodePtr& root);
