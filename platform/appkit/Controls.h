@@ -60,6 +60,9 @@ class TextField : public View {
   void set_placeholder_string(const std::string& text);
   bool is_editable() const { return editable_; }
   void set_editable(bool editable);
+  // A field neither editable nor selectable lets every click through to what is around it.
+  bool is_selectable() const { return selectable_; }
+  void set_selectable(bool selectable);
   bool is_bordered() const { return bordered_; }
   void set_bordered(bool bordered);
   // A bezel is drawn as the field's border.
@@ -110,6 +113,7 @@ class TextField : public View {
   QLineEdit* edit_;
   std::optional<pf::Color> text_color_;
   bool editable_ = true;
+  bool selectable_ = true;
   bool bordered_ = true;
   bool draws_background_ = true;
   bool in_place_ = false;
@@ -148,6 +152,18 @@ class Button : public View {
   // Called when the user clicks the button.
   void set_action(std::function<void()> action) { action_ = std::move(action); }
   void perform_click();
+  // Without a border the button draws its title only.
+  bool is_bordered() const { return bordered_; }
+  void set_bordered(bool bordered);
+  // The platform's bezel style code, kept for its readers (the toolkit draws its own button).
+  int bezel_style() const { return bezel_style_; }
+  void set_bezel_style(int style) { bezel_style_ = style; }
+  // The system font at the size (0 or less: the standard size).
+  void set_system_font(double points);
+  double font_size() const;
+  // Where the title stands, kept for its readers (the toolkit centres a button's title).
+  TextAlignment alignment() const { return alignment_; }
+  void set_alignment(TextAlignment alignment) { alignment_ = alignment; }
 
   Size intrinsic_content_size() const override;
   QPushButton* push_button() const { return button_; }
@@ -155,6 +171,9 @@ class Button : public View {
  private:
   QPushButton* button_;
   Type type_ = Type::MomentaryLight;
+  bool bordered_ = true;
+  int bezel_style_ = 1;
+  TextAlignment alignment_ = TextAlignment::Center;
   std::function<void()> action_;
 };
 
