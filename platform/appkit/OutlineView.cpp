@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -279,16 +280,30 @@ class OutlineWidget : public QWidget {
     e->accept();
   }
 
+  // The drop is answered at once from its validation and carried out at the next turn of the
+  // event loop: whatever the drop does (alerts included) happens after the dragging program has
+  // its answer, never inside the drag protocol.
   void dropEvent(QDropEvent* e) override {
     if (!owner_) return;
     const DraggingInfo info = info_of(*e);
-    std::shared_ptr<pf::Object> keep = owner_->shared_from_this();
-    if (owner_->perform_drag_operation(info, point_of(*e))) {
-      e->setDropAction(action_for(owner_->last_drop_operation(), info.is_from_this_application()));
-      e->accept();
-    } else {
+    const OutlineView::DropProposal proposal = owner_->drop_proposal_at(point_of(*e));
+    const uint64_t operation = owner_->dragging_updated(info, point_of(*e));
+    owner_->dragging_exited();
+    if (operation == kDragOperationNone) {
       e->ignore();
+      return;
     }
+    e->setDropAction(action_for(operation, info.is_from_this_application()));
+    e->accept();
+    auto copy = std::make_shared<QMimeData>();
+    for (const QString& format : e->mimeData()->formats())
+      copy->setData(format, e->mimeData()->data(format));
+    std::weak_ptr<pf::Object> outline = owner_->shared_from_this();
+    QTimer::singleShot(0, this, [outline, copy, proposal, mask = info.source_operation_mask(),
+                                 local = info.is_from_this_application()] {
+      if (auto o = std::static_pointer_cast<OutlineView>(outline.lock()))
+        o->perform_drop(DraggingInfo(copy.get(), mask, local), proposal);
+    });
   }
 
   void contextMenuEvent(QContextMenuEvent* e) override {
@@ -1230,12 +1245,15 @@ void OutlineView::dragging_exited() {
 }
 
 bool OutlineView::perform_drag_operation(const DraggingInfo& info, const Point& point) {
+  return perform_drop(info, drop_proposal_at(point));
+}
+
+bool OutlineView::perform_drop(const DraggingInfo& info, const DropProposal& proposal) {
   std::shared_ptr<pf::Object> keep = shared_from_this();
   show_drop_highlight(std::nullopt);
   last_drop_operation_ = kDragOperationNone;
   auto source = data_source_.lock();
   if (!source || !accepts_drop_of(info)) return false;
-  const DropProposal proposal = drop_proposal_at(point);
   last_drop_operation_ = guarded(
       "Validating a drop",
       [&] { return source->validate_drop(*this, info, proposal.item, proposal.child_index); },

@@ -218,6 +218,7 @@ class OutlineView : public TableView {
   void dragging_exited();
   // The drop at the point: validated again and carried out; answers whether it was.
   bool perform_drag_operation(const DraggingInfo& info, const Point& point);
+  bool perform_drop(const DraggingInfo& info, const DropProposal& proposal);
   // The proposal highlighted now, if any.
   const std::optional<DropProposal>& drop_highlight() const { return drop_highlight_; }
   // Where the highlight is drawn (the outline's coordinates): a frame or a one-point line.

@@ -91,7 +91,8 @@ class SidebarDrops : public SidebarTest {
     return outline().perform_drag_operation(ak::DraggingInfo(&data, mask, local),
                                             point(item, index));
   }
-  // A drop from another program through the outline's widget, as the toolkit delivers it.
+  // A drop from another program through the outline's widget, as the toolkit delivers it; true
+  // once it was accepted and carried out.
   bool drop_from_outside(const QMimeData& data, const NodePtr& item, int64_t index) {
     const ak::Point at = point(item, index);
     const QPoint pos(static_cast<int>(at.x), static_cast<int>(at.y));
@@ -104,8 +105,11 @@ class SidebarDrops : public SidebarTest {
     // Another program's drop is a copy for it, whatever it offered.
     EXPECT_EQ(move.dropAction(), Qt::CopyAction);
     QDropEvent drop(QPointF(pos), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    const int busts = busts_;
     QApplication::sendEvent(outline().widget(), &drop);
-    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+    if (!drop.isAccepted() || drop.dropAction() != Qt::CopyAction) return false;
+    // Carried out once the dragging program has its answer.
+    return t::run_until([&] { return busts_ > busts; }, 10);
   }
 
   static std::vector<std::string> names(const std::shared_ptr<NoteCollection>& c) {
