@@ -92,8 +92,10 @@ std::optional<std::vector<std::string>> DraggingInfo::file_paths() const {
     const size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+      line.remove_suffix(1);
+    while (!line.empty() && line.front() == ' ')
+      line.remove_prefix(1);
     if (line.empty() || line.front() == '#') continue;
     if (auto path = local_path(line)) paths.push_back(std::move(*path));
   }

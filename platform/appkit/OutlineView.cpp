@@ -8,9 +8,9 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -207,7 +207,8 @@ class OutlineWidget : public QWidget {
 
   void mouseMoveEvent(QMouseEvent* e) override {
     if (!owner_ || press_row_ < 0 || !(e->buttons() & Qt::LeftButton)) return;
-    if ((e->position().toPoint() - press_pos_).manhattanLength() < QApplication::startDragDistance())
+    if ((e->position().toPoint() - press_pos_).manhattanLength() <
+        QApplication::startDragDistance())
       return;
     const int64_t row = std::exchange(press_row_, -1);
     auto item = owner_->pasteboard_item_for_row(row);
@@ -234,15 +235,12 @@ class OutlineWidget : public QWidget {
     const uint64_t mask =
         local ? owner_->dragging_source_operation_mask(true) : from_qt(e.possibleActions());
     const auto mods = e.modifiers();
-    return DraggingInfo(e.mimeData(),
-                        narrowed_operation_mask(mask, mods & Qt::ControlModifier,
-                                                mods & Qt::ShiftModifier),
-                        local);
+    return DraggingInfo(
+        e.mimeData(),
+        narrowed_operation_mask(mask, mods & Qt::ControlModifier, mods & Qt::ShiftModifier), local);
   }
 
-  static Point point_of(const QDropEvent& e) {
-    return Point{e.position().x(), e.position().y()};
-  }
+  static Point point_of(const QDropEvent& e) { return Point{e.position().x(), e.position().y()}; }
 
   // A drop from another program is always a copy for it: it must never remove what it dragged.
   static Qt::DropAction action_for(uint64_t operation, bool local) {
@@ -299,11 +297,12 @@ class OutlineWidget : public QWidget {
     for (const QString& format : e->mimeData()->formats())
       copy->setData(format, e->mimeData()->data(format));
     std::weak_ptr<pf::Object> outline = owner_->shared_from_this();
-    QTimer::singleShot(0, this, [outline, copy, proposal, mask = info.source_operation_mask(),
-                                 local = info.is_from_this_application()] {
-      if (auto o = std::static_pointer_cast<OutlineView>(outline.lock()))
-        o->perform_drop(DraggingInfo(copy.get(), mask, local), proposal);
-    });
+    QTimer::singleShot(0, this,
+                       [outline, copy, proposal, mask = info.source_operation_mask(),
+                        local = info.is_from_this_application()] {
+                         if (auto o = std::static_pointer_cast<OutlineView>(outline.lock()))
+                           o->perform_drop(DraggingInfo(copy.get(), mask, local), proposal);
+                       });
   }
 
   void contextMenuEvent(QContextMenuEvent* e) override {
@@ -1208,7 +1207,8 @@ std::optional<Point> OutlineView::point_for_drop_proposal(const DropProposal& pr
   // The bottom of the last row shown below the parent, left enough to climb to its level.
   const Node* last = parent->children.back().get();
   const double x = static_cast<double>(last->level) * indentation_ + 4;
-  while (last->expanded && !last->children.empty()) last = last->children.back().get();
+  while (last->expanded && !last->children.empty())
+    last = last->children.back().get();
   const int64_t row = row_for_item(last->item);
   if (row < 0) return std::nullopt;
   return Point{x, static_cast<double>(row) * h + h * 0.9};
@@ -1261,8 +1261,7 @@ bool OutlineView::perform_drop(const DraggingInfo& info, const DropProposal& pro
   if (last_drop_operation_ == kDragOperationNone) return false;
   return guarded(
       "Accepting a drop",
-      [&] { return source->accept_drop(*this, info, proposal.item, proposal.child_index); },
-      false);
+      [&] { return source->accept_drop(*this, info, proposal.item, proposal.child_index); }, false);
 }
 
 std::optional<Rect> OutlineView::drop_highlight_rect() const {
@@ -1287,7 +1286,8 @@ std::optional<Rect> OutlineView::drop_highlight_rect() const {
   } else if (!parent->children.empty()) {
     // After the last child and everything shown below it.
     const Node* last = parent->children.back().get();
-    while (last->expanded && !last->children.empty()) last = last->children.back().get();
+    while (last->expanded && !last->children.empty())
+      last = last->children.back().get();
     const Rect r = rect_of_row(row_for_item(last->item));
     y = r.origin.y + r.size.height;
   } else if (p.item) {

@@ -393,8 +393,8 @@ void show_open_panel(const pf::PanelRequest& request) {
       for (const auto& type : request.allowed_file_types) {
         QString pattern = QStringLiteral("*.");
         for (const QChar c : QString::fromStdString(type))
-          pattern += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper())
-                                  : QString(c);
+          pattern +=
+              c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper()) : QString(c);
         patterns << pattern;
       }
       dialog->setNameFilters({QStringLiteral("Notes (%1)").arg(patterns.join(' '))});

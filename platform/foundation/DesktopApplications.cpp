@@ -81,7 +81,8 @@ std::string DesktopApplications::open_file_with(const std::string& path,
                                                 const DesktopApplication& app) {
   // Read again: the entry may have gone or changed since it was listed.
   Owned<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(app.desktop_file.c_str()));
-  if (!info) return "the application \xE2\x80\x9C" + app.name + "\xE2\x80\x9D is no longer installed";
+  if (!info)
+    return "the application \xE2\x80\x9C" + app.name + "\xE2\x80\x9D is no longer installed";
   Owned<GFile> file(g_file_new_for_path(path.c_str()));
   GList files{};
   files.data = file.get();

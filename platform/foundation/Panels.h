@@ -26,11 +26,11 @@ class Object;
 class PrintInfo;
 
 enum class PanelKind {
-  Save,   // one new file: a name field, one allowed type whose extension is added
-  PDF,    // a PDF file, with paper-size and orientation controls
-  Print,  // the print dialog: printer, paper, orientation, pages, copies
-  Open,   // existing files: allowed types (extensions, any letter case), one or several
-  Folder, // one existing folder
+  Save,    // one new file: a name field, one allowed type whose extension is added
+  PDF,     // a PDF file, with paper-size and orientation controls
+  Print,   // the print dialog: printer, paper, orientation, pages, copies
+  Open,    // existing files: allowed types (extensions, any letter case), one or several
+  Folder,  // one existing folder
 };
 
 struct PanelResponse;

@@ -32,6 +32,10 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 unsigned long inode_of(const std::string& path);
 std::string fixture_folder(const std::string& name);
+// Makes at the path a file this process cannot read: one without read permission, or, for the
+// superuser (who reads anything), a link to a file whose reads fail (/proc/self/mem). False when
+// it could not be made.
+bool make_unreadable_file(const std::string& path);
 
 // A file at the bottom of a chain of folders (names of 200 bytes and more) so deep that its path
 // is at least `length` bytes long, past what the system takes in one call: made, and removed with

@@ -103,6 +103,5 @@ class NoteCollection
   // extension the library does not take and for a file that cannot be copied (missing,
   // unreadable, not a regular file).
   static bool copy_file_to_index(const Categories::Location& file, int64_t to_index,
-                                 const Concerns::NodePtr& new_parent,
-                                 std::string* error = nullptr);
+                                 const Concerns::NodePtr& new_parent, std::string* error = nullptr);
 };

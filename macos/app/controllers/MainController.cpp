@@ -1,7 +1,5 @@
 #include "macos/app/controllers/MainController.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -522,41 +520,29 @@ void MainController::open_file_clicked(ak::UserInterfaceItem*) {
   panel->set_title("Select a file to open");
   panel->set_prompt("Select");
   panel->set_message("Choose a file to open");
-  std::weak_ptr<MainController> self =
-      std::static_pointer_cast<MainController>(shared_from_this());
+  std::weak_ptr<MainController> self = std::static_pointer_cast<MainController>(shared_from_this());
   panel->run([self, panel](int answer) {
     auto controller = self.lock();
     if (!controller || answer != ak::kOKButton) return;
-    for (const auto& path : panel->urls()) controller->open_files({path});
+    for (const auto& path : panel->urls())
+      controller->open_files({path});
   });
 }
-
-namespace {
-
-// Links are followed; nothing is opened.
-bool is_directory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
 
 void MainController::open_files(const std::vector<std::string>& paths) {
   opened_files_.insert(opened_files_.end(), paths.begin(), paths.end());
   if (!sidebar_controller_ || !sidebar_controller_->sidebar_data_source()) return;
   auto& data_source = *sidebar_controller_->sidebar_data_source();
-  if (std::all_of(paths.begin(), paths.end(), is_directory)) {
-    for (const auto& path : paths) data_source.create_source(pf::Url::file_url(path));
+  // Links are followed (a link to a folder is a folder); nothing is opened.
+  if (std::all_of(paths.begin(), paths.end(),
+                  [](const std::string& p) { return pf::FileOperations::is_folder(p); })) {
+    for (const auto& path : paths)
+      data_source.create_source(pf::Url::file_url(path));
     return;
   }
   if (!NoteCollection::where(pf::Dictionary{{"special_type", "open_files"}}).first()) return;
   for (const auto& path : paths) {
-    if (!is_regular_file(path)) continue;
+    if (!pf::FileOperations::is_regular_file(path)) continue;
     // Outside the library only the file's own name counts for hidden and excluded names.
     if (!FileExtensions::is_allowed(path)) continue;
     if (!FileExtensions::is_supported_extension(Categories::path_extension(path))) continue;

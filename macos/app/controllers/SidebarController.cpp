@@ -54,7 +54,8 @@ const std::string& SidebarController::drag_token() {
     static constexpr char kDigits[] = "0123456789abcdef";
     for (int i = 0; i < 8; ++i) {
       const unsigned word = device();
-      for (int shift = 0; shift < 32; shift += 4) text.push_back(kDigits[(word >> shift) & 15]);
+      for (int shift = 0; shift < 32; shift += 4)
+        text.push_back(kDigits[(word >> shift) & 15]);
     }
     return text;
   }();

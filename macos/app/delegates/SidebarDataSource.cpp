@@ -1,7 +1,5 @@
 #include "macos/app/delegates/SidebarDataSource.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/delegates/SidebarDelegate.h"
+#include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Log.h"
 
 namespace ak = platform::appkit;
@@ -264,11 +263,6 @@ std::shared_ptr<Note> SidebarDataSource::create_open_file(const pf::Url& url) {
 
 namespace {
 
-bool is_directory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 int64_t position_in(const std::vector<NodePtr>& list, const NodePtr& node) {
   const auto it = std::find(list.begin(), list.end(), node);
   return it == list.end() ? -1 : static_cast<int64_t>(it - list.begin());
@@ -306,7 +300,7 @@ SidebarHelper::DroppedSources SidebarDataSource::get_dropped_sources(ak::Outline
     for (const auto& path : *paths) {
       // Outside the library only the entry's own name counts for hidden and excluded names.
       if (!FileExtensions::is_allowed(path)) continue;
-      if (is_directory(path) ||
+      if (pf::FileOperations::is_folder(path) ||
           FileExtensions::is_supported_extension(Categories::path_extension(path)))
         kept.push_back(path);
     }
@@ -372,16 +366,18 @@ bool SidebarDataSource::accept_drop(ak::OutlineView& outline, const ak::Dragging
       }
       if (!failures.empty()) {
         std::string list;
-        for (const auto& line : failures) list += (list.empty() ? "" : "\n") + line;
-        show_alert(failures.size() == 1 ? "A file could not be imported"
-                                        : std::to_string(failures.size()) +
-                                              " files could not be imported",
+        for (const auto& line : failures)
+          list += (list.empty() ? "" : "\n") + line;
+        show_alert(failures.size() == 1
+                       ? "A file could not be imported"
+                       : std::to_string(failures.size()) + " files could not be imported",
                    list);
       }
     } else if (operation & ak::kDragOperationGeneric) {
       // One folder at a time, in order: a folder that meets a source (one added just before it
       // too) is refused with its alert, and the others still come in.
-      for (const auto& path : sources.paths) create_source(pf::Url::file_url(path));
+      for (const auto& path : sources.paths)
+        create_source(pf::Url::file_url(path));
     } else {
       return false;
     }

@@ -390,16 +390,17 @@ void SidebarDelegate::rebuild_open_with(ak::Menu& submenu, const NodePtr& node) 
   }
   auto candidates = pf::DesktopApplications::all_for_file(*path);
   if (default_app)
-    std::erase_if(candidates, [&](const pf::DesktopApplication& app) {
-      return app.name == default_app->name;
-    });
+    std::erase_if(candidates,
+                  [&](const pf::DesktopApplication& app) { return app.name == default_app->name; });
   auto lower = [](std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : text)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
   };
   std::stable_sort(candidates.begin(), candidates.end(),
                    [&](const auto& a, const auto& b) { return lower(a.name) < lower(b.name); });
-  for (const auto& app : candidates) add(app);
+  for (const auto& app : candidates)
+    add(app);
 }
 
 void SidebarDelegate::open_with(ak::UserInterfaceItem& sender) {
@@ -500,8 +501,7 @@ void SidebarDelegate::refresh_source(const NodePtr& item) {
       if (from < static_cast<int64_t>(roots.size()) && to < static_cast<int64_t>(roots.size()))
         NoteCollection::move_item_at_index(from, nullptr, to, nullptr);
     } catch (const std::exception& e) {
-      logger().error(std::string("The new source could not take the old one's place: ") +
-                     e.what());
+      logger().error(std::string("The new source could not take the old one's place: ") + e.what());
     }
     old_root->move_to_trash();
     controller->sidebar_data_source()->reload_sources();

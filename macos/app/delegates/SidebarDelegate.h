@@ -82,7 +82,8 @@ class SidebarDelegate : public platform::appkit::OutlineViewDelegate,
   // Opens the entry's file with the entry's application; an alert says why when it cannot.
   void open_with(platform::appkit::UserInterfaceItem& sender);
   bool responds_to_action(const std::string& action) const override;
-  void perform_action(const std::string& action, platform::appkit::UserInterfaceItem& sender) override;
+  void perform_action(const std::string& action,
+                      platform::appkit::UserInterfaceItem& sender) override;
 
   // ---- Sources ----
   // Asks for a folder with the folder panel ("Select a folder", application-modal); `chosen`

@@ -1,12 +1,11 @@
 #include "macos/app/helpers/SidebarHelper.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "platform/appkit/DragAndDrop.h"
+#include "platform/foundation/FileOperations.h"
 
 namespace ak = platform::appkit;
 using Concerns::NodePtr;
@@ -17,13 +16,11 @@ namespace {
 
 // Links are followed: a link to a folder is a folder, a link to a file a file. Nothing is opened.
 bool is_directory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return platform::foundation::FileOperations::is_folder(path);
 }
 
 bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return platform::foundation::FileOperations::is_regular_file(path);
 }
 
 bool is_collection(const NodePtr& node) {
@@ -46,10 +43,9 @@ bool is_inside_folder(const NodePtr& target, const NodePtr& folder) {
 uint64_t outside_files(const std::vector<std::string>& paths, const NodePtr& item) {
   if (!item)
     return std::all_of(paths.begin(), paths.end(), is_directory) ? ak::kDragOperationGeneric
-                                                                  : ak::kDragOperationNone;
+                                                                 : ak::kDragOperationNone;
   if (item->is_open_files_folder()) return ak::kDragOperationNone;
-  const bool all_files =
-      !paths.empty() && std::all_of(paths.begin(), paths.end(), is_regular_file);
+  const bool all_files = !paths.empty() && std::all_of(paths.begin(), paths.end(), is_regular_file);
   return all_files && is_collection(item) ? ak::kDragOperationCopy : ak::kDragOperationNone;
 }
 
@@ -70,8 +66,8 @@ uint64_t node_moved(const NodePtr& node, const NodePtr& item) {
 
 }  // namespace
 
-uint64_t determine_drag_operation(const DroppedSources& sources, const NodePtr& item,
-                                  int64_t index, uint64_t mask) {
+uint64_t determine_drag_operation(const DroppedSources& sources, const NodePtr& item, int64_t index,
+                                  uint64_t mask) {
   using Kind = DroppedSources::Kind;
   if (index == -1 && !item) return ak::kDragOperationNone;
   if (sources.kind == Kind::None || (sources.kind == Kind::Node && !sources.node))
@@ -82,8 +78,7 @@ uint64_t determine_drag_operation(const DroppedSources& sources, const NodePtr& 
   if (item && item->is_container_readonly()) return ak::kDragOperationNone;
 
   if (mask == ak::kDragOperationLink && sources.kind == Kind::Node && !node->is_open_file())
-    return node->is_note() && is_collection(item) ? ak::kDragOperationLink
-                                                   : ak::kDragOperationNone;
+    return node->is_note() && is_collection(item) ? ak::kDragOperationLink : ak::kDragOperationNone;
   if (sources.kind == Kind::Paths)
     return contains(mask, ak::kDragOperationCopy) ? outside_files(sources.paths, item)
                                                   : ak::kDragOperationNone;

@@ -39,8 +39,8 @@ class SidebarDrops : public SidebarTest {
  protected:
   void SetUp() override {
     SidebarTest::SetUp();
-    bust_cache_ = App::notification_center().observe(
-        "RefreshCurrentHTMLViewBustCache", [this](const pf::Notification&) { ++busts_; });
+    bust_cache_ = App::notification_center().observe("RefreshCurrentHTMLViewBustCache",
+                                                     [this](const pf::Notification&) { ++busts_; });
   }
   void TearDown() override {
     App::notification_center().unobserve(bust_cache_);
@@ -66,7 +66,8 @@ class SidebarDrops : public SidebarTest {
   static std::unique_ptr<QMimeData> file_drag(const std::vector<std::string>& paths) {
     auto data = std::make_unique<QMimeData>();
     std::string list;
-    for (const auto& p : paths) list += pf::Workspace::file_uri(p) + "\r\n";
+    for (const auto& p : paths)
+      list += pf::Workspace::file_uri(p) + "\r\n";
     data->setData("text/uri-list", QByteArray::fromStdString(list));
     return data;
   }
@@ -114,7 +115,8 @@ class SidebarDrops : public SidebarTest {
 
   static std::vector<std::string> names(const std::shared_ptr<NoteCollection>& c) {
     std::vector<std::string> out;
-    for (const auto& n : c->children()) out.push_back(n->filename());
+    for (const auto& n : c->children())
+      out.push_back(n->filename());
     return out;
   }
 
@@ -139,9 +141,8 @@ TEST_F(SidebarDrops, TheDropRule) {
   auto open_files = std::dynamic_pointer_cast<NoteCollection>(special("open_files"));
   ASSERT_TRUE(documentation && open_files);
   ASSERT_TRUE(documentation->is_container_readonly());
-  auto doc_folder = documentation->children().empty()
-                        ? NodePtr(documentation)
-                        : NodePtr(documentation->children().front());
+  auto doc_folder = documentation->children().empty() ? NodePtr(documentation)
+                                                      : NodePtr(documentation->children().front());
 
   const std::string outside = t::fixture_folder("Downloads");
   t::write_file(outside + "/file.md", "x");
@@ -155,7 +156,8 @@ TEST_F(SidebarDrops, TheDropRule) {
   const auto node = [](NodePtr n) { return DroppedSources::of_node(std::move(n)); };
   const auto paths = [&](std::vector<std::string> names) {
     std::vector<std::string> out;
-    for (auto& n : names) out.push_back(outside + "/" + n);
+    for (auto& n : names)
+      out.push_back(outside + "/" + n);
     return DroppedSources::of_paths(out);
   };
   const NodePtr none;
@@ -181,8 +183,7 @@ TEST_F(SidebarDrops, TheDropRule) {
       {"link: a source", node(root_node), c, 0, kLink, kNone},
       {"link: an open file", node(opened), c, 0, kLink, kNone},
       // Files and folders from other programs.
-      {"folders between top-level rows", paths({"Folder", "Folder 2"}), none, 1, kCopy,
-       kGeneric},
+      {"folders between top-level rows", paths({"Folder", "Folder 2"}), none, 1, kCopy, kGeneric},
       {"an empty list between top-level rows", paths({}), none, 1, kCopy, kGeneric},
       {"an empty list onto a folder", paths({}), c, -1, kCopy, kNone},
       {"a folder onto a folder", paths({"Folder"}), c, -1, kCopy, kNone},
@@ -221,8 +222,7 @@ TEST_F(SidebarDrops, TheDropRule) {
       {"read-only target (Link)", node(a1), doc_folder, -1, kLink, kNone},
       {"read-only target (Copy)", node(a1), doc_folder, -1, kCopy, kNone},
       {"read-only target (outside files)", paths({"file.md"}), doc_folder, -1, kCopy, kNone},
-      {"read-only target (from another source)", node(elsewhere), doc_folder, -1, kInside,
-       kNone},
+      {"read-only target (from another source)", node(elsewhere), doc_folder, -1, kInside, kNone},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SidebarHelper::determine_drag_operation(c.sources, c.item, c.index, c.mask),
@@ -241,8 +241,9 @@ TEST_F(SidebarDrops, ARowDragCarriesItsNodeThroughAReload) {
   sidebar().reload_sidebar_data();
   auto data = row_drag(moved);
   // Only the private type: other programs get nothing they could act on.
-  ASSERT_EQ(data->formats(),
-            QStringList{QString::fromStdString(SidebarController::LOCAL_REORDER_PASTEBOARD_TYPE())});
+  ASSERT_EQ(
+      data->formats(),
+      QStringList{QString::fromStdString(SidebarController::LOCAL_REORDER_PASTEBOARD_TYPE())});
   // Rows shift before the drop: new rows above the dragged one, the outline reloaded.
   note(a, "above 1");
   auto above = note(a, "above 2");
@@ -307,7 +308,8 @@ TEST_F(SidebarDrops, NotesLandInTheGapTheyWereDroppedIn) {
   auto source = add_source("Gaps");
   auto root = source->root_collection();
   auto f = folder(root, "F");
-  for (const char* name : {"n1", "n2", "n3", "n4"}) note(f, name);
+  for (const char* name : {"n1", "n2", "n3", "n4"})
+    note(f, name);
   auto target = folder(root, "T");
   note(target, "t1");
   note(target, "t2");
@@ -367,8 +369,7 @@ TEST_F(SidebarDrops, OutsideFilesDroppedTogetherLandInOrder) {
   auto data = file_drag({outside + "/one.md", outside + "/.hidden.md", outside + "/two.md",
                          outside + "/skipped.rtf", outside + "/three.md"});
   EXPECT_TRUE(drop_from_outside(*data, x, 1));
-  EXPECT_EQ(names(x),
-            (std::vector<std::string>{"x0.md", "one.md", "two.md", "three.md", "x1.md"}));
+  EXPECT_EQ(names(x), (std::vector<std::string>{"x0.md", "one.md", "two.md", "three.md", "x1.md"}));
   EXPECT_EQ(t::read_file(*x->absolute_path() + "/two.md"), "text of two.md");
   EXPECT_TRUE(fs::exists(outside + "/one.md")) << "the files stay where they were";
   EXPECT_TRUE(AlertRecorder::alerts().empty());
@@ -383,14 +384,7 @@ TEST_F(SidebarDrops, OutsideFilesArriveWholeOrNotAtAllAndTheUserIsTold) {
   const std::string latin1 = "caf\xE9 cr\xE8me\n";  // not UTF-8
   t::write_file(outside + "/latin.md", latin1);
   t::write_file(outside + "/fine.md", "fine");
-  std::string unreadable = outside + "/locked.md";
-  if (::geteuid() == 0) {
-    // The superuser reads any file: one whose reads fail stands in.
-    ASSERT_EQ(::symlink("/proc/self/mem", unreadable.c_str()), 0);
-  } else {
-    t::write_file(unreadable, "secret");
-    ::chmod(unreadable.c_str(), 0);
-  }
+  ASSERT_TRUE(t::make_unreadable_file(outside + "/locked.md"));
   ASSERT_EQ(::mkfifo((outside + "/x.md").c_str(), 0644), 0);
   sidebar().reload_sidebar_data();
   AlertRecorder::clear();

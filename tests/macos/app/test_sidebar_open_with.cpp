@@ -1,6 +1,7 @@
 // "Open With" in the sidebar's context menu, over desktop entries of the fixture's own (its data
 // folder for the entries and their index, its configuration folder for the default; the
-// system's entries are kept out): which applications are offered, in which order, and what starting one does.
+// system's entries are kept out): which applications are offered, in which order, and what starting
+// one does.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -29,7 +30,8 @@ class SidebarOpenWith : public SidebarTest {
     // The system's entries stay out; the content types still come from its database.
     const std::string shared = home + "/shared";
     fs::create_directories(shared + "/applications");
-    if (!fs::exists(shared + "/mime")) fs::create_directory_symlink("/usr/share/mime", shared + "/mime");
+    if (!fs::exists(shared + "/mime"))
+      fs::create_directory_symlink("/usr/share/mime", shared + "/mime");
     ::setenv("XDG_DATA_DIRS", shared.c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
@@ -38,11 +40,14 @@ class SidebarOpenWith : public SidebarTest {
     recorder_ = home + "/recorder.sh";
     record_ = home + "/recorded";
     // Writes how many arguments it got, then each one ended by a NUL byte.
-    t::write_file(recorder_,
-                  "#!/bin/sh\n"
-                  "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"" +
-                      record_ + ".part\"\n"
-                      "mv \"" + record_ + ".part\" \"" + record_ + "\"\n");
+    t::write_file(
+        recorder_,
+        "#!/bin/sh\n"
+        "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"" +
+            record_ +
+            ".part\"\n"
+            "mv \"" +
+            record_ + ".part\" \"" + record_ + "\"\n");
     ::chmod(recorder_.c_str(), 0755);
     entry("editor.desktop", "Editor", "text/markdown;inode/directory;");
     entry("editor-copy.desktop", "Editor", "text/markdown;");
@@ -104,7 +109,8 @@ TEST_F(SidebarOpenWith, TheDefaultFirstThenTheOthersByName) {
   sidebar().reload_sidebar_data();
   EXPECT_EQ(open_with(n), (std::vector<std::string>{"Editor", "-", "alpha", "Beta", "gamma"}));
   // A folder lists what opens folders.
-  EXPECT_EQ(open_with(source->root_collection()), (std::vector<std::string>{"alpha", "-", "Editor"}));
+  EXPECT_EQ(open_with(source->root_collection()),
+            (std::vector<std::string>{"alpha", "-", "Editor"}));
   // Over no row there is nothing to open, not the file of the last click.
   EXPECT_TRUE(open_with(nullptr).empty());
 }

@@ -122,10 +122,12 @@ TEST_F(SidebarSources, RepairsThatCannotBeMadeKeepTheUnreachableSource) {
 
   // A folder inside another source: told why, and nothing changes.
   AlertRecorder::clear();
-  PanelRecorder::set_answer(PanelAnswer::choose(*inside->root_collection()->absolute_path() + "/Inner"));
+  PanelRecorder::set_answer(
+      PanelAnswer::choose(*inside->root_collection()->absolute_path() + "/Inner"));
   click(gone->root_collection());
   ASSERT_EQ(AlertRecorder::alerts().size(), 2u) << "the sheet, then the refusal";
-  EXPECT_EQ(AlertRecorder::alerts()[1].message, "\xE2\x80\x9CInner\xE2\x80\x9D is already in the library");
+  EXPECT_EQ(AlertRecorder::alerts()[1].message,
+            "\xE2\x80\x9CInner\xE2\x80\x9D is already in the library");
   EXPECT_EQ(source_names(), before);
   EXPECT_TRUE(gone->root_collection());
 
@@ -169,7 +171,8 @@ TEST_F(SidebarSources, AddingAFolderAsksWithTheFolderPanel) {
   EXPECT_EQ(PanelRecorder::panels()[1].kind, pf::PanelKind::Folder);
 }
 
-// ---- Opening files --------------------------------------------------------------------------------
+// ---- Opening files
+// --------------------------------------------------------------------------------
 
 TEST_F(SidebarSources, OpeningPaths) {
   const std::string out = t::fixture_folder("Outside");
@@ -195,9 +198,9 @@ TEST_F(SidebarSources, OpeningPaths) {
   struct Case {
     const char* label;
     std::vector<std::string> paths;
-    int sources;        // sources added
-    int entries;        // entries added to the open-files folder
-    size_t alerts;      // alerts shown
+    int sources;           // sources added
+    int entries;           // entries added to the open-files folder
+    size_t alerts;         // alerts shown
     std::string selected;  // the selection afterwards (unchanged: "")
     std::function<void()> before = nullptr;
   };
@@ -211,11 +214,20 @@ TEST_F(SidebarSources, OpeningPaths) {
       {"an upper-case extension", {out + "/NOTES.MD"}, 0, 1, 0, "NOTES.MD"},
       {"rich text", {out + "/letter.rtf"}, 0, 0, 0, ""},
       {"an extended extension, setting off", {out + "/script.rb"}, 0, 0, 0, ""},
-      {"an extended extension, setting on", {out + "/script2.rb"}, 0, 1, 0, "script2.rb",
+      {"an extended extension, setting on",
+       {out + "/script2.rb"},
+       0,
+       1,
+       0,
+       "script2.rb",
        [] { pf::UserDefaults::standard()->set_object(pf::Value(true), "extended_file_support"); }},
       {"a backup name", {out + "/notes.md~"}, 0, 0, 0, ""},
       {"a hidden name", {out + "/.hidden.md"}, 0, 0, 0, ""},
-      {"in a hidden folder (only its own name counts)", {out + "/.dotted/inner.md"}, 0, 1, 0,
+      {"in a hidden folder (only its own name counts)",
+       {out + "/.dotted/inner.md"},
+       0,
+       1,
+       0,
        "inner.md"},
       {"a note the library holds", {lib + "/held.md"}, 0, 0, 0, "held.md"},
       {"one outside file twice", {out + "/twice.md", out + "/twice.md"}, 0, 1, 0, "twice.md"},
@@ -257,7 +269,8 @@ TEST_F(SidebarSources, WithoutAnOpenFilesFolderNothingIsOpened) {
 
 TEST_F(SidebarSources, TheOpenPanelOpensEachChosenFileInTurn) {
   const std::string out = t::fixture_folder("Outside");
-  for (const char* name : {"one.md", "two.md", "three.md"}) t::write_file(out + "/" + name, name);
+  for (const char* name : {"one.md", "two.md", "three.md"})
+    t::write_file(out + "/" + name, name);
   PanelRecorder::set_answer(
       PanelAnswer::choose_all({out + "/one.md", out + "/two.md", out + "/three.md"}));
   auto sender = ak::MenuItem::make("Open...");
@@ -275,7 +288,8 @@ TEST_F(SidebarSources, TheOpenPanelOpensEachChosenFileInTurn) {
   EXPECT_EQ(open_file_entries(), 3);
   EXPECT_EQ(selected_name(), "three.md");
   const auto& opened = main().opened_files();
-  EXPECT_EQ(opened, (std::vector<std::string>{out + "/one.md", out + "/two.md", out + "/three.md"}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{out + "/one.md", out + "/two.md", out + "/three.md"}));
 }
 
 }  // namespace

@@ -482,9 +482,14 @@ TEST(OutlineDragAndDrop, ProposalsFollowThePointer) {
   EXPECT_EQ(at(40, 4, 0.9), (P{"", 3})) << "after the last row";
   EXPECT_EQ(at(40, 7, 0.5), (P{"", -1})) << "below the rows: the outline as a whole";
   // Every gap has a point that proposes it.
-  const std::vector<OutlineView::DropProposal> gaps = {
-      {nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 3}, {f.source->roots[0], 0},
-      {f.source->roots[0], 1}, {f.source->roots[0], 2}, {f.source->roots[1], -1}};
+  const std::vector<OutlineView::DropProposal> gaps = {{nullptr, 0},
+                                                       {nullptr, 1},
+                                                       {nullptr, 2},
+                                                       {nullptr, 3},
+                                                       {f.source->roots[0], 0},
+                                                       {f.source->roots[0], 1},
+                                                       {f.source->roots[0], 2},
+                                                       {f.source->roots[1], -1}};
   for (const auto& gap : gaps) {
     auto p = f.outline->point_for_drop_proposal(gap);
     ASSERT_TRUE(p) << DropSource::name_of(gap.item) << " " << gap.child_index;
@@ -513,10 +518,12 @@ TEST(OutlineDragAndDrop, DropsOfRegisteredTypesAreValidatedHighlightedAndAccepte
   source->answer = kDragOperationNone;
   f.outline->dragging_updated(DraggingInfo(&data, kDragOperationEvery, true), on_b);
   EXPECT_FALSE(f.outline->drop_highlight()) << "nothing to show where nothing would happen";
-  EXPECT_FALSE(f.outline->perform_drag_operation(DraggingInfo(&data, kDragOperationEvery, true), on_b));
+  EXPECT_FALSE(
+      f.outline->perform_drag_operation(DraggingInfo(&data, kDragOperationEvery, true), on_b));
   EXPECT_TRUE(source->accepted.empty()) << "a drop validated as None is not carried out";
   source->answer = kDragOperationCopy;
-  EXPECT_TRUE(f.outline->perform_drag_operation(DraggingInfo(&data, kDragOperationEvery, true), on_b));
+  EXPECT_TRUE(
+      f.outline->perform_drag_operation(DraggingInfo(&data, kDragOperationEvery, true), on_b));
   EXPECT_EQ(source->accepted, (std::vector<std::pair<std::string, int64_t>>{{"B", -1}}));
   EXPECT_EQ(f.outline->last_drop_operation(), kDragOperationCopy);
   // What a row drag writes, by the data source; a row it refuses cannot be dragged.

@@ -13,8 +13,8 @@ using DiruziRev::sym;
 
 pf::ClassInfo& OutlineSourceCellLayout::klass() {
   static pf::ClassInfo& c = []() -> pf::ClassInfo& {
-    pf::ClassInfo& cls =
-        DiruziRev::layout_class<OutlineSourceCellLayout>("OutlineSourceCellLayout", Layout::klass());
+    pf::ClassInfo& cls = DiruziRev::layout_class<OutlineSourceCellLayout>("OutlineSourceCellLayout",
+                                                                          Layout::klass());
     DiruziRev::define_style(cls, "cell_view", &OutlineSourceCellLayout::cell_view_style);
     DiruziRev::define_style(cls, "textField", &OutlineSourceCellLayout::textField_style);
     DiruziRev::define_style(cls, "show_hide_button",

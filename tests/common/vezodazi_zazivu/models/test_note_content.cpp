@@ -81,15 +81,8 @@ TEST_F(NoteContent, AnOriginalThatCannotBeCopiedMakesNoNote) {
   const std::string outside = t::fixture_folder("Outside");
   t::write_file(outside + "/text.md", "text");
   ::mkdir((outside + "/folder.md").c_str(), 0755);
-  // Unreadable: a file without read permission, or (the superuser reads anything) one whose
-  // reads fail.
-  std::string unreadable = outside + "/unreadable.md";
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::symlink("/proc/self/mem", unreadable.c_str()), 0);
-  } else {
-    t::write_file(unreadable, "secret");
-    ::chmod(unreadable.c_str(), 0);
-  }
+  const std::string unreadable = outside + "/unreadable.md";
+  ASSERT_TRUE(t::make_unreadable_file(unreadable));
   struct Case {
     std::string label, name, original, reason;
   };
