@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's applications for a file, from its desktop entries (the freedesktop.org
-// specifications, read through GIO): which application opens a kind of file by default, which
+// standards, read through GIO): which application opens a kind of file by default, which
 // can open it at all, and starting one with a file. Defaults come from the "mimeapps.list" files,
 // the applications for a kind from the index of the entries' MimeType keys ("mimeinfo.cache",
 // written by the desktop's database tool), as every desktop reads them.

@@ -504,6 +504,15 @@ void SidebarDelegate::refresh_source(const NodePtr& item) {
       logger().error(std::string("The new source could not take the old one's place: ") + e.what());
     }
     old_root->move_to_trash();
+    // Made while the old root stood beside it, the new root may have had to take a numbered
+    // name ("Project 2"); with the old one gone it takes the folder's own.
+    if (auto root = source->root_collection()) {
+      const auto name = source->name();
+      if (name && root->name() != name) {
+        root->set_name(*name);
+        Database::save_now();
+      }
+    }
     controller->sidebar_data_source()->reload_sources();
     controller->reload_sidebar_data();
   });

@@ -112,6 +112,23 @@ TEST_F(SidebarSources, SelectPutsTheNewFolderInTheOldSourcesPlace) {
   EXPECT_EQ(CollectionSource::array().size(), 3u) << "the old source is gone";
 }
 
+// A folder of the old folder's name, found elsewhere, gives a source of that name: the old one's
+// presence while the new one was made leaves no numbered name behind.
+TEST_F(SidebarSources, TheReplacementTakesTheFoldersOwnName) {
+  auto project = add_source("Project");
+  const std::string folder = *project->root_collection()->absolute_path();
+  const std::string moved = t::fixture_folder("Moved") + "/Project";
+  fs::rename(folder, moved);
+  sidebar().reload_sidebar_data();
+  PanelRecorder::set_answer(PanelAnswer::choose(moved));
+  click(project->root_collection());
+  auto roots = data_source().root_nodes();
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[1]->collection_source()->name(), "Project");
+  EXPECT_EQ(roots[1]->name(), "Project");
+  EXPECT_EQ(*roots[1]->absolute_path(), moved);
+}
+
 TEST_F(SidebarSources, RepairsThatCannotBeMadeKeepTheUnreachableSource) {
   auto inside = add_source("Holder");
   fs::create_directories(*inside->root_collection()->absolute_path() + "/Inner");
