@@ -78,8 +78,11 @@ std::shared_ptr<Image> Image::icon_named(const std::string& name_or_path) {
     icon = QIcon(QString::fromStdString(name_or_path));
   else if (!name_or_path.empty())
     icon = QIcon::fromTheme(QString::fromStdString(name_or_path));
-  if (icon.isNull() || (icon.availableSizes().isEmpty() && icon.name().isEmpty()))
-    icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+  // An icon that draws nothing at the size counts as none.
+  auto draws = [](const QIcon& i) { return !i.isNull() && !i.pixmap(16, 16).isNull(); };
+  if (!draws(icon)) icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+  if (!draws(icon))
+    if (QStyle* style = QApplication::style()) icon = style->standardIcon(QStyle::SP_DesktopIcon);
   auto image = from_icon(icon, Size{16, 16});
   image->source_name_ = name_or_path;
   return image;
