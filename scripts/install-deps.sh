@@ -40,6 +40,7 @@ need_file "/usr/include/unicode/regex.h" libicu-dev
 need_file "/usr/include/fontconfig/fontconfig.h" libfontconfig-dev
 need_file "/usr/include/hunspell/hunspell.hxx" libhunspell-dev
 need_file "/usr/share/hunspell/en_US.dic" hunspell-en-us
+need_file "/usr/include/gio-unix-2.0/gio/gdesktopappinfo.h" libglib2.0-dev
 need_file "/usr/include/gtest/gtest.h" libgtest-dev
 need_file "/usr/include/gmock/gmock.h" libgmock-dev
 need_file "/usr/include/benchmark/benchmark.h" libbenchmark-dev

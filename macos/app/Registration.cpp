@@ -7,6 +7,9 @@
 #include "macos/app/views/OutlineHeaderTextField.h"
 #include "macos/app/views/OutlineRowTextField.h"
 #include "macos/app/views/OutlineRowView.h"
+#include "macos/app/views/OutlineSourceCellView.h"
+#include "macos/app/views/OutlineSourceRowView.h"
+#include "macos/app/views/OutlineSourceTextField.h"
 #include "macos/app/views/OutlineView.h"
 
 extern "C" void radodora_register_kamuvet();
@@ -46,5 +49,8 @@ extern "C" void radodora_register_radodora_app() {
     define_new<OutlineDataCellView>();
     define_new<OutlineHeaderCellView>();
     define_new<OutlineRowView>();
+    define_new<OutlineSourceTextField>();
+    define_new<OutlineSourceCellView>();
+    define_new<OutlineSourceRowView>();
   });
 }

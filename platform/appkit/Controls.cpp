@@ -182,8 +182,9 @@ void TextField::apply_idle_state() {
   const bool live = editable_ && !in_place_;
   edit_->setReadOnly(!live);
   edit_->setFocusPolicy(live ? Qt::StrongFocus : Qt::NoFocus);
-  // A field edited in place lets clicks through to the row until editing starts.
-  edit_->setAttribute(Qt::WA_TransparentForMouseEvents, in_place_);
+  // A field edited in place lets clicks through to the row until editing starts; so does a
+  // label that may not be selected.
+  edit_->setAttribute(Qt::WA_TransparentForMouseEvents, in_place_ || (!live && !selectable_));
 }
 
 void TextField::set_bordered(bool bordered) {
@@ -283,6 +284,7 @@ void TextField::set_selectable(bool selectable) {
     if (editable_) set_editable(false);
     edit_->deselect();
   }
+  apply_idle_state();
 }
 
 void TextField::set_text_color(std::optional<pf::Color> color) {
@@ -389,6 +391,23 @@ std::string Button::title() const {
 void Button::set_title(const std::string& title) {
   button_->setText(QString::fromStdString(title));
   invalidate_intrinsic_content_size();
+}
+
+void Button::set_bordered(bool bordered) {
+  bordered_ = bordered;
+  button_->setFlat(!bordered);
+  invalidate_intrinsic_content_size();
+}
+
+void Button::set_system_font(double points) {
+  QFont font = QApplication::font();
+  if (points > 0) font.setPointSizeF(points);
+  button_->setFont(font);
+  invalidate_intrinsic_content_size();
+}
+
+double Button::font_size() const {
+  return button_->font().pointSizeF();
 }
 
 void Button::set_button_type(Type type) {

@@ -80,7 +80,8 @@ class TextField : public View {
   pf::Font font() const;
   void set_font(const pf::Font& font);
   // Whether the user can select the text. Making a field editable makes it selectable, and
-  // making it not selectable makes it not editable.
+  // making it not selectable makes it not editable. A field neither editable nor selectable lets
+  // every click through to what is around it.
   bool is_selectable() const { return selectable_; }
   void set_selectable(bool selectable);
   // The room kept at the left and right of the text while the field is not edited: 2 points,
@@ -162,6 +163,18 @@ class Button : public View {
   // Called when the user clicks the button.
   void set_action(std::function<void()> action) { action_ = std::move(action); }
   void perform_click();
+  // Without a border the button draws its title only.
+  bool is_bordered() const { return bordered_; }
+  void set_bordered(bool bordered);
+  // The platform's bezel style code, kept for its readers (the toolkit draws its own button).
+  int bezel_style() const { return bezel_style_; }
+  void set_bezel_style(int style) { bezel_style_ = style; }
+  // The system font at the size (0 or less: the standard size).
+  void set_system_font(double points);
+  double font_size() const;
+  // Where the title stands, kept for its readers (the toolkit centres a button's title).
+  TextAlignment alignment() const { return alignment_; }
+  void set_alignment(TextAlignment alignment) { alignment_ = alignment; }
 
   Size intrinsic_content_size() const override;
   QPushButton* push_button() const { return button_; }
@@ -169,6 +182,9 @@ class Button : public View {
  private:
   QPushButton* button_;
   Type type_ = Type::MomentaryLight;
+  bool bordered_ = true;
+  int bezel_style_ = 1;
+  TextAlignment alignment_ = TextAlignment::Center;
   std::function<void()> action_;
 };
 

@@ -71,6 +71,23 @@ std::shared_ptr<Image> Image::icon_for_file(const std::string& path) {
   return image;
 }
 
+std::shared_ptr<Image> Image::icon_named(const std::string& name_or_path) {
+  use_fallback_icon_theme();
+  QIcon icon;
+  if (!name_or_path.empty() && name_or_path.front() == '/')
+    icon = QIcon(QString::fromStdString(name_or_path));
+  else if (!name_or_path.empty())
+    icon = QIcon::fromTheme(QString::fromStdString(name_or_path));
+  // An icon that draws nothing at the size counts as none.
+  auto draws = [](const QIcon& i) { return !i.isNull() && !i.pixmap(16, 16).isNull(); };
+  if (!draws(icon)) icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+  if (!draws(icon))
+    if (QStyle* style = QApplication::style()) icon = style->standardIcon(QStyle::SP_DesktopIcon);
+  auto image = from_icon(icon, Size{16, 16});
+  image->source_name_ = name_or_path;
+  return image;
+}
+
 std::shared_ptr<Image> Image::from_icon(const QIcon& icon, Size size) {
   auto image = std::make_shared<Image>();
   image->icon_ = icon;

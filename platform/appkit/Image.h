@@ -31,6 +31,9 @@ class Image : public PlatformObject {
   // file is never opened: a pipe named "x.md" gives a pipe's icon at once), 16 by 16 points.
   static std::shared_ptr<Image> icon_for_file(const std::string& path);
   static std::shared_ptr<Image> from_icon(const QIcon& icon, Size size);
+  // An icon by its theme name, or the picture in an image file at an absolute path, 16 by 16
+  // points; the generic program icon when neither is found.
+  static std::shared_ptr<Image> icon_named(const std::string& name_or_path);
   static pf::ClassInfo& klass();
   pf::ClassInfo& object_class() const override { return klass(); }
   std::string description() const override;

@@ -3,17 +3,25 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Menu.h"
@@ -183,6 +191,8 @@ class OutlineWidget : public QWidget {
     if (!owner_) return;
     setFocus(Qt::MouseFocusReason);
     const int64_t row = row_at(e->position().toPoint());
+    press_row_ = e->button() == Qt::LeftButton ? row : -1;
+    press_pos_ = e->position().toPoint();
     if (e->button() == Qt::LeftButton)
       owner_->mouse_down_at_row(row, on_disclosure(row, e->position().toPoint()));
     e->accept();
@@ -193,6 +203,106 @@ class OutlineWidget : public QWidget {
     const int64_t row = row_at(e->position().toPoint());
     if (!on_disclosure(row, e->position().toPoint())) owner_->double_click_at_row(row);
     e->accept();
+  }
+
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!owner_ || press_row_ < 0 || !(e->buttons() & Qt::LeftButton)) return;
+    if ((e->position().toPoint() - press_pos_).manhattanLength() <
+        QApplication::startDragDistance())
+      return;
+    const int64_t row = std::exchange(press_row_, -1);
+    auto item = owner_->pasteboard_item_for_row(row);
+    if (!item) return;
+    auto* data = new QMimeData;
+    for (const auto& [type, text] : item->strings())
+      data->setData(QString::fromStdString(type), QByteArray::fromStdString(text));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    // What the drag does is decided at the drop; the source never removes anything itself.
+    const uint64_t offered = owner_->dragging_source_operation_mask(true) |
+                             owner_->dragging_source_operation_mask(false);
+    drag->exec(qt_actions(offered), Qt::MoveAction);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    press_row_ = -1;
+    QWidget::mouseReleaseEvent(e);
+  }
+
+  // A drag over the outline: its information as the outline reads it.
+  DraggingInfo info_of(const QDropEvent& e) const {
+    const bool local = e.source() != nullptr;
+    const uint64_t mask =
+        local ? owner_->dragging_source_operation_mask(true) : from_qt(e.possibleActions());
+    const auto mods = e.modifiers();
+    return DraggingInfo(
+        e.mimeData(),
+        narrowed_operation_mask(mask, mods & Qt::ControlModifier, mods & Qt::ShiftModifier), local);
+  }
+
+  static Point point_of(const QDropEvent& e) { return Point{e.position().x(), e.position().y()}; }
+
+  // A drop from another program is always a copy for it: it must never remove what it dragged.
+  static Qt::DropAction action_for(uint64_t operation, bool local) {
+    if (!local) return Qt::CopyAction;
+    if (operation & kDragOperationMove) return Qt::MoveAction;
+    if (operation & kDragOperationLink) return Qt::LinkAction;
+    return Qt::CopyAction;
+  }
+
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (!owner_) return;
+    if (!owner_->accepts_drop_of(info_of(*e))) {
+      e->ignore();
+      return;
+    }
+    e->accept();
+    dragMoveEvent(e);
+    e->accept();
+  }
+
+  void dragMoveEvent(QDragMoveEvent* e) override {
+    if (!owner_) return;
+    const DraggingInfo info = info_of(*e);
+    const uint64_t operation = owner_->dragging_updated(info, point_of(*e));
+    if (operation == kDragOperationNone) {
+      e->ignore();
+      return;
+    }
+    e->setDropAction(action_for(operation, info.is_from_this_application()));
+    e->accept();
+  }
+
+  void dragLeaveEvent(QDragLeaveEvent* e) override {
+    if (owner_) owner_->dragging_exited();
+    e->accept();
+  }
+
+  // The drop is answered at once from its validation and carried out at the next turn of the
+  // event loop: whatever the drop does (alerts included) happens after the dragging program has
+  // its answer, never inside the drag protocol.
+  void dropEvent(QDropEvent* e) override {
+    if (!owner_) return;
+    const DraggingInfo info = info_of(*e);
+    const OutlineView::DropProposal proposal = owner_->drop_proposal_at(point_of(*e));
+    const uint64_t operation = owner_->dragging_updated(info, point_of(*e));
+    owner_->dragging_exited();
+    if (operation == kDragOperationNone) {
+      e->ignore();
+      return;
+    }
+    e->setDropAction(action_for(operation, info.is_from_this_application()));
+    e->accept();
+    auto copy = std::make_shared<QMimeData>();
+    for (const QString& format : e->mimeData()->formats())
+      copy->setData(format, e->mimeData()->data(format));
+    std::weak_ptr<pf::Object> outline = owner_->shared_from_this();
+    QTimer::singleShot(0, this,
+                       [outline, copy, proposal, mask = info.source_operation_mask(),
+                        local = info.is_from_this_application()] {
+                         if (auto o = std::static_pointer_cast<OutlineView>(outline.lock()))
+                           o->perform_drop(DraggingInfo(copy.get(), mask, local), proposal);
+                       });
   }
 
   void contextMenuEvent(QContextMenuEvent* e) override {
@@ -232,8 +342,61 @@ class OutlineWidget : public QWidget {
   }
 
  private:
+  static Qt::DropActions qt_actions(uint64_t mask) {
+    Qt::DropActions actions;
+    if (mask & kDragOperationCopy) actions |= Qt::CopyAction;
+    if (mask & kDragOperationLink) actions |= Qt::LinkAction;
+    if (mask & (kDragOperationMove | kDragOperationGeneric)) actions |= Qt::MoveAction;
+    return actions;
+  }
+  static uint64_t from_qt(Qt::DropActions actions) {
+    uint64_t mask = 0;
+    if (actions & Qt::CopyAction) mask |= kDragOperationCopy;
+    if (actions & Qt::LinkAction) mask |= kDragOperationLink;
+    if (actions & Qt::MoveAction) mask |= kDragOperationMove;
+    return mask;
+  }
+
   OutlineView* owner_;
   QWidget* watched_ = nullptr;
+  int64_t press_row_ = -1;
+  QPoint press_pos_;
+};
+
+// The drop highlight, drawn above the rows: a frame round a row, or a line at a gap.
+class DropIndicator : public QWidget {
+ public:
+  explicit DropIndicator(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    hide();
+  }
+  void show_at(const QRect& rect, bool frame) {
+    frame_ = frame;
+    setGeometry(frame ? rect : rect.adjusted(0, -1, 0, 1));
+    raise();
+    show();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = palette().color(QPalette::Highlight);
+    if (frame_) {
+      p.setPen(QPen(colour, 2));
+      p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    } else {
+      p.setPen(QPen(colour, 2));
+      p.drawLine(QPointF(4, height() / 2.0), QPointF(width(), height() / 2.0));
+      p.setBrush(palette().color(QPalette::Base));
+      p.drawEllipse(QPointF(3, height() / 2.0), 2.5, 2.5);
+    }
+  }
+
+ private:
+  bool frame_ = true;
 };
 
 // ---- Set-up -----------------------------------------------------------------------------------
@@ -978,6 +1141,175 @@ bool OutlineView::edit_row(int64_t row) {
   if (!field || !field->is_editable()) return false;
   scroll_row_to_visible(row);
   return field->begin_editing();
+}
+
+}  // namespace platform::appkit
+
+// ---- Drag and drop ------------------------------------------------------------------------------
+
+namespace platform::appkit {
+
+void OutlineView::register_for_dragged_types(std::vector<std::string> types) {
+  dragged_types_ = std::move(types);
+  view_widget_->setAcceptDrops(!dragged_types_.empty());
+}
+
+void OutlineView::set_dragging_source_operation_mask(uint64_t mask, bool local) {
+  (local ? local_mask_ : outside_mask_) = mask;
+}
+
+bool OutlineView::accepts_drop_of(const DraggingInfo& info) const {
+  return std::any_of(dragged_types_.begin(), dragged_types_.end(),
+                     [&](const std::string& type) { return info.has_type(type); });
+}
+
+OutlineView::DropProposal OutlineView::drop_proposal_at(const Point& point) const {
+  const double h = effective_row_height();
+  if (h <= 0 || point.y < 0) return {};
+  const auto row = static_cast<int64_t>(std::floor(point.y / h));
+  if (row >= number_of_rows()) return {};
+  const Node* n = rows_[static_cast<size_t>(row)];
+  const double fraction = (point.y - static_cast<double>(row) * h) / h;
+  if (fraction >= 0.25 && fraction <= 0.75) return {n->item, -1};
+  // Below an expanded item with children is its first child's place.
+  if (fraction > 0.75 && n->expanded && !n->children.empty()) return {n->item, 0};
+  // Below the last child of a folder, a point further left than its indentation names the gap
+  // after the folder (or after the folder's folder...), as the indentation of the line shows.
+  if (fraction > 0.75)
+    while (n->parent && n->parent != root_.get() && n == n->parent->children.back().get() &&
+           point.x < static_cast<double>(n->level) * indentation_)
+      n = n->parent;
+  const Node* parent = n->parent;
+  int64_t index = 0;
+  for (size_t i = 0; parent && i < parent->children.size(); ++i)
+    if (parent->children[i].get() == n) index = static_cast<int64_t>(i);
+  if (fraction > 0.75) ++index;
+  return {parent && parent != root_.get() ? parent->item : nullptr, index};
+}
+
+std::optional<Point> OutlineView::point_for_drop_proposal(const DropProposal& proposal) const {
+  const double h = effective_row_height();
+  if (proposal.child_index < 0) {
+    if (!proposal.item) return Point{10, static_cast<double>(number_of_rows()) * h + 2};
+    const int64_t row = row_for_item(proposal.item);
+    if (row < 0) return std::nullopt;
+    return Point{10, (static_cast<double>(row) + 0.5) * h};
+  }
+  const Node* parent = proposal.item ? node_for(proposal.item) : root_.get();
+  if (!parent || (proposal.item && !parent->expanded)) return std::nullopt;
+  const auto index = static_cast<size_t>(proposal.child_index);
+  if (index < parent->children.size()) {
+    const int64_t row = row_for_item(parent->children[index]->item);
+    if (row < 0) return std::nullopt;
+    return Point{10, static_cast<double>(row) * h + h * 0.1};
+  }
+  if (index != parent->children.size() || parent->children.empty()) return std::nullopt;
+  // The bottom of the last row shown below the parent, left enough to climb to its level.
+  const Node* last = parent->children.back().get();
+  const double x = static_cast<double>(last->level) * indentation_ + 4;
+  while (last->expanded && !last->children.empty())
+    last = last->children.back().get();
+  const int64_t row = row_for_item(last->item);
+  if (row < 0) return std::nullopt;
+  return Point{x, static_cast<double>(row) * h + h * 0.9};
+}
+
+std::optional<PasteboardItem> OutlineView::pasteboard_item_for_row(int64_t row) {
+  const Node* n = node_at_row(row);
+  auto source = data_source_.lock();
+  if (!n || !source) return std::nullopt;
+  const OutlineItem item = n->item;
+  return guarded(
+      "Writing a dragged row", [&] { return source->pasteboard_writer_for_item(*this, item); },
+      std::optional<PasteboardItem>());
+}
+
+uint64_t OutlineView::dragging_updated(const DraggingInfo& info, const Point& point) {
+  auto source = data_source_.lock();
+  if (!source || !accepts_drop_of(info)) {
+    show_drop_highlight(std::nullopt);
+    return kDragOperationNone;
+  }
+  const DropProposal proposal = drop_proposal_at(point);
+  const uint64_t operation = guarded(
+      "Validating a drop",
+      [&] { return source->validate_drop(*this, info, proposal.item, proposal.child_index); },
+      uint64_t{kDragOperationNone});
+  show_drop_highlight(operation == kDragOperationNone ? std::nullopt
+                                                      : std::optional<DropProposal>(proposal));
+  return operation;
+}
+
+void OutlineView::dragging_exited() {
+  show_drop_highlight(std::nullopt);
+}
+
+bool OutlineView::perform_drag_operation(const DraggingInfo& info, const Point& point) {
+  return perform_drop(info, drop_proposal_at(point));
+}
+
+bool OutlineView::perform_drop(const DraggingInfo& info, const DropProposal& proposal) {
+  std::shared_ptr<pf::Object> keep = shared_from_this();
+  show_drop_highlight(std::nullopt);
+  last_drop_operation_ = kDragOperationNone;
+  auto source = data_source_.lock();
+  if (!source || !accepts_drop_of(info)) return false;
+  last_drop_operation_ = guarded(
+      "Validating a drop",
+      [&] { return source->validate_drop(*this, info, proposal.item, proposal.child_index); },
+      uint64_t{kDragOperationNone});
+  if (last_drop_operation_ == kDragOperationNone) return false;
+  return guarded(
+      "Accepting a drop",
+      [&] { return source->accept_drop(*this, info, proposal.item, proposal.child_index); }, false);
+}
+
+std::optional<Rect> OutlineView::drop_highlight_rect() const {
+  if (!drop_highlight_) return std::nullopt;
+  const double h = effective_row_height();
+  const double width = frame().size.width;
+  const DropProposal& p = *drop_highlight_;
+  if (p.child_index < 0) {
+    if (!p.item) return Rect(0, 0, width, std::max(content_height(), h));
+    const int64_t row = row_for_item(p.item);
+    if (row < 0) return std::nullopt;
+    return rect_of_row(row);
+  }
+  const Node* parent = p.item ? node_for(p.item) : root_.get();
+  if (!parent) return std::nullopt;
+  const int64_t level = parent == root_.get() ? 0 : parent->level + 1;
+  const double x = static_cast<double>(level) * indentation_ + kDisclosureWidth;
+  double y = 0;
+  const auto index = static_cast<size_t>(p.child_index);
+  if (index < parent->children.size()) {
+    y = rect_of_row(row_for_item(parent->children[index]->item)).origin.y;
+  } else if (!parent->children.empty()) {
+    // After the last child and everything shown below it.
+    const Node* last = parent->children.back().get();
+    while (last->expanded && !last->children.empty())
+      last = last->children.back().get();
+    const Rect r = rect_of_row(row_for_item(last->item));
+    y = r.origin.y + r.size.height;
+  } else if (p.item) {
+    const Rect r = rect_of_row(row_for_item(p.item));
+    y = r.origin.y + r.size.height;
+  }
+  return Rect(x, y, std::max(0.0, width - x), 1);
+}
+
+void OutlineView::show_drop_highlight(std::optional<DropProposal> proposal) {
+  drop_highlight_ = std::move(proposal);
+  const auto rect = drop_highlight_rect();
+  if (!rect) {
+    if (drop_indicator_) drop_indicator_->hide();
+    return;
+  }
+  if (!drop_indicator_) drop_indicator_ = new DropIndicator(view_widget_);
+  drop_indicator_->show_at(QRect(static_cast<int>(std::round(rect->origin.x)),
+                                 static_cast<int>(std::round(rect->origin.y)),
+                                 static_cast<int>(std::round(rect->size.width)),
+                                 static_cast<int>(std::round(rect->size.height))),
+                           drop_highlight_->child_index < 0);
 }
 
 }  // namespace platform::appkit

@@ -20,6 +20,16 @@
 // A right click (or the context-menu key) opens the outline's menu; from the press until the
 // chosen command has run, `clicked_row` answers the clicked item's current row (-1 below the
 // rows, and once the item has left the outline).
+//
+// Drag and drop (DragAndDrop.h): a row dragged writes what the data source's
+// `pasteboard_writer_for_item` answers (no answer: the row cannot be dragged). Drops are taken
+// only of the registered types. A drop is proposed as (item, child index): onto a row's middle
+// half it is (the row's item, -1); near a row's top or bottom edge it is the gap there (the
+// parent and the position in the parent's shown children; the gap below an expanded item is its
+// first child's place); below the rows it is (none, -1), the outline as a whole. The proposal is
+// never retargeted: the data source's `validate_drop` says what it would do, the outline draws
+// the standard highlight (a frame round the row, or a line at the gap) while that is not None,
+// and `accept_drop` carries it out.
 
 #include <functional>
 #include <memory>
@@ -29,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/appkit/DragAndDrop.h"
 #include "platform/appkit/TableView.h"
 
 namespace platform::appkit {
@@ -36,6 +47,7 @@ namespace platform::appkit {
 class Menu;
 class OutlineView;
 class OutlineWidget;
+class DropIndicator;
 class TableRowView;
 class TextField;
 
@@ -49,6 +61,23 @@ class OutlineViewDataSource {
   virtual OutlineItem child_of_item(OutlineView& outline, int64_t index,
                                     const OutlineItem& item) = 0;
   virtual bool is_item_expandable(OutlineView& outline, const OutlineItem& item) = 0;
+
+  // ---- Drag and drop (nothing can be dragged or dropped unless overridden) ----
+  // What a dragged row writes; none: the row cannot be dragged.
+  virtual std::optional<PasteboardItem> pasteboard_writer_for_item(OutlineView& /*outline*/,
+                                                                   const OutlineItem& /*item*/) {
+    return std::nullopt;
+  }
+  // The operation a drop proposed at (item, child index) would get (kDragOperationNone: none).
+  virtual uint64_t validate_drop(OutlineView& /*outline*/, const DraggingInfo& /*info*/,
+                                 const OutlineItem& /*item*/, int64_t /*child_index*/) {
+    return kDragOperationNone;
+  }
+  // Carries the drop out; false when nothing was done.
+  virtual bool accept_drop(OutlineView& /*outline*/, const DraggingInfo& /*info*/,
+                           const OutlineItem& /*item*/, int64_t /*child_index*/) {
+    return false;
+  }
 };
 
 class OutlineViewDelegate {
@@ -163,6 +192,40 @@ class OutlineView : public TableView {
   // editable one.
   bool edit_row(int64_t row);
 
+  // ---- Drag and drop ----
+  void register_for_dragged_types(std::vector<std::string> types);
+  const std::vector<std::string>& registered_dragged_types() const { return dragged_types_; }
+  // The operations a row drag offers to destinations inside this application (`local`) or
+  // elsewhere.
+  void set_dragging_source_operation_mask(uint64_t mask, bool local);
+  uint64_t dragging_source_operation_mask(bool local) const {
+    return local ? local_mask_ : outside_mask_;
+  }
+  struct DropProposal {
+    OutlineItem item;  // none: the top level
+    int64_t child_index = -1;
+    bool operator==(const DropProposal&) const = default;
+  };
+  // The drop proposed at a point (the outline's coordinates).
+  DropProposal drop_proposal_at(const Point& point) const;
+  // The point of the outline where a drop is proposed as given (for a gap: its edge of a row;
+  // none when no row stands there).
+  std::optional<Point> point_for_drop_proposal(const DropProposal& proposal) const;
+  // The pasteboard item a drag of the row would write (none: it cannot be dragged).
+  std::optional<PasteboardItem> pasteboard_item_for_row(int64_t row);
+  // A drag moving over the point: validated, highlighted; answers the operation.
+  uint64_t dragging_updated(const DraggingInfo& info, const Point& point);
+  void dragging_exited();
+  // The drop at the point: validated again and carried out; answers whether it was.
+  bool perform_drag_operation(const DraggingInfo& info, const Point& point);
+  bool perform_drop(const DraggingInfo& info, const DropProposal& proposal);
+  // The proposal highlighted now, if any.
+  const std::optional<DropProposal>& drop_highlight() const { return drop_highlight_; }
+  // Where the highlight is drawn (the outline's coordinates): a frame or a one-point line.
+  std::optional<Rect> drop_highlight_rect() const;
+  // The operation the last drop performed was validated with.
+  uint64_t last_drop_operation() const { return last_drop_operation_; }
+
   // ---- Clicks, keys and the context menu (the widget calls these; tests may too) ----
   int64_t clicked_row() const;
   const OutlineItem& clicked_item() const { return clicked_; }
@@ -239,6 +302,16 @@ class OutlineView : public TableView {
   // Pinned views whose item has no row in sight now.
   std::vector<std::pair<OutlineItem, RowViews>> detached_;
   bool updating_views_ = false;
+  // Drag and drop.
+
+  bool accepts_drop_of(const DraggingInfo& info) const;
+  void show_drop_highlight(std::optional<DropProposal> proposal);
+  uint64_t last_drop_operation_ = kDragOperationNone;
+  DropIndicator* drop_indicator_ = nullptr;
+  std::vector<std::string> dragged_types_;
+  uint64_t local_mask_ = kDragOperationEvery;
+  uint64_t outside_mask_ = kDragOperationNone;
+  std::optional<DropProposal> drop_highlight_;
 };
 
 }  // namespace platform::appkit

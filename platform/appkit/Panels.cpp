@@ -92,6 +92,24 @@ void PrintPanel::run(const std::shared_ptr<const pf::PrintInfo>& info, const std
   pf::Panels::run(std::move(request));
 }
 
+void OpenPanel::run(std::function<void(int)> completion) {
+  pf::PanelRequest request;
+  request.kind = directories_ && !files_ ? pf::PanelKind::Folder : pf::PanelKind::Open;
+  request.allowed_file_types = types_;
+  request.allows_multiple_selection = multiple_;
+  request.resolves_aliases = resolves_;
+  request.title = title_;
+  request.prompt = prompt_;
+  request.message = message_;
+  request.completion = [self = shared_from_this(),
+                        completion = std::move(completion)](const pf::PanelResponse& response) {
+    const bool ok = response.ok && !response.paths.empty();
+    self->urls_ = ok ? response.paths : std::vector<std::string>();
+    if (completion) completion(ok ? kOKButton : kCancelButton);
+  };
+  pf::Panels::run(std::move(request));
+}
+
 // ---- The dialogs --------------------------------------------------------------------------------
 
 namespace {
@@ -356,11 +374,78 @@ void show_print_dialog(const pf::PanelRequest& request) {
   dialog->open();
 }
 
+// Existing files, or one folder: application-modal.
+void show_open_panel(const pf::PanelRequest& request) {
+  auto* dialog = new QFileDialog(QApplication::activeWindow());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  const bool folder = request.kind == pf::PanelKind::Folder;
+  if (folder) {
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+  } else {
+    dialog->setFileMode(request.allows_multiple_selection ? QFileDialog::ExistingFiles
+                                                          : QFileDialog::ExistingFile);
+    if (!request.allowed_file_types.empty()) {
+      // Any letter case: "NOTES.MD" is a note as much as "notes.md".
+      QStringList patterns;
+      for (const auto& type : request.allowed_file_types) {
+        QString pattern = QStringLiteral("*.");
+        for (const QChar c : QString::fromStdString(type))
+          pattern +=
+              c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper()) : QString(c);
+        patterns << pattern;
+      }
+      dialog->setNameFilters({QStringLiteral("Notes (%1)").arg(patterns.join(' '))});
+    }
+  }
+  dialog->setOption(QFileDialog::DontResolveSymlinks, !request.resolves_aliases);
+  dialog->setWindowTitle(QString::fromStdString(
+      request.title.empty() ? (folder ? "Select a folder" : "Open") : request.title));
+  if (!request.prompt.empty())
+    dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(request.prompt));
+  if (!request.message.empty())
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+      auto* label = new QLabel(QString::fromStdString(request.message), dialog);
+      label->setTextFormat(Qt::PlainText);
+      grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+  dialog->setDirectory(start_folder(request));
+  const bool resolve = request.resolves_aliases;
+  answer_when_finished(*dialog, request.completion, [dialog, resolve](int result) {
+    pf::PanelResponse response;
+    if (result != QDialog::Accepted) return response;
+    for (const QString& chosen : dialog->selectedFiles()) {
+      QString path = QFileInfo(chosen).absoluteFilePath();
+      if (resolve && QFileInfo(path).isSymLink()) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (!target.isEmpty()) path = target;
+      }
+      response.paths.push_back(QFile::encodeName(path).toStdString());
+    }
+    response.ok = !response.paths.empty();
+    if (response.ok) last_folder() = QFileInfo(dialog->selectedFiles().front()).absolutePath();
+    return response;
+  });
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->open();
+}
+
 void present(const pf::PanelRequest& request) {
-  if (request.kind == pf::PanelKind::Print)
-    show_print_dialog(request);
-  else
-    show_file_panel(request);
+  switch (request.kind) {
+    case pf::PanelKind::Print:
+      show_print_dialog(request);
+      break;
+    case pf::PanelKind::Open:
+    case pf::PanelKind::Folder:
+      show_open_panel(request);
+      break;
+    case pf::PanelKind::Save:
+    case pf::PanelKind::PDF:
+      show_file_panel(request);
+      break;
+  }
 }
 
 }  // namespace

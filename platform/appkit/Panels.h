@@ -12,6 +12,10 @@
 // - `PrintPanel`: the print dialog, application-modal (never a sheet), opened on a print
 //   information; answers the job's print information as chosen, or nothing on Cancel.
 //
+// - `OpenPanel`: existing files or one folder, application-modal (never a sheet): the panel
+//   chooses folders only when it may choose directories and no files. Answers `kOKButton` with
+//   `urls()` set, or `kCancelButton`.
+//
 // `install_panel_presenter` (called by the application's main) shows the real dialogs.
 
 #include <functional>
@@ -108,6 +112,38 @@ class PrintPanel {
   // nothing when cancelled.
   static void run(const std::shared_ptr<const pf::PrintInfo>& info, const std::string& job_name,
                   std::function<void(std::shared_ptr<pf::PrintInfo>)> completion);
+};
+
+class OpenPanel : public std::enable_shared_from_this<OpenPanel> {
+ public:
+  static std::shared_ptr<OpenPanel> open_panel() { return std::make_shared<OpenPanel>(); }
+
+  bool can_choose_directories() const { return directories_; }
+  void set_can_choose_directories(bool can) { directories_ = can; }
+  bool can_choose_files() const { return files_; }
+  void set_can_choose_files(bool can) { files_ = can; }
+  void set_resolves_aliases(bool resolves) { resolves_ = resolves; }
+  void set_allows_multiple_selection(bool allows) { multiple_ = allows; }
+  // Extensions without their dots; empty: any file.
+  void set_allowed_file_types(std::vector<std::string> types) { types_ = std::move(types); }
+  void set_title(std::string text) { title_ = std::move(text); }
+  void set_prompt(std::string text) { prompt_ = std::move(text); }
+  void set_message(std::string text) { message_ = std::move(text); }
+
+  // Shows the panel modal to the application and returns at once; the completion gets
+  // `kOKButton` or `kCancelButton`. The panel stays alive until then.
+  void run(std::function<void(int)> completion);
+  // What was chosen (absolute paths), once the panel answered OK.
+  const std::vector<std::string>& urls() const { return urls_; }
+
+ private:
+  bool directories_ = false;
+  bool files_ = true;
+  bool resolves_ = true;
+  bool multiple_ = false;
+  std::vector<std::string> types_;
+  std::string title_, prompt_, message_;
+  std::vector<std::string> urls_;
 };
 
 // Makes the real dialogs the presenter of `pf::Panels`.

@@ -27,6 +27,10 @@ const char* kind_name(PanelKind kind) {
       return "PDF";
     case PanelKind::Print:
       return "print";
+    case PanelKind::Open:
+      return "open";
+    case PanelKind::Folder:
+      return "folder";
   }
   return "file";
 }

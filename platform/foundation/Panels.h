@@ -26,9 +26,11 @@ class Object;
 class PrintInfo;
 
 enum class PanelKind {
-  Save,   // one new file: a name field, one allowed type whose extension is added
-  PDF,    // a PDF file, with paper-size and orientation controls
-  Print,  // the print dialog: printer, paper, orientation, pages, copies
+  Save,    // one new file: a name field, one allowed type whose extension is added
+  PDF,     // a PDF file, with paper-size and orientation controls
+  Print,   // the print dialog: printer, paper, orientation, pages, copies
+  Open,    // existing files: allowed types (extensions, any letter case), one or several
+  Folder,  // one existing folder
 };
 
 struct PanelResponse;
@@ -50,6 +52,9 @@ struct PanelRequest {
   // PDF panel: the paper and orientation it opens with (none: the panel's defaults).
   std::optional<Size> paper_size;
   std::optional<int> orientation;  // 0 portrait, 1 landscape
+  // Open panel: several files may be chosen; links are answered as the files they lead to.
+  bool allows_multiple_selection = false;
+  bool resolves_aliases = true;
   // Print panel: the print information it opens with; never changed by the panel.
   std::shared_ptr<const PrintInfo> print_info;
   std::function<void(const PanelResponse&)> completion;
@@ -57,7 +62,8 @@ struct PanelRequest {
 
 struct PanelResponse {
   bool ok = false;  // the user confirmed; false: Cancel
-  // Save and PDF panels: the one file chosen (absolute, with its extension).
+  // Save and PDF panels: the one file chosen (absolute, with its extension); open panel: the
+  // files chosen, in order; folder panel: the folder chosen.
   std::vector<std::string> paths;
   // PDF panel: the paper and orientation chosen.
   std::optional<Size> paper_size;

@@ -64,6 +64,12 @@ std::string fixture_folder(const std::string& name) {
   return f;
 }
 
+bool make_unreadable_file(const std::string& path) {
+  if (::geteuid() == 0) return ::symlink("/proc/self/mem", path.c_str()) == 0;
+  write_file(path, "unreadable");
+  return ::chmod(path.c_str(), 0) == 0;
+}
+
 DeepFile::DeepFile(const std::string& top, size_t length, const std::string& name,
                    const std::string& bytes)
     : top_(top), folder_(top) {

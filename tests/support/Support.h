@@ -32,6 +32,10 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 unsigned long inode_of(const std::string& path);
 std::string fixture_folder(const std::string& name);
+// Makes at the path a file this process cannot read: one without read permission, or, for the
+// superuser (who reads anything), a link to a file whose reads fail (/proc/self/mem). False when
+// it could not be made.
+bool make_unreadable_file(const std::string& path);
 
 // A file at the bottom of a chain of folders (names of 200 bytes and more) so deep that its path
 // is at least `length` bytes long, past what the system takes in one call: made, and removed with
@@ -84,7 +88,8 @@ class AlertRecorder {
 // How the harness answers a file or print panel.
 struct PanelAnswer {
   bool ok = false;  // false: Cancel
-  // The files chosen. For the print dialog a file makes the printer a PDF-file printer writing
+  // The files chosen (an open panel: every one, in order; a folder panel: the folder). For the
+  // print dialog a file makes the printer a PDF-file printer writing
   // there; without one the job goes to the printer the dialog opened with.
   std::vector<std::string> paths;
   // PDF panel and print dialog: the paper and orientation chosen (none: as the panel opened).
@@ -97,6 +102,12 @@ struct PanelAnswer {
     PanelAnswer a;
     a.ok = true;
     a.paths.push_back(std::move(path));
+    return a;
+  }
+  static PanelAnswer choose_all(std::vector<std::string> paths) {
+    PanelAnswer a;
+    a.ok = true;
+    a.paths = std::move(paths);
     return a;
   }
   PanelAnswer& with_paper(std::optional<std::string> name, platform::foundation::Size size) {

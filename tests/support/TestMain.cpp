@@ -172,6 +172,8 @@ pf::PanelResponse PanelRecorder::response_for(const pf::PanelRequest& request,
   response.paths = answer.paths;
   switch (request.kind) {
     case pf::PanelKind::Save:
+    case pf::PanelKind::Open:
+    case pf::PanelKind::Folder:
       break;
     case pf::PanelKind::PDF:
       response.paper_size = answer.paper_size ? answer.paper_size : request.paper_size;

@@ -342,11 +342,19 @@ void DocumentPackage::create_spark_file() {
     return;
   }
   auto inbox = NoteCollection::where(pf::Dictionary{{"special_type", "inbox"}}).first();
-  Note::create_item(
+  std::string why;
+  auto spark = Note::create_item(
       pf::Dictionary{{"name", SPARK_NAME},
                      {"special_type", "spark_file"},
                      {"parent", inbox ? pf::Value(inbox) : pf::Value()},
-                     {"original_file", pf::Value(INITIAL_DATA_PATH() + "/Inbox/Spark File.md")}});
+                     {"original_file", pf::Value(INITIAL_DATA_PATH() + "/Inbox/Spark File.md")}},
+      &why);
+  // Nothing stands in for it: the next launch tries again.
+  if (!spark)
+    if (auto* d = App::delegate())
+      d->show_alert(std::string("The Spark File could not be made"),
+                    "Its starting text could not be copied into the Inbox: " + why +
+                        ". It will be made at the next launch.");
 }
 
 void DocumentPackage::use_as_spark_file(const std::shared_ptr<Note>& note) {

@@ -1,5 +1,12 @@
 #include "common/vezodazi_zazivu/models/Note.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 #include <algorithm>
 
 #include "common/vezodazi_zazivu/categories/Coercions.h"
@@ -58,13 +65,30 @@ std::pair<std::string, std::string> split_file_name(const std::string& file_name
   return {name.substr(0, dot), name.substr(dot)};
 }
 
+// Copies the file (a link: the file it leads to) to the new note's place; answers why it could
+// not, or nothing. Only a regular file is copied: a folder, a fifo or a device is refused before
+// anything is opened.
+std::string copy_original(const std::string& original, const std::optional<std::string>& place) {
+  if (!place) return "the new note has no place on disk";
+  struct stat st {};
+  if (::stat(original.c_str(), &st) != 0)
+    return "\"" + original + "\" cannot be read: " + std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "\"" + original + "\" is a folder, not a file";
+  if (!S_ISREG(st.st_mode)) return "\"" + original + "\" is not a regular file";
+  char resolved[PATH_MAX];
+  const std::string from = ::realpath(original.c_str(), resolved) ? resolved : original;
+  const auto copied = pf::FileOperations::copy(from, *place);
+  if (!copied) return copied.error;
+  return {};
+}
+
 }  // namespace
 
 std::shared_ptr<Note> Note::spark_file() {
   return where(pf::Dictionary{{"special_type", "spark_file"}}).first();
 }
 
-std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
+std::shared_ptr<Note> Note::create_item(pf::Dictionary options, std::string* error) {
   auto parent = options.get("parent").object_as<NoteCollection>();
   options.erase("parent");
   if (!parent) throw std::invalid_argument("parent can't be a nil");
@@ -101,13 +125,19 @@ std::shared_ptr<Note> Note::create_item(pf::Dictionary options) {
   note->set_note_collection(parent);
   note->set_to_one("collection_source", parent->collection_source());
 
-  if (const auto path = note->absolute_path()) {
-    bool want_empty_file = !note->is_alias() && !dont_create_file;
-    if (original_file.is_string()) {
-      // A failed copy still leaves the note a file of its own, but never writes over one.
-      want_empty_file =
-          !FileSystem::copy_item(Location(original_file.as_string()), Location(*path));
+  if (original_file.is_string()) {
+    // A note made from a file is that file's copy or nothing: when the copy cannot be made, the
+    // note goes again and nothing is left at its place (an item already there stays as it was).
+    const std::string why = copy_original(original_file.as_string(), note->absolute_path());
+    if (!why.empty()) {
+      Categories::log("Note.create_item: " + why);
+      note->destroy();
+      Database::save_now();
+      if (error) *error = why;
+      return nullptr;
     }
+  } else if (const auto path = note->absolute_path()) {
+    const bool want_empty_file = !note->is_alias() && !dont_create_file;
     if (want_empty_file && !pf::FileOperations::item_exists(*path)) {
       // Made exclusively: an item that appears meanwhile is adopted, never written over.
       const auto made = pf::FileOperations::create_file(*path);

@@ -57,10 +57,14 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // copied to the new note's place, whatever the other options say), `dont_create_file`, and any
   // attribute of the entity. The name is made unique among the parent's children; the note comes
   // last. An empty file is made at its path unless the note is an alias, something is already
-  // there (it is adopted, never written over) or no file is wanted; a copy that fails leaves an
-  // empty file only where nothing was. Saves and answers the note. std::invalid_argument for a
-  // name that cannot be a file name (empty, ".", "..", holding NUL; "/" and ":" become "-").
-  static std::shared_ptr<Note> create_item(platform::foundation::Dictionary options);
+  // there (it is adopted, never written over) or no file is wanted. With `original_file` the
+  // note is a byte-for-byte copy of that regular file (a link: of the file it leads to), or
+  // there is no note: when the copy cannot be made (missing, unreadable, a folder, something
+  // already at the place) nothing enters the index, nothing is left at the place, the answer is
+  // none and `error` (when given) says why. Saves and answers the note. std::invalid_argument for
+  // a name that cannot be a file name (empty, ".", "..", holding NUL; "/" and ":" become "-").
+  static std::shared_ptr<Note> create_item(platform::foundation::Dictionary options,
+                                           std::string* error = nullptr);
   // The note used as the Spark File, when there is one.
   static std::shared_ptr<Note> spark_file();
   // The note of a file (or, `is_alias`, a link to one) a scan found in the parent's folder: what

@@ -330,19 +330,26 @@ bool NoteCollection::copy_item_at_index(int64_t from_index, const NodePtr& old_p
 }
 
 bool NoteCollection::copy_file_to_index(const Location& file, int64_t to_index,
-                                        const NodePtr& new_parent_node) {
+                                        const NodePtr& new_parent_node, std::string* error) {
   const auto new_parent = collection_target(new_parent_node, "copy_file_to_index");
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
   const auto path = file.to_path();
-  if (!path) return false;
+  if (!path) return fail("it is not a local file");
   const std::string extension = Categories::path_extension(*path);
-  if (extension.empty() || !FileExtensions::is_supported_extension("." + extension)) return false;
+  if (extension.empty() || !FileExtensions::is_supported_extension("." + extension))
+    return fail("the library does not take files of this kind");
   const std::string base =
       Categories::deleting_path_extension(Categories::last_path_component(*path));
-  auto note = Note::create_item(
-      pf::Dictionary{{"name", pf::Value(base)}, {"parent", pf::Value(new_parent)}});
-  FileContent read = FileSystem::read_file(Location(*path));
-  // Only text is taken over; anything else leaves the new note empty.
-  if (read.is_text()) note->set_content(read.text);
+  // The note is the file's copy, byte for byte, or there is none (`Note::create_item`).
+  std::string why;
+  auto note = Note::create_item(pf::Dictionary{{"name", pf::Value(base)},
+                                               {"parent", pf::Value(new_parent)},
+                                               {"original_file", pf::Value(*path)}},
+                                &why);
+  if (!note) return fail(why);
   move_item_at_index(index_of(new_parent->children(), note), new_parent, to_index, new_parent);
   return Database::save_now();
 }

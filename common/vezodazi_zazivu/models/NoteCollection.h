@@ -98,8 +98,10 @@ class NoteCollection
   // copy into the index and places it at `to_index`. False when the copy could not be made.
   static bool copy_item_at_index(int64_t from_index, const Concerns::NodePtr& old_parent,
                                  int64_t to_index, const Concerns::NodePtr& new_parent);
-  // Imports an outside file as a new ".md" note holding its text; false for an extension the
-  // library does not take.
+  // Imports an outside file as a new ".md" note, a byte-for-byte copy of it, placed at
+  // `to_index`. False, with nothing made or written and `error` (when given) saying why, for an
+  // extension the library does not take and for a file that cannot be copied (missing,
+  // unreadable, not a regular file).
   static bool copy_file_to_index(const Categories::Location& file, int64_t to_index,
-                                 const Concerns::NodePtr& new_parent);
+                                 const Concerns::NodePtr& new_parent, std::string* error = nullptr);
 };

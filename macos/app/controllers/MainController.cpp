@@ -1,9 +1,12 @@
 #include "macos/app/controllers/MainController.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
+#include "common/vezodazi_zazivu/helpers/FileExtensions.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
@@ -25,6 +28,7 @@
 #include "macos/app/views/MainWindow.h"
 #include "macos/app/views/OutlineView.h"
 #include "platform/appkit/LayoutConstraint.h"
+#include "platform/appkit/Panels.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
@@ -522,8 +526,48 @@ void MainController::show_left_out_notice(const std::vector<LeftOutItem>& items,
 
 // ---- Opening files ---------------------------------------------------------------------------
 
+void MainController::open_file_clicked(ak::UserInterfaceItem*) {
+  auto panel = ak::OpenPanel::open_panel();
+  panel->set_can_choose_directories(false);
+  panel->set_can_choose_files(true);
+  panel->set_resolves_aliases(true);
+  panel->set_allows_multiple_selection(true);
+  panel->set_allowed_file_types(FileExtensions::supported_extensions(false));
+  panel->set_title("Select a file to open");
+  panel->set_prompt("Select");
+  panel->set_message("Choose a file to open");
+  std::weak_ptr<MainController> self = std::static_pointer_cast<MainController>(shared_from_this());
+  panel->run([self, panel](int answer) {
+    auto controller = self.lock();
+    if (!controller || answer != ak::kOKButton) return;
+    for (const auto& path : panel->urls())
+      controller->open_files({path});
+  });
+}
+
 void MainController::open_files(const std::vector<std::string>& paths) {
   opened_files_.insert(opened_files_.end(), paths.begin(), paths.end());
+  if (!sidebar_controller_ || !sidebar_controller_->sidebar_data_source()) return;
+  auto& data_source = *sidebar_controller_->sidebar_data_source();
+  // Links are followed (a link to a folder is a folder); nothing is opened.
+  if (std::all_of(paths.begin(), paths.end(),
+                  [](const std::string& p) { return pf::FileOperations::is_folder(p); })) {
+    for (const auto& path : paths)
+      data_source.create_source(pf::Url::file_url(path));
+    return;
+  }
+  if (!NoteCollection::where(pf::Dictionary{{"special_type", "open_files"}}).first()) return;
+  for (const auto& path : paths) {
+    if (!pf::FileOperations::is_regular_file(path)) continue;
+    // Outside the library only the file's own name counts for hidden and excluded names.
+    if (!FileExtensions::is_allowed(path)) continue;
+    if (!FileExtensions::is_supported_extension(Categories::path_extension(path))) continue;
+    const auto found = CollectionSource::find_node_by_path_in_library(Categories::Location(path));
+    if (found.node)
+      sidebar_controller_->expand_select_item(found.node);
+    else
+      data_source.create_open_file(pf::Url::file_url(path));
+  }
 }
 
 // ---- Responder -------------------------------------------------------------------------------

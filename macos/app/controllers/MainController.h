@@ -89,9 +89,18 @@ class MainController : public platform::appkit::SplitViewController {
   void share_to_service_clicked(platform::appkit::UserInterfaceItem* sender);
 
   // ---- Opening files ----
-  // Files and folders from outside the library, in the order given. Kept in order for now:
-  // adding them to the library comes with drag and drop.
+  // The Open command: the open panel for note files (several at once); each file chosen is
+  // opened by itself, in order, so the last one ends up selected.
+  void open_file_clicked(platform::appkit::UserInterfaceItem* sender);
+  // Files and folders from outside the library, in the order given. When every path is a
+  // folder, each becomes a library source, one at a time (a folder that meets a source, one
+  // added just before it included, is refused with an alert). Otherwise, while the library has
+  // its open-files folder, each path that is a regular file (a link to one counts; a fifo is
+  // never opened), whose own name the library takes and whose extension is a note's, is selected
+  // where the library holds it, or else entered in the open-files folder and selected; anything
+  // else is passed over.
   void open_files(const std::vector<std::string>& paths);
+  // Every path handed to `open_files`, in order.
   const std::vector<std::string>& opened_files() const { return opened_files_; }
 
   // ---- Files the library leaves out ----

@@ -1,5 +1,7 @@
 #include "macos/app/controllers/SidebarController.h"
 
+#include <random>
+
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/categories/StringHelpers.h"
 #include "common/vezodazi_zazivu/models/Database.h"
@@ -46,6 +48,21 @@ const std::string& SidebarController::LOCAL_REORDER_PASTEBOARD_TYPE() {
   return type;
 }
 
+const std::string& SidebarController::drag_token() {
+  static const std::string token = [] {
+    std::random_device device;
+    std::string text;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 8; ++i) {
+      const unsigned word = device();
+      for (int shift = 0; shift < 32; shift += 4)
+        text.push_back(kDigits[(word >> shift) & 15]);
+    }
+    return text;
+  }();
+  return token;
+}
+
 // ---- Loading ----------------------------------------------------------------------------------
 
 void SidebarController::load_view() {
@@ -90,6 +107,13 @@ void SidebarController::view_did_load() {
   add_menu->add_item_with_title(RoridUrov::_("menuAddFolderToLibrary"), "create_source_clicked:",
                                 "");
   addmenu_button_->set_menu(add_menu);
+
+  // Rows dragged inside the sidebar and files and folders from other programs.
+  outline_view_->register_for_dragged_types(
+      {LOCAL_REORDER_PASTEBOARD_TYPE(), ak::kFileURLPasteboardType});
+  outline_view_->set_dragging_source_operation_mask(
+      ak::kDragOperationMove | ak::kDragOperationLink | ak::kDragOperationCopy, true);
+  outline_view_->set_dragging_source_operation_mask(ak::kDragOperationCopy, false);
 
   outline_view_->setup_context_menu();
 }
@@ -138,7 +162,10 @@ void SidebarController::create_collection_clicked(ak::UserInterfaceItem* sender)
 
 void SidebarController::create_source_clicked(ak::UserInterfaceItem*) {
   AnalyticsService::log_event("new_source");
-  sidebar_data_source_->create_source(sidebar_delegate_->choose_source());
+  std::weak_ptr<SidebarDataSource> data_source = sidebar_data_source_;
+  sidebar_delegate_->choose_source([data_source](std::optional<pf::Url> url) {
+    if (auto source = data_source.lock()) source->create_source(url);
+  });
 }
 
 void SidebarController::show_in_finder_clicked(ak::UserInterfaceItem* sender) {

@@ -41,6 +41,9 @@ class SidebarController : public platform::appkit::ViewController {
 
   // The pasteboard type of rows dragged inside the sidebar: the bundle identifier and ".sidebar".
   static const std::string& LOCAL_REORDER_PASTEBOARD_TYPE();
+  // A random text made once per run: rows dragged in this run carry it, so that a drag from
+  // another instance of the application is told apart and drops nothing.
+  static const std::string& drag_token();
 
   const std::shared_ptr<OutlineView>& outline_view() const { return outline_view_; }
   const std::shared_ptr<platform::appkit::PopUpButton>& addmenu_button() const {

@@ -87,7 +87,7 @@ bool AppDelegate::responds_to_action(const std::string& action) const {
          action == "editOrSave:" || action == "cancelEditing:" || action == "saveDocument:" ||
          action == "printDocument:" || action == "closeWindow:" || action == "exportMarkdown:" ||
          action == "exportHTML:" || action == "exportHTMLPlain:" || action == "exportWebArchive:" ||
-         action == "exportPDF:";
+         action == "exportPDF:" || action == "openDocument:";
 }
 
 void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceItem& sender) {
@@ -103,7 +103,9 @@ void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceIte
     move_to_trash(sender);
   else if (action == "closeWindow:")
     close_window(sender);
-  else if (action == "newSpark:") {
+  else if (action == "openDocument:") {
+    if (auto* main = main_controller()) main->open_file_clicked(&sender);
+  } else if (action == "newSpark:") {
     if (auto* main = main_controller()) main->create_spark_clicked(&sender);
   } else if (action.starts_with("export")) {
     export_item(action, sender);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
+#include "macos/app/helpers/SidebarHelper.h"
 #include "platform/appkit/OutlineView.h"
 #include "platform/foundation/Url.h"
 
@@ -52,6 +53,35 @@ class SidebarDataSource : public platform::appkit::OutlineViewDataSource {
   static std::shared_ptr<NoteCollection> parent_item(const Concerns::NodePtr& item);
   static bool is_parent_item(const Concerns::NodePtr& item);
 
+  // ---- Drag and drop ----
+  // A dragged row writes its node's identity and this run's drag token under the private type,
+  // never a row number: a reload during the drag cannot make the drop act on another node, and a
+  // drag from another instance (another token), junk or a node deleted meanwhile drops nothing.
+  std::optional<platform::appkit::PasteboardItem> pasteboard_writer_for_item(
+      platform::appkit::OutlineView& outline, const platform::appkit::OutlineItem& item) override;
+  // What a drop carries: file paths from other programs (kept: folders, and files with a note
+  // extension whose names the library takes), else the dragged node, else nothing.
+  SidebarHelper::DroppedSources get_dropped_sources(platform::appkit::OutlineView& outline,
+                                                    const platform::appkit::DraggingInfo& info);
+  uint64_t validate_drop(platform::appkit::OutlineView& outline,
+                         const platform::appkit::DraggingInfo& info,
+                         const platform::appkit::OutlineItem& item, int64_t child_index) override;
+  // Carries the drop out. Positions are the outline's (its shown lists); the model is handed
+  // the model's positions of the dragged node and of the gap. Outside files dropped together
+  // land one after the other, in order; a file that cannot be imported is named in one alert
+  // with the reason, and the others still go in. Posts "RefreshCurrentHTMLViewBustCache" once.
+  bool accept_drop(platform::appkit::OutlineView& outline,
+                   const platform::appkit::DraggingInfo& info,
+                   const platform::appkit::OutlineItem& item, int64_t child_index) override;
+  uint64_t determine_drag_operation(const SidebarHelper::DroppedSources& sources,
+                                    const Concerns::NodePtr& item, int64_t index,
+                                    uint64_t mask) const {
+    return SidebarHelper::determine_drag_operation(sources, item, index, mask);
+  }
+  // The model's position for the gap at `shown_index` among the item's shown children (-1 stays
+  // -1, the place of a drop onto the item).
+  int64_t model_index_for_gap(const Concerns::NodePtr& item, int64_t shown_index) const;
+
   // ---- Creating items ----
   // Adds the folder as a library source and selects its row. Refused with an alert when the
   // folder (links resolved) is a source's folder, lies inside one, or holds one; a folder gone
@@ -75,7 +105,14 @@ class SidebarDataSource : public platform::appkit::OutlineViewDataSource {
     std::string message;
     std::string informative;
   };
-  static std::optional<SourceClash> source_clash(const std::string& folder_path);
+  // `excluded`: a source left out of the comparison (one about to be replaced).
+  static std::optional<SourceClash> source_clash(
+      const std::string& folder_path, const std::shared_ptr<CollectionSource>& excluded = nullptr);
+  // A new source for the folder, scanned, when no source clashes with it (else the alert, and
+  // none); a folder gone before its source is made is removed again and reported. Neither the
+  // root list nor the outline is reloaded.
+  static std::shared_ptr<CollectionSource> make_source(
+      const std::string& folder_path, const std::shared_ptr<CollectionSource>& replaced = nullptr);
 
  private:
   SidebarController* parent_controller_;

@@ -1,10 +1,12 @@
 #include "macos/app/delegates/SidebarDelegate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/helpers/FileExtensions.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
@@ -25,7 +27,11 @@
 #include "macos/app/views/layouts/OutlineRowLayout.h"
 #include "platform/appkit/Image.h"
 #include "platform/appkit/ImageView.h"
+#include "platform/appkit/Panels.h"
 #include "platform/appkit/PopUpButton.h"
+#include "platform/appkit/Window.h"
+#include "platform/foundation/Alerts.h"
+#include "platform/foundation/DesktopApplications.h"
 #include "platform/foundation/Log.h"
 
 namespace ak = platform::appkit;
@@ -334,21 +340,180 @@ void SidebarDelegate::menu_needs_update(ak::Menu& menu) {
   pf::Value stamp;
   if (auto node = SidebarDataSource::node_of(outline->item_at_row(outline->clicked_row())))
     stamp = pf::Value(node->object_id_string());
+  const auto clicked = SidebarDataSource::node_of(outline->item_at_row(outline->clicked_row()));
   for (const auto& item : menu.item_array()) {
     item->set_represented_object(stamp);
-    if (item->has_submenu() && item->submenu()->title() != "Open With")
-      for (const auto& sub : item->submenu()->item_array())
-        sub->set_represented_object(stamp);
+    if (!item->has_submenu()) continue;
+    if (item->submenu()->title() == "Open With") {
+      // Over no row it is emptied: it must never open the file of an earlier click.
+      rebuild_open_with(*item->submenu(), clicked);
+      continue;
+    }
+    for (const auto& sub : item->submenu()->item_array())
+      sub->set_represented_object(stamp);
   }
+}
+
+// ---- Open With --------------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<ak::MenuItem> open_with_entry(const pf::DesktopApplication& app,
+                                              const std::string& path) {
+  auto entry = ak::MenuItem::make(app.name, "open_with:", "");
+  auto image = ak::Image::icon_named(app.icon);
+  image->set_size(ak::Size{16, 16});
+  entry->set_image(image);
+  entry->set_represented_object(pf::Value(pf::Dictionary{{"app_file", pf::Value(app.desktop_file)},
+                                                         {"app_id", pf::Value(app.id)},
+                                                         {"app_name", pf::Value(app.name)},
+                                                         {"file", pf::Value(path)}}));
+  return entry;
+}
+
+}  // namespace
+
+void SidebarDelegate::rebuild_open_with(ak::Menu& submenu, const NodePtr& node) {
+  submenu.remove_all_items();
+  // A node of a source whose folder cannot be reached has no file to open.
+  const auto path = node ? node->absolute_path() : std::nullopt;
+  if (!path) return;
+  auto add = [&](const pf::DesktopApplication& app) {
+    auto entry = open_with_entry(app, *path);
+    entry->set_target(shared_from_this());
+    submenu.add_item(entry);
+  };
+  const auto default_app = pf::DesktopApplications::default_for_file(*path);
+  if (default_app) {
+    add(*default_app);
+    submenu.add_item(ak::MenuItem::separator_item());
+  }
+  auto candidates = pf::DesktopApplications::all_for_file(*path);
+  if (default_app)
+    std::erase_if(candidates,
+                  [&](const pf::DesktopApplication& app) { return app.name == default_app->name; });
+  auto lower = [](std::string text) {
+    for (auto& c : text)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](const auto& a, const auto& b) { return lower(a.name) < lower(b.name); });
+  for (const auto& app : candidates)
+    add(app);
+}
+
+void SidebarDelegate::open_with(ak::UserInterfaceItem& sender) {
+  const pf::Value record = sender.represented_object();
+  if (!record.is_dictionary()) return;
+  const auto& fields = record.as_dictionary();
+  pf::DesktopApplication app;
+  app.desktop_file = fields.get("app_file").text().value_or("");
+  app.id = fields.get("app_id").text().value_or("");
+  app.name = fields.get("app_name").text().value_or("");
+  const std::string path = fields.get("file").text().value_or("");
+  const std::string why = pf::DesktopApplications::open_file_with(path, app);
+  if (why.empty()) return;
+  if (auto* d = App::delegate())
+    d->show_alert("\xE2\x80\x9C" + Categories::last_path_component(path) +
+                      "\xE2\x80\x9D could not be opened with " + app.name,
+                  why);
+}
+
+bool SidebarDelegate::responds_to_action(const std::string& action) const {
+  return action == "open_with:";
+}
+
+void SidebarDelegate::perform_action(const std::string& action, ak::UserInterfaceItem& sender) {
+  if (action == "open_with:") open_with(sender);
 }
 
 // ---- Sources ----------------------------------------------------------------------------------
 
-std::optional<pf::Url> SidebarDelegate::choose_source() {
-  return std::nullopt;
+void SidebarDelegate::choose_source(std::function<void(std::optional<pf::Url>)> chosen) {
+  auto panel = ak::OpenPanel::open_panel();
+  panel->set_can_choose_directories(true);
+  panel->set_can_choose_files(false);
+  panel->set_title("Select a folder");
+  panel->set_prompt("Select");
+  panel->set_message("Choose a folder to add");
+  panel->run([panel, chosen = std::move(chosen)](int answer) {
+    std::optional<pf::Url> url;
+    if (answer == ak::kOKButton && !panel->urls().empty())
+      url = pf::Url::file_url(panel->urls().front());
+    if (chosen) chosen(url);
+  });
 }
 
+namespace {
+
+// The node of an identity kept by a sheet or panel: looked up again when it answers.
+NodePtr node_for_identity(const std::string& identity) {
+  return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(Database::find_by_unique_id(identity));
+}
+
+}  // namespace
+
 void SidebarDelegate::handle_invalid_source(const NodePtr& item) {
-  logger().info("A library source whose folder cannot be reached was not selected",
-                item ? item->name().value_or("") : std::string());
+  if (!item) return;
+  auto source = item->collection_source();
+  const std::string path = source ? source->original_path().value_or("") : std::string();
+  pf::AlertRequest request;
+  request.message = "Unable to access source folder!";
+  request.informative = "We are unable to access the source folder '" + item->name().value_or("") +
+                        "'. It may have been deleted or access permissions were lost. Please "
+                        "select a new folder or remove the folder.\n\nOriginal path: " +
+                        path + "\n";
+  request.buttons = {"Select...", "Cancel", "Remove"};
+  request.window = parent_controller_->view()->window();
+  std::weak_ptr<SidebarDelegate> self = shared_from_this();
+  request.completion = [self, identity = item->object_id_string()](int answer) {
+    auto delegate = self.lock();
+    auto node = node_for_identity(identity);
+    if (!delegate || !node) return;
+    if (answer == 0)
+      delegate->refresh_source(node);
+    else if (answer == 2)
+      delegate->move_to_trash(node);
+  };
+  pf::Alerts::run(request);
+}
+
+void SidebarDelegate::refresh_source(const NodePtr& item) {
+  if (!item || !item->is_root_node()) return;
+  std::weak_ptr<SidebarDelegate> self = shared_from_this();
+  choose_source([self, identity = item->object_id_string()](std::optional<pf::Url> url) {
+    auto delegate = self.lock();
+    auto old_root = std::dynamic_pointer_cast<NoteCollection>(node_for_identity(identity));
+    if (!delegate || !old_root || !url) return;
+    auto* controller = delegate->parent_controller_;
+    // The source being replaced is left out of the clash test: its own folder may come back.
+    auto source = SidebarDataSource::make_source(url->path(), old_root->collection_source());
+    if (!source) return;
+    // Positions in the list of the sources' roots (`row_order` values are not positions).
+    auto roots = CollectionSource::root_collections().array();
+    const auto place = [&](const std::shared_ptr<NoteCollection>& root) {
+      return static_cast<int64_t>(std::find(roots.begin(), roots.end(), root) - roots.begin());
+    };
+    const int64_t from = place(source->root_collection());
+    const int64_t to = place(old_root);
+    try {
+      if (from < static_cast<int64_t>(roots.size()) && to < static_cast<int64_t>(roots.size()))
+        NoteCollection::move_item_at_index(from, nullptr, to, nullptr);
+    } catch (const std::exception& e) {
+      logger().error(std::string("The new source could not take the old one's place: ") + e.what());
+    }
+    old_root->move_to_trash();
+    // Made while the old root stood beside it, the new root may have had to take a numbered
+    // name ("Project 2"); with the old one gone it takes the folder's own.
+    if (auto root = source->root_collection()) {
+      const auto name = source->name();
+      if (name && root->name() != name) {
+        root->set_name(*name);
+        Database::save_now();
+      }
+    }
+    controller->sidebar_data_source()->reload_sources();
+    controller->reload_sidebar_data();
+  });
 }

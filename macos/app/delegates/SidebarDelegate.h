@@ -11,6 +11,7 @@
 // was made for, or nothing when that node is gone.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/OutlineView.h"
+#include "platform/appkit/Responder.h"
 #include "platform/foundation/Color.h"
 #include "platform/foundation/Url.h"
 
@@ -26,6 +28,7 @@ class SidebarController;
 class SidebarDelegate : public platform::appkit::OutlineViewDelegate,
                         public platform::appkit::TextFieldDelegate,
                         public platform::appkit::MenuDelegate,
+                        public platform::appkit::Responder,
                         public std::enable_shared_from_this<SidebarDelegate> {
  public:
   // The dark red of icons whose file or original is missing.
@@ -70,11 +73,30 @@ class SidebarDelegate : public platform::appkit::OutlineViewDelegate,
   void move_to_trash(const Concerns::NodePtr& item);
   void menu_needs_update(platform::appkit::Menu& menu) override;
 
+  // ---- Open With ----
+  // Rebuilds the "Open With" submenu for the node (none: emptied): the default application, a
+  // separator, then every other application in name order, leaving out those named as the
+  // default is. Each entry carries its application and the node's file and targets this
+  // delegate.
+  void rebuild_open_with(platform::appkit::Menu& submenu, const Concerns::NodePtr& node);
+  // Opens the entry's file with the entry's application; an alert says why when it cannot.
+  void open_with(platform::appkit::UserInterfaceItem& sender);
+  bool responds_to_action(const std::string& action) const override;
+  void perform_action(const std::string& action,
+                      platform::appkit::UserInterfaceItem& sender) override;
+
   // ---- Sources ----
-  // The folder the user picks for a new source; none (no folder panel yet).
-  std::optional<platform::foundation::Url> choose_source();
-  // A source whose folder cannot be reached: its row is refused.
+  // Asks for a folder with the folder panel ("Select a folder", application-modal); `chosen`
+  // gets the folder, or none when the user cancels.
+  void choose_source(std::function<void(std::optional<platform::foundation::Url>)> chosen);
+  // A source whose folder cannot be reached (its row is refused): a sheet on the main window
+  // offers "Select..." (a new folder takes the source's place), "Cancel" and "Remove" (the source
+  // leaves the library; its folder, wherever it is, stays as it is).
   void handle_invalid_source(const Concerns::NodePtr& item);
+  // Replaces the source of the root collection by one made from a folder the user picks, at the
+  // same place among the sources. A folder that meets another source is refused with its alert
+  // and the old source stays; so does a cancelled panel.
+  void refresh_source(const Concerns::NodePtr& item);
 
  private:
   std::shared_ptr<platform::appkit::View> header_cell(const Concerns::NodePtr& root);

@@ -11,6 +11,10 @@
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/views/OutlineDataCellView.h"
+#include "macos/app/views/OutlineSourceCellView.h"
+#include "macos/app/views/OutlineSourceRowView.h"
+#include "macos/app/views/layouts/OutlineSourceCellLayout.h"
+#include "macos/app/views/layouts/OutlineSourceRowLayout.h"
 #include "platform/appkit/Appearance.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Image.h"
@@ -204,6 +208,49 @@ TEST_F(SidebarCells, TheNameFieldIsCentredBetweenIconAndAliasButton) {
   }
   // Two requests for one row's cell give two views.
   EXPECT_NE(delegate().cell_for_node(n), delegate().cell_for_node(n));
+}
+
+// The other source cell: a name field inset 5 and 50 from the sides and 15 from the top, and the
+// 40-by-20 "Show" button 8 from the right and 5 above the bottom, at any width.
+TEST_F(SidebarCells, TheSourceCellLaysOutItsNameAndButton) {
+  for (double width : {120.0, 300.0}) {
+    SCOPED_TRACE(width);
+    auto c = OutlineSourceCellView::make();
+    std::make_shared<OutlineSourceCellLayout>(
+        pf::Dictionary{{"root", pf::Value(std::static_pointer_cast<pf::Object>(c))}})
+        ->build();
+    ASSERT_TRUE(c->text_field());
+    ASSERT_TRUE(c->show_hide_button());
+    c->set_frame(ak::Rect(0, 0, width, 40));
+    c->layout_subtree_if_needed();
+    const auto text = c->text_field()->frame();
+    const auto button = c->show_hide_button()->frame();
+    EXPECT_DOUBLE_EQ(text.origin.x, 5);
+    EXPECT_DOUBLE_EQ(text.origin.x + text.size.width, width - 50);
+    EXPECT_DOUBLE_EQ(text.origin.y, 15);
+    EXPECT_DOUBLE_EQ(text.origin.y + text.size.height, 40);
+    EXPECT_DOUBLE_EQ(button.size.width, 40);
+    EXPECT_DOUBLE_EQ(button.size.height, 20);
+    EXPECT_DOUBLE_EQ(button.origin.x + button.size.width, width - 8);
+    EXPECT_DOUBLE_EQ(button.origin.y + button.size.height, 40 - 5);
+    EXPECT_FALSE(c->text_field()->is_editable());
+    EXPECT_FALSE(c->text_field()->is_selectable());
+    EXPECT_DOUBLE_EQ(c->text_field()->font_size(), 14);
+    ASSERT_TRUE(c->text_field()->background_color());
+    EXPECT_EQ(c->text_field()->background_color()->alpha_component(), 0);
+    EXPECT_EQ(c->show_hide_button()->title(), "Show");
+    EXPECT_FALSE(c->show_hide_button()->is_bordered());
+    EXPECT_DOUBLE_EQ(c->show_hide_button()->font_size(), 11);
+  }
+  auto row = OutlineSourceRowView::make();
+  std::make_shared<OutlineSourceRowLayout>(
+      pf::Dictionary{{"root", pf::Value(std::static_pointer_cast<pf::Object>(row))}})
+      ->build();
+  ASSERT_EQ(row->subviews().size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ak::Button>(row->subviews()[0]));
+  EXPECT_EQ(OutlineSourceRowLayout::ROW_HEIGHT, 40);
+  EXPECT_DOUBLE_EQ(OutlineSourceRowLayout::BACKGROUND_COLOR_LIGHT().alpha_component(), 0.3);
+  EXPECT_DOUBLE_EQ(OutlineSourceRowLayout::BACKGROUND_COLOR_DARK().alpha_component(), 0.7);
 }
 
 TEST_F(SidebarCells, CellsAreMadeForVisibleRowsOnly) {

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -428,3 +429,147 @@ TEST(OutlineView, NamesAreEditedInPlaceAndEveryEndIsReported) {
 }
 
 }  // namespace
+
+// ---- Drag and drop ------------------------------------------------------------------------------
+
+namespace {
+
+// Answers drops with a fixed operation and records what it was asked.
+class DropSource : public Source {
+ public:
+  using Source::Source;
+  uint64_t answer = kDragOperationMove;
+  std::vector<std::pair<std::string, int64_t>> validated, accepted;
+  static std::string name_of(const OutlineItem& item) { return item ? as_item(item)->name : ""; }
+  std::optional<PasteboardItem> pasteboard_writer_for_item(OutlineView&,
+                                                           const OutlineItem& item) override {
+    if (name_of(item) == "C") return std::nullopt;
+    PasteboardItem written;
+    written.set_string("application/x-test", name_of(item));
+    return written;
+  }
+  uint64_t validate_drop(OutlineView&, const DraggingInfo&, const OutlineItem& item,
+                         int64_t index) override {
+    validated.emplace_back(name_of(item), index);
+    return answer;
+  }
+  bool accept_drop(OutlineView&, const DraggingInfo&, const OutlineItem& item,
+                   int64_t index) override {
+    accepted.emplace_back(name_of(item), index);
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(OutlineDragAndDrop, ProposalsFollowThePointer) {
+  Fixture f(small_tree());
+  f.outline->expand_item(f.source->roots[0]);
+  ASSERT_EQ(f.rows(), (std::vector<std::string>{"A", "a1", "a2", "B", "C"}));
+  const double h = f.outline->effective_row_height();
+  auto at = [&](double x, int64_t row, double fraction) {
+    auto p = f.outline->drop_proposal_at(Point{x, (static_cast<double>(row) + fraction) * h});
+    return std::make_pair(DropSource::name_of(p.item), p.child_index);
+  };
+  using P = std::pair<std::string, int64_t>;
+  EXPECT_EQ(at(40, 0, 0.5), (P{"A", -1})) << "onto a row";
+  EXPECT_EQ(at(40, 0, 0.1), (P{"", 0})) << "above the first row";
+  EXPECT_EQ(at(40, 0, 0.9), (P{"A", 0})) << "below an expanded row: its first child's place";
+  EXPECT_EQ(at(40, 1, 0.9), (P{"A", 1}));
+  EXPECT_EQ(at(40, 2, 0.9), (P{"A", 2})) << "after the last child, at its indentation";
+  EXPECT_EQ(at(4, 2, 0.9), (P{"", 1})) << "further left: after the folder";
+  EXPECT_EQ(at(40, 3, 0.1), (P{"", 1}));
+  EXPECT_EQ(at(40, 4, 0.9), (P{"", 3})) << "after the last row";
+  EXPECT_EQ(at(40, 7, 0.5), (P{"", -1})) << "below the rows: the outline as a whole";
+  // Every gap has a point that proposes it.
+  const std::vector<OutlineView::DropProposal> gaps = {{nullptr, 0},
+                                                       {nullptr, 1},
+                                                       {nullptr, 2},
+                                                       {nullptr, 3},
+                                                       {f.source->roots[0], 0},
+                                                       {f.source->roots[0], 1},
+                                                       {f.source->roots[0], 2},
+                                                       {f.source->roots[1], -1}};
+  for (const auto& gap : gaps) {
+    auto p = f.outline->point_for_drop_proposal(gap);
+    ASSERT_TRUE(p) << DropSource::name_of(gap.item) << " " << gap.child_index;
+    EXPECT_EQ(f.outline->drop_proposal_at(*p), gap)
+        << DropSource::name_of(gap.item) << " " << gap.child_index;
+  }
+}
+
+TEST(OutlineDragAndDrop, DropsOfRegisteredTypesAreValidatedHighlightedAndAccepted) {
+  Fixture f(small_tree());
+  auto source = std::make_shared<DropSource>(f.source->roots);
+  f.outline->set_data_source(source);
+  f.outline->reload_data();
+  QMimeData data;
+  data.setData("application/x-test", "A");
+  const Point on_b{40, (f.outline->row_for_item(f.source->roots[1]) + 0.5) * 26};
+  // Not registered: the data source is never asked.
+  EXPECT_EQ(f.outline->dragging_updated(DraggingInfo(&data, kDragOperationEvery, true), on_b),
+            kDragOperationNone);
+  EXPECT_TRUE(source->validated.empty());
+  f.outline->register_for_dragged_types({"application/x-test"});
+  EXPECT_EQ(f.outline->dragging_updated(DraggingInfo(&data, kDragOperationEvery, true), on_b),
+            kDragOperationMove);
+  ASSERT_TRUE(f.outline->drop_highlight_rect());
+  EXPECT_EQ(*f.outline->drop_highlight_rect(), f.outline->rect_of_row(1));
+  source->answer = kDragOperationNone;
+  f.outline->dragging_updated(DraggingInfo(&data, kDragOperationEvery, true), on_b);
+  EXPECT_FALSE(f.outline->drop_highlight()) << "nothing to show where nothing would happen";
+  EXPECT_FALSE(
+      f.outline->perform_drag_operation(DraggingInfo(&data, kDragOperationEvery, true), on_b));
+  EXPECT_TRUE(source->accepted.empty()) << "a drop validated as None is not carried out";
+  source->answer = kDragOperationCopy;
+  EXPECT_TRUE(
+      f.outline->perform_drag_operation(DraggingInfo(&data, kDragOperationEvery, true), on_b));
+  EXPECT_EQ(source->accepted, (std::vector<std::pair<std::string, int64_t>>{{"B", -1}}));
+  EXPECT_EQ(f.outline->last_drop_operation(), kDragOperationCopy);
+  // What a row drag writes, by the data source; a row it refuses cannot be dragged.
+  auto written = f.outline->pasteboard_item_for_row(f.row("B"));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->string_for_type("application/x-test"), "B");
+  EXPECT_FALSE(f.outline->pasteboard_item_for_row(f.row("C")));
+  EXPECT_FALSE(f.outline->pasteboard_item_for_row(99));
+}
+
+TEST(OutlineDragAndDrop, FileURLsAreLocalPathsByteForByte) {
+  struct Case {
+    const char* label;
+    std::string list;
+    std::optional<std::vector<std::string>> paths;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "file:///tmp/a.md\r\n", std::vector<std::string>{"/tmp/a.md"}},
+      {"several, comments and blank lines",
+       "# from a file manager\r\nfile:///a\r\n\r\nfile:///b%20c\n",
+       std::vector<std::string>{"/a", "/b c"}},
+      {"localhost", "file://localhost/x", std::vector<std::string>{"/x"}},
+      {"bytes that are not UTF-8", "file:///caf%E9.md", std::vector<std::string>{"/caf\xE9.md"}},
+      {"another host", "file://server/share/x.md", std::vector<std::string>{}},
+      {"another scheme", "https://example.com/x.md\r\nfile:///y", std::vector<std::string>{"/y"}},
+      {"an encoded NUL", "file:///a%00b", std::vector<std::string>{}},
+      // The toolkit reads the list with a tolerant URL parser: a lone "%" stands for itself.
+      {"a broken escape", "file:///a%2", std::vector<std::string>{"/a%2"}},
+      {"a relative path", "file:a.md", std::vector<std::string>{}},
+  };
+  for (const auto& c : cases) {
+    QMimeData data;
+    data.setData("text/uri-list", QByteArray::fromStdString(c.list));
+    EXPECT_EQ(DraggingInfo(&data, kDragOperationCopy, false).file_paths(), c.paths) << c.label;
+  }
+  QMimeData text;
+  text.setText("file:///tmp/a.md");
+  EXPECT_EQ(DraggingInfo(&text, kDragOperationCopy, false).file_paths(), std::nullopt)
+      << "no URL list: none";
+}
+
+TEST(OutlineDragAndDrop, KeysNarrowTheMask) {
+  const uint64_t inside = kDragOperationMove | kDragOperationLink | kDragOperationCopy;
+  EXPECT_EQ(narrowed_operation_mask(inside, false, false), inside);
+  EXPECT_EQ(narrowed_operation_mask(inside, true, false), kDragOperationCopy);
+  EXPECT_EQ(narrowed_operation_mask(inside, true, true), kDragOperationLink);
+  EXPECT_EQ(narrowed_operation_mask(inside, false, true), inside);
+  EXPECT_EQ(narrowed_operation_mask(kDragOperationCopy, true, true), kDragOperationNone);
+}

@@ -240,6 +240,30 @@ TEST_F(Package, StartupItemsAreTakenOverOrMadeAgainInTheLocalSource) {
   EXPECT_EQ(open_files->name(), "Open Files 2");
 }
 
+// When the Spark File's starting text cannot be copied into the Inbox, no empty note stands in:
+// the user is told, and the next launch makes it.
+TEST_F(Package, ASparkFileThatCannotBeCopiedIsReportedAndMadeAtTheNextLaunch) {
+  const std::string blocker = local_folder() + "/Inbox/Spark File.md";
+  ASSERT_TRUE(FileOperations::make_folders(blocker));
+  t::AlertRecorder::clear();
+  launch();
+  EXPECT_FALSE(spark_file());
+  ASSERT_EQ(t::AlertRecorder::alerts().size(), 1u);
+  EXPECT_EQ(t::AlertRecorder::alerts()[0].message, "The Spark File could not be made");
+  EXPECT_NE(t::AlertRecorder::alerts()[0].informative.find("next launch"), std::string::npos);
+  EXPECT_TRUE(FileOperations::is_folder(blocker)) << "what stands there stays";
+
+  ASSERT_TRUE(FileOperations::remove(blocker));
+  t::AlertRecorder::clear();
+  launch();
+  auto spark = spark_file();
+  ASSERT_TRUE(spark);
+  EXPECT_EQ(spark->note_collection(), marked("inbox"));
+  EXPECT_EQ(t::read_file(*spark->absolute_path()),
+            t::read_file(resources_documents() + "/Inbox/Spark File.md"));
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty());
+}
+
 TEST_F(Package, DocumentationIsReplacedOnlyWhenAsked) {
   launch();
   auto docs = marked("documentation");

@@ -1,6 +1,9 @@
 // Notes and their text: creation options (file names, copies, files never written over), the text
 // read once and kept, saves in place through links with their notices, files that are not text,
 // failed saves, the front-matter split, and the note's answers as a tree node.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "libs/kamuvet/core/App.h"
 #include "platform/foundation/FileOperations.h"
@@ -54,26 +57,14 @@ TEST_F(NoteContent, FileNamesGiveNameAndExtension) {
 
 TEST_F(NoteContent, CopiesAndEmptyFilesNeverWriteOverAFile) {
   make_file(dir + "/Original.md", "original");
-  make_file(dir + "/Taken.md", "already here");
   // A copy of a file; `original_file` wins over `dont_create_file`.
   auto copied =
       Note::create_item(pf::Dictionary{{"name", "Copied"},
                                        {"parent", pf::Value(root)},
                                        {"dont_create_file", true},
                                        {"original_file", pf::Value(dir + "/Original.md")}});
+  ASSERT_TRUE(copied);
   EXPECT_EQ(t::read_file(dir + "/Copied.md"), "original");
-  // A copy that fails leaves an empty file where nothing was...
-  auto failed = Note::create_item(pf::Dictionary{{"name", "Failed"},
-                                                 {"parent", pf::Value(root)},
-                                                 {"original_file", pf::Value(dir + "/none.md")}});
-  EXPECT_TRUE(FileOperations::is_regular_file(dir + "/Failed.md"));
-  EXPECT_EQ(t::read_file(dir + "/Failed.md"), "");
-  EXPECT_FALSE(failed->has_changes()) << "saved";
-  // ...and never writes over what is there (the index did not know it).
-  Note::create_item(pf::Dictionary{{"name", "Taken"},
-                                   {"parent", pf::Value(root)},
-                                   {"original_file", pf::Value(dir + "/Original.md")}});
-  EXPECT_EQ(t::read_file(dir + "/Taken.md"), "already here");
   Note::create_item(
       pf::Dictionary{{"name", "Alias"}, {"parent", pf::Value(root)}, {"is_alias", true}});
   EXPECT_FALSE(FileOperations::item_exists(dir + "/Alias.md"));
@@ -81,7 +72,42 @@ TEST_F(NoteContent, CopiesAndEmptyFilesNeverWriteOverAFile) {
       pf::Dictionary{{"name", "Later"}, {"parent", pf::Value(root)}, {"dont_create_file", true}});
   EXPECT_FALSE(FileOperations::item_exists(dir + "/Later.md"));
   EXPECT_EQ(copied->row_order(), 0);
-  EXPECT_EQ(failed->row_order(), 1);
+}
+
+// A note made from a file that cannot be copied is no note at all: nothing in the index, nothing
+// written at its place, an item already there untouched, and the reason told.
+TEST_F(NoteContent, AnOriginalThatCannotBeCopiedMakesNoNote) {
+  make_file(dir + "/Taken.md", "already here");
+  const std::string outside = t::fixture_folder("Outside");
+  t::write_file(outside + "/text.md", "text");
+  ::mkdir((outside + "/folder.md").c_str(), 0755);
+  const std::string unreadable = outside + "/unreadable.md";
+  ASSERT_TRUE(t::make_unreadable_file(unreadable));
+  struct Case {
+    std::string label, name, original, reason;
+  };
+  const std::vector<Case> cases{
+      {"missing", "Missing", outside + "/none.md", "No such file"},
+      {"unreadable", "Unreadable", unreadable, "Cannot copy"},
+      {"a folder", "Folder", outside + "/folder.md", "is a folder"},
+      {"a file already at the place", "Taken", outside + "/text.md", "Cannot copy"},
+  };
+  const size_t before = root->children().size();
+  for (const auto& c : cases) {
+    std::string why;
+    auto made = Note::create_item(pf::Dictionary{{"name", pf::Value(c.name)},
+                                                 {"parent", pf::Value(root)},
+                                                 {"original_file", pf::Value(c.original)}},
+                                  &why);
+    EXPECT_FALSE(made) << c.label;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.label << ": " << why;
+    EXPECT_EQ(Note::where(pf::Dictionary{{"name", pf::Value(c.name)}}).count(), 0) << c.label;
+    if (c.name != "Taken") {
+      EXPECT_FALSE(FileOperations::item_exists(dir + "/" + c.name + ".md")) << c.label;
+    }
+  }
+  EXPECT_EQ(t::read_file(dir + "/Taken.md"), "already here");
+  EXPECT_EQ(root->children().size(), before);
 }
 
 TEST_F(NoteContent, TextIsReadOnceAndAgainOnRefresh) {
