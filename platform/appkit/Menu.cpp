@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "platform/appkit/Image.h"
+#include "platform/appkit/KeyEvent.h"
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Log.h"
@@ -67,13 +69,13 @@ class OpenMenu {
         sub_widget->setTitle(plain_action_text(item->title()));
         std::weak_ptr<Menu> weak = sub;
         const View* from = from_;
-        QObject::connect(sub_widget, &QMenu::aboutToShow, sub_widget, [this, weak, sub_widget,
-                                                                       from] {
-          if (auto m = weak.lock()) {
-            m->update(from);
-            fill(*m, sub_widget);
-          }
-        });
+        QObject::connect(sub_widget, &QMenu::aboutToShow, sub_widget,
+                         [this, weak, sub_widget, from] {
+                           if (auto m = weak.lock()) {
+                             m->update(from);
+                             fill(*m, sub_widget);
+                           }
+                         });
         action = widget->addMenu(sub_widget);
       } else {
         action = widget->addAction(plain_action_text(item->title()));
@@ -86,7 +88,8 @@ class OpenMenu {
       }
       if (item->image()) {
         const QColor text = widget->palette().color(QPalette::Text);
-        action->setIcon(QIcon(item->image()->pixmap(QSize(16, 16), widget->devicePixelRatioF(), text)));
+        action->setIcon(
+            QIcon(item->image()->pixmap(QSize(16, 16), widget->devicePixelRatioF(), text)));
       }
       items_[action] = item;
     }
@@ -135,6 +138,91 @@ std::string MenuItem::description() const {
   return os.str();
 }
 
+std::string MenuItem::key_sequence() const {
+  return key_sequence_for(key_equivalent_, modifier_mask_);
+}
+
+std::string MenuItem::key_sequence_for(const std::string& key_equivalent, unsigned mask) {
+  const QString text = QString::fromStdString(key_equivalent);
+  const QList<uint> codes = text.toUcs4();
+  if (codes.size() != 1) return {};
+  const uint c = codes.front();
+  int key = 0;
+  bool shifted = false;
+  switch (c) {
+    case 0x0A:
+    case 0x0D:
+    case 0x03:
+      key = Qt::Key_Return;
+      break;
+    case 0x09:
+      key = Qt::Key_Tab;
+      break;
+    case 0x19:
+      key = Qt::Key_Backtab;
+      break;
+    case 0x08:
+    case 0x7F:
+    case 0xF728:
+      key = Qt::Key_Delete;
+      break;
+    case 0x1B:
+      key = Qt::Key_Escape;
+      break;
+    case 0x20:
+      key = Qt::Key_Space;
+      break;
+    case 0x2191:
+    case 0xF700:
+      key = Qt::Key_Up;
+      break;
+    case 0x2193:
+    case 0xF701:
+      key = Qt::Key_Down;
+      break;
+    case 0x2190:
+    case 0xF702:
+      key = Qt::Key_Left;
+      break;
+    case 0x2192:
+    case 0xF703:
+      key = Qt::Key_Right;
+      break;
+    case 0xF729:
+      key = Qt::Key_Home;
+      break;
+    case 0xF72B:
+      key = Qt::Key_End;
+      break;
+    case 0xF72C:
+      key = Qt::Key_PageUp;
+      break;
+    case 0xF72D:
+      key = Qt::Key_PageDown;
+      break;
+    default:
+      if (c >= 0xF704 && c <= 0xF726) {
+        key = Qt::Key_F1 + static_cast<int>(c - 0xF704);
+      } else if (c >= 'A' && c <= 'Z') {
+        key = static_cast<int>(c);
+        shifted = true;
+      } else if (c >= 'a' && c <= 'z') {
+        key = static_cast<int>(c - 'a' + 'A');
+      } else if (c > 0x20 && c < 0xF700) {
+        key = QChar::isLower(c) ? static_cast<int>(QChar::toUpper(c)) : static_cast<int>(c);
+        shifted = QChar::isUpper(c);
+      } else {
+        return {};
+      }
+  }
+  int modifiers = 0;
+  if (mask & kCommandKeyMask) modifiers |= Qt::ControlModifier;
+  if (mask & kAlternateKeyMask) modifiers |= Qt::AltModifier;
+  if (mask & kControlKeyMask) modifiers |= Qt::MetaModifier;
+  if ((mask & kShiftKeyMask) || shifted) modifiers |= Qt::ShiftModifier;
+  return QKeySequence(key | modifiers).toString(QKeySequence::PortableText).toStdString();
+}
+
 Responder* MenuItem::target() const {
   auto t = target_.lock();
   return t.get();
@@ -170,8 +258,8 @@ pf::ClassInfo& Menu::klass() {
 
 std::string Menu::description() const {
   std::ostringstream os;
-  os << "<NSMenu: " << static_cast<const void*>(this) << " \"" << title_ << "\" "
-     << items_.size() << " items>";
+  os << "<NSMenu: " << static_cast<const void*>(this) << " \"" << title_ << "\" " << items_.size()
+     << " items>";
   return os.str();
 }
 

@@ -7,9 +7,9 @@
 // validates every item: an item with an action is enabled when its target, or the responder the
 // action would reach along the chain from the view the menu opens in, takes the action and
 // validates the item (see Responder.h); an item without an action is enabled only when it has a
-// submenu with something in it. A submenu is updated and validated the same way when it opens. When the user chooses
-// an item, its action is sent after the menu has closed, with the item as sender. Widgets for the
-// menu exist only while it is open; titles and tool tips are shown as plain text.
+// submenu with something in it. A submenu is updated and validated the same way when it opens. When
+// the user chooses an item, its action is sent after the menu has closed, with the item as sender.
+// Widgets for the menu exist only while it is open; titles and tool tips are shown as plain text.
 
 #include <functional>
 #include <memory>
@@ -59,6 +59,14 @@ class MenuItem : public PlatformObject, public UserInterfaceItem {
   // The platform's modifier flags (Command 1 << 20 by default).
   unsigned key_equivalent_modifier_mask() const { return modifier_mask_; }
   void set_key_equivalent_modifier_mask(unsigned mask) { modifier_mask_ = mask; }
+  // The keys this desktop sends for the key equivalent, in Qt's portable text ("Ctrl+Shift+N",
+  // "Meta+Ctrl+Up"); empty when there is none. Command is Ctrl, Option Alt, Control Meta, Shift
+  // Shift; an upper-case letter adds Shift. Line feed and carriage return are Return, the tab
+  // character Tab, the arrow signs and the arrow function keys their arrow keys, and backspace
+  // and the delete character the Delete key (Ctrl+Backspace deletes a word in this desktop's
+  // text fields, so a command must not take it).
+  std::string key_sequence() const;
+  static std::string key_sequence_for(const std::string& key_equivalent, unsigned mask);
   const std::shared_ptr<Image>& image() const { return image_; }
   void set_image(std::shared_ptr<Image> image) { image_ = std::move(image); }
   const std::string& tool_tip() const { return tool_tip_; }

@@ -1,9 +1,10 @@
 #pragma once
 // Actions and the responder chain. A control or menu item names an action ("newNote:") and may
 // name a target; an item without a target sends its action along the responder chain that starts
-// at the view it was used in: that view and each view above it (a view that is a Responder itself,
-// such as the editor's text view, first), each with the view controller whose view it is, then the
-// application's responder (the application delegate). The first
+// at the view it was used in (for the menu bar, the focused view): that view and each view above
+// it (a view that is a Responder itself, such as the editor's text view, first), each with the
+// view controller whose view it is, then the window holding them and its window controller, then
+// the application object, then the application's responder (the application delegate). The first
 // responder that takes the action gets it; when none does, the item is disabled. Before a menu
 // is shown each item is validated by the responder that would get its action.
 
@@ -57,6 +58,14 @@ class ResponderChain {
                           const View* from);
   // Whether the item is enabled: its responder exists and validates it.
   static bool validate(UserInterfaceItem& item, Responder* target, const View* from);
+
+  // The view that has the keyboard focus, else the active window's content view, else null: where
+  // the menu bar's actions start.
+  static const View* first_responder_view();
+
+  // The responder before the application delegate in every chain (not owned; null: none).
+  static void set_application_object(Responder* responder);
+  static Responder* application_object();
 
   // The last responder of every chain (not owned; the application delegate sets itself and
   // clears it before it goes).

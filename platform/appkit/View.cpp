@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -32,6 +33,11 @@ uint64_t next_serial() {
 }
 }  // namespace detail
 
+namespace {
+// The property that links a view's widget back to its view.
+constexpr const char* kViewProperty = "radodora_view";
+}  // namespace
+
 View::View() : View(new QWidget) {}
 
 View::View(QWidget* widget) : widget_(widget) {
@@ -41,7 +47,16 @@ View::View(QWidget* widget) : widget_(widget) {
 void View::init() {
   serial_ = detail::next_serial();
   widget_->setAttribute(Qt::WA_DontShowOnScreen, false);
+  widget_->setProperty(kViewProperty, QVariant::fromValue<void*>(this));
   apply_geometry();
+}
+
+View* View::view_for_widget(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    const QVariant v = w->property(kViewProperty);
+    if (v.isValid()) return static_cast<View*>(v.value<void*>());
+  }
+  return nullptr;
 }
 
 View::~View() {
@@ -53,6 +68,7 @@ View::~View() {
   subviews_.clear();
   for (auto& c : constraints_)
     c->installed_on_.reset();
+  widget_->setProperty(kViewProperty, QVariant());
   delete widget_;
 }
 

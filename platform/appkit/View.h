@@ -93,6 +93,9 @@ class View : public PlatformObject {
   Window* window() const;
   // The nearest view that contains both (one may be null: then the other's answer is itself).
   static View* nearest_common_ancestor(View* a, View* b);
+  // The view whose widget is this one or holds it (the view a focused inner widget belongs to),
+  // or null.
+  static View* view_for_widget(const QWidget* widget);
 
   // ---- Geometry ----
   const Rect& frame() const { return frame_; }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QShortcut>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -73,8 +74,8 @@ class WindowEvents : public QObject {
           try {
             handler();
           } catch (const std::exception& e) {
-            pf::Logger("appkit", "Window").error(std::string("A display handler failed: ") +
-                                                 e.what());
+            pf::Logger("appkit", "Window")
+                .error(std::string("A display handler failed: ") + e.what());
           }
         }
         break;
@@ -84,8 +85,8 @@ class WindowEvents : public QObject {
           try {
             close = window_.should_close_();
           } catch (const std::exception& e) {
-            pf::Logger("appkit", "Window").error(std::string("Closing the window failed: ") +
-                                                 e.what());
+            pf::Logger("appkit", "Window")
+                .error(std::string("Closing the window failed: ") + e.what());
           }
           if (!close) {
             event->ignore();
@@ -112,12 +113,19 @@ class WindowEvents : public QObject {
   Window& window_;
 };
 
+namespace {
+// The property that links a window's widget back to its window.
+constexpr const char* kWindowProperty = "radodora_window";
+}  // namespace
+
 Window::Window() : widget_(std::make_unique<QWidget>()) {
   layout_ = new WindowContentLayout(widget_.get(), *this);
   events_ = new WindowEvents(*this, widget_.get());
+  widget_->setProperty(kWindowProperty, QVariant::fromValue<void*>(this));
 }
 
 Window::~Window() {
+  widget_->setProperty(kWindowProperty, QVariant());
   for (const auto& view : {content_view_, toolbar_view_, banner_view_}) {
     if (!view) continue;
     view->window_ = nullptr;
@@ -333,7 +341,55 @@ void Window::set_banner_view(const std::shared_ptr<View>& view, double height) {
   content_area_resized(content_size());
 }
 
-bool Window::is_full_screen() const { return widget_->isFullScreen(); }
+Window* Window::window_for_widget(const QWidget* widget) {
+  if (!widget) return nullptr;
+  const QVariant v = widget->window()->property(kWindowProperty);
+  return v.isValid() ? static_cast<Window*>(v.value<void*>()) : nullptr;
+}
+
+bool Window::responds_to_action(const std::string& action) const {
+  return action == actions::kPerformClose || action == actions::kPerformMiniaturize ||
+         action == actions::kPerformZoom || action == actions::kToggleFullScreen;
+}
+
+bool Window::validate_user_interface_item(UserInterfaceItem& item) {
+  const std::string& action = item.action();
+  if (action == actions::kPerformClose) return (style_mask_ & kWindowStyleClosable) != 0;
+  if (action == actions::kPerformMiniaturize)
+    return (style_mask_ & kWindowStyleMiniaturizable) != 0 && !widget_->isMinimized();
+  if (action == actions::kPerformZoom)
+    return (style_mask_ & kWindowStyleResizable) != 0 && !widget_->isFullScreen();
+  if (action == actions::kToggleFullScreen) {
+    // The item says what choosing it will do.
+    item.set_title(widget_->isFullScreen() ? "Exit Full Screen" : "Enter Full Screen");
+    return (style_mask_ & kWindowStyleResizable) != 0;
+  }
+  return false;
+}
+
+void Window::perform_action(const std::string& action, UserInterfaceItem&) {
+  if (action == actions::kPerformClose) {
+    perform_close();
+  } else if (action == actions::kPerformMiniaturize) {
+    widget_->showMinimized();
+  } else if (action == actions::kPerformZoom) {
+    if (widget_->isMaximized())
+      widget_->showNormal();
+    else
+      widget_->showMaximized();
+  } else if (action == actions::kToggleFullScreen) {
+    toggle_full_screen();
+  }
+}
+
+void Window::perform_close() {
+  // Through the close event, so the should-close handler decides.
+  widget_->close();
+}
+
+bool Window::is_full_screen() const {
+  return widget_->isFullScreen();
+}
 
 void Window::toggle_full_screen() {
   if (widget_->isFullScreen())
@@ -347,7 +403,9 @@ void Window::toggle_full_screen() {
 
 namespace {
 
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
+std::string whole(double v) {
+  return std::to_string(static_cast<long long>(std::lround(v)));
+}
 
 // The usable area of the screen that shows most of the frame (the main one when none does).
 Rect screen_area_for(const Rect& frame) {
@@ -359,9 +417,9 @@ Rect screen_area_for(const Rect& frame) {
 }  // namespace
 
 std::string Window::frame_descriptor(const Rect& frame, const Rect& screen) {
-  return whole(frame.origin.x) + " " + whole(frame.origin.y) + " " + whole(frame.size.width) +
-         " " + whole(frame.size.height) + " " + whole(screen.origin.x) + " " +
-         whole(screen.origin.y) + " " + whole(screen.size.width) + " " + whole(screen.size.height);
+  return whole(frame.origin.x) + " " + whole(frame.origin.y) + " " + whole(frame.size.width) + " " +
+         whole(frame.size.height) + " " + whole(screen.origin.x) + " " + whole(screen.origin.y) +
+         " " + whole(screen.size.width) + " " + whole(screen.size.height);
 }
 
 std::optional<Rect> Window::parse_frame_descriptor(const std::string& text) {

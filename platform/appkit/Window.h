@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/appkit/Actions.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/Messaging.h"
+#include "platform/appkit/Responder.h"
 
 class QWidget;
 
@@ -35,7 +37,9 @@ enum WindowStyleMask : unsigned {
 inline constexpr unsigned kWindowStyleStandard =
     kWindowStyleTitled | kWindowStyleClosable | kWindowStyleMiniaturizable | kWindowStyleResizable;
 
-class Window : public PlatformObject {
+// A window is a responder of its own (close, minimise, zoom, full screen) between the views it
+// holds and its window controller.
+class Window : public PlatformObject, public Responder {
  public:
   Window();
   ~Window() override;
@@ -103,8 +107,25 @@ class Window : public PlatformObject {
   bool set_frame_autosave_name(const std::string& name);
   static std::string frame_descriptor(const Rect& frame, const Rect& screen);
   // The user-defaults key of the frame kept under an autosave name.
-  static std::string frame_autosave_key(const std::string& name) { return "NSWindow Frame " + name; }
+  static std::string frame_autosave_key(const std::string& name) {
+    return "NSWindow Frame " + name;
+  }
   static std::optional<Rect> parse_frame_descriptor(const std::string& text);
+
+  // ---- Actions ----
+  // "performClose:", "performMiniaturize:", "performZoom:" and "toggleFullScreen:".
+  bool responds_to_action(const std::string& action) const override;
+  void perform_action(const std::string& action, UserInterfaceItem& sender) override;
+  bool validate_user_interface_item(UserInterfaceItem& item) override;
+  // The responder after the window in the chain (held weakly; none by default).
+  Responder* window_controller() const { return window_controller_.lock().get(); }
+  void set_window_controller(const std::shared_ptr<Responder>& controller) {
+    window_controller_ = controller;
+  }
+  // The window whose widget is this top-level widget (or holds it), or null.
+  static Window* window_for_widget(const QWidget* widget);
+  // Closes as the close button does: the should-close handler is asked first.
+  void perform_close();
 
   // ---- Full screen, moving, closing ----
   bool is_full_screen() const;
@@ -163,6 +184,7 @@ class Window : public PlatformObject {
   double banner_height_ = 0;
   WindowEvents* events_ = nullptr;  // owned by the widget
   std::optional<std::string> appearance_;
+  std::weak_ptr<Responder> window_controller_;
 };
 
 }  // namespace platform::appkit

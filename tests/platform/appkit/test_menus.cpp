@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/appkit/Image.h"
+#include "platform/appkit/KeyEvent.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/PopUpButton.h"
@@ -218,6 +219,51 @@ TEST(PopUpButtons, AFixedFaceStaysWhateverIsChosen) {
   EXPECT_EQ(button->tool_button()->text().toStdString(), "");
   Menu::set_runner_for_testing(nullptr);
   ResponderChain::set_application_responder(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform::appkit;
+
+struct KeyCase {
+  std::string key_equivalent;
+  unsigned mask;
+  std::string expected;
+};
+
+TEST(MenuKeys, KeyEquivalentsBecomeTheKeysThisDesktopSends) {
+  const unsigned cmd = kCommandKeyMask;
+  const std::vector<KeyCase> cases = {
+      {"n", cmd, "Ctrl+N"},
+      {"N", cmd, "Ctrl+Shift+N"},  // an upper-case key adds Shift
+      {"s", kControlKeyMask, "Meta+S"},
+      {"\n", cmd, "Ctrl+Return"},
+      {"\r", cmd, "Ctrl+Return"},
+      {"\u2191", kControlKeyMask | cmd, "Meta+Ctrl+Up"},  // an arrow sign no key sends
+      {"\u2193", kControlKeyMask | cmd, "Meta+Ctrl+Down"},
+      {"\t", 0, "Tab"},
+      {"\b", cmd, "Ctrl+Del"},  // never Ctrl+Backspace, which deletes a word in text fields
+      {"]", cmd, "Ctrl+]"},
+      {"[", cmd, "Ctrl+["},
+      {".", cmd, "Ctrl+."},
+      {"f", cmd | kAlternateKeyMask, "Ctrl+Alt+F"},
+      {"t", cmd | kShiftKeyMask, "Ctrl+Shift+T"},
+      {"\uF702", cmd, "Ctrl+Left"},
+      {"\uF704", 0, "F1"},
+      {"", cmd, ""},    // no key equivalent
+      {"ab", cmd, ""},  // not one key
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MenuItem::key_sequence_for(c.key_equivalent, c.mask), c.expected)
+        << "key equivalent \"" << c.key_equivalent << "\" mask " << c.mask;
+  }
+  // The item's own key equivalent and mask (Command by default).
+  auto item = MenuItem::make("Save", "saveDocument:", "s");
+  EXPECT_EQ(item->key_sequence(), "Ctrl+S");
+  item->set_key_equivalent_modifier_mask(0);
+  EXPECT_EQ(item->key_sequence(), "S");
 }
 
 }  // namespace

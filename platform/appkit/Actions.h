@@ -1,0 +1,31 @@
+#pragma once
+// The names of the actions that windows, text widgets and the application object take, declared
+// once so that a misspelt name fails to build rather than leaving a menu item disabled.
+
+namespace platform::appkit::actions {
+
+// Windows.
+inline constexpr const char kPerformClose[] = "performClose:";
+inline constexpr const char kPerformMiniaturize[] = "performMiniaturize:";
+inline constexpr const char kPerformZoom[] = "performZoom:";
+inline constexpr const char kToggleFullScreen[] = "toggleFullScreen:";
+
+// Text widgets.
+inline constexpr const char kUndo[] = "undo:";
+inline constexpr const char kRedo[] = "redo:";
+inline constexpr const char kCut[] = "cut:";
+inline constexpr const char kCopy[] = "copy:";
+inline constexpr const char kPaste[] = "paste:";
+inline constexpr const char kDelete[] = "delete:";
+inline constexpr const char kSelectAll[] = "selectAll:";
+
+// The application object.
+inline constexpr const char kOrderFrontStandardAboutPanel[] = "orderFrontStandardAboutPanel:";
+inline constexpr const char kHide[] = "hide:";
+inline constexpr const char kHideOtherApplications[] = "hideOtherApplications:";
+inline constexpr const char kUnhideAllApplications[] = "unhideAllApplications:";
+inline constexpr const char kTerminate[] = "terminate:";
+inline constexpr const char kRunPageLayout[] = "runPageLayout:";
+inline constexpr const char kArrangeInFront[] = "arrangeInFront:";
+
+}  // namespace platform::appkit::actions
