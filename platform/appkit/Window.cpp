@@ -291,24 +291,42 @@ void Window::layout_if_needed() {
   if (content_view_) content_view_->layout_subtree_if_needed();
 }
 
+void Window::set_menu_bar_widget(QWidget* bar) {
+  if (bar == menu_bar_) return;
+  delete menu_bar_;
+  menu_bar_ = bar;
+  if (bar) {
+    bar->setParent(widget_.get());
+    bar->show();
+  }
+  content_area_resized(content_size());
+}
+
 void Window::content_area_resized(const Size& size) {
-  // The toolbar strip takes the top unless the window is in full screen.
+  // The menu bar takes the very top.
+  const double bar =
+      menu_bar_ ? std::min(static_cast<double>(menu_bar_->sizeHint().height()), size.height) : 0;
+  if (menu_bar_)
+    menu_bar_->setGeometry(0, 0, static_cast<int>(std::lround(size.width)),
+                           static_cast<int>(std::lround(bar)));
+  // The toolbar strip comes under it unless the window is in full screen.
   const double strip =
-      toolbar_view_ && !widget_->isFullScreen() ? std::min(toolbar_height_, size.height) : 0;
+      toolbar_view_ && !widget_->isFullScreen() ? std::min(toolbar_height_, size.height - bar) : 0;
   if (toolbar_view_) {
     toolbar_view_->set_hidden(strip == 0);
-    toolbar_view_->set_frame(Rect(0, 0, size.width, strip));
+    toolbar_view_->set_frame(Rect(0, bar, size.width, strip));
     toolbar_view_->layout_subtree_if_needed();
   }
   // The banner comes under it, leaving the content at least as much room as it takes.
+  const double top = bar + strip;
   const double banner =
-      banner_view_ ? std::min(banner_height_, std::max(0.0, (size.height - strip) / 2)) : 0;
+      banner_view_ ? std::min(banner_height_, std::max(0.0, (size.height - top) / 2)) : 0;
   if (banner_view_) {
-    banner_view_->set_frame(Rect(0, strip, size.width, banner));
+    banner_view_->set_frame(Rect(0, top, size.width, banner));
     banner_view_->layout_subtree_if_needed();
   }
   if (!content_view_) return;
-  content_view_->set_frame(Rect(0, strip + banner, size.width, size.height - strip - banner));
+  content_view_->set_frame(Rect(0, top + banner, size.width, size.height - top - banner));
   content_view_->layout_subtree_if_needed();
 }
 

@@ -149,7 +149,12 @@ class Window : public PlatformObject, public Responder {
     first_display_ = std::move(handler);
   }
 
-  // ---- Toolbar strip and banner ----
+  // ---- Menu bar, toolbar strip and banner ----
+  // A bar widget across the very top, above the toolbar strip, also in full screen (the window
+  // takes it as a child; null: none). Its height is the widget's size hint.
+  QWidget* menu_bar_widget() const { return menu_bar_; }
+  void set_menu_bar_widget(QWidget* bar);
+
   // A view shown across the top, `height` points high; the content view fills the rest.
   const std::shared_ptr<View>& toolbar_view() const { return toolbar_view_; }
   void set_toolbar_view(const std::shared_ptr<View>& view, double height);
@@ -185,6 +190,7 @@ class Window : public PlatformObject, public Responder {
   WindowEvents* events_ = nullptr;  // owned by the widget
   std::optional<std::string> appearance_;
   std::weak_ptr<Responder> window_controller_;
+  QWidget* menu_bar_ = nullptr;  // owned by the widget
 };
 
 }  // namespace platform::appkit

@@ -31,7 +31,8 @@ namespace pf = platform::foundation;
 // Takes the actions it is given, validates by a rule, records what it gets.
 class Taker : public ViewController {
  public:
-  Taker(std::vector<std::string> actions, std::string name) : actions_(std::move(actions)), name_(std::move(name)) {}
+  Taker(std::vector<std::string> actions, std::string name)
+      : actions_(std::move(actions)), name_(std::move(name)) {}
   std::function<bool(UserInterfaceItem&)> rule = [](UserInterfaceItem&) { return true; };
   std::vector<std::string>* log = nullptr;
   bool responds_to_action(const std::string& a) const override {

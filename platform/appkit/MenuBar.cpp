@@ -1,0 +1,243 @@
+#include "platform/appkit/MenuBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+
+#include "platform/appkit/PlainText.h"
+#include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
+#include "platform/foundation/Log.h"
+
+namespace platform::appkit {
+
+namespace {
+
+struct BarState {
+  std::shared_ptr<Menu> main;
+  std::shared_ptr<Menu> services;
+  std::shared_ptr<Menu> windows;
+  std::shared_ptr<Menu> help;
+  QPointer<QMenuBar> bar;
+  QMetaObject::Connection focus_watch;
+  bool refresh_pending = false;
+};
+
+BarState& state() {
+  static BarState s;
+  return s;
+}
+
+QString bar_text(const std::string& title) {
+  return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void fill(QMenu* widget, Menu& menu);
+
+// Runs the item's action from the focused view, once it is validated again there.
+void choose(const std::weak_ptr<MenuItem>& weak) {
+  auto item = weak.lock();
+  if (!item) return;
+  const View* from = ResponderChain::first_responder_view();
+  // Shortcuts fire unasked: the state may have changed since the bar last validated.
+  if (item->menu() && item->menu()->autoenables_items())
+    item->set_enabled(ResponderChain::validate(*item, item->target(), from));
+  Menu::send_action_of(*item, from);
+  MenuBar::refresh();
+}
+
+// The open windows of ours, each an entry that brings it to the front.
+void add_window_list(QMenu* widget) {
+  bool first = true;
+  QWidget* active = QApplication::activeWindow();
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    Window* window = Window::window_for_widget(top);
+    if (!window || !top->isVisible()) continue;
+    if (first) widget->addSeparator();
+    first = false;
+    const QString title = top->windowTitle().replace(QStringLiteral("[*]"), QString());
+    QAction* entry = widget->addAction(bar_text(title.toStdString()));
+    entry->setCheckable(true);
+    entry->setChecked(top == active);
+    QPointer<QWidget> target = top;
+    QObject::connect(entry, &QAction::triggered, entry, [target] {
+      if (!target) return;
+      target->showNormal();
+      target->raise();
+      target->activateWindow();
+    });
+  }
+}
+
+QAction* make_action(QMenu* widget, const std::shared_ptr<MenuItem>& item) {
+  QAction* action = nullptr;
+  if (item->has_submenu()) {
+    auto* sub_widget = new QMenu(widget);
+    sub_widget->setToolTipsVisible(true);
+    sub_widget->setTitle(bar_text(item->title()));
+    fill(sub_widget, *item->submenu());
+    action = widget->addMenu(sub_widget);
+  } else {
+    action = widget->addAction(bar_text(item->title()));
+    const std::string keys = item->key_sequence();
+    if (!keys.empty()) {
+      action->setShortcut(QKeySequence(QString::fromStdString(keys), QKeySequence::PortableText));
+      // Every window of ours; Qt keeps application shortcuts from acting under a modal dialog.
+      action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    std::weak_ptr<MenuItem> weak = item;
+    // After the menu has closed and the key event is over, as a menu's choice always is.
+    QObject::connect(action, &QAction::triggered, action,
+                     [weak] { QTimer::singleShot(0, [weak] { choose(weak); }); });
+  }
+  action->setEnabled(item->is_enabled());
+  action->setToolTip(plain_tool_tip(item->tool_tip()));
+  if (item->state() != 0) {
+    action->setCheckable(true);
+    action->setChecked(item->state() == 1);
+  }
+  return action;
+}
+
+// Qt's clear() leaves the submenu widgets behind.
+void clear_widget(QWidget* widget) {
+  for (QMenu* child : widget->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    delete child;
+  if (auto* menu = qobject_cast<QMenu*>(widget))
+    menu->clear();
+  else if (auto* bar = qobject_cast<QMenuBar*>(widget))
+    bar->clear();
+}
+
+void fill(QMenu* widget, Menu& menu) {
+  clear_widget(widget);
+  for (const auto& item : menu.item_array()) {
+    if (item->is_hidden()) continue;
+    if (item->is_separator_item())
+      widget->addSeparator();
+    else
+      make_action(widget, item);
+  }
+  if (state().windows.get() == &menu) add_window_list(widget);
+}
+
+void rebuild() {
+  auto& s = state();
+  if (!s.bar) return;
+  clear_widget(s.bar);
+  if (!s.main) return;
+  for (const auto& item : s.main->item_array()) {
+    if (item->is_hidden() || !item->has_submenu()) continue;
+    std::shared_ptr<Menu> menu = item->submenu();
+    QMenu* widget = s.bar->addMenu(bar_text(item->title().empty() ? menu->title() : item->title()));
+    widget->setToolTipsVisible(true);
+    fill(widget, *menu);
+    std::weak_ptr<Menu> weak = menu;
+    // Updated and validated just before it shows, along the chain from the focused view.
+    QObject::connect(widget, &QMenu::aboutToShow, widget, [weak, widget] {
+      if (auto m = weak.lock()) {
+        m->update(ResponderChain::first_responder_view());
+        fill(widget, *m);
+      }
+    });
+  }
+}
+
+// Focus and window changes come in bursts: one refresh after them.
+void schedule_refresh() {
+  auto& s = state();
+  if (s.refresh_pending) return;
+  s.refresh_pending = true;
+  QTimer::singleShot(0, [] {
+    state().refresh_pending = false;
+    MenuBar::refresh();
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<Menu> MenuBar::main_menu() {
+  return state().main;
+}
+
+void MenuBar::set_main_menu(const std::shared_ptr<Menu>& menu) {
+  state().main = menu;
+  refresh();
+}
+
+std::shared_ptr<Menu> MenuBar::services_menu() {
+  return state().services;
+}
+void MenuBar::set_services_menu(const std::shared_ptr<Menu>& menu) {
+  state().services = menu;
+}
+std::shared_ptr<Menu> MenuBar::windows_menu() {
+  return state().windows;
+}
+void MenuBar::set_windows_menu(const std::shared_ptr<Menu>& menu) {
+  state().windows = menu;
+}
+std::shared_ptr<Menu> MenuBar::help_menu() {
+  return state().help;
+}
+void MenuBar::set_help_menu(const std::shared_ptr<Menu>& menu) {
+  state().help = menu;
+}
+
+void MenuBar::show_in_window(Window* window) {
+  auto& s = state();
+  if (s.bar) {
+    if (Window* old = Window::window_for_widget(s.bar->window()))
+      old->set_menu_bar_widget(nullptr);
+    else
+      delete s.bar.data();
+  }
+  s.bar = nullptr;
+  if (!window) return;
+  auto* bar = new QMenuBar;
+  // The bar never takes the focus: the chain starts where the user was.
+  bar->setFocusPolicy(Qt::NoFocus);
+  bar->setNativeMenuBar(false);
+  s.bar = bar;
+  window->set_menu_bar_widget(bar);
+  if (!s.focus_watch) {
+    s.focus_watch = QObject::connect(qApp, &QApplication::focusChanged, qApp,
+                                     [](QWidget*, QWidget*) { schedule_refresh(); });
+  }
+  refresh();
+}
+
+QMenuBar* MenuBar::widget() {
+  return state().bar;
+}
+
+void MenuBar::refresh() {
+  auto& s = state();
+  // An open menu keeps its widgets; it was validated when it opened.
+  if (QApplication::activePopupWidget()) return;
+  if (!s.main) {
+    rebuild();
+    return;
+  }
+  const View* from = ResponderChain::first_responder_view();
+  for (const auto& item : s.main->item_array())
+    if (item->has_submenu()) item->submenu()->update(from);
+  rebuild();
+}
+
+void MenuBar::reset() {
+  show_in_window(nullptr);
+  auto& s = state();
+  if (s.focus_watch) QObject::disconnect(s.focus_watch);
+  s.focus_watch = {};
+  s = BarState{};
+}
+
+}  // namespace platform::appkit

@@ -1,0 +1,273 @@
+// The menu bar: shown at the top of its window above the toolbar strip; key equivalents as
+// shortcuts that go along the chain from the focused view (its view, its controller, the window,
+// the application object, the delegate); items nobody takes, or that fail validation when the
+// key comes, do nothing and leave the key to the focused widget; no shortcut acts under a modal
+// dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/Actions.h"
+#include "platform/appkit/KeyEvent.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/MenuBar.h"
+#include "platform/appkit/View.h"
+#include "platform/appkit/ViewController.h"
+#include "platform/appkit/Window.h"
+#include "tests/support/Support.h"
+
+namespace {
+
+using namespace platform::appkit;
+using radodora::testing::run_until;
+
+// Takes the actions it is given, validates by a flag, records what it gets.
+class Recorder : public ViewController {
+ public:
+  Recorder(std::vector<std::string> actions, std::string name, std::vector<std::string>& log)
+      : actions_(std::move(actions)), name_(std::move(name)), log_(log) {}
+  bool enabled = true;
+  bool responds_to_action(const std::string& a) const override {
+    return std::find(actions_.begin(), actions_.end(), a) != actions_.end();
+  }
+  void perform_action(const std::string& a, UserInterfaceItem&) override {
+    log_.push_back(name_ + " " + a);
+  }
+  bool validate_user_interface_item(UserInterfaceItem&) override { return enabled; }
+
+ private:
+  std::vector<std::string> actions_;
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+struct AppObject : Responder {
+  std::vector<std::string>* log = nullptr;
+  bool responds_to_action(const std::string& a) const override { return a == "about:"; }
+  void perform_action(const std::string& a, UserInterfaceItem&) override {
+    log->push_back("application " + a);
+  }
+};
+
+// A view holding a line edit that takes the focus.
+class FieldView : public View {
+ public:
+  FieldView() {
+    field = new QLineEdit(widget());
+    field->setGeometry(0, 0, 100, 20);
+  }
+  QLineEdit* field;
+};
+
+class MenuBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = Window::make(Rect(100, 100, 400, 300));
+    // Two panes, each with its own controller and a field to focus.
+    left =
+        std::make_shared<Recorder>(std::vector<std::string>{"shiftRight:", "left:"}, "left", log);
+    right = std::make_shared<Recorder>(std::vector<std::string>{}, "right", log);
+    left_view = std::make_shared<FieldView>();
+    right_view = std::make_shared<FieldView>();
+    left->set_view(left_view);
+    right->set_view(right_view);
+    window->content_view()->add_subview(left_view);
+    window->content_view()->add_subview(right_view);
+    left_view->set_frame(Rect(0, 0, 200, 100));
+    right_view->set_frame(Rect(200, 0, 200, 100));
+    toolbar = View::make();
+    window->set_toolbar_view(toolbar, 30);
+
+    app.log = &log;
+    ResponderChain::set_application_object(&app);
+    ResponderChain::set_application_responder(&delegate_responder);
+
+    auto main = Menu::make("Main");
+    auto edit_item = main->add_item_with_title("Edit");
+    auto edit = Menu::make("Edit");
+    edit_item->set_submenu(edit);
+    shift = edit->add_item_with_title("Shift Right", "shiftRight:", "\t");
+    shift->set_key_equivalent_modifier_mask(0);
+    left_item = edit->add_item_with_title("Left Only", "left:", "l");
+    about = edit->add_item_with_title("About", "about:", "b");
+    nobody = edit->add_item_with_title("Nobody", "nobody:", "y");
+    edit->add_item(MenuItem::separator_item());
+    close = edit->add_item_with_title("Close", actions::kPerformClose, "w");
+    MenuBar::set_main_menu(main);
+    MenuBar::show_in_window(window.get());
+
+    window->make_key_and_order_front();
+    QApplication::setActiveWindow(window->widget());
+    ASSERT_TRUE(run_until([&] { return QApplication::activeWindow() == window->widget(); }));
+  }
+  void TearDown() override {
+    MenuBar::reset();
+    ResponderChain::set_application_object(nullptr);
+    ResponderChain::set_application_responder(nullptr);
+  }
+  void focus(FieldView& view) {
+    view.field->setFocus();
+    ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == view.field; }));
+    QApplication::processEvents();  // the bar's refresh after the focus change
+  }
+  // Sends the key to the focused widget and lets the chosen action run.
+  void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+  std::vector<std::string> log;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<Recorder> left, right;
+  std::shared_ptr<FieldView> left_view, right_view;
+  std::shared_ptr<View> toolbar;
+  AppObject app;
+  Responder delegate_responder;
+  std::shared_ptr<MenuItem> shift, left_item, about, nobody, close;
+};
+
+TEST_F(MenuBarTest, TheBarStandsAboveTheToolbarStrip) {
+  QMenuBar* bar = MenuBar::widget();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->window(), window->widget());
+  EXPECT_EQ(bar->geometry().top(), 0);
+  EXPECT_GT(bar->height(), 0);
+  EXPECT_EQ(toolbar->frame().origin.y, bar->height());
+  EXPECT_EQ(window->content_view()->frame().origin.y, bar->height() + 30);
+  ASSERT_EQ(bar->actions().size(), 1);
+  EXPECT_EQ(bar->actions().front()->text(), "Edit");
+}
+
+TEST_F(MenuBarTest, KeysGoAlongTheChainFromTheFocusedView) {
+  focus(*left_view);
+  press(Qt::Key_L, Qt::ControlModifier);
+  press(Qt::Key_B, Qt::ControlModifier);  // past the views and the window: the application object
+  EXPECT_EQ(log, (std::vector<std::string>{"left left:", "application about:"}));
+
+  // From the other pane the left controller is not on the chain: its item is disabled.
+  focus(*right_view);
+  log.clear();
+  press(Qt::Key_L, Qt::ControlModifier);
+  press(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_FALSE(left_item->is_enabled());
+  EXPECT_FALSE(nobody->is_enabled());
+}
+
+TEST_F(MenuBarTest, PlainTabIsTheCommandOnlyWhereItsResponderIsOnTheChain) {
+  focus(*left_view);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(log, std::vector<std::string>{"left shiftRight:"});
+  EXPECT_EQ(QApplication::focusWidget(), left_view->field);  // the key was the command's
+
+  // In the other pane nobody takes it: Tab moves the focus as it always does.
+  focus(*right_view);
+  log.clear();
+  press(Qt::Key_Tab);
+  EXPECT_TRUE(log.empty());
+  EXPECT_NE(QApplication::focusWidget(), right_view->field);
+}
+
+TEST_F(MenuBarTest, AnItemIsValidatedAgainWhenItsKeyComes) {
+  focus(*left_view);
+  ASSERT_TRUE(left_item->is_enabled());
+  // The state changes without the bar hearing of it: the key must not act.
+  left->enabled = false;
+  press(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(left_item->is_enabled());
+  left->enabled = true;
+  MenuBar::refresh();
+  press(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(log, std::vector<std::string>{"left left:"});
+}
+
+TEST_F(MenuBarTest, AMenuIsValidatedJustBeforeItShows) {
+  focus(*left_view);
+  left->enabled = false;
+  QMenu* edit = MenuBar::widget()->actions().front()->menu();
+  ASSERT_NE(edit, nullptr);
+  edit->popup(QPoint(0, 0));
+  ASSERT_TRUE(run_until([&] { return edit->isVisible(); }));
+  const auto actions = edit->actions();
+  auto found = std::find_if(actions.begin(), actions.end(),
+                            [](QAction* a) { return a->text() == "Left Only"; });
+  ASSERT_NE(found, actions.end());
+  EXPECT_FALSE((*found)->isEnabled());
+  EXPECT_EQ((*found)->shortcut(), QKeySequence("Ctrl+L"));
+  edit->close();
+}
+
+TEST_F(MenuBarTest, NoShortcutActsUnderAModalDialog) {
+  focus(*left_view);
+  QDialog dialog(window->widget());
+  auto* field = new QLineEdit(&dialog);
+  bool pressed = false;
+  QTimer::singleShot(0, [&] {
+    run_until([&] { return QApplication::activeModalWidget() == &dialog; });
+    field->setFocus();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(field, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier);
+    QApplication::processEvents();
+    pressed = true;
+    dialog.reject();
+  });
+  dialog.exec();
+  ASSERT_TRUE(pressed);
+  QApplication::processEvents();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MenuBarTest, TheWindowClosesThroughItsShouldCloseHandler) {
+  focus(*right_view);
+  int asked = 0;
+  window->set_should_close_handler([&] {
+    ++asked;
+    return false;
+  });
+  press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(window->is_visible());
+  window->set_should_close_handler(nullptr);
+  press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(window->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuBarTest, ShortcutsActInOurOtherWindowsAlongTheirOwnChain) {
+  // A second window of ours without a bar: the bar's keys act there, from its focused view.
+  auto other = Window::make(Rect(600, 100, 300, 200));
+  auto pane = std::make_shared<FieldView>();
+  other->content_view()->add_subview(pane);
+  pane->set_frame(Rect(0, 0, 200, 100));
+  other->make_key_and_order_front();
+  QApplication::setActiveWindow(other->widget());
+  ASSERT_TRUE(run_until([&] { return QApplication::activeWindow() == other->widget(); }));
+  focus(*pane);
+  press(Qt::Key_B, Qt::ControlModifier);
+  press(Qt::Key_L, Qt::ControlModifier);  // the main window's pane is not on this chain
+  EXPECT_EQ(log, std::vector<std::string>{"application about:"});
+  // Close acts on the window the focus is in, alone.
+  press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(other->is_visible());
+  EXPECT_TRUE(window->is_visible());
+}
+
+}  // namespace
