@@ -2,6 +2,8 @@
 // The names of the actions that windows, text widgets and the application object take, declared
 // once so that a misspelt name fails to build rather than leaving a menu item disabled.
 
+#include <string>
+
 namespace platform::appkit::actions {
 
 // Windows.
@@ -18,6 +20,13 @@ inline constexpr const char kCopy[] = "copy:";
 inline constexpr const char kPaste[] = "paste:";
 inline constexpr const char kDelete[] = "delete:";
 inline constexpr const char kSelectAll[] = "selectAll:";
+
+// Whether the action is one of the seven above that every text widget takes.
+inline bool is_standard_edit_action(const std::string& action) {
+  for (const char* name : {kUndo, kRedo, kCut, kCopy, kPaste, kDelete, kSelectAll})
+    if (action == name) return true;
+  return false;
+}
 
 // The application object.
 inline constexpr const char kOrderFrontStandardAboutPanel[] = "orderFrontStandardAboutPanel:";

@@ -1,10 +1,17 @@
 #include "platform/appkit/Responder.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <exception>
 
+#include "platform/appkit/Actions.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
@@ -15,10 +22,112 @@ namespace platform::appkit {
 namespace {
 Responder* g_application_responder = nullptr;
 Responder* g_application_object = nullptr;
+
+// The focused Qt text widget (a rename field, a search field) answering the standard edits as its
+// own keys and context menu do.
+class TextWidgetResponder : public Responder {
+ public:
+  static bool is_text_widget(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+  }
+  bool responds_to_action(const std::string& action) const override {
+    return is_text_widget(QApplication::focusWidget()) && actions::is_standard_edit_action(action);
+  }
+  bool validate_user_interface_item(UserInterfaceItem& item) override {
+    const std::string& a = item.action();
+    QWidget* w = QApplication::focusWidget();
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    const bool can_paste = clip && clip->hasText();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+      const bool writable = !line->isReadOnly();
+      if (a == actions::kUndo) return writable && line->isUndoAvailable();
+      if (a == actions::kRedo) return writable && line->isRedoAvailable();
+      if (a == actions::kCut || a == actions::kDelete)
+        return writable && line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
+      if (a == actions::kCopy)
+        return line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
+      if (a == actions::kPaste) return writable && can_paste;
+      if (a == actions::kSelectAll) return !line->text().isEmpty();
+      return false;
+    }
+    QTextDocument* doc = nullptr;
+    bool writable = false;
+    bool selected = false;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+      doc = plain->document();
+      writable = !plain->isReadOnly();
+      selected = plain->textCursor().hasSelection();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+      doc = rich->document();
+      writable = !rich->isReadOnly();
+      selected = rich->textCursor().hasSelection();
+    }
+    if (!doc) return false;
+    if (a == actions::kUndo) return writable && doc->isUndoAvailable();
+    if (a == actions::kRedo) return writable && doc->isRedoAvailable();
+    if (a == actions::kCut || a == actions::kDelete) return writable && selected;
+    if (a == actions::kCopy) return selected;
+    if (a == actions::kPaste) return writable && can_paste;
+    if (a == actions::kSelectAll) return !doc->isEmpty();
+    return false;
+  }
+  void perform_action(const std::string& a, UserInterfaceItem&) override {
+    QWidget* w = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+      if (a == actions::kUndo)
+        line->undo();
+      else if (a == actions::kRedo)
+        line->redo();
+      else if (a == actions::kCut)
+        line->cut();
+      else if (a == actions::kCopy)
+        line->copy();
+      else if (a == actions::kPaste)
+        line->paste();
+      else if (a == actions::kDelete)
+        line->del();
+      else if (a == actions::kSelectAll)
+        line->selectAll();
+      return;
+    }
+    auto run = [&a](auto* edit) {
+      if (a == actions::kUndo)
+        edit->undo();
+      else if (a == actions::kRedo)
+        edit->redo();
+      else if (a == actions::kCut)
+        edit->cut();
+      else if (a == actions::kCopy)
+        edit->copy();
+      else if (a == actions::kPaste)
+        edit->paste();
+      else if (a == actions::kDelete)
+        edit->textCursor().removeSelectedText();
+      else if (a == actions::kSelectAll)
+        edit->selectAll();
+    };
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+      run(plain);
+    else if (auto* rich = qobject_cast<QTextEdit*>(w))
+      run(rich);
+  }
+};
+
+TextWidgetResponder& text_widget_responder() {
+  static TextWidgetResponder responder;
+  return responder;
+}
 }  // namespace
 
 Responder* ResponderChain::target_for_action(const std::string& action, const View* from) {
   if (action.empty()) return nullptr;
+  // The focused view itself first; a plain text widget with the focus inside it comes next.
+  if (auto* responder = dynamic_cast<Responder*>(const_cast<View*>(from)))
+    if (responder->responds_to_action(action)) return responder;
+  if (from && View::view_for_widget(QApplication::focusWidget()) == from &&
+      text_widget_responder().responds_to_action(action))
+    return &text_widget_responder();
   const View* top = nullptr;
   for (const View* v = from; v; v = v->enclosing_view()) {
     // A view that takes actions itself (the editor's text view) comes before its controller.

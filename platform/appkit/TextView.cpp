@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appkit/Actions.h"
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/SpellingMarks.h"
@@ -122,8 +123,8 @@ class TextEditWidget : public QPlainTextEdit {
     QPlainTextEdit::resizeEvent(&resized);
   }
 
-  using QPlainTextEdit::contentOffset;
   using QAbstractScrollArea::viewportMargins;
+  using QPlainTextEdit::contentOffset;
   using QPlainTextEdit::firstVisibleBlock;
   using QPlainTextEdit::setViewportMargins;
 
@@ -278,9 +279,8 @@ class TextEditWidget : public QPlainTextEdit {
       }
       case QEvent::Wheel: {
         auto* w = static_cast<QWheelEvent*>(e);
-        QWheelEvent forwarded(QPointF(0, 0), w->globalPosition(), w->pixelDelta(),
-                              w->angleDelta(), w->buttons(), w->modifiers(), w->phase(),
-                              w->inverted());
+        QWheelEvent forwarded(QPointF(0, 0), w->globalPosition(), w->pixelDelta(), w->angleDelta(),
+                              w->buttons(), w->modifiers(), w->phase(), w->inverted());
         QApplication::sendEvent(viewport(), &forwarded);
         return true;
       }
@@ -304,10 +304,9 @@ TextView::TextView()
       font_(pf::Font::user_fixed_pitch(pf::Font::kDefaultPointSize)) {
   edit_ = static_cast<TextEditWidget*>(widget());
   QTextDocument* doc = edit_->document();
-  QObject::connect(doc, &QTextDocument::contentsChange, edit_,
-                   [this](int position, int removed, int added) {
-                     contents_changed(position, removed, added);
-                   });
+  QObject::connect(
+      doc, &QTextDocument::contentsChange, edit_,
+      [this](int position, int removed, int added) { contents_changed(position, removed, added); });
   storage_.set_attributes_changed_handler([this](TextRange range) { show_attributes(range); });
   undo_manager_->set_applier([this](const UndoManager::Change& c) { apply_undo_change(c); });
   spelling_ = std::make_unique<SpellingMarks>(*this);
@@ -394,7 +393,8 @@ void TextView::set_string16(std::u16string_view text) {
   edit_->verticalScrollBar()->setValue(scrolled);
 }
 
-// ---- Changes of the text -------------------------------------------------------------------------
+// ---- Changes of the text
+// -------------------------------------------------------------------------
 
 void TextView::contents_changed(int position, int removed, int added) {
   if (quiet_ > 0) return;
@@ -527,8 +527,9 @@ void TextView::set_selected_range(TextRange range) {
 
 std::string TextView::substring(TextRange range) const {
   const TextRange r = clamp(range);
-  return pf::text::utf8(std::u16string_view(string16()).substr(static_cast<size_t>(r.location),
-                                                               static_cast<size_t>(r.length)));
+  return pf::text::utf8(
+      std::u16string_view(string16())
+          .substr(static_cast<size_t>(r.location), static_cast<size_t>(r.length)));
 }
 
 // ---- Modes -------------------------------------------------------------------------------------
@@ -622,7 +623,8 @@ void TextView::apply_margins() {
   const double vertical = std::max(0.0, inset_.height);
   const double side = std::max(0.0, padding_ + inset_.width);
   ++quiet_;
-  if (edit_->document()->documentMargin() != vertical) edit_->document()->setDocumentMargin(vertical);
+  if (edit_->document()->documentMargin() != vertical)
+    edit_->document()->setDocumentMargin(vertical);
   --quiet_;
   const int extra = static_cast<int>(std::lround(std::max(0.0, side - vertical)));
   if (edit_->viewportMargins() == QMargins(extra, 0, extra, 0)) return;
@@ -719,8 +721,8 @@ void TextView::scroll_range_to_top(TextRange range, double distance) {
   layout->blockBoundingRect(block);  // lays the block out
   int line = 0;
   if (QTextLayout* tl = block.layout(); tl && tl->lineCount() > 0)
-    line = std::max(0, tl->lineForTextPosition(static_cast<int>(r.location - block.position()))
-                           .lineNumber());
+    line = std::max(
+        0, tl->lineForTextPosition(static_cast<int>(r.location - block.position())).lineNumber());
   // Walk up line by line while the lines above still fit into the distance.
   double above = 0;
   while (true) {
@@ -948,17 +950,48 @@ bool TextView::is_spell_checking_pending() const {
 }
 
 bool TextView::responds_to_action(const std::string& action) const {
-  return checking_switch_for_action(action).has_value();
+  return checking_switch_for_action(action).has_value() || actions::is_standard_edit_action(action);
 }
 
 void TextView::perform_action(const std::string& action, UserInterfaceItem&) {
-  if (auto which = checking_switch_for_action(action))
+  if (auto which = checking_switch_for_action(action)) {
     set_checking_switch(*which, !is_checking_switch_on(*which));
+    return;
+  }
+  // The edits go through the widget as its keys do, so the undo manager records them.
+  QPlainTextEdit* edit = text_edit();
+  if (action == actions::kUndo)
+    undo();
+  else if (action == actions::kRedo)
+    redo();
+  else if (action == actions::kCut && editable_)
+    edit->cut();
+  else if (action == actions::kCopy)
+    edit->copy();
+  else if (action == actions::kPaste && editable_)
+    edit->paste();
+  else if (action == actions::kDelete && editable_)
+    edit->textCursor().removeSelectedText();
+  else if (action == actions::kSelectAll)
+    edit->selectAll();
 }
 
 bool TextView::validate_user_interface_item(UserInterfaceItem& item) {
-  if (auto which = checking_switch_for_action(item.action()))
+  const std::string& action = item.action();
+  if (auto which = checking_switch_for_action(action)) {
     item.set_state(is_checking_switch_on(*which) ? 1 : 0);
+    return true;
+  }
+  const bool selected = text_edit()->textCursor().hasSelection();
+  if (action == actions::kUndo) return editable_ && allows_undo_ && undo_manager_->can_undo();
+  if (action == actions::kRedo) return editable_ && allows_undo_ && undo_manager_->can_redo();
+  if (action == actions::kCut || action == actions::kDelete) return editable_ && selected;
+  if (action == actions::kCopy) return selected;
+  if (action == actions::kPaste) {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return editable_ && data && data->hasText();
+  }
+  if (action == actions::kSelectAll) return selectable_ && !text_edit()->document()->isEmpty();
   return true;
 }
 

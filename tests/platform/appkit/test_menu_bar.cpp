@@ -23,6 +23,7 @@
 #include "platform/appkit/KeyEvent.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuBar.h"
+#include "platform/appkit/TextView.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
@@ -268,6 +269,86 @@ TEST_F(MenuBarTest, ShortcutsActInOurOtherWindowsAlongTheirOwnChain) {
   press(Qt::Key_W, Qt::ControlModifier);
   EXPECT_FALSE(other->is_visible());
   EXPECT_TRUE(window->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+// Triggers the bar's entry with this text, as a click in the open menu does.
+void choose_in_bar(const QString& text) {
+  for (QAction* top : MenuBar::widget()->actions())
+    for (QAction* a : top->menu()->actions())
+      if (a->text() == text) {
+        ASSERT_TRUE(a->isEnabled()) << text.toStdString();
+        a->trigger();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return;
+      }
+  FAIL() << "no entry " << text.toStdString();
+}
+
+TEST_F(MenuBarTest, TheStandardEditsReachTheFocusedTextWidget) {
+  auto edit = MenuBar::main_menu()->item_at_index(0)->submenu();
+  auto select_all = edit->add_item_with_title("Select All", actions::kSelectAll, "a");
+  auto cut = edit->add_item_with_title("Cut", actions::kCut, "x");
+  auto undo = edit->add_item_with_title("Undo", actions::kUndo, "z");
+  MenuBar::refresh();
+  focus(*left_view);
+  // An empty field: nothing to select, cut or undo.
+  EXPECT_FALSE(select_all->is_enabled());
+  EXPECT_FALSE(cut->is_enabled());
+  EXPECT_FALSE(undo->is_enabled());
+
+  QTest::keyClicks(left_view->field, "word");
+  MenuBar::refresh();
+  EXPECT_FALSE(cut->is_enabled());  // no selection
+  choose_in_bar("Select All");
+  EXPECT_EQ(left_view->field->selectedText(), "word");
+  EXPECT_TRUE(cut->is_enabled());
+  choose_in_bar("Cut");
+  EXPECT_EQ(left_view->field->text(), "");
+  ASSERT_TRUE(undo->is_enabled());
+  choose_in_bar("Undo");
+  EXPECT_EQ(left_view->field->text(), "word");
+
+  // A read-only field offers no cut.
+  left_view->field->setReadOnly(true);
+  left_view->field->selectAll();
+  MenuBar::refresh();
+  EXPECT_FALSE(cut->is_enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuBarTest, TheTextViewAnswersTheStandardEditsThroughItsUndoManager) {
+  auto text = TextView::make(Rect(0, 100, 400, 100));
+  window->content_view()->add_subview(text);
+  text->set_string("one");
+  text->set_selected_range(TextRange{3, 0});
+  ASSERT_TRUE(text->insert_text(u" two"));
+  ASSERT_TRUE(window->make_first_responder(text.get()));
+  ASSERT_TRUE(run_until([&] { return ResponderChain::first_responder_view() == text.get(); }));
+
+  auto undo = MenuItem::make("Undo", actions::kUndo);
+  auto redo = MenuItem::make("Redo", actions::kRedo);
+  auto cut = MenuItem::make("Cut", actions::kCut);
+  const View* from = ResponderChain::first_responder_view();
+  EXPECT_EQ(ResponderChain::target_for_action(actions::kUndo, from), text.get());
+  EXPECT_TRUE(ResponderChain::validate(*undo, nullptr, from));
+  EXPECT_FALSE(ResponderChain::validate(*redo, nullptr, from));
+  EXPECT_FALSE(ResponderChain::validate(*cut, nullptr, from));  // nothing selected
+  ASSERT_TRUE(ResponderChain::send_action(actions::kUndo, nullptr, *undo, from));
+  EXPECT_EQ(text->string(), "one");
+  EXPECT_TRUE(text->undo_manager()->can_redo());
+  EXPECT_TRUE(ResponderChain::validate(*redo, nullptr, from));
+
+  // Read-only: no undo, no cut.
+  text->set_editable(false);
+  EXPECT_FALSE(ResponderChain::validate(*redo, nullptr, from));
 }
 
 }  // namespace
