@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/appkit/Actions.h"
+#include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/KeyEvent.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuBar.h"
@@ -27,6 +30,8 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/PrintInfo.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -349,6 +354,55 @@ TEST_F(MenuBarTest, TheTextViewAnswersTheStandardEditsThroughItsUndoManager) {
   // Read-only: no undo, no cut.
   text->set_editable(false);
   EXPECT_FALSE(ResponderChain::validate(*redo, nullptr, from));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplicationObject, PageSetupChangesTheSharedPrintInformationOnlyWhenAccepted) {
+  ApplicationActions app;
+  auto item = MenuItem::make("Page Setup...", actions::kRunPageLayout);
+  const auto before = platform::foundation::PrintInfo::shared()->settings();
+  // Cancel: nothing changes, even after the dialog's printer was changed.
+  ApplicationActions::set_page_setup_runner_for_testing([](QPageSetupDialog& dialog) {
+    dialog.printer()->setPageSize(QPageSize(QPageSize::A5));
+    return false;
+  });
+  app.perform_action(actions::kRunPageLayout, *item);
+  EXPECT_EQ(platform::foundation::PrintInfo::shared()->settings(), before);
+
+  ApplicationActions::set_page_setup_runner_for_testing([](QPageSetupDialog& dialog) {
+    dialog.printer()->setPageSize(QPageSize(QPageSize::A5));
+    dialog.printer()->setPageOrientation(QPageLayout::Landscape);
+    return true;
+  });
+  app.perform_action(actions::kRunPageLayout, *item);
+  const auto& after = platform::foundation::PrintInfo::shared()->settings();
+  EXPECT_EQ(after.paper_name, "iso-a5");
+  EXPECT_EQ(after.orientation, platform::foundation::PrintInfo::Orientation::Landscape);
+  ApplicationActions::set_page_setup_runner_for_testing(nullptr);
+  platform::foundation::PrintInfo::set_shared(
+      std::make_shared<platform::foundation::PrintInfo>(before));
+}
+
+TEST(ApplicationObject, AboutNamesTheApplicationAndItsVersion) {
+  auto& bundle = platform::foundation::Bundle::main();
+  using platform::foundation::Value;
+  bundle.set_info_dictionary_for_testing({{"CFBundleDisplayName", Value("Notes & More")},
+                                          {"CFBundleShortVersionString", Value("1.7.0")},
+                                          {"CFBundleVersion", Value("42")}});
+  radodora::testing::AlertRecorder::clear();
+  ApplicationActions app;
+  auto item = MenuItem::make("About", actions::kOrderFrontStandardAboutPanel);
+  ASSERT_TRUE(app.responds_to_action(actions::kOrderFrontStandardAboutPanel));
+  EXPECT_FALSE(app.responds_to_action(actions::kHideOtherApplications));  // nothing behind it
+  app.perform_action(actions::kOrderFrontStandardAboutPanel, *item);
+  const auto alerts = radodora::testing::AlertRecorder::alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].message, "Notes & More");
+  EXPECT_EQ(alerts[0].informative, "Version 1.7.0 (42)");
+  bundle.reset_for_testing();
 }
 
 }  // namespace
