@@ -11,6 +11,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/delegates/AppDelegate.h"
 #include "platform/appkit/AlertPresenter.h"
+#include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Panels.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
   platform::appkit::install_panel_presenter();
   pf::Signals::quit_on_termination_signals();
 
+  // The application object's actions come after the windows and before the delegate.
+  platform::appkit::ApplicationActions application_actions;
+  platform::appkit::ResponderChain::set_application_object(&application_actions);
   AppDelegate delegate;
   application.set_delegate(&delegate);
   delegate.answer_termination_requests(application);

@@ -2,10 +2,12 @@
 // columns and constraints answer by name. Only what is listed here can be reached by name.
 #include <mutex>
 
+#include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/MenuBar.h"
 #include "platform/appkit/Registration.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/Screen.h"
@@ -467,9 +469,12 @@ extern "C" void radodora_register_platform_appkit() {
     register_screen_class();
     pf::TestHooks::add_fixture_reset([] { Screen::set_screens_for_testing(std::nullopt); });
     register_outlines_menus_and_images();
-    // No test's menu runner or application responder outlives its fixture.
+    // No test's menu runner, menu bar, page-setup answer or responder outlives its fixture.
     pf::TestHooks::add_fixture_reset([] {
       Menu::set_runner_for_testing(nullptr);
+      MenuBar::reset();
+      ApplicationActions::set_page_setup_runner_for_testing(nullptr);
+      ResponderChain::set_application_object(nullptr);
       ResponderChain::set_application_responder(nullptr);
     });
   });
