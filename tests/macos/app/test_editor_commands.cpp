@@ -4,6 +4,8 @@
 // gives the text back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
@@ -428,6 +430,8 @@ TEST_F(EditorActions, SelectLineAndLineMoves) {
 
 TEST_F(EditorActions, ValidationAnswersThroughTheResponderChain) {
   e.load("text‸");
+  // Paste is offered while the clipboard holds text, as in every text widget.
+  QApplication::clipboard()->setText(QStringLiteral("x"));
   for (const char* action : {"formatBold:",          "formatItalic:",
                              "formatLorem:",         "formatInlineCode:",
                              "formatStrikethrough:", "formatComment:",
@@ -442,6 +446,8 @@ TEST_F(EditorActions, ValidationAnswersThroughTheResponderChain) {
                              "selectLine:",          "moveLineUp:",
                              "moveLineDown:",        "paste:"})
     EXPECT_TRUE(e.validate(action)) << action;
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(e.validate("paste:"));
   // Cleanup Table needs a selection, whatever it holds.
   EXPECT_FALSE(e.validate("formatCleanupTable:"));
   e.load("⟨no table⟩");
