@@ -10,6 +10,13 @@ std::shared_ptr<ak::MenuItem> MenuHelpers::create_menu(const std::string& title,
   return item;
 }
 
+std::shared_ptr<ak::MenuItem> MenuHelpers::add_menu(ak::Menu& menu, const std::string& title,
+                                                    const Body& body) {
+  auto item = create_menu(title, body);
+  menu.add_item(item);
+  return item;
+}
+
 void MenuHelpers::add_context_menu(ak::Menu& menu, const Body& body) {
   if (body) body(menu);
 }

@@ -16,6 +16,11 @@ class MenuHelpers {
   // title with no action and no key equivalent; answers the item.
   static std::shared_ptr<platform::appkit::MenuItem> create_menu(const std::string& title,
                                                                  const Body& body);
+  // `create_menu` with the title and body, its item appended to `menu`; answers the item (a second
+  // call with the same title appends a second item).
+  static std::shared_ptr<platform::appkit::MenuItem> add_menu(platform::appkit::Menu& menu,
+                                                              const std::string& title,
+                                                              const Body& body = {});
   // Runs the body on the menu; nothing without a body.
   static void add_context_menu(platform::appkit::Menu& menu, const Body& body);
 };

@@ -4,13 +4,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include "macos/app/delegates/AppDelegate.h"
+#include "macos/app/helpers/MenuHelpers.h"
 #include "macos/app/views/MainWindow.h"
 #include "platform/foundation/Application.h"
 #include "tests/support/Support.h"
@@ -145,6 +146,28 @@ TEST_F(Executable, ARelaunchRestoresTheSelectionTheWindowFrameAndTheSidebarWidth
   EXPECT_EQ(again.selection, first.selection);
   EXPECT_EQ(again.page, "loaded");
   EXPECT_EQ(again.frame, "20 30 700 500 sidebar 260");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuHelpersBuild, AddMenuAppendsANewSubmenuItemEachTime) {
+  auto bar = platform::appkit::Menu::make("Main");
+  auto first = MenuHelpers::add_menu(*bar, "View", [](platform::appkit::Menu& m) {
+    m.add_item_with_title("Dark Mode", "darkMode:");
+  });
+  auto second = MenuHelpers::add_menu(*bar, "View");
+  ASSERT_EQ(bar->number_of_items(), 2);
+  EXPECT_EQ(bar->item_at_index(0), first);
+  EXPECT_EQ(bar->item_at_index(1), second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->menu(), bar.get());
+  EXPECT_EQ(first->submenu()->title(), "View");
+  EXPECT_EQ(first->submenu()->supermenu(), bar.get());
+  EXPECT_EQ(first->submenu()->number_of_items(), 1);
+  EXPECT_TRUE(first->action().empty());                // opens its submenu, never sent as a command
+  EXPECT_EQ(second->submenu()->number_of_items(), 0);  // filled later
 }
 
 }  // namespace
