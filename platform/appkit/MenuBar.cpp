@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <map>
 
@@ -27,6 +28,7 @@ struct BarState {
   std::shared_ptr<Menu> help;
   QPointer<QMenuBar> bar;
   QMetaObject::Connection focus_watch;
+  QMetaObject::Connection window_watch;
   bool refresh_pending = false;
 };
 
@@ -210,6 +212,10 @@ void MenuBar::show_in_window(Window* window) {
   if (!s.focus_watch) {
     s.focus_watch = QObject::connect(qApp, &QApplication::focusChanged, qApp,
                                      [](QWidget*, QWidget*) { schedule_refresh(); });
+    // A window can become active without a widget's focus changing (a window with nothing
+    // focusable).
+    s.window_watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp,
+                                      [](QWindow*) { schedule_refresh(); });
   }
   refresh();
 }
@@ -236,7 +242,7 @@ void MenuBar::reset() {
   show_in_window(nullptr);
   auto& s = state();
   if (s.focus_watch) QObject::disconnect(s.focus_watch);
-  s.focus_watch = {};
+  if (s.window_watch) QObject::disconnect(s.window_watch);
   s = BarState{};
 }
 
