@@ -74,23 +74,6 @@ class TextWidgetResponder : public Responder {
   }
   void perform_action(const std::string& a, UserInterfaceItem&) override {
     QWidget* w = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(w)) {
-      if (a == actions::kUndo)
-        line->undo();
-      else if (a == actions::kRedo)
-        line->redo();
-      else if (a == actions::kCut)
-        line->cut();
-      else if (a == actions::kCopy)
-        line->copy();
-      else if (a == actions::kPaste)
-        line->paste();
-      else if (a == actions::kDelete)
-        line->del();
-      else if (a == actions::kSelectAll)
-        line->selectAll();
-      return;
-    }
     auto run = [&a](auto* edit) {
       if (a == actions::kUndo)
         edit->undo();
@@ -103,14 +86,23 @@ class TextWidgetResponder : public Responder {
       else if (a == actions::kPaste)
         edit->paste();
       else if (a == actions::kDelete)
-        edit->textCursor().removeSelectedText();
+        delete_selection(edit);
       else if (a == actions::kSelectAll)
         edit->selectAll();
     };
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+      run(line);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
       run(plain);
     else if (auto* rich = qobject_cast<QTextEdit*>(w))
       run(rich);
+  }
+
+ private:
+  static void delete_selection(QLineEdit* line) { line->del(); }
+  template <typename TextEdit>
+  static void delete_selection(TextEdit* edit) {
+    edit->textCursor().removeSelectedText();
   }
 };
 
