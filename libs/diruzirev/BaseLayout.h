@@ -176,6 +176,10 @@ class BaseLayout : public pf::Object {
 pf::Block to_block(const Body& body);
 Body to_body(const pf::Block& block);
 
+// Logs the notice for a class defined with a retired helper name among its ancestors
+// (Retired.h).
+void notice_retired_ancestor(pf::ClassInfo& defined);
+
 // Defines a layout class in the class registry (once) with a `new` that makes a T.
 template <class T>
 pf::ClassInfo& layout_class(const std::string& name, pf::ClassInfo& superclass) {
@@ -184,6 +188,7 @@ pf::ClassInfo& layout_class(const std::string& name, pf::ClassInfo& superclass) 
     c.define_singleton_method("new", [](pf::ClassInfo&, const pf::Args&, const pf::Block&) {
       return pf::Value(std::static_pointer_cast<pf::Object>(std::make_shared<T>()));
     });
+    notice_retired_ancestor(c);
     return c;
   }();
   return cls;
