@@ -157,6 +157,12 @@ class BaseLayout : public pf::Object {
 
  protected:
   const Element& preset_root() const { return preset_root_; }
+  // The target class this layout's class registered (through its superclasses), else `fallback`:
+  // the class of the roots that tree layouts make.
+  pf::ClassInfo& registered_class_or(pf::ClassInfo& fallback) const {
+    pf::ClassInfo* cls = targets(object_class());
+    return cls ? *cls : fallback;
+  }
   std::shared_ptr<BaseLayout> self();
   // The element's helper object: cached in its metadata under `delegate`, made on first need.
   static std::shared_ptr<BaseLayout> helper_for(const Element& element);

@@ -37,9 +37,7 @@ pf::ClassInfo& CAGradientLayerHelpers::klass() {
 }
 
 Element CALayerHelpers::default_root() {
-  pf::ClassInfo* cls = targets(object_class());
-  if (!cls) cls = &ak::Layer::klass();
-  return cls->send("layer");
+  return registered_class_or(ak::Layer::klass()).send("layer");
 }
 
 Value CALayerHelpers::add_child(const Element& child, const pf::Dictionary&) {

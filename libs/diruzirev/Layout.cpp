@@ -13,9 +13,7 @@ pf::ClassInfo& Layout::klass() {
 }
 
 Element Layout::default_root() {
-  pf::ClassInfo* cls = targets(object_class());
-  if (!cls) cls = &default_view_class();
-  pf::Value made = cls->send("new");
+  pf::Value made = registered_class_or(default_view_class()).send("new");
   if (auto view = made.object_as<ak::View>()) view->set_frame(ak::Rect());
   return made;
 }
@@ -74,22 +72,28 @@ pf::Value NSViewHelpers::remove_child(const Element& child) {
   return pf::Value();
 }
 
-pf::Value NSViewHelpers::content_hugging_priority(const pf::Value& priority,
-                                                  const pf::Value& orientation) {
-  pf::Value t = target();
-  ak::perform(*view_or_throw(t, "setContentHuggingPriority:forOrientation:"),
-              "setContentHuggingPriority:forOrientation:",
+namespace {
+
+// Sends a priority setter of the natural size to the target view; answers the view.
+pf::Value set_priority(NSViewHelpers& helper, const char* setter, const pf::Value& priority,
+                       const pf::Value& orientation) {
+  pf::Value t = helper.target();
+  ak::perform(*view_or_throw(t, setter), setter,
               {priority, Constraint::orientation_lookup(orientation)});
   return t;
 }
 
+}  // namespace
+
+pf::Value NSViewHelpers::content_hugging_priority(const pf::Value& priority,
+                                                  const pf::Value& orientation) {
+  return set_priority(*this, "setContentHuggingPriority:forOrientation:", priority, orientation);
+}
+
 pf::Value NSViewHelpers::content_compression_resistance_priority(const pf::Value& priority,
                                                                  const pf::Value& orientation) {
-  pf::Value t = target();
-  ak::perform(*view_or_throw(t, "setContentCompressionResistancePriority:forOrientation:"),
-              "setContentCompressionResistancePriority:forOrientation:",
-              {priority, Constraint::orientation_lookup(orientation)});
-  return t;
+  return set_priority(*this, "setContentCompressionResistancePriority:forOrientation:", priority,
+                      orientation);
 }
 
 namespace {

@@ -57,9 +57,7 @@ pf::ClassInfo& NSMenuHelpers::klass() {
 }
 
 Element MenuLayout::default_root() {
-  pf::ClassInfo* cls = targets(object_class());
-  if (!cls) cls = &ak::Menu::klass();
-  return cls->send("new");
+  return registered_class_or(ak::Menu::klass()).send("new");
 }
 
 Value MenuLayout::add_child(const Element& child, const pf::Dictionary&) {

@@ -105,17 +105,27 @@ pf::ClassInfo& GradientLayer::klass() {
   return c;
 }
 
+namespace {
+
+// The class-level "layer" (and "new") of a layer class: a new empty layer of that class.
+template <class T>
+void define_layer_maker(pf::ClassInfo& cls) {
+  auto make = [](pf::ClassInfo&, const pf::Args& args, const pf::Block&) {
+    bind::expect_args(args, 0, "layer");
+    return pf::Value(std::static_pointer_cast<pf::Object>(T::make()));
+  };
+  cls.define_singleton_method("layer", make);
+  cls.define_singleton_method("new", make);
+}
+
+}  // namespace
+
 void register_layers() {
   namespace b = bind;
   using pf::Args;
   using pf::Value;
   auto& l = Layer::klass();
-  auto make_layer = [](pf::ClassInfo&, const Args& args, const pf::Block&) {
-    b::expect_args(args, 0, "layer");
-    return Value(std::static_pointer_cast<pf::Object>(Layer::make()));
-  };
-  l.define_singleton_method("layer", make_layer);
-  l.define_singleton_method("new", make_layer);
+  define_layer_maker<Layer>(l);
   b::method<Layer>(l, "frame", 0, [](Layer& x, const Args&) { return to_value(x.frame()); });
   b::method<Layer>(l, "setFrame:", 1, [](Layer& x, const Args& a) {
     x.set_frame(b::rect(a[0], "setFrame:"));
@@ -144,12 +154,7 @@ void register_layers() {
   });
 
   auto& g = GradientLayer::klass();
-  auto make_gradient = [](pf::ClassInfo&, const Args& args, const pf::Block&) {
-    b::expect_args(args, 0, "layer");
-    return Value(std::static_pointer_cast<pf::Object>(GradientLayer::make()));
-  };
-  g.define_singleton_method("layer", make_gradient);
-  g.define_singleton_method("new", make_gradient);
+  define_layer_maker<GradientLayer>(g);
   b::method<GradientLayer>(g, "colors", 0,
                            [](GradientLayer& x, const Args&) { return Value(x.colors()); });
   b::method<GradientLayer>(g, "setColors:", 1, [](GradientLayer& x, const Args& a) {

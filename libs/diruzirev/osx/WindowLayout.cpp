@@ -31,11 +31,10 @@ pf::ClassInfo& WindowLayout::klass() {
 }
 
 Element WindowLayout::default_root() {
-  pf::ClassInfo* cls = targets(object_class());
-  if (!cls) cls = &ak::Window::klass();
-  return cls->send("initWithContentRect:styleMask:backing:defer:",
-                   {ak::to_value(ak::Rect()), Value(int64_t{ak::kWindowStyleStandard}),
-                    Value(int64_t{2}), Value(false)});
+  return registered_class_or(ak::Window::klass())
+      .send("initWithContentRect:styleMask:backing:defer:",
+            {ak::to_value(ak::Rect()), Value(int64_t{ak::kWindowStyleStandard}), Value(int64_t{2}),
+             Value(false)});
 }
 
 Value WindowLayout::add_child(const Element& child, const pf::Dictionary& options) {
