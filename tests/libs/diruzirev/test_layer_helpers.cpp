@@ -59,6 +59,36 @@ TEST(LayerLayouts, DefaultRootsPerClassAndAddBeforeRoot) {
   EXPECT_EQ(obj(early_root->sublayers()[0]), added);
 }
 
+// A layer class of the application's own.
+class TintLayer : public ak::GradientLayer {
+ public:
+  static pf::ClassInfo& klass() {
+    static pf::ClassInfo& c = []() -> pf::ClassInfo& {
+      pf::ClassInfo& k = pf::ClassRegistry::define("Test::TintLayer", &ak::GradientLayer::klass());
+      k.define_singleton_method("layer", [](pf::ClassInfo&, const pf::Args&, const pf::Block&) {
+        return V(std::static_pointer_cast<pf::Object>(std::make_shared<TintLayer>()));
+      });
+      return k;
+    }();
+    return c;
+  }
+  pf::ClassInfo& object_class() const override { return klass(); }
+};
+
+TEST(LayerLayouts, RegisteredTargetClassesAndLayerInAViewLayout) {
+  // A layer layout class that registers a layer class of its own gets roots of that class.
+  auto own = LayerLayout::make();
+  BaseLayout::targets(own->object_class(), &TintLayer::klass());
+  own->script = [](LayerLayout& l) { l.root(sym("top")); };
+  EXPECT_TRUE(as<TintLayer>(own->layer()));
+
+  // In a view layout, `layer` with a layer as the target answers the layout's root view.
+  auto views = ScriptLayout::make();
+  views->script = [](ScriptLayout& l) { l.root(sym("root")); };
+  const V root = views->view();
+  views->context(obj(ak::Layer::make()), [&] { EXPECT_EQ(views->send("layer"), root); });
+}
+
 TEST(LayerLayouts, OrderingOptionsAreIgnoredSilentlyAndRemoval) {
   LogCapture log;
   auto layout = LayerLayout::make();

@@ -177,6 +177,39 @@ TEST(MenuLayouts, AddAndItemCases) {
   EXPECT_EQ(bare->key_equivalent_modifier_mask(), 1u << 20);
 }
 
+// A menu class of the application's own.
+class ContextMenu : public ak::Menu {
+ public:
+  static pf::ClassInfo& klass() {
+    static pf::ClassInfo& c = [] () -> pf::ClassInfo& {
+      pf::ClassInfo& k = pf::ClassRegistry::define("Test::ContextMenu", &ak::Menu::klass());
+      k.define_singleton_method("new", [](pf::ClassInfo&, const pf::Args&, const pf::Block&) {
+        return V(std::static_pointer_cast<pf::Object>(std::make_shared<ContextMenu>()));
+      });
+      return k;
+    }();
+    return c;
+  }
+  pf::ClassInfo& object_class() const override { return klass(); }
+};
+
+TEST(MenuLayouts, DefaultRootsAndRegisteredClasses) {
+  auto plain = MenuScript::make();
+  plain->script = [](MenuScript& l) { l.root(sym("bar")); };
+  auto root = as<ak::Menu>(plain->menu());
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->title(), "");
+  EXPECT_EQ(plain->get(sym("bar")), obj(root));
+  EXPECT_EQ(plain->menu(), plain->view());
+
+  auto own = MenuScript::make();
+  BaseLayout::targets(own->object_class(), &ContextMenu::klass());
+  own->script = [](MenuScript& l) { l.add(V("Only")); };
+  auto made = as<ContextMenu>(own->menu());
+  ASSERT_TRUE(made) << "an instance of the registered class";
+  EXPECT_EQ(titles(*made), (std::vector<std::string>{"Only"}));
+}
+
 TEST(MenuLayouts, ItemWordsInNestedBlocks) {
   auto layout = MenuHelperScript::make();
   V outer_menu, inner_menu;
