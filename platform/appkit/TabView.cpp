@@ -47,6 +47,9 @@ void TabViewItem::set_view(const std::shared_ptr<View>& view) {
   if (view_ == view) return;
   if (view && view->superview()) view->remove_from_superview();
   if (view_ && view_->host_view() == tab_view_) view_->set_host_view(nullptr);
+  // The former view lives until its widget has left the tab widget: a page deleted while still
+  // shown would take its tab with it, and the tabs after it would move.
+  const std::shared_ptr<View> former = view_;
   view_ = view;
   if (tab_view_) tab_view_->show_page(*this);
 }

@@ -93,6 +93,16 @@ TEST(TabViews, ItemsPagesAndLifetimes) {
   one->set_view(replacement);
   EXPECT_EQ(tabs->tab_widget()->widget(0), replacement->widget());
   EXPECT_EQ(page->widget()->parent(), nullptr) << "a replaced view keeps its widget";
+  // A view whose last holder was its item: dropping it leaves the other tabs where they are.
+  auto three = ak::TabViewItem::make(pf::Value("three"));
+  tabs->add_tab_view_item(three);
+  three->set_view(ak::View::make());
+  two->set_view(ak::View::make());
+  two->set_view(nullptr);
+  ASSERT_EQ(tabs->tab_widget()->count(), 3);
+  EXPECT_EQ(tabs->tab_widget()->widget(2), three->view()->widget());
+  EXPECT_EQ(tabs->tab_widget()->tabText(1).toStdString(), "Two");
+  tabs->remove_tab_view_item(three);
   tabs->remove_tab_view_item(two);
   EXPECT_EQ(tabs->number_of_tab_view_items(), 1);
   EXPECT_EQ(two->tab_view(), nullptr);
