@@ -14,7 +14,9 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/PrintInfo.h"
+#include "platform/foundation/ProcessClock.h"
 #include "platform/foundation/SoftwareUpdater.h"
+#include "platform/foundation/StandardStreams.h"
 #include "platform/foundation/TestHooks.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -40,6 +42,10 @@ extern "C" void radodora_register_platform_foundation() {
       Log::reset_minimum_level();
       CrashReporter::reset_for_testing();
       OpenRequests::stop();
+      standard_output().set_sink_for_testing({});
+      standard_error().set_sink_for_testing({});
+      ProcessClock::set_times_for_testing({});
+      ProcessClock::set_wall_clock_for_testing({});
     });
   });
 }
