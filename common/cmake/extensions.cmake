@@ -12,4 +12,4 @@ radodora_library(common_extensions REGISTER
     "${dir}/helpers/FileExtensions.cpp" "${dir}/helpers/FileSystem.cpp"
     "${dir}/categories/Pathname.cpp" "${dir}/helpers/Registration.cpp"
     "${dir}/helpers/PList.cpp"
-  DEPS kamuvet yaml_loader platform_foundation)
+  DEPS kamuvet yaml_loader benchmark_timing platform_foundation)

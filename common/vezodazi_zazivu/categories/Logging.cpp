@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +10,13 @@
 
 #include "common/vezodazi_zazivu/categories/Coercions.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
+#include "libs/benchmark/Benchmark.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StandardStreams.h"
 
 namespace Categories {
 
 namespace {
-
-void write_stdout(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-}
 
 // "module(mangled+offset) [address]" with the name demangled when it can be.
 std::string describe_frame(const char* symbol) {
@@ -80,15 +76,14 @@ void log_method(std::string_view class_name, const pf::Value& args, const pf::Va
       header += "    | " + describe_frame(symbols[2 + i]) + "\n";
     std::free(symbols);
   }
-  write_stdout(header);
+  pf::standard_output().write(header);
+  pf::standard_output().flush();
 }
 
 void measure(std::string_view label, const std::function<void()>& block) {
-  const auto start = std::chrono::steady_clock::now();
-  block();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  write_stdout(std::string(label) + "time: " + seconds_text(seconds) + "\n");
+  const double seconds = Benchmark::realtime(block);
+  pf::standard_output().write(std::string(label) + "time: " + seconds_text(seconds) + "\n");
+  pf::standard_output().flush();
 }
 
 void measure(const std::function<void()>& block) {

@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "common/vezodazi_zazivu/categories/Logging.h"
+#include "platform/foundation/ProcessClock.h"
+#include "platform/foundation/StandardStreams.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/Support.h"
 
@@ -79,4 +81,19 @@ TEST(Logging, MeasureWritesTheLabelAndTheSeconds) {
   ::testing::internal::CaptureStdout();
   Categories::measure([] {});
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "time: 0.0\n");
+}
+
+TEST(Logging, MeasureTimesWithTheWallClockOfTheTimingModule) {
+  std::vector<double> readings{100.0, 101.254};
+  size_t next = 0;
+  pf::ProcessClock::set_wall_clock_for_testing([&] { return readings.at(next++); });
+  std::string out;
+  pf::standard_output().set_sink_for_testing([&](std::string_view s) { out += s; });
+  int runs = 0;
+  Categories::measure("sum ", [&] { ++runs; });
+  pf::standard_output().set_sink_for_testing({});
+  pf::ProcessClock::set_wall_clock_for_testing({});
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(next, 2u);
+  EXPECT_EQ(out, "sum time: 1.25\n");
 }
