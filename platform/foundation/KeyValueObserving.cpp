@@ -243,14 +243,61 @@ Value Object::send_announcing(std::string_view key, const InstanceOperation& op,
   return result;
 }
 
-void ClassInfo::define_property(const std::string& name) {
-  define_method(name, [name](Object& self, const Args&, const Block&) -> Value {
-    Object::KeyValueState* state = self.key_value_state(false);
-    if (!state) return Value();
-    std::lock_guard lock(state->mutex);
-    auto it = state->properties.find(name);
-    return it == state->properties.end() ? Value() : it->second;
-  });
+std::vector<std::string> ClassInfo::properties() const {
+  std::vector<std::string> out =
+      superclass_ ? superclass_->properties() : std::vector<std::string>{};
+  std::shared_lock lock(mutex_);
+  for (const auto& name : properties_)
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  return out;
+}
+
+void ClassInfo::define_announcing_method(std::string name, InstanceOperation op) {
+  {
+    std::unique_lock lock(mutex_);
+    if (std::find(announcing_.begin(), announcing_.end(), name) == announcing_.end())
+      announcing_.push_back(name);
+  }
+  define_method(std::move(name), std::move(op));
+}
+
+bool ClassInfo::announces_itself(std::string_view name) const {
+  for (const ClassInfo* c = this; c; c = c->superclass_) {
+    std::shared_lock lock(c->mutex_);
+    if (std::find(c->announcing_.begin(), c->announcing_.end(), name) != c->announcing_.end())
+      return true;
+    // A class that defines the name itself, without the mark, decides for its own operation.
+    if (c->instance_ops_.count(name)) return false;
+  }
+  return false;
+}
+
+std::vector<std::string> Object::instance_variables() const {
+  std::vector<std::string> out;
+  for (const auto& name : object_class().properties())
+    out.push_back("@" + name);
+  return out;
+}
+
+Value Object::instance_variable_get(std::string_view name) const {
+  if (name.starts_with('@')) name.remove_prefix(1);
+  KeyValueState* state = key_value_state(false);
+  if (!state) return Value();
+  std::lock_guard lock(state->mutex);
+  auto it = state->properties.find(std::string(name));
+  return it == state->properties.end() ? Value() : it->second;
+}
+
+void ClassInfo::define_property(const std::string& name, bool readable) {
+  {
+    std::unique_lock lock(mutex_);
+    if (std::find(properties_.begin(), properties_.end(), name) == properties_.end())
+      properties_.push_back(name);
+  }
+  if (readable)
+    define_method(name, [name](Object& self, const Args&, const Block&) -> Value {
+      return self.instance_variable_get(name);
+    });
   define_method(name + "=", [name](Object& self, const Args& args, const Block&) -> Value {
     Value value = args.empty() ? Value() : args[0];
     Object::KeyValueState* state = self.key_value_state(true);

@@ -70,7 +70,8 @@ Value Object::send(std::string_view name, const Args& args, const Block& block) 
   ClassInfo& cls = object_class();
   if (auto op = cls.instance_method(name)) {
     // A setter announces its change when anything observes this object.
-    if (key_value_.load(std::memory_order_acquire) && observation_count() > 0) {
+    if (key_value_.load(std::memory_order_acquire) && observation_count() > 0 &&
+        !cls.announces_itself(name)) {
       if (std::string key = key_set_by(name); !key.empty())
         return send_announcing(key, *op, args, block);
     }

@@ -97,6 +97,11 @@ class Object : public std::enable_shared_from_this<Object> {
   // How many registrations observe key paths of this object (for tests and diagnostics).
   size_t observation_count() const;
 
+  // The instance variables: the class's properties, each named with a leading "@". Reading one
+  // answers its stored value (nil when never written) without going through its reader.
+  std::vector<std::string> instance_variables() const;
+  Value instance_variable_get(std::string_view name) const;
+
  private:
   friend class ClassInfo;
   struct Associations;
@@ -124,7 +129,14 @@ class ClassInfo {
   void define_method(std::string name, InstanceOperation op);
   // A read-write property: the reader `name` answers the stored value (nil at first), the writer
   // "name=" stores its argument (held strongly) and answers it. Values are kept per object.
-  void define_property(const std::string& name);
+  // An unreadable property gets the writer only. Properties are the objects' instance variables.
+  void define_property(const std::string& name, bool readable = true);
+  // The property names, the superclasses' first, each in the order of definition.
+  std::vector<std::string> properties() const;
+  // A writer that announces its change itself, in an order of its own: `send` does not wrap it
+  // in will/did-change announcements.
+  void define_announcing_method(std::string name, InstanceOperation op);
+  bool announces_itself(std::string_view name) const;
   // Makes `new_name` lead to the current body of `old_name` (found through the superclasses);
   // false when there is no such operation.
   bool alias_method(std::string new_name, std::string_view old_name);
@@ -152,6 +164,8 @@ class ClassInfo {
   std::map<std::string, InstanceOperation, std::less<>> instance_ops_;
   std::map<std::string, ClassOperation, std::less<>> class_ops_;
   std::optional<MethodMissing> method_missing_;
+  std::vector<std::string> properties_;
+  std::vector<std::string> announcing_;
 };
 
 // The process-wide table of classes by name.
