@@ -1,10 +1,14 @@
 #include "libs/pelizo/Pelizo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "libs/roridurov/cocoa/Description.h"
+#include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/StandardStreams.h"
+#include "platform/foundation/Subprocess.h"
 #include "platform/foundation/TextRanges.h"
 
 namespace Pelizo {
@@ -190,12 +194,81 @@ std::string align(const std::string& key, size_t width, int64_t indent_level) {
   return out;
 }
 
+// --- entry
+
+namespace {
+std::atomic<bool> g_console{false};
+}  // namespace
+
+bool is_console() {
+  return g_console.load();
+}
+
+void set_console(bool running) {
+  g_console.store(running);
+}
+
+pf::Value mp(const pf::Value& value, const Options& options) {
+  const std::string text = logger(value, options);
+  (pf::BuildMode::is("test") ? pf::standard_error() : pf::standard_output()).puts(text);
+  return is_console() ? pf::Value() : value;
+}
+
+// --- folders and the printer module
+
+pf::ClassInfo& Dir::object_class() const {
+  return pf::ClassRegistry::define("Dir", &pf::ClassRegistry::object_class());
+}
+
+std::string Dir::description() const {
+  return "#<Dir:" + path_ + ">";
+}
+
+std::string Module::colorize(const pf::Value& value, std::string_view force_color) const {
+  return Pelizo::colorize(value, force_color);
+}
+std::string Module::logger(const pf::Value& value, const Options& options) const {
+  return Pelizo::logger(value, options);
+}
+std::string Module::l_hash(const pf::Dictionary& hash, const Options& options) const {
+  return Pelizo::l_hash(hash, options);
+}
+std::string Module::l_array(const pf::Array& array, const Options& options) const {
+  return Pelizo::l_array(array, options);
+}
+std::string Module::hash_rocket(std::string_view force_color) const {
+  return Pelizo::hash_rocket(force_color);
+}
+std::string Module::indent_by(int64_t indent_level) const {
+  return Pelizo::indent_by(indent_level);
+}
+std::string Module::align(const std::string& key, size_t width, int64_t indent_level) const {
+  return Pelizo::align(key, width, indent_level);
+}
+
+const Module& module() {
+  static const Module m;
+  return m;
+}
+
+std::string shellescape(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) {
+    if (c == '\'')
+      out += "'\"'\"'";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
 // --- formatters
 
 std::string logger(const pf::Value& value, const Options& options) {
   if (value.is_nil()) return colorize(value, options.force_color);
   if (value.is_symbol()) return l_symbol(value, options);
   if (value.is_array()) return l_array(value.as_array(), options);
+  if (const auto dir = value.object_as<Dir>()) return l_dir(*dir, options);
   if (value.is_dictionary()) return l_hash(value.as_dictionary(), options);
   return l_custom(value, options);
 }
@@ -245,11 +318,77 @@ std::string l_symbol(const pf::Value& symbol, const Options& options) {
 }
 
 std::string l_custom(const pf::Value& value, const Options& options) {
-  if (const auto object = value.object_as<pf::Object>(); object && object->responds_to("pelizo")) {
+  const auto object = value.object_as<pf::Object>();
+  if (!object) return colorize(value, options.force_color);
+  if (auto* hook = dynamic_cast<PrintHook*>(object.get())) {
+    switch (hook->pelizo_form()) {
+      case PrintHook::Form::Module:
+        return hook->pelizo(module());
+      case PrintHook::Form::ModuleAndOptions:
+        return hook->pelizo(module(), options);
+      case PrintHook::Form::NoArguments:
+        return colorize(hook->pelizo(), options.force_color);
+    }
+  }
+  if (object->responds_to("pelizo")) {
     const pf::Value text = object->send("pelizo", {pf::Value(options.record())});
     return text.is_string() ? text.as_string() : text.to_s();
   }
+  if (!object->instance_variables().empty()) return l_instance_variables(value, options);
   return colorize(value, options.force_color);
+}
+
+std::string l_dir(const Dir& dir, const Options& options) {
+  // An argument list, never a shell: a path that begins with "-" or holds quotes is a path.
+  const std::string listing = pf::Subprocess::capture_output({"ls", "-alF", "--", dir.path()});
+  std::string text = dir.description();
+  if (!listing.empty()) text += "\n" + listing.substr(0, listing.size() - 1);
+  return colorize(pf::Value(text), options.force_color);
+}
+
+std::string class_address(const pf::Object& object, std::string_view force_color) {
+  static const char kHex[] = "0123456789abcdef";
+  auto address = reinterpret_cast<uintptr_t>(&object);
+  std::string hex;
+  do {
+    hex.insert(hex.begin(), kHex[address & 0xf]);
+    address >>= 4;
+  } while (address != 0);
+  if (hex.size() < 8) hex.insert(0, 8 - hex.size(), '0');
+  const std::string header = "#<" + object.object_class().name() + ":0x" + hex + ">";
+  return Colorizer::paint(force_color.empty() ? color_of_key("class") : force_color, header);
+}
+
+std::string l_instance_variables(const pf::Value& value, const Options& options) {
+  const auto object = value.object_as<pf::Object>();
+  std::vector<std::string> names;
+  if (object)
+    for (auto& name : object->instance_variables())
+      if (name.starts_with('@')) names.push_back(std::move(name));
+  if (!options.ivar || names.empty()) return colorize(value, options.force_color);
+
+  const int64_t level = options.indent_level;
+  // Every name is printed before any value is read.
+  std::vector<std::pair<std::string, std::string>> printed;
+  size_t width = 0;
+  for (const auto& name : names) {
+    const std::string color =
+        color_of_key(object->responds_to(std::string_view(name).substr(1)) ? "method" : "ivar");
+    Options for_name = options;
+    for_name.force_color = specific_color(color, options);
+    printed.emplace_back(logger(pf::Value::symbol(name), for_name), name);
+    width = std::max(width, pf::text::character_count(printed.back().first));
+  }
+  width += indent_by(level).size();
+
+  Options for_value = options;
+  for_value.ivar = false;
+  for_value.force_color = specific_color("pale", options);
+  std::string out = class_address(*object, options.force_color);
+  for (const auto& [text, name] : printed)
+    out += "\n" + align(text, width, level) + hash_rocket(options.force_color) +
+           logger(object->instance_variable_get(name), for_value);
+  return out + "\n" + indent_by(level - 1);
 }
 
 }  // namespace Pelizo
