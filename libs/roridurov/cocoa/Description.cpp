@@ -3,11 +3,37 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "libs/roridurov/osx/Color.h"
+#include "platform/foundation/IndexPath.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Sets.h"
 
 namespace RoridUrov {
+
+namespace {
+std::mutex g_hooks_mutex;
+std::vector<DescriptionHook>& hooks() {
+  static std::vector<DescriptionHook> list;
+  return list;
+}
+std::optional<std::string> hooked_description(const pf::Object& object) {
+  std::vector<DescriptionHook> list;
+  {
+    std::lock_guard lock(g_hooks_mutex);
+    list = hooks();
+  }
+  for (const auto& hook : list)
+    if (auto text = hook(object)) return text;
+  return std::nullopt;
+}
+}  // namespace
+
+void add_description_hook(DescriptionHook hook) {
+  std::lock_guard lock(g_hooks_mutex);
+  hooks().push_back(std::move(hook));
+}
 
 std::string identity_text(const void* object) {
   char buffer[32];
@@ -174,6 +200,24 @@ void inspect_into(const pf::Value& v, std::string& out) {
       if (auto color = v.object_as<pf::ColorObject>()) {
         out += to_s(color->color());
         return;
+      }
+      // Index paths and sets read as their console descriptions, not the platform's own.
+      if (auto path = v.object_as<pf::IndexPath>()) {
+        std::vector<int64_t> indexes;
+        for (uint64_t i : path->indexes())
+          indexes.push_back(static_cast<int64_t>(i));
+        out += index_path_description(indexes);
+        return;
+      }
+      if (auto set = v.object_as<pf::Set>()) {
+        out += set_description(std::vector<pf::Value>(set->begin(), set->end()));
+        return;
+      }
+      if (auto object = v.object_as<pf::Object>()) {
+        if (auto text = hooked_description(*object)) {
+          out += *text;
+          return;
+        }
       }
       out += v.to_s();
       return;

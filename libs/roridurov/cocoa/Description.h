@@ -9,6 +9,8 @@
 //   "'#123456'.nscolor(0.25)" RoridUrov::inspect_text(value)  "{\"a\"=>[1, 2.5, :sym, nil]}"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,10 @@ std::string number_text(double value);
 // nil, true, false, numbers, quoted and escaped texts, :symbols, [lists], {"key"=>value}
 // records; any other object reads as its description.
 std::string inspect_text(const pf::Value& value);
+// Descriptions that a library with more classes supplies (views, layers): a hook answers the text
+// for the objects it knows and nothing for the others. Added once, at registration.
+using DescriptionHook = std::function<std::optional<std::string>(const pf::Object&)>;
+void add_description_hook(DescriptionHook hook);
 // "#<" class ":0x" identity ">": what an object without a description of its own reads as.
 std::string default_description(std::string_view class_name, const void* object);
 

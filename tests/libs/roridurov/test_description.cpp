@@ -3,6 +3,8 @@
 
 #include "libs/roridurov/cocoa/Description.h"
 #include "libs/roridurov/osx/Color.h"
+#include "platform/foundation/IndexPath.h"
+#include "platform/foundation/Sets.h"
 
 namespace pf = platform::foundation;
 using namespace RoridUrov;
@@ -73,6 +75,13 @@ TEST(Description, ErrorsIndexPathsAndSets) {
   EXPECT_EQ(set_description({pf::Value("a"), pf::Value("b")}), "NSSet(2){\"a\", \"b\"}");
   EXPECT_EQ(identity_text(reinterpret_cast<const void*>(0x1f0)), "1f0");
   EXPECT_EQ(default_description("NSView", reinterpret_cast<const void*>(0xab)), "#<NSView:0xab>");
+
+  // Held in values, they read as these descriptions too.
+  const pf::Value list(pf::Array{
+      pf::Value(std::make_shared<pf::IndexPath>(std::vector<uint64_t>{0, 3})),
+      pf::Value(pf::Set::set_with_array({pf::Value("a"), pf::Value(int64_t(2)), pf::Value("a")})),
+      pf::Value(pf::Set::set_with_array({}))});
+  EXPECT_EQ(inspect_text(list), "[<NSIndexPath [0, 3]>, NSSet(2){\"a\", 2}, NSSet(0){}]");
 }
 
 TEST(Description, Colours) {
