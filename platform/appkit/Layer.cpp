@@ -1,5 +1,8 @@
 #include "platform/appkit/Layer.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <stdexcept>
 
 #include "platform/appkit/Bindings.h"
@@ -45,13 +48,18 @@ std::shared_ptr<Layer> Layer::superlayer_ref() const {
 }
 
 void Layer::add_sublayer(const std::shared_ptr<Layer>& layer) {
+  insert_sublayer(layer, std::numeric_limits<size_t>::max());
+}
+
+void Layer::insert_sublayer(const std::shared_ptr<Layer>& layer, size_t index) {
   if (!layer) throw std::invalid_argument("addSublayer: the layer is nil");
   for (const Layer* l = this; l; l = l->superlayer_)
     if (l == layer.get())
       throw std::invalid_argument("addSublayer: a layer cannot hold itself or an ancestor");
   auto keep = layer;  // the former superlayer may hold the only reference
   keep->remove_from_superlayer();
-  sublayers_.push_back(keep);
+  sublayers_.insert(
+      sublayers_.begin() + static_cast<std::ptrdiff_t>(std::min(index, sublayers_.size())), keep);
   keep->superlayer_ = this;
 }
 

@@ -52,6 +52,8 @@ class Layer : public PlatformObject {
   // Appends as the frontmost sublayer, taking the layer from its former superlayer first. A
   // layer cannot hold itself or one of its ancestors (std::invalid_argument).
   void add_sublayer(const std::shared_ptr<Layer>& layer);
+  // The same at a place of the list (0: behind all others; past the end: in front).
+  void insert_sublayer(const std::shared_ptr<Layer>& layer, size_t index);
   void remove_from_superlayer();
   // The top layer of the tree that holds this one (itself when it has no superlayer).
   const Layer& root_layer() const;

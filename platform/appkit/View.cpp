@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -289,6 +290,36 @@ Point View::convert_point_to_view(const Point& p, const View* other) const {
     origin.y += r.origin.y;
   }
   return top_down(*other, Point{abs.x - origin.x, abs.y - origin.y});
+}
+
+Point View::convert_point_from_view(const Point& p, const View* other) const {
+  if (other) return other->convert_point_to_view(p, this);
+  const View* root = this;
+  while (root->superview_)
+    root = root->superview_;
+  return root->convert_point_to_view(p, this);
+}
+
+namespace {
+Rect rect_through(const Rect& r, const std::function<Point(const Point&)>& convert) {
+  const Point a = convert(r.origin);
+  const Point b = convert(Point{r.origin.x + r.size.width, r.origin.y + r.size.height});
+  return Rect(Point{std::min(a.x, b.x), std::min(a.y, b.y)},
+              Size{std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+}
+}  // namespace
+
+Rect View::convert_rect_to_view(const Rect& r, const View* other) const {
+  return rect_through(r, [&](const Point& p) { return convert_point_to_view(p, other); });
+}
+
+Rect View::convert_rect_from_view(const Rect& r, const View* other) const {
+  return rect_through(r, [&](const Point& p) { return convert_point_from_view(p, other); });
+}
+
+void View::set_needs_display(bool needs) {
+  needs_display_ = needs;
+  if (needs) widget_->update();
 }
 
 void View::set_hidden(bool hidden) {

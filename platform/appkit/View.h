@@ -114,6 +114,17 @@ class View : public PlatformObject {
   // A point of this view's coordinates in another view's of the same tree (null: the root's),
   // honouring the orientation of every view on the way.
   Point convert_point_to_view(const Point& p, const View* other) const;
+  // A point of another view's coordinates (null: the root's) in this view's.
+  Point convert_point_from_view(const Point& p, const View* other) const;
+  // Rectangles the same way: the corners are converted, so a rectangle stays upright when the
+  // orientation differs on the way.
+  Rect convert_rect_to_view(const Rect& r, const View* other) const;
+  Rect convert_rect_from_view(const Rect& r, const View* other) const;
+
+  // Asks for the view to be drawn again at the next pass (its widget repaints then). The flag
+  // records the request until code clears it.
+  bool needs_display() const { return needs_display_; }
+  void set_needs_display(bool needs = true);
 
   bool is_hidden() const { return hidden_; }
   void set_hidden(bool hidden);
@@ -217,6 +228,7 @@ class View : public PlatformObject {
   bool flipped_ = true;
   bool hidden_ = false;
   bool wants_layer_ = false;
+  bool needs_display_ = false;
   double alpha_ = 1;
   std::string tool_tip_;
   std::string identifier_;
