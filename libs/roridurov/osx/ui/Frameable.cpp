@@ -1,4 +1,6 @@
 #include "libs/roridurov/osx/ui/Frameable.h"
+#include "libs/roridurov/osx/ui/ViewDescription.h"
+#include "libs/roridurov/osx/ui/ViewTree.h"
 
 #include <mutex>
 
@@ -115,5 +117,7 @@ extern "C" void radodora_register_roridurov_ui() {
   std::call_once(once, [] {
     radodora_register_platform_appkit();
     RoridUrov::register_frame_accessors();
+    RoridUrov::register_view_tree_helpers();
+    RoridUrov::register_view_descriptions();
   });
 }
