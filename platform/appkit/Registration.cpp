@@ -17,6 +17,7 @@
 #include "platform/appkit/TextView.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowList.h"
 #include "platform/foundation/TestHooks.h"
 
 extern "C" void radodora_register_platform_foundation();
@@ -482,6 +483,7 @@ extern "C" void radodora_register_platform_appkit() {
     register_text_view();
     register_screen_class();
     pf::TestHooks::add_fixture_reset([] { Screen::set_screens_for_testing(std::nullopt); });
+    pf::TestHooks::add_fixture_reset([] { WindowList::clear_key_window_for_testing(); });
     register_outlines_menus_and_images();
     register_layers();
     register_tab_views();

@@ -1,4 +1,5 @@
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowList.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -122,9 +123,11 @@ Window::Window() : widget_(std::make_unique<QWidget>()) {
   layout_ = new WindowContentLayout(widget_.get(), *this);
   events_ = new WindowEvents(*this, widget_.get());
   widget_->setProperty(kWindowProperty, QVariant::fromValue<void*>(this));
+  WindowList::window_did_appear_in_list(this);
 }
 
 Window::~Window() {
+  WindowList::window_will_leave_list(this);
   widget_->setProperty(kWindowProperty, QVariant());
   for (const auto& view : {content_view_, toolbar_view_, banner_view_}) {
     if (!view) continue;

@@ -1,0 +1,130 @@
+#include "platform/appkit/Animation.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <vector>
+
+#include "platform/appkit/View.h"
+#include "platform/foundation/Log.h"
+
+namespace platform::appkit {
+
+void AnimationContext::animate_alpha_value(const std::shared_ptr<View>& view, double alpha) {
+  if (!view) return;
+  changes_.push_back({view, view->alpha_value(), alpha});
+}
+
+struct AnimationDriver {
+  struct Group {
+    double start;
+    double duration;
+    std::vector<AnimationContext::Change> changes;
+    std::function<void()> completion;
+  };
+  std::vector<Group> groups;
+  bool manual = false;
+  double manual_now = 0;
+  QTimer* timer = nullptr;
+
+  double now() const {
+    if (manual) return manual_now;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  // Applies every group at the time now; ends those that are due, in the order they end.
+  void tick() {
+    const double t = now();
+    for (auto& g : groups)
+      apply(g, t);
+    for (;;) {
+      auto due = std::find_if(groups.begin(), groups.end(),
+                              [t](const Group& g) { return g.start + g.duration <= t; });
+      if (due == groups.end()) break;
+      auto completion = std::move(due->completion);
+      groups.erase(due);
+      if (completion) {
+        try {
+          completion();
+        } catch (const std::exception& e) {
+          platform::foundation::Log::nslog(std::string("An animation's completion failed: ") +
+                                           e.what());
+        }
+      }
+    }
+    if (groups.empty() && timer) timer->stop();
+  }
+
+  static void apply(const Group& g, double t) {
+    const double f = g.duration <= 0 ? 1.0 : std::clamp((t - g.start) / g.duration, 0.0, 1.0);
+    for (const auto& c : g.changes)
+      if (auto view = c.view.lock()) view->set_alpha_value(c.from + (c.to - c.from) * f);
+  }
+
+  void start_timer() {
+    if (manual) return;
+    if (!timer) {
+      timer = new QTimer();
+      timer->setInterval(16);
+      QObject::connect(timer, &QTimer::timeout, [this] { tick(); });
+    }
+    if (!timer->isActive()) timer->start();
+  }
+};
+
+namespace {
+AnimationDriver& driver() {
+  static AnimationDriver d;
+  return d;
+}
+}  // namespace
+
+void AnimationContext::run_animation_group(const std::function<void(AnimationContext&)>& changes,
+                                           std::function<void()> completion) {
+  AnimationContext context;
+  if (changes) changes(context);
+  auto& d = driver();
+  d.groups.push_back(
+      {d.now(), context.duration_, std::move(context.changes_), std::move(completion)});
+  d.start_timer();
+  if (context.duration_ <= 0 && d.manual) d.tick();
+}
+
+size_t AnimationContext::running_groups() {
+  return driver().groups.size();
+}
+
+void AnimationContext::set_manual_clock_for_testing(bool manual) {
+  auto& d = driver();
+  d.manual = manual;
+  if (manual && d.timer) d.timer->stop();
+  if (!manual && !d.groups.empty()) d.start_timer();
+}
+
+void AnimationContext::advance_for_testing(double seconds) {
+  auto& d = driver();
+  double remaining = seconds;
+  // Step to each group's end in turn, so that a completion that starts the next group starts it
+  // at the right moment.
+  for (;;) {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& g : d.groups)
+      next = std::min(next, g.start + g.duration);
+    const double gap = std::max(0.0, next - d.manual_now);
+    if (gap <= remaining + 1e-9) {
+      d.manual_now = std::max(d.manual_now, next);  // exactly the end, not a sum near it
+      remaining = std::max(0.0, remaining - gap);
+    } else {
+      d.manual_now += remaining;
+      remaining = 0;
+    }
+    d.tick();
+    if (remaining <= 1e-12 || d.groups.empty()) break;
+  }
+  if (d.groups.empty()) d.manual_now += std::max(0.0, remaining);
+}
+
+}  // namespace platform::appkit
