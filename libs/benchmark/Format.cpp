@@ -107,30 +107,18 @@ std::string format_float(double value, const Directive& d, char conversion) {
   char buffer[512];
   const double magnitude = std::fabs(value);
   // Fixed formats, the precision passed as an argument: nothing of the caller's text is a format.
-  int n = 0;
-  switch (conversion) {
-    case 'e':
-      n = std::snprintf(buffer, sizeof buffer, "%.*e", precision, magnitude);
-      break;
-    case 'E':
-      n = std::snprintf(buffer, sizeof buffer, "%.*E", precision, magnitude);
-      break;
-    case 'g':
-      n = std::snprintf(buffer, sizeof buffer, "%.*g", precision, magnitude);
-      break;
-    case 'G':
-      n = std::snprintf(buffer, sizeof buffer, "%.*G", precision, magnitude);
-      break;
-    default:
-      n = std::snprintf(buffer, sizeof buffer, "%.*f", precision, magnitude);
-      break;
-  }
+  const char* const format = conversion == 'e'   ? "%.*e"
+                             : conversion == 'E' ? "%.*E"
+                             : conversion == 'g' ? "%.*g"
+                             : conversion == 'G' ? "%.*G"
+                                                 : "%.*f";
+  const int n = std::snprintf(buffer, sizeof buffer, format, precision, magnitude);
   std::string body;
   if (n >= 0 && static_cast<size_t>(n) < sizeof buffer) {
     body.assign(buffer, static_cast<size_t>(n));
   } else {
     body.resize(static_cast<size_t>(n) + 1);
-    std::snprintf(body.data(), body.size(), "%.*f", precision, magnitude);
+    std::snprintf(body.data(), body.size(), format, precision, magnitude);
     body.pop_back();
   }
   return pad(sign, body, d, true);

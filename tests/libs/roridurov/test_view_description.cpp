@@ -1,4 +1,4 @@
-// Descriptions of views (pieces, parent part, inner details, style names), layers, and layout
+// Descriptions of views (head, parent, inner details, style names), layers, and layout
 // constraints (item names, formulas, priorities as the platform stores them).
 #include <gtest/gtest.h>
 

@@ -338,36 +338,38 @@ pf::Value shorter(const pf::Value& step) {
   return taller(negated(step, "shorter"));
 }
 
-pf::Value origin(const pf::Value& a, const pf::Value& b) {
+namespace {
+
+// `origin` and `size` alike: without a first argument the part; with two numbers, or one value
+// of the part's kind, the part replaced, the frame assigned and printed.
+template <class Member>
+pf::Value read_or_place(const pf::Value& a, const pf::Value& b, std::string_view operation,
+                        Member ak::Rect::*part, std::optional<Member> (*from)(const pf::Value&)) {
   check_roridurov_view();
   ak::Rect copy = detail::frame_of(state().adjust_item);
-  if (!a.truthy()) return ak::to_value(copy.origin);
+  if (!a.truthy()) return ak::to_value(copy.*part);
   if (b.truthy()) {
-    copy.origin = ak::Point{number_of(a, "origin"), number_of(b, "origin")};
+    copy.*part = Member{number_of(a, operation), number_of(b, operation)};
   } else {
-    const auto p = ak::point_from(a);
-    if (!p) throw std::invalid_argument("origin: " + inspect_text(a) + " is no point");
-    copy.origin = *p;
+    const auto value = from(a);
+    if (!value)
+      throw std::invalid_argument(std::string(operation) + ": " + inspect_text(a) +
+                                  " is of the wrong kind");
+    copy.*part = *value;
   }
   detail::set_frame_of(state().adjust_item, copy);
   detail::print_frame(copy);
   return state().adjust_item;
 }
 
+}  // namespace
+
+pf::Value origin(const pf::Value& a, const pf::Value& b) {
+  return read_or_place<ak::Point>(a, b, "origin", &ak::Rect::origin, &ak::point_from);
+}
+
 pf::Value size(const pf::Value& a, const pf::Value& b) {
-  check_roridurov_view();
-  ak::Rect copy = detail::frame_of(state().adjust_item);
-  if (!a.truthy()) return ak::to_value(copy.size);
-  if (b.truthy()) {
-    copy.size = ak::Size{number_of(a, "size"), number_of(b, "size")};
-  } else {
-    const auto s = ak::size_from(a);
-    if (!s) throw std::invalid_argument("size: " + inspect_text(a) + " is no size");
-    copy.size = *s;
-  }
-  detail::set_frame_of(state().adjust_item, copy);
-  detail::print_frame(copy);
-  return state().adjust_item;
+  return read_or_place<ak::Size>(a, b, "size", &ak::Rect::size, &ak::size_from);
 }
 
 pf::Value center(const pf::Args& args) {

@@ -136,6 +136,25 @@ std::string to_s(const ak::LayoutConstraint& c) {
          " priority=" + number_text(priority) + " formula=\"" + formula + "\">";
 }
 
+namespace {
+
+// "roridurov_to_s" (with an options record or none), its platform name and "to_s".
+template <class T>
+void define_descriptions(pf::ClassInfo& cls) {
+  cls.define_method("roridurov_to_s", [](pf::Object& self, const pf::Args& args, const pf::Block&) {
+    if (!args.empty() && !args[0].is_dictionary())
+      throw std::invalid_argument("roridurov_to_s: the options must be a record, not " +
+                                  inspect_text(args[0]));
+    return pf::Value(roridurov_to_s(dynamic_cast<T&>(self),
+                                    args.empty() ? pf::Dictionary{} : args[0].as_dictionary()));
+  });
+  cls.alias_method("roridurov_to_s:", "roridurov_to_s");
+  ak::bind::method<T>(cls, "to_s", 0,
+                      [](T& self, const pf::Args&) { return pf::Value(to_s(self)); });
+}
+
+}  // namespace
+
 void register_view_descriptions() {
   // Inside every inspect text, views, layers and constraints read as their descriptions.
   add_description_hook([](const pf::Object& object) -> std::optional<std::string> {
@@ -145,31 +164,9 @@ void register_view_descriptions() {
     return std::nullopt;
   });
 
-  namespace bind = ak::bind;
-  auto options_of = [](const pf::Args& args) {
-    if (args.empty()) return pf::Dictionary{};
-    if (!args[0].is_dictionary())
-      throw std::invalid_argument("roridurov_to_s: the options must be a record, not " +
-                                  inspect_text(args[0]));
-    return args[0].as_dictionary();
-  };
-  auto& v = ak::View::klass();
-  v.define_method(
-      "roridurov_to_s", [options_of](pf::Object& self, const pf::Args& args, const pf::Block&) {
-        return pf::Value(roridurov_to_s(dynamic_cast<ak::View&>(self), options_of(args)));
-      });
-  v.alias_method("roridurov_to_s:", "roridurov_to_s");
-  bind::method<ak::View>(v, "to_s", 0,
-                         [](ak::View& self, const pf::Args&) { return pf::Value(to_s(self)); });
-  auto& l = ak::Layer::klass();
-  l.define_method(
-      "roridurov_to_s", [options_of](pf::Object& self, const pf::Args& args, const pf::Block&) {
-        return pf::Value(roridurov_to_s(dynamic_cast<ak::Layer&>(self), options_of(args)));
-      });
-  l.alias_method("roridurov_to_s:", "roridurov_to_s");
-  bind::method<ak::Layer>(l, "to_s", 0,
-                          [](ak::Layer& self, const pf::Args&) { return pf::Value(to_s(self)); });
-  bind::method<ak::LayoutConstraint>(
+  define_descriptions<ak::View>(ak::View::klass());
+  define_descriptions<ak::Layer>(ak::Layer::klass());
+  ak::bind::method<ak::LayoutConstraint>(
       ak::LayoutConstraint::klass(), "to_s", 0,
       [](ak::LayoutConstraint& self, const pf::Args&) { return pf::Value(to_s(self)); });
 }
