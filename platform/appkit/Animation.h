@@ -1,8 +1,12 @@
 #pragma once
-// Animation groups: changes made through the context of a group run over its duration (the
-// default curve: linear), and the group's completion runs once when the group has ended, always:
-// also when nothing was animated or an animated view went away meanwhile. Views are held weakly
-// by a running group.
+// Animation groups: changes made through the context of a group (a view's alpha, a split view's
+// first divider) run over its duration along its timing function, and the group's completion runs
+// once when the group has ended, always: also when nothing was animated or an animated view went
+// away meanwhile. Views are held weakly by a running group.
+//
+// Timing functions are the platform's names: "linear", "easeIn", "easeOut", "easeInEaseOut" and
+// "default", each the platform's cubic curve from (0, 0) to (1, 1). A group without one moves
+// linearly.
 //
 //   ak::AnimationContext::run_animation_group(
 //       [&](ak::AnimationContext& context) {
@@ -17,19 +21,30 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::appkit {
 
+class SplitView;
 class View;
+
+// The share of a change done at `progress` (0...1) of the time, along the named curve;
+// std::invalid_argument for a name that is no timing function.
+double timing_function_value(const std::string& name, double progress);
 
 class AnimationContext {
  public:
   // The duration of the group being set up, in seconds (0.25 unless set).
   double duration() const { return duration_; }
   void set_duration(double seconds) { duration_ = seconds < 0 ? 0 : seconds; }
+  // The timing function's name (see above); std::invalid_argument for an unknown one.
+  const std::string& timing_function() const { return timing_; }
+  void set_timing_function(const std::string& name);
   // The view's alpha moves from its value now to `alpha` over the group's duration.
   void animate_alpha_value(const std::shared_ptr<View>& view, double alpha);
+  // The split view's first divider moves from where it is to `position`.
+  void animate_first_divider(const std::shared_ptr<SplitView>& split_view, double position);
 
   static void run_animation_group(const std::function<void(AnimationContext&)>& changes,
                                   std::function<void()> completion = {});
@@ -42,8 +57,10 @@ class AnimationContext {
  private:
   friend struct AnimationDriver;
   double duration_ = 0.25;
+  std::string timing_ = "linear";
   struct Change {
-    std::weak_ptr<View> view;
+    std::weak_ptr<View> view;  // a split view when `divider`
+    bool divider;
     double from;
     double to;
   };
