@@ -2,6 +2,7 @@
 // its own views, which layouts make by class.
 #include <mutex>
 
+#include "macos/app/categories/ViewConstraints.h"
 #include "macos/app/views/OutlineDataCellView.h"
 #include "macos/app/views/OutlineHeaderCellView.h"
 #include "macos/app/views/OutlineHeaderTextField.h"
@@ -52,5 +53,6 @@ extern "C" void radodora_register_radodora_app() {
     define_new<OutlineSourceTextField>();
     define_new<OutlineSourceCellView>();
     define_new<OutlineSourceRowView>();
+    ViewConstraints::register_operations();
   });
 }
