@@ -9,6 +9,7 @@
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuBar.h"
+#include "platform/appkit/NextResponder.h"
 #include "platform/appkit/Registration.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/Screen.h"
@@ -484,6 +485,7 @@ extern "C" void radodora_register_platform_appkit() {
     register_screen_class();
     pf::TestHooks::add_fixture_reset([] { Screen::set_screens_for_testing(std::nullopt); });
     pf::TestHooks::add_fixture_reset([] { WindowList::clear_key_window_for_testing(); });
+    register_next_responder();
     register_outlines_menus_and_images();
     register_layers();
     register_tab_views();

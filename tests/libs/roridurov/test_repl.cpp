@@ -13,6 +13,7 @@
 #include "platform/appkit/Animation.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowController.h"
 #include "platform/appkit/WindowList.h"
 #include "platform/foundation/StandardStreams.h"
 #include "tests/support/Support.h"
@@ -182,17 +183,6 @@ TEST_F(Inspector, TheRegistryOfTreeSelectors) {
   EXPECT_THROW(Repl::tree(pf::Value("text")), std::runtime_error);
 }
 
-// A window controller the inspector can reach: a responder with a class table.
-class Controller : public ak::PlatformObject, public ak::Responder {
- public:
-  static pf::ClassInfo& klass() {
-    static pf::ClassInfo& cls = pf::ClassRegistry::define("NSWindowController");
-    return cls;
-  }
-  pf::ClassInfo& object_class() const override { return klass(); }
-  std::weak_ptr<ak::Window> window;
-};
-
 TEST_F(Inspector, WindowsRootAndMenus) {
   for (const auto& w : ak::WindowList::windows())
     (void)w;
@@ -220,17 +210,21 @@ TEST_F(Inspector, WindowsRootAndMenus) {
 
   // The root is the current window's controller; nil without one; an error without a window.
   EXPECT_TRUE(Repl::root().is_nil());
-  auto controller = std::make_shared<Controller>();
-  controller->window = second;
-  second->set_window_controller(controller);
+  auto controller = ak::WindowController::make(second);
   ak::WindowList::set_key_window_for_testing(second);
   EXPECT_EQ(Repl::root().as_object(), controller);
   ak::WindowList::set_key_window_for_testing(nullptr);
   ak::WindowList::set_main_window_for_testing(nullptr);
+  // The tree of a window controller: the controller, its window, the content view's subviews.
+  Repl::tree(v(controller));
+  const auto lines_of_controller = lines();
+  ASSERT_EQ(lines_of_controller.size(), 4u);
+  EXPECT_EQ(lines_of_controller[1], "  1: `-- " + second->description());
+  EXPECT_TRUE(lines_of_controller[2].starts_with("  2:     `-- NSView(#"));
   empty.reset();
   first_full.reset();
-  second.reset();
   controller.reset();
+  second.reset();
   for (const auto& w : ak::WindowList::windows())
     w->content_view()->subviews();
   if (Repl::window().is_nil()) {

@@ -13,6 +13,7 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowController.h"
 #include "platform/appkit/WindowList.h"
 
 namespace RoridUrov::Repl {
@@ -67,9 +68,9 @@ void register_platform_tree_selectors() {
     const auto content = detail::send_to(item, "contentView");
     return content.is_nil() ? pf::Value() : detail::send_to(content, "subviews");
   });
-  register_tree_selector(
-      pf::ClassRegistry::define("NSWindowController", &pf::ClassRegistry::object_class()),
-      std::nullopt, [](const pf::Value& item) { return one(detail::send_to(item, "window")); });
+  register_tree_selector(ak::WindowController::klass(), std::nullopt, [](const pf::Value& item) {
+    return one(detail::send_to(item, "window"));
+  });
   register_tree_selector(ak::ViewController::klass(), std::nullopt, [](const pf::Value& item) {
     const auto controller = item.object_as<ak::ViewController>();
     if (!controller) throw pf::NoMethodError("view", inspect_text(item));
