@@ -1,0 +1,55 @@
+// The responder chain printed from a view: the heading, then each responder in chain order.
+#include <gtest/gtest.h>
+
+#include "macos/app/categories/ShowResponders.h"
+#include "platform/appkit/ViewController.h"
+#include "platform/appkit/Window.h"
+#include "platform/appkit/WindowController.h"
+#include "platform/foundation/StandardStreams.h"
+
+namespace {
+
+namespace ak = platform::appkit;
+namespace pf = platform::foundation;
+
+class DelegateForTest : public ak::Responder {};
+
+TEST(ShowResponders, TheChainFromAViewInOrder) {
+  std::string out, err;
+  pf::standard_output().set_sink_for_testing([&](std::string_view s) { out += s; });
+  // The printer writes on standard error in the test build.
+  pf::standard_error().set_sink_for_testing([&](std::string_view s) { err += s; });
+  auto window = ak::Window::make();
+  auto controller = ak::WindowController::make(window);
+  auto view = ak::View::make();
+  window->content_view()->add_subview(view);
+  DelegateForTest delegate;
+  ak::ResponderChain::set_application_responder(&delegate);
+
+  ResponderCategories::show_responders({view.get(), nullptr});
+  pf::standard_output().set_sink_for_testing({});
+  pf::standard_error().set_sink_for_testing({});
+  ak::ResponderChain::set_application_responder(nullptr);
+
+  EXPECT_EQ(out, "--- Responder Chain\n");
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = err.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(err.substr(start, end - start));
+  // The view, the content view, the window, its controller, the delegate.
+  ASSERT_EQ(lines.size(), 5u) << err;
+  EXPECT_NE(lines[0].find(view->description()), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(window->content_view()->description()), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("NSWindow"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("NSWindowController"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find(":"), std::string::npos) << lines[4];
+  EXPECT_NE(lines[4].find("DelegateForTest"), std::string::npos) << lines[4];
+
+  // Started from a responder with no next one, it prints that one alone.
+  err.clear();
+  pf::standard_error().set_sink_for_testing([&](std::string_view s) { err += s; });
+  ResponderCategories::show_responders({nullptr, &delegate});
+  pf::standard_error().set_sink_for_testing({});
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+}  // namespace
