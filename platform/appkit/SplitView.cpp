@@ -21,7 +21,7 @@ class SplitDivider : public QWidget {
   static constexpr int kGrip = 2;  // extra points on each side of the line
 
   SplitDivider(SplitView& view, QWidget* parent) : QWidget(parent), view_(view) {
-    setCursor(Qt::SplitHCursor);
+    setCursor(view.is_vertical() ? Qt::SplitHCursor : Qt::SplitVCursor);
     setAttribute(Qt::WA_NoSystemBackground);
   }
   size_t index = 0;
@@ -29,22 +29,28 @@ class SplitDivider : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(QRect(kGrip, 0, width() - 2 * kGrip, height()), palette().color(QPalette::Mid));
+    const QRect line = view_.is_vertical() ? QRect(kGrip, 0, width() - 2 * kGrip, height())
+                                           : QRect(0, kGrip, width(), height() - 2 * kGrip);
+    p.fillRect(line, palette().color(QPalette::Mid));
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return;
-    last_x_ = e->globalPosition().x();
+    last_x_ = along(e);
     dragging_ = true;
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (!dragging_) return;
-    const double x = e->globalPosition().x();
+    const double x = along(e);
     view_.divider_dragged(index, x - last_x_);
     last_x_ = x;
   }
   void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
 
  private:
+  // The pointer's place along the axis the panes are laid out on.
+  double along(const QMouseEvent* e) const {
+    return view_.is_vertical() ? e->globalPosition().x() : e->globalPosition().y();
+  }
   SplitView& view_;
   double last_x_ = 0;
   bool dragging_ = false;
@@ -120,7 +126,7 @@ void SplitView::add_arranged_subview(const std::shared_ptr<View>& view) {
   if (std::find(panes_.begin(), panes_.end(), view) != panes_.end()) return;
   panes_.push_back(view);
   Pane p;
-  p.width = view->frame().size.width;
+  p.width = vertical_ ? view->frame().size.width : view->frame().size.height;
   state_.push_back(p);
   add_subview(view);
   view->set_translates_autoresizing_mask_into_constraints(true);
@@ -188,7 +194,18 @@ double SplitView::position_of_divider(size_t index) const {
   const auto vis = shown();
   if (index + 1 >= vis.size()) throw std::out_of_range("positionOfDivider: no such divider");
   const auto& f = panes_[vis[index]]->frame();
-  return f.origin.x + f.size.width;
+  return vertical_ ? f.origin.x + f.size.width : f.origin.y + f.size.height;
+}
+
+void SplitView::set_vertical(bool vertical) {
+  if (vertical == vertical_) return;
+  vertical_ = vertical;
+  // Each pane keeps its extent along the new axis.
+  for (size_t i = 0; i < panes_.size(); ++i)
+    state_[i].width = vertical ? panes_[i]->frame().size.width : panes_[i]->frame().size.height;
+  for (auto* d : dividers_)
+    d->setCursor(vertical ? Qt::SplitHCursor : Qt::SplitVCursor);
+  adjust_subviews();
 }
 
 void SplitView::set_position_of_divider(double position, size_t index) {
@@ -203,24 +220,28 @@ void SplitView::divider_dragged(size_t index, double delta) {
   // The left pane moves within its limits, then the right one gives or takes that much within
   // its own; whatever it cannot, the left one gives back.
   const double new_left = clamp_width(left.width + delta, left.minimum, left.maximum);
-  const double new_right = clamp_width(right.width - (new_left - left.width), right.minimum,
-                                       right.maximum);
+  const double new_right =
+      clamp_width(right.width - (new_left - left.width), right.minimum, right.maximum);
   const double moved = right.width - new_right;
   left.width += moved;
   right.width = new_right;
   adjust_subviews();
 }
 
-void SplitView::frame_did_change() { adjust_subviews(); }
+void SplitView::frame_did_change() {
+  adjust_subviews();
+}
 
 void SplitView::adjust_subviews() {
   if (laying_out_) return;
   laying_out_ = true;
   const auto vis = shown();
-  const double height = frame().size.height;
+  // Thickness runs along the axis of the layout; breadth across it.
+  const double breadth = vertical_ ? frame().size.height : frame().size.width;
+  const double extent = vertical_ ? frame().size.width : frame().size.height;
   if (!vis.empty()) {
     const double dividers = kDividerThickness * static_cast<double>(vis.size() - 1);
-    const double available = std::max(0.0, frame().size.width - dividers);
+    const double available = std::max(0.0, extent - dividers);
     double sum = 0;
     for (size_t i : vis) {
       state_[i].width = clamp_width(state_[i].width, state_[i].minimum, state_[i].maximum);
@@ -241,11 +262,13 @@ void SplitView::adjust_subviews() {
     }
     // Limits that cannot all hold: the first taker takes the rest, so the panes fill the view.
     if (std::fabs(diff) >= 1e-9) state_[order.front()].width += diff;
-    double x = 0;
+    double at = 0;
     for (size_t k = 0; k < vis.size(); ++k) {
       const size_t i = vis[k];
-      panes_[i]->set_frame(Rect(x, 0, std::max(0.0, state_[i].width), height));
-      x += state_[i].width + kDividerThickness;
+      const double thickness = std::max(0.0, state_[i].width);
+      panes_[i]->set_frame(vertical_ ? Rect(at, 0, thickness, breadth)
+                                     : Rect(0, at, breadth, thickness));
+      at += state_[i].width + kDividerThickness;
     }
   }
   update_dividers();
@@ -269,10 +292,16 @@ void SplitView::update_dividers() {
     }
     d->index = k;
     const auto& f = panes_[vis[k]]->frame();
-    const int x = static_cast<int>(std::lround(f.origin.x + f.size.width));
-    d->setGeometry(x - SplitDivider::kGrip, 0,
-                   static_cast<int>(kDividerThickness) + 2 * SplitDivider::kGrip,
-                   static_cast<int>(std::lround(frame().size.height)));
+    const int grip = static_cast<int>(kDividerThickness) + 2 * SplitDivider::kGrip;
+    if (vertical_) {
+      const int x = static_cast<int>(std::lround(f.origin.x + f.size.width));
+      d->setGeometry(x - SplitDivider::kGrip, 0, grip,
+                     static_cast<int>(std::lround(frame().size.height)));
+    } else {
+      const int y = static_cast<int>(std::lround(f.origin.y + f.size.height));
+      d->setGeometry(0, y - SplitDivider::kGrip, static_cast<int>(std::lround(frame().size.width)),
+                     grip);
+    }
     d->show();
     d->raise();
   }
@@ -283,7 +312,7 @@ void SplitView::save_frames() {
   pf::Array frames;
   for (size_t i = 0; i < panes_.size(); ++i) {
     Rect f = panes_[i]->frame();
-    f.size.width = state_[i].width;
+    (vertical_ ? f.size.width : f.size.height) = state_[i].width;
     frames.push_back(pf::Value(frame_text(f, state_[i].collapsed)));
   }
   pf::UserDefaults::standard()->set_object(pf::Value(std::move(frames)),
@@ -293,8 +322,7 @@ void SplitView::save_frames() {
 void SplitView::set_autosave_name(const std::string& name) {
   autosave_name_ = name;
   if (name.empty()) return;
-  const pf::Value saved =
-      pf::UserDefaults::standard()->object_for_key(autosave_key(name));
+  const pf::Value saved = pf::UserDefaults::standard()->object_for_key(autosave_key(name));
   if (saved.is_array() && saved.as_array().size() == panes_.size()) {
     std::vector<std::pair<Rect, bool>> frames;
     for (const auto& v : saved.as_array()) {
@@ -306,7 +334,7 @@ void SplitView::set_autosave_name(const std::string& name) {
       frames.push_back(*parsed);
     }
     for (size_t i = 0; i < frames.size(); ++i) {
-      state_[i].width = frames[i].first.size.width;
+      state_[i].width = vertical_ ? frames[i].first.size.width : frames[i].first.size.height;
       if (state_[i].collapsed != frames[i].second) {
         state_[i].collapsed = frames[i].second;
         panes_[i]->set_hidden(frames[i].second);
@@ -366,7 +394,8 @@ void SplitViewItem::push() {
 SplitViewController::SplitViewController() = default;
 
 SplitViewController::~SplitViewController() {
-  for (auto& item : items_) item->owner_ = nullptr;
+  for (auto& item : items_)
+    item->owner_ = nullptr;
 }
 
 pf::ClassInfo& SplitViewController::klass() {

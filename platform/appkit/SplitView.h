@@ -48,6 +48,11 @@ class SplitView : public View {
   // The frame and collapsed flag a text gives; nothing for a text of another form.
   static std::optional<std::pair<Rect, bool>> parse_frame_text(const std::string& text);
 
+  // Panes side by side with vertical dividers (true, the default), or stacked from the top with
+  // horizontal dividers (false). A pane's thickness is its width, or its height when stacked.
+  bool is_vertical() const { return vertical_; }
+  void set_vertical(bool vertical);
+
   const std::vector<std::shared_ptr<View>>& arranged_subviews() const { return panes_; }
   // Adds a pane at the right end. Its width is its frame's width until something else sets it.
   void add_arranged_subview(const std::shared_ptr<View>& view);
@@ -63,8 +68,9 @@ class SplitView : public View {
   double pane_holding_priority(size_t index) const;
   void set_pane_holding_priority(size_t index, double priority);
 
-  // The x of the right edge of the pane left of the divider (the divider's left edge); dividers
-  // count between shown panes only.
+  // The x of the right edge of the pane left of the divider (the divider's left edge), or, when
+  // stacked, the y of the bottom edge of the pane above it; dividers count between shown panes
+  // only.
   double position_of_divider(size_t index) const;
   // Moves the divider as a drag would: within the limits of the two panes beside it.
   void set_position_of_divider(double position, size_t index);
@@ -84,7 +90,7 @@ class SplitView : public View {
  private:
   friend class SplitDivider;
   struct Pane {
-    double width = 0;
+    double width = 0;  // the thickness: a height when stacked
     double minimum = 0;
     double maximum = 0;
     double holding = 250;
@@ -94,6 +100,7 @@ class SplitView : public View {
   void divider_dragged(size_t divider_index, double delta);
   void save_frames();
   void update_dividers();
+  bool vertical_ = true;
 
   std::vector<std::shared_ptr<View>> panes_;
   std::vector<Pane> state_;
