@@ -48,7 +48,7 @@ double AnimatableSplitView::split_position() const {
   const auto& panes = arranged_subviews();
   if (panes.empty()) return 0;
   const ak::Rect& f = panes.front()->frame();
-  return f.origin.x + f.size.width;
+  return is_vertical() ? f.origin.x + f.size.width : f.origin.y + f.size.height;
 }
 
 void AnimatableSplitView::set_split_position(double position) {

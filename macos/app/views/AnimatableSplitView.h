@@ -4,7 +4,8 @@
 // animator (`animate_split_position`) the divider moves with the key's default animation, half a
 // second easing in and out. `is_animating` is a flag for callers, false until set.
 //
-// Split views lay their panes side by side here, so the position is the first pane's maximum x.
+// For panes side by side the position is the first pane's maximum x; for stacked panes its
+// maximum y.
 
 #include <functional>
 #include <memory>

@@ -35,6 +35,18 @@ TEST(AnimatableSplitView, ThePositionIsTheFirstPanesEdgeAndMovesDividerZeroAlone
   EXPECT_TRUE(split->is_animating());
 }
 
+TEST(AnimatableSplitView, StackedPanesReadTheFirstPanesBottomEdge) {
+  auto split = AnimatableSplitView::make(ak::Rect(0, 0, 300, 401));
+  split->set_vertical(false);
+  split->add_arranged_subview(ak::View::make(ak::Rect(0, 0, 300, 150)));
+  split->add_arranged_subview(ak::View::make(ak::Rect(0, 0, 300, 250)));
+  split->set_position_of_divider(150, 0);
+  EXPECT_EQ(split->split_position(), 150);
+  split->set_split_position(120);
+  EXPECT_EQ(split->arranged_subviews()[0]->frame(), ak::Rect(0, 0, 300, 120));
+  EXPECT_EQ(split->arranged_subviews()[1]->frame(), ak::Rect(0, 121, 300, 280));
+}
+
 TEST(AnimatableSplitView, HalfASecondEasingInAndOut) {
   const auto animation = AnimatableSplitView::default_animation_for_key("splitPosition");
   EXPECT_EQ(animation.duration, 0.5);
