@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "libs/kamuvet/core/App.h"
+#include "libs/roridurov/cocoa/repl/Console.h"
 #include "macos/app/delegates/AppDelegate.h"
 #include "platform/appkit/AlertPresenter.h"
 #include "platform/appkit/ApplicationActions.h"
@@ -68,10 +69,14 @@ int main(int argc, char** argv) {
   delegate.answer_termination_requests(application);
   pf::OpenRequests::listen(
       [&delegate](const std::vector<std::string>& more) { delegate.application_open_urls(more); });
+  // A development build started with RADODORA_CONSOLE=1 reads console commands on standard input
+  // from here on (a first-launch question already runs the event loop).
+  RoridUrov::Repl::Console::start_if_asked();
   delegate.application_will_finish_launching();
   if (!paths.empty()) delegate.application_open_urls(paths);
   delegate.application_did_finish_launching();
   const int status = application.run();
+  RoridUrov::Repl::Console::stop();
   pf::OpenRequests::stop();
   delegate.application_will_terminate();
   // A page still building in the background ends before the program's statics are destroyed.

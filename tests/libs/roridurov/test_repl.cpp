@@ -34,6 +34,7 @@ pf::Value n(int64_t i) {
 class Inspector : public ::testing::Test {
  protected:
   void SetUp() override {
+    Repl::register_shortcuts();
     Repl::reset_for_testing();
     pf::standard_output().set_sink_for_testing([this](std::string_view s) { out_ += s; });
     pf::standard_error().set_sink_for_testing([this](std::string_view s) { err_ += s; });

@@ -12,6 +12,7 @@
 #include "libs/pelizo/Pelizo.h"
 #include "libs/roridurov/cocoa/Description.h"
 #include "libs/roridurov/cocoa/repl/Kernel.h"
+#include "libs/roridurov/osx/ui/ViewDescription.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/StandardStreams.h"
@@ -215,6 +216,10 @@ void Console::start(int fd) {
   if (r.running) return;
   r.stop = false;
   r.running = true;
+  // The shortcuts exist on every object, and views read as the inspector's descriptions, only
+  // where a console is attached.
+  register_shortcuts();
+  register_view_descriptions();
   Pelizo::set_console(true);
   r.thread = std::thread([fd, &r] {
     std::string pending;

@@ -1,5 +1,6 @@
 #include "libs/roridurov/cocoa/repl/Kernel.h"
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -66,6 +67,10 @@ const std::vector<std::string_view>& shortcut_names() {
   return names;
 }
 
+namespace {
+void define_shortcuts();
+}  // namespace
+
 pf::Value shortcut(std::string_view name, const pf::Args& a, const pf::Block& block) {
   const std::string_view op = full_name(name);
   const pf::Value one(int64_t(1));
@@ -97,6 +102,12 @@ pf::Value shortcut(std::string_view name, const pf::Args& a, const pf::Block& bl
 }
 
 void register_shortcuts() {
+  static std::once_flag once;
+  std::call_once(once, [] { define_shortcuts(); });
+}
+
+namespace {
+void define_shortcuts() {
   pf::ClassInfo& root = pf::ClassRegistry::object_class();
   for (const std::string_view name : shortcut_names()) {
     // A class that has the name already (in its own table or a superclass's below the root)
@@ -108,5 +119,7 @@ void register_shortcuts() {
     });
   }
 }
+
+}  // namespace
 
 }  // namespace RoridUrov::Repl

@@ -1,5 +1,4 @@
 #include "libs/roridurov/osx/ui/Frameable.h"
-#include "libs/roridurov/cocoa/repl/Kernel.h"
 #include "libs/roridurov/osx/ui/ViewDescription.h"
 #include "libs/roridurov/osx/ui/ViewTree.h"
 
@@ -120,6 +119,5 @@ extern "C" void radodora_register_roridurov_ui() {
     RoridUrov::register_frame_accessors();
     RoridUrov::register_view_tree_helpers();
     RoridUrov::register_view_descriptions();
-    RoridUrov::Repl::register_shortcuts();
   });
 }

@@ -1,5 +1,6 @@
 #include "libs/roridurov/osx/ui/ViewDescription.h"
 
+#include <mutex>
 #include <stdexcept>
 
 #include "libs/roridurov/cocoa/Description.h"
@@ -138,6 +139,8 @@ std::string to_s(const ak::LayoutConstraint& c) {
 
 namespace {
 
+void define_view_descriptions();
+
 // "roridurov_to_s" (with an options record or none), its platform name and "to_s".
 template <class T>
 void define_descriptions(pf::ClassInfo& cls) {
@@ -156,6 +159,13 @@ void define_descriptions(pf::ClassInfo& cls) {
 }  // namespace
 
 void register_view_descriptions() {
+  static std::once_flag once;
+  std::call_once(once, [] { define_view_descriptions(); });
+}
+
+namespace {
+
+void define_view_descriptions() {
   // Inside every inspect text, views, layers and constraints read as their descriptions.
   add_description_hook([](const pf::Object& object) -> std::optional<std::string> {
     if (auto* view = dynamic_cast<const ak::View*>(&object)) return to_s(*view);
@@ -170,5 +180,7 @@ void register_view_descriptions() {
       ak::LayoutConstraint::klass(), "to_s", 0,
       [](ak::LayoutConstraint& self, const pf::Args&) { return pf::Value(to_s(self)); });
 }
+
+}  // namespace
 
 }  // namespace RoridUrov
