@@ -2,6 +2,8 @@
 // toolbar strip and the child-controller transition.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -135,6 +137,7 @@ TEST(ViewControllers, ATransitionPutsTheNewChildInTheOldOnesPlace) {
   a->view()->set_frame(Rect(5, 6, 70, 80));
   parent->transition_from_view_controller(a, b,
                                           kTransitionCrossfade | kTransitionAllowUserInteraction);
+  parent->finish_transition();
   EXPECT_EQ(b->view()->superview(), parent->view().get());
   EXPECT_EQ(b->view()->frame(), Rect(5, 6, 70, 80));
   EXPECT_EQ(a->view()->superview(), nullptr);
@@ -247,6 +250,82 @@ TEST(Window, TheCloseHandlerDecidesAndTheToolbarStripLeavesInFullScreen) {
     EXPECT_EQ(window->content_view()->frame().origin.y, 0);
   }
   window->set_should_close_handler(nullptr);
+}
+
+// A window whose full screen hides the toolbar strip until the pointer comes to the top.
+class AutoHidingWindow : public Window {
+ public:
+  unsigned will_use_full_screen_presentation_options(unsigned proposed) override {
+    asked_with = proposed;
+    return proposed | kPresentationAutoHideToolbar;
+  }
+  unsigned asked_with = 0;
+};
+
+TEST(Window, AnAutoHiddenToolbarStripComesBackAtTheTopEdgeInFullScreen) {
+  auto window = std::make_shared<AutoHidingWindow>();
+  window->init_with_content_rect(Rect(0, 0, 400, 300), kWindowStyleStandard);
+  auto strip = View::make();
+  window->set_toolbar_view(strip, 38);
+  window->make_key_and_order_front();
+  EXPECT_EQ(window->presentation_options(), unsigned{kPresentationDefault});
+  window->toggle_full_screen();
+  ASSERT_TRUE(radodora::testing::run_until([&] { return window->is_full_screen(); }));
+  EXPECT_EQ(window->asked_with, Window::kProposedFullScreenOptions);
+  EXPECT_EQ(window->presentation_options(),
+            Window::kProposedFullScreenOptions | kPresentationAutoHideToolbar)
+      << "the proposed options stay, the auto-hidden toolbar is added";
+  EXPECT_TRUE(strip->is_hidden());
+  auto* edge = window->widget()->findChild<QWidget*>("toolbar_reveal_edge");
+  ASSERT_NE(edge, nullptr);
+  EXPECT_TRUE(edge->isVisible());
+
+  QEnterEvent enter(QPointF(5, 0), QPointF(5, 0), QPointF(5, 0));
+  QApplication::sendEvent(edge, &enter);
+  EXPECT_TRUE(window->is_toolbar_revealed());
+  EXPECT_FALSE(strip->is_hidden());
+  EXPECT_EQ(window->content_view()->frame().origin.y, 38);
+  EXPECT_FALSE(edge->isVisible()) << "the strip itself is under the pointer now";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(strip->widget(), &leave);
+  EXPECT_FALSE(window->is_toolbar_revealed());
+  EXPECT_TRUE(strip->is_hidden());
+  EXPECT_EQ(window->content_view()->frame().origin.y, 0);
+
+  window->toggle_full_screen();
+  ASSERT_TRUE(radodora::testing::run_until([&] { return !window->is_full_screen(); }));
+  EXPECT_FALSE(strip->is_hidden());
+  EXPECT_EQ(window->presentation_options(), unsigned{kPresentationDefault});
+  EXPECT_FALSE(edge->isVisible());
+}
+
+TEST(Window, WithoutTheAutoHiddenToolbarThePointerDoesNotBringTheStripBack) {
+  auto window = Window::make(Rect(0, 0, 400, 300));
+  auto strip = View::make();
+  window->set_toolbar_view(strip, 38);
+  window->make_key_and_order_front();
+  window->toggle_full_screen();
+  ASSERT_TRUE(radodora::testing::run_until([&] { return window->is_full_screen(); }));
+  EXPECT_EQ(window->presentation_options(), Window::kProposedFullScreenOptions);
+  auto* edge = window->widget()->findChild<QWidget*>("toolbar_reveal_edge");
+  ASSERT_NE(edge, nullptr);
+  EXPECT_FALSE(edge->isVisible());
+  QEnterEvent enter(QPointF(5, 0), QPointF(5, 0), QPointF(5, 0));
+  QApplication::sendEvent(edge, &enter);
+  EXPECT_TRUE(strip->is_hidden());
+}
+
+TEST(Window, TheStyleMaskIsKeptAndItsHintsFollowIt) {
+  auto window = Window::make(Rect(0, 0, 400, 300), kWindowStyleTitled | kWindowStyleClosable);
+  EXPECT_FALSE(window->widget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  window->set_style_mask(window->style_mask() | kWindowStyleMiniaturizable |
+                         kWindowStyleFullSizeContentView);
+  EXPECT_EQ(window->style_mask(), 32775u);
+  EXPECT_TRUE(window->widget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(window->widget()->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(window->widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+  window->set_collection_behavior(kWindowCollectionBehaviorFullScreenPrimary);
+  EXPECT_EQ(window->collection_behavior(), 128u);
 }
 
 }  // namespace
