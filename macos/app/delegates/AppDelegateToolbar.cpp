@@ -9,6 +9,7 @@
 #include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/MainController.h"
 #include "macos/app/delegates/AppDelegate.h"
+#include "macos/app/views/MainView.h"
 #include "macos/app/views/MainWindow.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/View.h"
@@ -37,7 +38,8 @@ std::shared_ptr<ak::Button> toolbar_button(const std::shared_ptr<ak::View>& stri
 void AppDelegate::create_toolbar_items() {
   if (!main_window_) return;
   const double width = main_window_->content_size().width;
-  auto strip = ak::View::make(ak::Rect(0, 0, width, kStripHeight));
+  // Its empty space moves the window.
+  auto strip = MainView::make(ak::Rect(0, 0, width, kStripHeight));
   strip->set_autoresizing_mask(ak::kViewWidthSizable);
   toolbar_.strip = strip;
   toolbar_.back = toolbar_button(strip, "\xE2\x97\x80", ak::Rect(8, 5, 34, 28), ak::kViewMaxXMargin);
