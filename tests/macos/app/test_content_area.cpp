@@ -229,6 +229,23 @@ TEST_F(ContentAreaTest, SelectingAnotherNoteSavesTheEditedOneAndShowsTheOther) {
   EXPECT_EQ(window().first_responder(), sidebar().outline_view().get());
 }
 
+TEST_F(ContentAreaTest, WithAnimationsOnThePreviewsChildrenAndTheEditorStillChangeAtOnce) {
+  Preferences::set_animations(pf::Value(true));
+  auto& preview = *content->preview_controller();
+  for (const NodePtr& item : {NodePtr(note("A")), child(one, "B"), NodePtr()}) {
+    content->display_item(item);
+    EXPECT_FALSE(preview.is_transitioning()) << "the preview's swaps ask for no effect";
+    EXPECT_EQ(preview.current_controller()->view()->frame(), preview.view()->bounds());
+    EXPECT_EQ(preview.view()->subviews().size(), 1u) << "one child's view at a time";
+  }
+  content->display_item(note("A"));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  EXPECT_FALSE(content->split_view().is_animating())
+      << "without the live preview the editor comes directly";
+  EXPECT_EQ(editor().view()->frame().size.width, content->view()->frame().size.width);
+}
+
 TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsLine) {
   auto a = note("A");
   select(a);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,73 @@ TEST(SplitViewController, ItemsAppearOnShowDisappearOnCollapseAndTheSidebarFollo
   window->set_frame(Rect(0, 0, 650, 600));
   window->set_frame(Rect(0, 0, 900, 600));
   EXPECT_TRUE(sidebar_item->is_collapsed());
+}
+
+// Two panes of which one shows at a time, as the content area has them.
+struct OneOfTwo {
+  std::shared_ptr<Window> window = Window::make(Rect(0, 0, 600, 400));
+  std::shared_ptr<SplitViewController> controller = std::make_shared<SplitViewController>();
+  std::shared_ptr<Pane> first = std::make_shared<Pane>(), second = std::make_shared<Pane>();
+  std::shared_ptr<SplitViewItem> first_item = SplitViewItem::make(first);
+  std::shared_ptr<SplitViewItem> second_item = SplitViewItem::make(second);
+
+  OneOfTwo() {
+    controller->add_split_view_item(first_item);
+    controller->add_split_view_item(second_item);
+    first_item->set_collapsed(true);
+    window->set_content_view(controller->view());
+    window->make_key_and_order_front();
+  }
+  double first_width() const { return first->view()->frame().size.width; }
+};
+
+TEST(SplitViewController, AnAnimatedShowGrowsThePaneThroughTheWidthsBetween) {
+  OneOfTwo s;
+  ASSERT_TRUE(s.first->view()->is_hidden());
+  s.first_item->set_collapsed_animated(false);
+  s.second_item->set_collapsed_animated(true);
+  EXPECT_TRUE(s.controller->split_view().is_animating());
+  EXPECT_FALSE(s.first->view()->is_hidden()) << "the pane comes on screen at the start";
+  EXPECT_EQ(s.first->appeared, 1);
+  EXPECT_EQ(s.first_width(), 0);
+  std::vector<double> seen;
+  ASSERT_TRUE(radodora::testing::run_until([&] {
+    seen.push_back(s.first_width());
+    return !s.controller->split_view().is_animating();
+  }));
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double w) { return w > 1 && w < 599; }))
+      << "it passed through widths between collapsed and shown";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "only growing";
+  EXPECT_EQ(s.first_width(), 600);
+  EXPECT_TRUE(s.second->view()->is_hidden()) << "the collapsing pane goes at the end";
+  EXPECT_EQ(s.second->disappeared, 1);
+}
+
+TEST(SplitViewController, WithoutAnimationThePaneIsShownAtOnce) {
+  OneOfTwo s;
+  s.first_item->set_collapsed(false);
+  s.second_item->set_collapsed(true);
+  EXPECT_FALSE(s.controller->split_view().is_animating());
+  EXPECT_EQ(s.first_width(), 600);
+  EXPECT_TRUE(s.second->view()->is_hidden());
+}
+
+TEST(SplitViewController, AResizeOrAPlainChangeEndsAnAnimationAtOnce) {
+  OneOfTwo s;
+  s.first_item->set_collapsed_animated(false);
+  s.second_item->set_collapsed_animated(true);
+  s.window->set_content_size(Size(500, 300));
+  EXPECT_FALSE(s.controller->split_view().is_animating());
+  EXPECT_EQ(s.first_width(), 500);
+  EXPECT_TRUE(s.second->view()->is_hidden());
+
+  s.second_item->set_collapsed_animated(false);
+  s.first_item->set_collapsed_animated(true);
+  ASSERT_TRUE(s.controller->split_view().is_animating());
+  s.first_item->set_collapsed(true);
+  EXPECT_FALSE(s.controller->split_view().is_animating());
+  EXPECT_TRUE(s.first->view()->is_hidden());
+  EXPECT_EQ(s.second->view()->frame().size.width, 500);
 }
 
 TEST(ViewControllers, ATransitionPutsTheNewChildInTheOldOnesPlace) {
