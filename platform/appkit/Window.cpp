@@ -95,6 +95,9 @@ class WindowEvents : public QObject {
           }
         }
         break;
+      case QEvent::WindowStateChange:
+        window_.full_screen_changed();
+        break;
       case QEvent::MouseButtonPress: {
         auto* press = static_cast<QMouseEvent*>(event);
         if (window_.movable_by_background_ && press->button() == Qt::LeftButton)
@@ -450,11 +453,20 @@ bool Window::is_full_screen() const {
 }
 
 void Window::toggle_full_screen() {
-  toolbar_revealed_ = false;
-  if (widget_->isFullScreen()) {
+  if (widget_->isFullScreen())
     widget_->showNormal();
-    presentation_options_ = kPresentationDefault;
-  } else {
+  else
+    widget_->showFullScreen();
+  full_screen_changed();
+}
+
+void Window::full_screen_changed() {
+  const bool full = widget_->isFullScreen();
+  if (full == in_full_screen_) return;
+  in_full_screen_ = full;
+  toolbar_revealed_ = false;
+  presentation_options_ = kPresentationDefault;
+  if (full) {
     presentation_options_ = kProposedFullScreenOptions;
     try {
       presentation_options_ = will_use_full_screen_presentation_options(kProposedFullScreenOptions);
@@ -462,7 +474,6 @@ void Window::toggle_full_screen() {
       pf::Logger("appkit", "Window").error(std::string("Full-screen options failed: ") + e.what());
     }
     if (!toolbar_reveal_) toolbar_reveal_ = new ToolbarReveal(*this);
-    widget_->showFullScreen();
   }
   content_area_resized(content_size());
 }

@@ -41,7 +41,7 @@ enum WindowStyleMask : unsigned {
 inline constexpr unsigned kWindowStyleStandard =
     kWindowStyleTitled | kWindowStyleClosable | kWindowStyleMiniaturizable | kWindowStyleResizable;
 
-// How the window takes part in spaces and full screen; kept as set.
+// How the window joins spaces and full screen; kept as set.
 enum WindowCollectionBehavior : unsigned {
   kWindowCollectionBehaviorDefault = 0,
   kWindowCollectionBehaviorFullScreenPrimary = 128,
@@ -163,8 +163,9 @@ class Window : public PlatformObject, public Responder {
   bool is_full_screen() const;
   // The toolbar strip is hidden in full screen and comes back with the window. Going into full
   // screen asks `will_use_full_screen_presentation_options` with the options proposed for it
-  // (full screen, auto-hidden menu bar and dock) and keeps its answer; with the auto-hidden
-  // toolbar among them the strip comes back while the pointer is at the top edge or on it.
+  // (full screen, auto-hidden menu bar and dock) and keeps its answer, also when the window
+  // manager puts the window in full screen; with the auto-hidden toolbar among them the strip
+  // comes back while the pointer is at the top edge or on it.
   void toggle_full_screen();
   virtual unsigned will_use_full_screen_presentation_options(unsigned proposed) { return proposed; }
   // The options in use: those answered when full screen began, the default outside it.
@@ -222,6 +223,8 @@ class Window : public PlatformObject, public Responder {
   void attach_strip(std::shared_ptr<View>& current, const std::shared_ptr<View>& view);
   friend class ToolbarReveal;
   void set_toolbar_revealed(bool revealed);
+  // Full screen began or ended, by `toggle_full_screen` or by the window manager.
+  void full_screen_changed();
 
   std::unique_ptr<QWidget> widget_;
   WindowContentLayout* layout_ = nullptr;  // owned by the widget
@@ -245,6 +248,7 @@ class Window : public PlatformObject, public Responder {
   WindowToolbarStyle toolbar_style_ = kWindowToolbarStyleAutomatic;
   unsigned presentation_options_ = kPresentationDefault;
   bool toolbar_revealed_ = false;
+  bool in_full_screen_ = false;
   int system_moves_begun_ = 0;
   ToolbarReveal* toolbar_reveal_ = nullptr;  // owned by the widget
 };

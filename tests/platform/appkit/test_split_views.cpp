@@ -365,6 +365,17 @@ TEST(Window, AnAutoHiddenToolbarStripComesBackAtTheTopEdgeInFullScreen) {
   EXPECT_FALSE(strip->is_hidden());
   EXPECT_EQ(window->presentation_options(), unsigned{kPresentationDefault});
   EXPECT_FALSE(edge->isVisible());
+
+  // Full screen the window manager asked for is the same.
+  window->asked_with = 0;
+  window->widget()->setWindowState(Qt::WindowFullScreen);
+  ASSERT_TRUE(radodora::testing::run_until([&] { return window->is_full_screen(); }));
+  EXPECT_EQ(window->asked_with, Window::kProposedFullScreenOptions);
+  EXPECT_TRUE(strip->is_hidden());
+  EXPECT_TRUE(edge->isVisible());
+  window->widget()->setWindowState(Qt::WindowNoState);
+  ASSERT_TRUE(radodora::testing::run_until([&] { return !window->is_full_screen(); }));
+  EXPECT_FALSE(strip->is_hidden());
 }
 
 TEST(Window, WithoutTheAutoHiddenToolbarThePointerDoesNotBringTheStripBack) {
