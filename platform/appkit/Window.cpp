@@ -1,5 +1,6 @@
 #include "platform/appkit/Window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -118,7 +119,8 @@ class WindowEvents : public QObject {
 };
 
 // The auto-hidden toolbar strip in full screen: a thin edge along the window's top brings it out
-// when the pointer reaches it; leaving the strip puts it away again.
+// when the pointer reaches it; the pointer entering anything of the window outside the strip (or
+// leaving the strip) puts it away again.
 class ToolbarReveal : public QObject {
  public:
   explicit ToolbarReveal(Window& window) : QObject(window.widget()), window_(window) {
@@ -128,6 +130,7 @@ class ToolbarReveal : public QObject {
     edge_->hide();
     edge_->installEventFilter(this);
   }
+  ~ToolbarReveal() override { qApp->removeEventFilter(this); }
   QWidget* edge() const { return edge_; }
   void watch_strip(QWidget* strip) {
     if (strip_ == strip) return;
@@ -135,13 +138,31 @@ class ToolbarReveal : public QObject {
     strip_ = strip;
     if (strip_) strip_->installEventFilter(this);
   }
+  // While the strip is out, where the pointer goes is watched.
+  void set_watching(bool watching) {
+    if (watching == watching_) return;
+    watching_ = watching;
+    if (watching)
+      qApp->installEventFilter(this);
+    else
+      qApp->removeEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == edge_ && event->type() == QEvent::Enter)
-      window_.set_toolbar_revealed(true);
-    else if (watched == strip_ && event->type() == QEvent::Leave)
+    if (watched == edge_) {
+      if (event->type() == QEvent::Enter) window_.set_toolbar_revealed(true);
+      return false;
+    }
+    if (watched == strip_ && event->type() == QEvent::Leave) {
       window_.set_toolbar_revealed(false);
+      return false;
+    }
+    if (watching_ && event->type() == QEvent::Enter && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      const bool in_strip = strip_ && (widget == strip_ || strip_->isAncestorOf(widget));
+      if (!in_strip && widget->window() == window_.widget()) window_.set_toolbar_revealed(false);
+    }
     return false;
   }
 
@@ -149,6 +170,7 @@ class ToolbarReveal : public QObject {
   Window& window_;
   QWidget* edge_ = nullptr;
   QPointer<QWidget> strip_;
+  bool watching_ = false;
 };
 
 namespace {
@@ -465,6 +487,7 @@ void Window::full_screen_changed() {
   if (full == in_full_screen_) return;
   in_full_screen_ = full;
   toolbar_revealed_ = false;
+  if (toolbar_reveal_) toolbar_reveal_->set_watching(false);
   presentation_options_ = kPresentationDefault;
   if (full) {
     presentation_options_ = kProposedFullScreenOptions;
@@ -484,6 +507,7 @@ void Window::set_toolbar_revealed(bool revealed) {
     revealed = false;
   if (toolbar_revealed_ == revealed) return;
   toolbar_revealed_ = revealed;
+  if (toolbar_reveal_) toolbar_reveal_->set_watching(revealed);
   content_area_resized(content_size());
 }
 

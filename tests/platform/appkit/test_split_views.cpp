@@ -359,6 +359,15 @@ TEST(Window, AnAutoHiddenToolbarStripComesBackAtTheTopEdgeInFullScreen) {
   EXPECT_FALSE(window->is_toolbar_revealed());
   EXPECT_TRUE(strip->is_hidden());
   EXPECT_EQ(window->content_view()->frame().origin.y, 0);
+  // The pointer going straight into the content (no leave seen by the strip) puts it away too.
+  QApplication::sendEvent(edge, &enter);
+  ASSERT_TRUE(window->is_toolbar_revealed());
+  auto inside = View::make(Rect(0, 0, 50, 50));
+  window->content_view()->add_subview(inside);
+  QEnterEvent into(QPointF(5, 5), QPointF(5, 100), QPointF(5, 100));
+  QApplication::sendEvent(inside->widget(), &into);
+  EXPECT_FALSE(window->is_toolbar_revealed());
+  EXPECT_TRUE(strip->is_hidden());
 
   window->toggle_full_screen();
   ASSERT_TRUE(radodora::testing::run_until([&] { return !window->is_full_screen(); }));
