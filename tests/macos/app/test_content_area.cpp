@@ -232,7 +232,8 @@ TEST_F(ContentAreaTest, SelectingAnotherNoteSavesTheEditedOneAndShowsTheOther) {
 TEST_F(ContentAreaTest, WithAnimationsOnThePreviewsChildrenAndTheEditorStillChangeAtOnce) {
   Preferences::set_animations(pf::Value(true));
   auto& preview = *content->preview_controller();
-  for (const NodePtr& item : {NodePtr(note("A")), child(one, "B"), NodePtr()}) {
+  // A note, a folder, nothing: each child fills the preview from the start.
+  for (const NodePtr& item : {NodePtr(note("A")), NodePtr(one->root_collection()), NodePtr()}) {
     content->display_item(item);
     EXPECT_FALSE(preview.is_transitioning()) << "the preview's swaps ask for no effect";
     EXPECT_EQ(preview.current_controller()->view()->frame(), preview.view()->bounds());
