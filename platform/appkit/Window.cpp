@@ -1,5 +1,6 @@
 #include "platform/appkit/Window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -363,6 +364,10 @@ Window* Window::window_for_widget(const QWidget* widget) {
   if (!widget) return nullptr;
   const QVariant v = widget->window()->property(kWindowProperty);
   return v.isValid() ? static_cast<Window*>(v.value<void*>()) : nullptr;
+}
+
+Window* Window::key_window() {
+  return window_for_widget(QApplication::activeWindow());
 }
 
 bool Window::responds_to_action(const std::string& action) const {

@@ -24,6 +24,7 @@
 #include "macos/app/views/MainWindow.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/MenuBar.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/BuildMode.h"
@@ -209,8 +210,6 @@ void AppDelegate::application_did_finish_launching() {
   }
 }
 
-void AppDelegate::build_menu() {}
-
 void AppDelegate::build_window() {
   namespace ak = platform::appkit;
   main_window_ = MainWindow::create_main_window();
@@ -234,6 +233,8 @@ void AppDelegate::build_window() {
     main_window_->set_content_size(
         ak::Size(MainController::DEFAULT_WIDTH, MainController::DEFAULT_HEIGHT));
   create_toolbar_items();
+  // The menu bar stands at the top of the main window, above the toolbar.
+  ak::MenuBar::show_in_window(main_window_.get());
   // Closing the main window is a request to quit, answered like any other; once quitting is
   // decided (here or elsewhere) the window closes.
   main_window_->set_should_close_handler([] {
