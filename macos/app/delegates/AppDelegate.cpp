@@ -22,6 +22,7 @@
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/models/Migration.h"
 #include "macos/app/views/MainWindow.h"
+#include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/MenuBar.h"
@@ -254,6 +255,9 @@ void AppDelegate::build_window() {
     schedule_restore(0);
   });
   main_window_->order_front();
+  // The keys start in the library, as a user sees it first: the arrows move through it and the
+  // menu bar's commands reach the main window's controllers from the first key on.
+  main_window_->make_first_responder(main_controller_->sidebar_controller()->outline_view().get());
   restore_fallback_timer_ = pf::RunLoopTimer::scheduled(
       kRestoreWithoutDisplay, [this](pf::RunLoopTimer&) { schedule_restore(0); });
 }

@@ -245,23 +245,15 @@ void create_help_menu(ak::Menu& bar, const std::string& name) {
   ak::MenuBar::set_help_menu(item->submenu());
 }
 
-// Each byte but the unreserved characters as "%" and two hexadecimal digits; `keep` is kept too.
-std::string percent_encoded(const std::string& text, const std::string& keep = {}) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                            c == '~';
-    if (unreserved || keep.find(static_cast<char>(c)) != std::string::npos) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
+// A theme item's command: the name is the item's value (its shown title may carry a mnemonic); it
+// is recorded, stored and announced, unless the settings refuse it.
+void choose_theme(ak::UserInterfaceItem& sender, const char* event,
+                  bool (*store)(const std::optional<std::string>&), const char* notification) {
+  const pf::Value name = sender.represented_object();
+  if (!name.is_string()) return;
+  AnalyticsService::log_event(event, pf::Dictionary{{"title", name}});
+  if (!store(name.as_string())) return;
+  App::notification_center().post(notification);
 }
 
 }  // namespace
@@ -372,20 +364,11 @@ void AppDelegate::dark_mode() {
 }
 
 void AppDelegate::editor_theme_menu(ak::UserInterfaceItem& sender) {
-  // The name is the item's value: its shown title may carry a mnemonic.
-  const pf::Value name = sender.represented_object();
-  if (!name.is_string()) return;
-  AnalyticsService::log_event("editor_theme", pf::Dictionary{{"title", name}});
-  if (!Preferences::set_editor_theme(name.as_string())) return;
-  App::notification_center().post("PrefEditorThemeChanged");
+  choose_theme(sender, "editor_theme", &Preferences::set_editor_theme, "PrefEditorThemeChanged");
 }
 
 void AppDelegate::html_theme_menu(ak::UserInterfaceItem& sender) {
-  const pf::Value name = sender.represented_object();
-  if (!name.is_string()) return;
-  AnalyticsService::log_event("display_theme", pf::Dictionary{{"title", name}});
-  if (!Preferences::set_html_theme(name.as_string())) return;
-  App::notification_center().post("PrefHTMLThemeChanged");
+  choose_theme(sender, "display_theme", &Preferences::set_html_theme, "PrefHTMLThemeChanged");
 }
 
 std::string AppDelegate::support_address() {
@@ -398,27 +381,29 @@ std::string AppDelegate::feedback_link(const std::string& address, const std::st
   const std::string body = "\n\n\n\n\n" + app_name + ", version " + version + " \n" + system;
   // The address keeps its "@"; every field is otherwise encoded, so that "&", "#" or "%" in a
   // name or a kernel version cannot cut the link.
-  return "mailto:" + percent_encoded(address, "@") + "?SUBJECT=" + percent_encoded(subject) +
-         "&BODY=" + percent_encoded(body);
+  return "mailto:" + pf::Url::percent_encoded(address, "@") +
+         "?SUBJECT=" + pf::Url::percent_encoded(subject) +
+         "&BODY=" + pf::Url::percent_encoded(body);
 }
 
 void AppDelegate::give_feedback() {
-  const std::string link = feedback_link(support_address(), App::name().value_or(""),
-                                         version_string(),
-                                         pf::posix::operating_system_version_string());
+  const std::string link =
+      feedback_link(support_address(), App::name().value_or(""), version_string(),
+                    pf::posix::operating_system_version_string());
   if (auto url = pf::Url::from_string(link)) pf::Workspace::open_url(*url);
 }
 
 // ---- Responder ----------------------------------------------------------------------------------
 
 bool AppDelegate::responds_to_action(const std::string& action) const {
-  for (const char* name :
-       {act::kNewNote, act::kNewCollection, act::kNewSource, act::kOpenDocument, act::kNewSpark,
-        act::kUseAsSparkFile, act::kCloseWindow, act::kSaveDocument, act::kMoveToTrash,
-        act::kExportMarkdown, act::kExportHTML, act::kExportHTMLPlain, act::kExportWebArchive,
-        act::kExportPDF, act::kPrintDocument, act::kEditOrSave, act::kCancelEditing,
-        act::kToggleHighlighting, act::kDarkMode, act::kEditorThemeMenu, act::kHtmlThemeMenu,
-        act::kShowDocumentation, act::kGiveFeedback})
+  for (const char* name : {act::kNewNote,           act::kNewCollection,   act::kNewSource,
+                           act::kOpenDocument,      act::kNewSpark,        act::kUseAsSparkFile,
+                           act::kCloseWindow,       act::kSaveDocument,    act::kMoveToTrash,
+                           act::kExportMarkdown,    act::kExportHTML,      act::kExportHTMLPlain,
+                           act::kExportWebArchive,  act::kExportPDF,       act::kPrintDocument,
+                           act::kEditOrSave,        act::kCancelEditing,   act::kToggleHighlighting,
+                           act::kDarkMode,          act::kEditorThemeMenu, act::kHtmlThemeMenu,
+                           act::kShowDocumentation, act::kGiveFeedback})
     if (action == name) return true;
   // Preferences: nothing takes it until the preferences window exists.
   return false;
