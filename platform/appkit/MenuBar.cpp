@@ -191,6 +191,10 @@ bool is_text_widget(const QObject* o) {
 
 bool KeyWatch::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+  // The request goes on to the widget's parents when the widget leaves it: act once, where it
+  // starts (the focused widget, else the window).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus ? watched != focus : !static_cast<QWidget*>(watched)->isWindow()) return false;
   auto* key = static_cast<QKeyEvent*>(e);
   if (is_text_widget(watched) && (key->matches(QKeySequence::DeleteEndOfWord) ||
                                   key->matches(QKeySequence::DeleteStartOfWord))) {
