@@ -718,8 +718,8 @@ TEST_F(TrashTest, RemovingALibraryRootTouchesNoFile) {
   trash(two->root_collection());
   EXPECT_TRUE(messages().empty());
   EXPECT_TRUE(fs::exists(root + "/E.md"));
-  for (const auto& s : CollectionSource::array())
-    EXPECT_NE(s->name().value_or(""), "Two");
+  // By identity: sources of earlier tests in the same process may share the name.
+  for (const auto& s : CollectionSource::array()) EXPECT_NE(s, two);
 }
 
 TEST_F(TrashTest, TheTrashNamesAnOddFileNameEscaped) {
