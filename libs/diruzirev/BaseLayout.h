@@ -157,6 +157,12 @@ class BaseLayout : public pf::Object {
 
  protected:
   const Element& preset_root() const { return preset_root_; }
+  // The target class this layout's class registered (through its superclasses), else `fallback`:
+  // the class of the roots that tree layouts make.
+  pf::ClassInfo& registered_class_or(pf::ClassInfo& fallback) const {
+    pf::ClassInfo* cls = targets(object_class());
+    return cls ? *cls : fallback;
+  }
   std::shared_ptr<BaseLayout> self();
   // The element's helper object: cached in its metadata under `delegate`, made on first need.
   static std::shared_ptr<BaseLayout> helper_for(const Element& element);
@@ -176,6 +182,10 @@ class BaseLayout : public pf::Object {
 pf::Block to_block(const Body& body);
 Body to_body(const pf::Block& block);
 
+// Logs the notice for a class defined with a retired helper name among its ancestors
+// (Retired.h).
+void notice_retired_ancestor(pf::ClassInfo& defined);
+
 // Defines a layout class in the class registry (once) with a `new` that makes a T.
 template <class T>
 pf::ClassInfo& layout_class(const std::string& name, pf::ClassInfo& superclass) {
@@ -184,6 +194,7 @@ pf::ClassInfo& layout_class(const std::string& name, pf::ClassInfo& superclass) 
     c.define_singleton_method("new", [](pf::ClassInfo&, const pf::Args&, const pf::Block&) {
       return pf::Value(std::static_pointer_cast<pf::Object>(std::make_shared<T>()));
     });
+    notice_retired_ancestor(c);
     return c;
   }();
   return cls;

@@ -68,12 +68,33 @@ pf::Value placement(const char* x, const char* y);
 // std::invalid_argument unless least <= given <= most.
 void check_arguments(const pf::Args& args, size_t least, size_t most, std::string_view name);
 
+// A corner or edge word and where it aligns the frame on each axis.
+struct Corner {
+  const char* name;
+  const char* x;
+  const char* y;
+};
+// For views, whose placement counts y upward ("max" is the top)...
+inline constexpr Corner kViewCorners[] = {
+    {"from_top_left", "min", "max"},    {"from_top", "mid", "max"},
+    {"from_top_right", "max", "max"},   {"from_left", "min", "mid"},
+    {"from_center", "mid", "mid"},      {"from_right", "max", "mid"},
+    {"from_bottom_left", "min", "min"}, {"from_bottom", "mid", "min"},
+    {"from_bottom_right", "max", "min"}};
+// ... and for layers, whose top is always the minimum y.
+inline constexpr Corner kLayerCorners[] = {
+    {"from_top_left", "min", "min"},    {"from_top", "mid", "min"},
+    {"from_top_right", "max", "min"},   {"from_left", "min", "mid"},
+    {"from_center", "mid", "mid"},      {"from_right", "max", "mid"},
+    {"from_bottom_left", "min", "max"}, {"from_bottom", "mid", "max"},
+    {"from_bottom_right", "max", "max"}};
+
 // Registers, on a helper class T, `_fix_frame_value`, the absolute words and their aliases
 // (`word(helper, name, arguments)`; `frame` takes up to `frame_most` arguments), and the fourteen placement words with `_calculate_frame`
 // (`place(helper, f, from, relative_to)`; `default_from(helper)` is the corner words' reference).
 template <class T, class Fix, class Word, class Place, class DefaultFrom>
 void register_words(pf::ClassInfo& cls, Fix fix, Word word, size_t frame_most, Place place,
-                    DefaultFrom default_from) {
+                    DefaultFrom default_from, const Corner (&corners)[9] = kViewCorners) {
   auto define = [&cls](const std::string& name, size_t least, size_t most, auto fn) {
     cls.define_method(name, [name, least, most, fn](pf::Object& self, const pf::Args& args,
                                                     const pf::Block&) -> pf::Value {
@@ -89,18 +110,7 @@ void register_words(pf::ClassInfo& cls, Fix fix, Word word, size_t frame_most, P
   }
   for (const auto& [alias, original] : kAliases)
     cls.alias_method(alias, original);
-  struct Corner {
-    const char* name;
-    const char* x;
-    const char* y;
-  };
-  static constexpr Corner kCorners[] = {
-      {"from_top_left", "min", "max"},    {"from_top", "mid", "max"},
-      {"from_top_right", "max", "max"},   {"from_left", "min", "mid"},
-      {"from_center", "mid", "mid"},      {"from_right", "max", "mid"},
-      {"from_bottom_left", "min", "min"}, {"from_bottom", "mid", "min"},
-      {"from_bottom_right", "max", "min"}};
-  for (const Corner& c : kCorners)
+  for (const Corner& c : corners)
     define(c.name, 0, 2, [place, default_from, c](T& h, const pf::Args& a) {
       auto [from, f] = corner_arguments(a);
       if (!is_set(from)) from = default_from(h);

@@ -25,6 +25,13 @@ class Layout : public TreeLayout {
   Element default_root() override;
 };
 
+// Adds a view to a parent view as the options say: behind or in front of a sibling with
+// "behind" and "in_front_of" (the first set one wins); "z_index" is refused with a warning in
+// the log and adds nothing. A layout given as the child stands for its root view.
+void add_child_view(ak::View& parent, const Element& child, const pf::Dictionary& options);
+// The view a child stands for: itself, or a tree layout's root view.
+std::shared_ptr<ak::View> child_view(const Element& child, const char* operation);
+
 class NSViewHelpers : public Layout {
  public:
   NSViewHelpers() = default;
@@ -34,7 +41,20 @@ class NSViewHelpers : public Layout {
   // Adds the child to the current target: behind or in front of a sibling with the options
   // "behind" and "in_front_of"; "z_index" is refused with a warning and adds nothing.
   pf::Value add_child(const Element& child, const pf::Dictionary& options = {});
+  // Takes the child (a view, or a layout's root view) out of its superview.
   pf::Value remove_child(const Element& child);
+
+  // ---- Priorities of the natural size, per orientation (`:horizontal`, `:vertical` or the
+  // platform's code); the priority is a number. Set at once; answer the target. ----
+  pf::Value content_hugging_priority(const pf::Value& priority, const pf::Value& orientation);
+  pf::Value content_compression_resistance_priority(const pf::Value& priority,
+                                                    const pf::Value& orientation);
+
+  // ---- Autoresizing: words (`fill_width`, `pin_to_top`, `rigid_left`, ...) and integers
+  // combined into a mask from 0 (a `rigid_` word toggles its flag, the others add theirs), which
+  // replaces the target's mask. An argument that is neither leaves the mask alone
+  // (pf::ValueTypeError). Answers the mask. ----
+  pf::Value autoresizing_mask(const pf::Args& words);
   // Turns the view's autoresizing-mask translation off at once and queues the block; answers
   // this helper.
   pf::Value constraints(const pf::Value& view, const Body& body) override;

@@ -7,12 +7,20 @@
 #include "libs/diruzirev/Calculator.h"
 #include "libs/diruzirev/Constraint.h"
 #include "libs/diruzirev/ConstraintsTarget.h"
+#include "libs/diruzirev/LayerHelpers.h"
 #include "libs/diruzirev/Layout.h"
+#include "libs/diruzirev/MenuLayout.h"
 #include "libs/diruzirev/Parent.h"
+#include "libs/diruzirev/Retired.h"
+#include "libs/diruzirev/TabViewHelpers.h"
 #include "libs/diruzirev/TableHelpers.h"
 #include "libs/diruzirev/TreeLayout.h"
+#include "libs/diruzirev/TreeWalk.h"
 #include "libs/diruzirev/osx/WindowLayout.h"
 #include "platform/appkit/Bindings.h"
+#include "platform/appkit/Layer.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/TabView.h"
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/Window.h"
 
@@ -148,6 +156,57 @@ void register_tree_layout() {
   op<T>(c, "nth_view", 2, 2, [](T& l, const Args& a, const pf::Block&) {
     return l.nth_view(a[0], ak::bind::integer(a[1], "nth_view"));
   });
+
+  // Neighbours: "next" with the id alone starts from the current target; "next:from:" (or a
+  // second argument {from: start}) from the start given.
+  using Neighbour1 = Value (T::*)(const Value&);
+  using Neighbour2 = Value (T::*)(const Value&, const Value&);
+  auto neighbour = [&c](const std::string& name, Neighbour1 one, Neighbour2 two) {
+    op<T>(c, name, 1, 2, [one, two](T& l, const Args& a, const pf::Block&) {
+      if (a.size() == 1) return (l.*one)(a[0]);
+      if (a[1].is_dictionary()) {
+        const pf::Dictionary& named = a[1].as_dictionary();
+        if (!named.contains("from")) return (l.*one)(a[0]);
+        return (l.*two)(a[0], named.get("from"));
+      }
+      return (l.*two)(a[0], a[1]);
+    });
+    op<T>(c, name + ":from:", 2, 2,
+          [two](T& l, const Args& a, const pf::Block&) { return (l.*two)(a[0], a[1]); });
+  };
+  neighbour("next", &T::next, &T::next);
+  neighbour("prev", &T::prev, &T::prev);
+  neighbour("nearest", &T::nearest, &T::nearest);
+
+  op<T>(c, "forget", 1, 1,
+        [](T& l, const Args& a, const pf::Block&) { return Value(*l.forget(a[0])); });
+  op<T>(c, "forget_view", 2, 2,
+        [](T& l, const Args& a, const pf::Block&) { return l.forget_view(a[0], a[1]); });
+  op<T>(c, "forget_tree", 2, 2,
+        [](T& l, const Args& a, const pf::Block&) { return l.forget_tree(a[0], a[1]); });
+  op<T>(c, "remove", 1, 1,
+        [](T& l, const Args& a, const pf::Block&) { return Value(*l.remove(a[0])); });
+  op<T>(c, "remove_view", 2, 2,
+        [](T& l, const Args& a, const pf::Block&) { return l.remove_view(a[0], a[1]); });
+
+  auto self = [](T& l) { return Value(l.shared_from_this()); };
+  op<T>(c, "reapply_now", 0, 0, [](T& l, const Args&, const pf::Block&) {
+    return Value(std::static_pointer_cast<pf::Object>(l.reapply_now()));
+  });
+  op<T>(c, "is_reapply", 0, 0,
+        [](T& l, const Args&, const pf::Block&) { return Value(l.is_reapply()); });
+  op<T>(c, "is_initial", 0, 0,
+        [](T& l, const Args&, const pf::Block&) { return Value(l.is_initial()); });
+  op<T>(c, "reapply", 0, 0,
+        [self](T& l, const Args&, const pf::Block& b) { return self(l.reapply(to_body(b))); });
+  op<T>(c, "always", 0, 0,
+        [self](T& l, const Args&, const pf::Block& b) { return self(l.always(to_body(b))); });
+  op<T>(c, "initial", 0, 0,
+        [self](T& l, const Args&, const pf::Block& b) { return self(l.initial(to_body(b))); });
+  op<T>(c, "run_reapply_blocks", 0, 0, [](T& l, const Args&, const pf::Block&) {
+    l.run_reapply_blocks();
+    return Value();
+  });
 }
 
 void register_layouts() {
@@ -169,9 +228,37 @@ void register_layouts() {
                     });
 
   NSViewHelpers::register_frame_words(h);
+  using VH = NSViewHelpers;
+  using Priority = Value (VH::*)(const Value&, const Value&);
+  auto priority_words = [&h](const char* word, const char* short_word, Priority set) {
+    for (const char* keyword : {":for_orientation:", ":for_axis:"})
+      for (const char* name : {word, short_word})
+        op<VH>(h, std::string(name) + keyword, 2, 2,
+               [set](VH& l, const Args& a, const pf::Block&) { return (l.*set)(a[0], a[1]); });
+  };
+  priority_words("content_hugging_priority", "hugging_priority", &VH::content_hugging_priority);
+  priority_words("content_compression_resistance_priority", "compression_priority",
+                 &VH::content_compression_resistance_priority);
+  op<VH>(h, "autoresizing_mask", 0, 64,
+         [](VH& l, const Args& a, const pf::Block&) { return l.autoresizing_mask(a); });
+  h.alias_method("autoresizingMask", "autoresizing_mask");
+
+  pf::ClassInfo& tabs = NSTabViewHelpers::klass();
+  BaseLayout::targets(tabs, &ak::TabView::klass());
+  op<NSTabViewHelpers>(tabs, "add_tab", 2, 2,
+                       [](NSTabViewHelpers& l, const Args& a, const pf::Block& b) {
+                         return l.add_tab(a[0], a[1], to_body(b));
+                       });
 
   op<WindowLayout>(WindowLayout::klass(), "window", 0, 0,
                    [](WindowLayout& l, const Args&, const pf::Block&) { return l.window(); });
+  op<WindowLayout>(WindowLayout::klass(), "add_child", 1, 2,
+                   [](WindowLayout& l, const Args& a, const pf::Block&) {
+                     return l.add_child(a[0], options_of(arg(a, 1)));
+                   });
+  op<WindowLayout>(
+      WindowLayout::klass(), "remove_child", 1, 1,
+      [](WindowLayout& l, const Args& a, const pf::Block&) { return l.remove_child(a[0]); });
   pf::ClassInfo& wh = NSWindowHelpers::klass();
   BaseLayout::targets(wh, &ak::Window::klass());
   NSWindowHelpers::register_frame_words(wh);
@@ -195,6 +282,106 @@ void register_layouts() {
   pf::ClassInfo& words = ConstraintsHelpers::klass();
   BaseLayout::targets(words, &ConstraintsTarget::klass());
   ConstraintsHelpers::register_words(words);
+}
+
+void register_layers() {
+  using L = CALayerHelpers;
+  pf::ClassInfo& c = L::klass();
+  BaseLayout::targets(c, &ak::Layer::klass());
+  op<L>(c, "add_child", 1, 2, [](L& l, const Args& a, const pf::Block&) {
+    return l.add_child(a[0], options_of(arg(a, 1)));
+  });
+  op<L>(c, "remove_child", 1, 1,
+        [](L& l, const Args& a, const pf::Block&) { return l.remove_child(a[0]); });
+  op<L>(c, "layer", 0, 0, [](L& l, const Args&, const pf::Block&) { return l.layer(); });
+  L::register_frame_words(c);
+
+  using G = CAGradientLayerHelpers;
+  pf::ClassInfo& g = G::klass();
+  BaseLayout::targets(g, &ak::GradientLayer::klass());
+  op<G>(g, "colors", 1, 1, [](G& l, const Args& a, const pf::Block&) { return l.colors(a[0]); });
+}
+
+void register_menus() {
+  using M = MenuLayout;
+  pf::ClassInfo& c = M::klass();
+  op<M>(c, "menu", 0, 0, [](M& l, const Args&, const pf::Block&) { return l.menu(); });
+  op<M>(c, "add_child", 1, 2, [](M& l, const Args& a, const pf::Block&) {
+    return l.add_child(a[0], options_of(arg(a, 1)));
+  });
+  op<M>(c, "remove_child", 1, 1,
+        [](M& l, const Args& a, const pf::Block&) { return l.remove_child(a[0]); });
+  op<M>(c, "root", 1, 2, [](M& l, const Args& a, const pf::Block& b) {
+    return l.root(a[0], arg(a, 1), to_body(b));
+  });
+  op<M>(c, "create", 1, 2, [](M& l, const Args& a, const pf::Block& b) {
+    return l.create(a[0], arg(a, 1), to_body(b));
+  });
+  op<M>(c, "item", 1, 2,
+        [](M& l, const Args& a, const pf::Block&) { return l.item(a[0], options_of(arg(a, 1))); });
+  op<M>(c, "add", 1, 3, [](M& l, const Args& a, const pf::Block& b) {
+    return l.add(a[0], arg(a, 1), options_of(arg(a, 2)), to_body(b));
+  });
+  op<M>(c, "menu_item", 0, 0, [](M& l, const Args&, const pf::Block&) { return l.menu_item(); });
+
+  using H = NSMenuHelpers;
+  pf::ClassInfo& h = H::klass();
+  BaseLayout::targets(h, &ak::Menu::klass());
+  auto word = [&h](std::initializer_list<const char*> names, Value (H::*set)(const Value&)) {
+    for (const char* name : names)
+      op<H>(h, name, 1, 1, [set](H& l, const Args& a, const pf::Block&) { return (l.*set)(a[0]); });
+  };
+  word({"title"}, &H::title);
+  word({"attributedTitle", "attributed_title"}, &H::attributed_title);
+  word({"state"}, &H::state);
+  word({"tag"}, &H::tag);
+  word({"keyEquivalentModifierMask", "key_equivalent_modifier_mask"},
+       &H::key_equivalent_modifier_mask);
+  op<H>(h, "app_name", 0, 0,
+        [](H&, const Args&, const pf::Block&) { return Value(H::app_name()); });
+  op<H>(h, "_menu_title_and_options", 2, 4, [](H&, const Args& a, const pf::Block&) {
+    auto [title, options] = H::menu_title_and_options(a[0], a[1], arg(a, 2), options_of(arg(a, 3)));
+    return Value(pf::Array{title, Value(std::move(options))});
+  });
+  for (const char* menu : {"app_menu", "file_menu", "window_menu", "help_menu"})
+    op<H>(h, menu, 0, 2, [menu](H& l, const Args& a, const pf::Block&) {
+      return l.standard_menu(menu, arg(a, 0), arg(a, 1));
+    });
+  for (const std::string& item : H::item_words())
+    op<H>(h, item, 0, 2, [item](H& l, const Args& a, const pf::Block&) {
+      return l.standard_item(item, arg(a, 0), arg(a, 1));
+    });
+  op<H>(h, "separator_item", 0, 0,
+        [](H&, const Args&, const pf::Block&) { return H::separator_item(); });
+
+  // The retired names exist from the start (none of them is itself noticed).
+  NSWindowLayout::klass();
+  NSViewLayout::klass();
+  NSTableViewLayout::klass();
+  NSTableColumnLayout::klass();
+  NSMenuLayout::klass();
+  CALayerLayout::klass();
+  CAGradientLayerLayout::klass();
+}
+
+void register_tree_walks() {
+  pf::ClassInfo& m = pf::ClassRegistry::define("DiruziRev");
+  auto one = [&m](const char* name, Value (*fn)(const Value&)) {
+    m.define_singleton_method(name, [name, fn](pf::ClassInfo&, const Args& a, const pf::Block&) {
+      arity(a, 1, 1, name);
+      return fn(a[0]);
+    });
+  };
+  one("siblings", [](const Value& e) { return Value(siblings(e)); });
+  one("children", [](const Value& e) { return Value(children(e)); });
+  one("parent", [](const Value& e) { return parent(e); });
+  // (element[, came_from]) and a condition block.
+  m.define_singleton_method("nearest", [](pf::ClassInfo&, const Args& a, const pf::Block& b) {
+    arity(a, 1, 2, "nearest");
+    if (!b) throw std::invalid_argument("nearest: a condition block is required");
+    return nearest(
+        a[0], [b](const Value& e) { return b({e}).truthy(); }, arg(a, 1));
+  });
 }
 
 void register_records() {
@@ -401,5 +588,8 @@ extern "C" void radodora_register_diruzirev() {
     register_layouts();
     register_records();
     register_parent_and_calculator();
+    register_layers();
+    register_menus();
+    register_tree_walks();
   });
 }

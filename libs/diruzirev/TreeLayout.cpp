@@ -1,7 +1,11 @@
 #include "libs/diruzirev/TreeLayout.h"
 
+#include <cstdio>
+
+#include "libs/diruzirev/ConstraintsTarget.h"
 #include "libs/diruzirev/Layout.h"
 #include "libs/diruzirev/Meta.h"
+#include "libs/diruzirev/TreeWalk.h"
 #include "platform/foundation/Log.h"
 
 namespace DiruziRev {
@@ -306,6 +310,226 @@ pf::Array TreeLayout::all_views(const pf::Value& id) {
 
 Element TreeLayout::nth_view(const pf::Value& id, int64_t index) {
   return view_of(nth(id, index));
+}
+
+// ---- Neighbours ---------------------------------------------------------------------------------
+
+TreeLayout& TreeLayout::owner() {
+  if (is_parent_layout()) return *this;
+  auto layout = parent_layout();
+  if (auto* t = dynamic_cast<TreeLayout*>(layout.get())) return *t;
+  throw ApplyError(description() + " serves " + layout->description() +
+                   ", which keeps no elements");
+}
+
+std::shared_ptr<pf::Array> TreeLayout::listed(const pf::Value& id) const {
+  auto it = elements_.find(id_key(id));
+  return it == elements_.end() ? nullptr : it->second;
+}
+
+Element TreeLayout::start_of(const pf::Value& from) {
+  Element start = from;
+  if (start.is_symbol() || start.is_string()) start = get(start);
+  if (auto constraints_target = start.object_as<ConstraintsTarget>())
+    start = pf::Value(std::static_pointer_cast<pf::Object>(constraints_target->view()));
+  return start;
+}
+
+namespace {
+
+bool contains(const pf::Array& list, const pf::Value& element) {
+  for (const pf::Value& e : list)
+    if (e == element) return true;
+  return false;
+}
+
+}  // namespace
+
+Element TreeLayout::next(const pf::Value& id) {
+  return next(id, target());
+}
+
+Element TreeLayout::next(const pf::Value& id, const pf::Value& from) {
+  if (!is_parent_layout()) return owner().next(id, from);
+  auto list = listed(id);
+  if (!list || list->empty()) return pf::Value();
+  const Element start = start_of(from);
+  if (!start.truthy()) return pf::Value();
+  bool passed = false;
+  for (const pf::Value& sibling : siblings(start)) {
+    if (sibling == start) {
+      passed = true;
+    } else if (passed && contains(*list, sibling)) {
+      return sibling;
+    }
+  }
+  return pf::Value();
+}
+
+Element TreeLayout::prev(const pf::Value& id) {
+  return prev(id, target());
+}
+
+Element TreeLayout::prev(const pf::Value& id, const pf::Value& from) {
+  if (!is_parent_layout()) return owner().prev(id, from);
+  auto list = listed(id);
+  if (!list || list->empty()) return pf::Value();
+  const Element start = start_of(from);
+  if (!start.truthy()) return pf::Value();
+  pf::Value candidate;
+  for (const pf::Value& sibling : siblings(start)) {
+    if (sibling == start) break;
+    if (contains(*list, sibling)) candidate = sibling;
+  }
+  return candidate;
+}
+
+Element TreeLayout::nearest(const pf::Value& id) {
+  return nearest(id, target());
+}
+
+Element TreeLayout::nearest(const pf::Value& id, const pf::Value& from) {
+  if (!is_parent_layout()) return owner().nearest(id, from);
+  auto list = listed(id);
+  if (!list || list->empty()) return pf::Value();
+  return DiruziRev::nearest(
+      start_of(from), [list](const pf::Value& candidate) { return contains(*list, candidate); });
+}
+
+// ---- Forgetting and removing ------------------------------------------------------------------
+
+std::shared_ptr<pf::Array> TreeLayout::forget(const pf::Value& id) {
+  if (!is_parent_layout()) return owner().forget(id);
+  std::shared_ptr<pf::Array> former;
+  context(view(), [&] {
+    former = all(id);
+    elements_[id_key(id)] = nullptr;
+  });
+  return former;
+}
+
+Element TreeLayout::forget_view(const pf::Value& id, const pf::Value& element) {
+  if (!is_parent_layout()) return owner().forget_view(id, element);
+  pf::Value found;
+  context(view(), [&] {
+    auto list = listed(id);
+    if (!list) return;
+    const size_t before = list->size();
+    std::erase_if(*list, [&](const pf::Value& e) { return e == element; });
+    if (list->size() != before) found = element;
+  });
+  return found;
+}
+
+Element TreeLayout::forget_tree(const pf::Value& id, const pf::Value& element) {
+  Element answer = forget_view(id, element);
+  for (const pf::Value& sub : children(element)) {
+    pf::Value ids = diruzi_rev_meta(sub).get(sym("diruzi_rev_ids"));
+    if (!ids.is_array()) continue;
+    const pf::Array each = ids.as_array();
+    for (const pf::Value& sub_id : each)
+      forget_tree(sub_id, sub);
+  }
+  return answer;
+}
+
+std::shared_ptr<pf::Array> TreeLayout::remove(const pf::Value& id) {
+  if (!is_parent_layout()) return owner().remove(id);
+  auto former = forget(id);
+  context(view(), [&] {
+    const pf::Array each = *former;
+    for (const pf::Value& element : each)
+      apply("remove_child", {element});
+  });
+  return former;
+}
+
+Element TreeLayout::remove_view(const pf::Value& id, const pf::Value& element) {
+  if (!is_parent_layout()) return owner().remove_view(id, element);
+  Element answer = forget_tree(id, element);
+  if (!answer.truthy()) return answer;
+  context(view(), [&] { apply("remove_child", {answer}); });
+  return answer;
+}
+
+// ---- Reapplying -------------------------------------------------------------------------------
+
+bool TreeLayout::is_reapply() const {
+  return is_sym(layout_state_, "reapply");
+}
+
+bool TreeLayout::is_initial() const {
+  return is_sym(layout_state_, "initial");
+}
+
+std::shared_ptr<TreeLayout> TreeLayout::reapply_now() {
+  view();
+  // The state is back to `initial` however the run ends, so that a failed run does not leave the
+  // layout running its blocks at once forever after.
+  struct Back {
+    pf::Value& state;
+    ~Back() { state = sym("initial"); }
+  } back{layout_state_};
+  layout_state_ = sym("reapply");
+  run_reapply_blocks();
+  for (const auto& child : std::vector(child_layouts_))
+    child->reapply_now();
+  return std::static_pointer_cast<TreeLayout>(self());
+}
+
+void TreeLayout::run_reapply_blocks() {
+  const size_t recorded = reapply_blocks_.size();
+  const size_t bound = recorded + std::max<size_t>(recorded, 1) * kMaxDeferredPasses;
+  // The list is read as it grows: a block recorded during the pass runs in it.
+  for (size_t i = 0; i < reapply_blocks_.size(); ++i) {
+    if (i >= bound) {
+      const size_t dropped = reapply_blocks_.size() - recorded;
+      reapply_blocks_.resize(recorded);
+      throw InvalidDeferredError("The reapply blocks of " + description() +
+                                 " kept recording new ones during one run; " +
+                                 std::to_string(dropped) + " blocks recorded in it were dropped");
+    }
+    ReapplyBlock pair = reapply_blocks_[i];
+    if (!pair.receiver.lock()) continue;
+    context(pair.element, pair.body);
+  }
+}
+
+TreeLayout& TreeLayout::reapply(const Body& body) {
+  if (!body) throw std::invalid_argument("Block required");
+  Element element = context_;
+  if (element.is_nil() && !is_parent_layout()) element = parent_layout()->current_context();
+  if (element.is_nil()) throw InvalidDeferredError("reapply must be run inside of a context");
+  if (is_reapply()) {
+    if (reapply_depth_ >= kMaxDeferredPasses)
+      throw InvalidDeferredError("The reapply blocks of " + description() +
+                                 " kept running one another at once");
+    ++reapply_depth_;
+    struct Lower {
+      int& depth;
+      ~Lower() { --depth; }
+    } lower{reapply_depth_};
+    body();
+  }
+  owner().reapply_blocks_.push_back(ReapplyBlock{element, body, std::weak_ptr<BaseLayout>(self())});
+  return *this;
+}
+
+TreeLayout& TreeLayout::always(const Body& body) {
+  if (!body) throw std::invalid_argument("Block required");
+  if (is_initial()) body();
+  return reapply(body);
+}
+
+TreeLayout& TreeLayout::initial(const Body& body) {
+  if (!body) throw std::invalid_argument("Block required");
+  std::fputs(
+      "the `initial` method is no longer necessary!  all code that *isn't in a `reapply` block is "
+      "now only applied during initial setup.\n",
+      stdout);
+  std::fflush(stdout);
+  if (is_initial()) body();
+  return *this;
 }
 
 void TreeLayout::declare_views(pf::ClassInfo& cls, const std::vector<std::string>& names) {

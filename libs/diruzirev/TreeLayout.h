@@ -74,6 +74,56 @@ class TreeLayout : public BaseLayout {
   pf::Array all_views(const pf::Value& id);
   Element nth_view(const pf::Value& id, int64_t index);
 
+  // ---- Neighbours in the tree (a helper asks its parent layout) ----
+  // The element of the id that follows (`next`) or closest precedes (`prev`) the start among the
+  // start's siblings, or that `DiruziRev::nearest` meets first from the start. The start is an
+  // element, an element id (its first element) or a constraints target (its view); without one,
+  // the current target. A start that is nil (or names nothing) answers nil.
+  Element next(const pf::Value& id);
+  Element next(const pf::Value& id, const pf::Value& from);
+  Element prev(const pf::Value& id);
+  Element prev(const pf::Value& id, const pf::Value& from);
+  Element nearest(const pf::Value& id);
+  Element nearest(const pf::Value& id, const pf::Value& from);
+
+  // ---- Forgetting and removing (a helper asks its parent layout; each builds the tree first) ----
+  // Leaves the id with no list; answers the list it had (the table's own) or a new empty one.
+  std::shared_ptr<pf::Array> forget(const pf::Value& id);
+  // Takes every occurrence of the view out of the id's list; answers the view when it was there.
+  Element forget_view(const pf::Value& id, const pf::Value& view);
+  // `forget_view`, then the same for every subview that carries ids, under each of its ids,
+  // depth first; the walk does not go below a subview without ids.
+  Element forget_tree(const pf::Value& id, const pf::Value& view);
+  // `forget`, then each forgotten element leaves the tree (`remove_child` of the root's helper),
+  // in naming order.
+  std::shared_ptr<pf::Array> remove(const pf::Value& id);
+  // `forget_tree`, then the view leaves the tree when it was listed under the id.
+  Element remove_view(const pf::Value& id, const pf::Value& view);
+
+  // ---- Reapplying ----
+  // Builds the layout when needed, then runs every recorded reapply block again, each with its
+  // element as current target, then the same for the child layouts. `is_reapply()` is true only
+  // meanwhile. A pass whose blocks keep recording new ones beyond a bound stops with
+  // InvalidDeferredError; the blocks recorded before the pass stay.
+  std::shared_ptr<TreeLayout> reapply_now();
+  bool is_reapply() const;
+  bool is_initial() const;
+  // Records the body with the current target (of the receiver, else of its parent layout) on the
+  // parent layout; runs it at once during the receiver's reapply run. The record holds the
+  // receiver weakly: once the receiver is gone, its blocks are skipped. Answers the receiver.
+  TreeLayout& reapply(const Body& body);
+  // Runs the body now outside reapply runs, then records it as `reapply` does.
+  TreeLayout& always(const Body& body);
+  // Prints that the word is no longer needed and runs the body now outside reapply runs.
+  TreeLayout& initial(const Body& body);
+  struct ReapplyBlock {
+    pf::Value element;
+    Body body;
+    std::weak_ptr<BaseLayout> receiver;
+  };
+  const std::vector<ReapplyBlock>& reapply_blocks() const { return reapply_blocks_; }
+  void run_reapply_blocks();
+
   // Gives the class a reader per name that answers the element of that id (building the tree
   // when it is not built yet), and a writer "<name>=".
   static void declare_views(pf::ClassInfo& cls, const std::vector<std::string>& names);
@@ -90,6 +140,12 @@ class TreeLayout : public BaseLayout {
 
  private:
   friend class BaseLayout;
+  // The id's list as the table holds it (null when the id is absent or has no list).
+  std::shared_ptr<pf::Array> listed(const pf::Value& id) const;
+  // The start of a neighbour lookup, resolved.
+  Element start_of(const pf::Value& from);
+  // The tree layout the receiver serves (itself when it serves none).
+  TreeLayout& owner();
   Element take_element(const Element& element, const std::shared_ptr<TreeLayout>& layout,
                        const pf::Value& id);
   Element root_from(const Element& made_or_given, const pf::Value& id, const Body& body);
@@ -102,7 +158,9 @@ class TreeLayout : public BaseLayout {
   std::optional<bool> assign_root_;
   std::unordered_map<std::string, std::shared_ptr<pf::Array>> elements_;
   std::vector<std::shared_ptr<TreeLayout>> child_layouts_;
-  std::vector<DeferredBlock> reapply_blocks_;
+  std::vector<ReapplyBlock> reapply_blocks_;
+  // How deep blocks recorded during a reapply run run one another at once.
+  int reapply_depth_ = 0;
   std::unordered_map<std::string, pf::Value> declared_views_;
   bool building_ = false;
 };

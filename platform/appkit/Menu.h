@@ -20,6 +20,7 @@
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/Messaging.h"
 #include "platform/appkit/Responder.h"
+#include "platform/foundation/AttributedString.h"
 
 class QMenu;
 
@@ -48,7 +49,17 @@ class MenuItem : public PlatformObject, public UserInterfaceItem {
 
   bool is_separator_item() const { return separator_; }
   std::string title() const override { return title_; }
-  void set_title(const std::string& title) override { title_ = title; }
+  void set_title(const std::string& title) override {
+    title_ = title;
+    attributed_title_.reset();
+  }
+  // The attributed title, when one was given; the item shows its characters, which `title`
+  // answers.
+  const std::optional<pf::AttributedString>& attributed_title() const { return attributed_title_; }
+  void set_attributed_title(pf::AttributedString title) {
+    title_ = title.string();
+    attributed_title_ = std::move(title);
+  }
   const std::string& action() const override { return action_; }
   void set_action(std::string action) { action_ = std::move(action); }
   // The explicit target (held weakly); none: the responder chain.
@@ -93,6 +104,7 @@ class MenuItem : public PlatformObject, public UserInterfaceItem {
   friend class Menu;
   bool separator_ = false;
   std::string title_;
+  std::optional<pf::AttributedString> attributed_title_;
   std::string action_;
   std::weak_ptr<Responder> target_;
   bool has_target_ = false;

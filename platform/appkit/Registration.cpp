@@ -5,12 +5,14 @@
 #include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/Layer.h"
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuBar.h"
 #include "platform/appkit/Registration.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/Screen.h"
+#include "platform/appkit/TabView.h"
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/TextView.h"
 #include "platform/appkit/View.h"
@@ -400,6 +402,18 @@ void register_window() {
     b::expect_args(args, 0, "new");
     return Value(std::static_pointer_cast<pf::Object>(Window::make()));
   });
+  // A new window, as the platform's alloc followed by this initialiser makes it. The backing
+  // store type and the deferral flag are accepted and change nothing: Qt decides both.
+  w.define_singleton_method(
+      "initWithContentRect:styleMask:backing:defer:",
+      [](pf::ClassInfo&, const Args& a, const pf::Block&) {
+        const char* op = "initWithContentRect:styleMask:backing:defer:";
+        b::expect_args(a, 4, op);
+        const Rect content = b::rect(a[0], op);
+        const auto mask = static_cast<unsigned>(b::integer(a[1], op));
+        b::integer(a[2], op);
+        return Value(std::static_pointer_cast<pf::Object>(Window::make(content, mask)));
+      });
   b::property<Window>(
       w, "contentView", [](Window& x) { return object_value(x.content_view()); },
       [](Window& x, const Value& v) { x.set_content_view(b::object<View>(v, "setContentView:")); });
@@ -469,6 +483,8 @@ extern "C" void radodora_register_platform_appkit() {
     register_screen_class();
     pf::TestHooks::add_fixture_reset([] { Screen::set_screens_for_testing(std::nullopt); });
     register_outlines_menus_and_images();
+    register_layers();
+    register_tab_views();
     // No test's menu runner, menu bar, page-setup answer or responder outlives its fixture.
     pf::TestHooks::add_fixture_reset([] {
       Menu::set_runner_for_testing(nullptr);

@@ -430,6 +430,10 @@ Window* Window::window_for_widget(const QWidget* widget) {
   return v.isValid() ? static_cast<Window*>(v.value<void*>()) : nullptr;
 }
 
+Window* Window::key_window() {
+  return window_for_widget(QApplication::activeWindow());
+}
+
 bool Window::responds_to_action(const std::string& action) const {
   return action == actions::kPerformClose || action == actions::kPerformMiniaturize ||
          action == actions::kPerformZoom || action == actions::kToggleFullScreen;

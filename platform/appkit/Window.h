@@ -156,6 +156,8 @@ class Window : public PlatformObject, public Responder {
   }
   // The window whose widget is this top-level widget (or holds it), or null.
   static Window* window_for_widget(const QWidget* widget);
+  // The active window when it is one of ours, else null.
+  static Window* key_window();
   // Closes as the close button does: the should-close handler is asked first.
   void perform_close();
 

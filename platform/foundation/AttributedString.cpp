@@ -29,4 +29,9 @@ Dictionary AttributedString::attributes_at(int64_t index) const {
   return out;
 }
 
+ClassInfo& AttributedStringObject::klass() {
+  static ClassInfo& c = ClassRegistry::define("NSAttributedString");
+  return c;
+}
+
 }  // namespace platform::foundation

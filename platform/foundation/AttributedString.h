@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Object.h"
 #include "platform/foundation/TextRanges.h"
 #include "platform/foundation/Value.h"
 
@@ -47,6 +48,20 @@ class AttributedString {
   int64_t length_ = 0;
   int editing_ = 0;
   std::vector<Run> runs_;
+};
+
+// An attributed string as an object ("NSAttributedString"), so that it can travel inside a
+// `Value`; its description is its characters.
+class AttributedStringObject : public Object {
+ public:
+  explicit AttributedStringObject(AttributedString string) : string_(std::move(string)) {}
+  static ClassInfo& klass();
+  ClassInfo& object_class() const override { return klass(); }
+  const AttributedString& attributed_string() const { return string_; }
+  std::string description() const override { return string_.string(); }
+
+ private:
+  AttributedString string_;
 };
 
 }  // namespace platform::foundation

@@ -74,6 +74,11 @@ std::shared_ptr<MarkdownRenderer> MarkdownRenderer::instance(const pf::Dictionar
   return g_instance;
 }
 
+void MarkdownRenderer::forget_shared_instance_for_testing() {
+  std::lock_guard lock(g_instance_mutex);
+  g_instance.reset();
+}
+
 MarkdownRenderer::MarkdownRenderer(const pf::Dictionary& options)
     : markdownit_(std::make_shared<MarkdownItJS::Parser>(markdown_it_options())),
       pending_(std::make_shared<PendingCollection>()) {

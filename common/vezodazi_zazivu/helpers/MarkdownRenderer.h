@@ -67,6 +67,8 @@ class MarkdownRenderer {
   // are the options of every call after the first that built one. Throws what the build throws.
   static std::shared_ptr<MarkdownRenderer> instance(
       const platform::foundation::Dictionary& options = {});
+  // Tests only: no renderer is shared any more, so the next `instance` call builds one.
+  static void forget_shared_instance_for_testing();
 
   // A renderer with an engine of its own; throws platform::js::ScriptFileError when a script file
   // cannot be read.

@@ -1,6 +1,7 @@
 #include "libs/diruzirev/osx/WindowLayout.h"
 
 #include "libs/diruzirev/FrameWords.h"
+#include "libs/diruzirev/Layout.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Window.h"
 
@@ -30,7 +31,25 @@ pf::ClassInfo& WindowLayout::klass() {
 }
 
 Element WindowLayout::default_root() {
-  return Value(std::static_pointer_cast<pf::Object>(ak::Window::make()));
+  return registered_class_or(ak::Window::klass())
+      .send("initWithContentRect:styleMask:backing:defer:",
+            {ak::to_value(ak::Rect()), Value(int64_t{ak::kWindowStyleStandard}), Value(int64_t{2}),
+             Value(false)});
+}
+
+Value WindowLayout::add_child(const Element& child, const pf::Dictionary& options) {
+  Value t = target();
+  auto window = t.object_as<ak::Window>();
+  if (!window)
+    throw pf::NoMethodError::with_message("contentView",
+                                          "undefined method `contentView' for " + inspect(t));
+  add_child_view(*window->content_view(), child, options);
+  return Value();
+}
+
+Value WindowLayout::remove_child(const Element& child) {
+  child_view(child, "removeFromSuperview")->remove_from_superview();
+  return Value();
 }
 
 pf::ClassInfo& NSWindowHelpers::klass() {

@@ -1,6 +1,7 @@
 #pragma once
 // Layouts whose root is a window, and the helper class of window targets (`NSWindowHelpers`):
-// the window frame words and the window placement. Windows lie in the global space of screens
+// views added while a window is the target go into its content view; the window frame words
+// and the window placement. Windows lie in the global space of screens
 // (y upward), and amounts resolve against the window's screen, else the main screen.
 
 #include "libs/diruzirev/TreeLayout.h"
@@ -15,9 +16,15 @@ class WindowLayout : public TreeLayout {
 
   // The layout's root.
   Element window() { return view(); }
+  // Puts the child view into the current target window's content view, as views are added to a
+  // view ("behind", "in_front_of", "z_index").
+  pf::Value add_child(const Element& child, const pf::Dictionary& options = {});
+  // Takes the child (a view, or a layout's root view) out of its superview, whichever it is.
+  pf::Value remove_child(const Element& child);
 
  protected:
-  // A new hidden window.
+  // A new hidden window of the class the layout class registered (else a plain window): an empty
+  // content rectangle at the origin, titled, closable, miniaturizable and resizable.
   Element default_root() override;
 };
 

@@ -77,28 +77,6 @@ void AppDelegate::create_toolbar_items() {
   update_toolbar_back_forward_btn(false, false);
   update_toolbar_edit_btn("disable");
   main_window_->set_toolbar_view(strip, kStripHeight);
-
-  // The strip's commands from the keyboard, until the menu bar carries them.
-  auto content = [this] {
-    return main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  };
-  main_window_->add_key_equivalent("Ctrl+E", [content] {
-    if (auto* c = content()) c->edit_or_save_menu();
-  });
-  main_window_->add_key_equivalent("Ctrl+S", [content] {
-    if (auto* c = content()) c->save_menu();
-  });
-  main_window_->add_key_equivalent("Ctrl+.", [content] {
-    if (auto* c = content()) c->cancel_editing_menu();
-  });
-  main_window_->add_key_equivalent("Ctrl+P", [content] {
-    if (auto* c = content()) c->print_document();
-  });
-  main_window_->add_key_equivalent("Alt+Left", [this] { back_forward_clicked(0); });
-  main_window_->add_key_equivalent("Alt+Right", [this] { back_forward_clicked(1); });
-  main_window_->add_key_equivalent("Ctrl+Q", [] {
-    if (auto* app = pf::Application::shared()) app->terminate();
-  });
 }
 
 void AppDelegate::back_forward_clicked(int segment) {

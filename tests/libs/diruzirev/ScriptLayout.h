@@ -13,30 +13,32 @@ namespace diruzirev_test {
 
 namespace pf = platform::foundation;
 
-class ScriptLayout : public DiruziRev::Layout {
+// Over any tree layout class (`Layout` by default: `ScriptLayout`).
+template <class Base>
+class ScriptOf : public Base {
  public:
-  explicit ScriptLayout(const pf::Dictionary& options = {})
-      : Layout(options), class_(&fresh_class()) {}
+  explicit ScriptOf(const pf::Dictionary& options = {}) : Base(options), class_(&fresh_class()) {}
 
-  static std::shared_ptr<ScriptLayout> make(const pf::Dictionary& options = {}) {
-    return std::make_shared<ScriptLayout>(options);
+  static std::shared_ptr<ScriptOf> make(const pf::Dictionary& options = {}) {
+    return std::make_shared<ScriptOf>(options);
   }
 
   pf::ClassInfo& object_class() const override { return *class_; }
 
   // The body of `layout`.
-  std::function<void(ScriptLayout&)> script;
+  std::function<void(ScriptOf&)> script;
   // Defines the style method of an id ("" for elements without one).
-  void style(const std::string& id, std::function<void(ScriptLayout&)> body) {
+  void style(const std::string& id, std::function<void(ScriptOf&)> body) {
     styles_[id] = std::move(body);
     class_->define_method(id + "_style", [id](pf::Object& self, const pf::Args&, const pf::Block&) {
-      auto& layout = dynamic_cast<ScriptLayout&>(self);
+      auto& layout = dynamic_cast<ScriptOf&>(self);
       layout.styles_.at(id)(layout);
       return pf::Value();
     });
   }
   int layout_runs = 0;
 
+  using Base::default_root;
   using DiruziRev::TreeLayout::build_view;
   using DiruziRev::TreeLayout::style_and_context;
 
@@ -49,12 +51,15 @@ class ScriptLayout : public DiruziRev::Layout {
  private:
   static pf::ClassInfo& fresh_class() {
     static std::atomic<int> counter{0};
-    return pf::ClassRegistry::define("Test::ScriptLayout#" + std::to_string(++counter),
-                                     &DiruziRev::Layout::klass());
+    return pf::ClassRegistry::define(
+        "Test::ScriptLayout#" + Base::klass().name() + "#" + std::to_string(++counter),
+        &Base::klass());
   }
   pf::ClassInfo* class_;
-  std::map<std::string, std::function<void(ScriptLayout&)>> styles_;
+  std::map<std::string, std::function<void(ScriptOf&)>> styles_;
 };
+
+using ScriptLayout = ScriptOf<DiruziRev::Layout>;
 
 inline pf::Value sym(const char* name) {
   return pf::Value::symbol(name);

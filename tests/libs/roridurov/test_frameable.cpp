@@ -1,7 +1,8 @@
-// Frame accessors of views, windows and screens, directly and by name.
+// Frame accessors of views, layers, windows and screens, directly and by name.
 #include <gtest/gtest.h>
 
 #include "libs/roridurov/osx/ui/Frameable.h"
+#include "platform/appkit/Layer.h"
 #include "platform/appkit/Messaging.h"
 #include "platform/appkit/Screen.h"
 
@@ -57,6 +58,19 @@ TEST(Frameable, ByNameNumbersOfEitherKindAndNothingElse) {
   EXPECT_EQ(window->frame(), ak::Rect(40, 50, 480, 240));
   EXPECT_THROW(ak::perform(*window, "setX:", {pf::Value()}), std::invalid_argument);
   EXPECT_EQ(window->frame(), ak::Rect(40, 50, 480, 240));
+}
+
+TEST(Frameable, LayersAnswerTheirFrameInTheSuperlayerByName) {
+  auto outer = ak::Layer::make(ak::Rect(100, 100, 400, 400));
+  auto layer = ak::GradientLayer::make(ak::Rect(5, 6, 40, 20));
+  outer->add_sublayer(layer);
+  EXPECT_EQ(ak::perform(*layer, "x"), pf::Value(5.0)) << "the frame, not the bounds";
+  EXPECT_EQ(ak::perform(*layer, "width"), pf::Value(40.0));
+  ak::perform(*layer, "setWidth:", {pf::Value(int64_t{70})});
+  EXPECT_EQ(layer->frame(), ak::Rect(5, 6, 70, 20));
+  EXPECT_EQ(F::set_y(*layer, 9), ak::Rect(5, 9, 70, 20));
+  EXPECT_THROW(ak::perform(*layer, "setX:", {pf::Value("left")}), std::invalid_argument);
+  EXPECT_EQ(layer->frame(), ak::Rect(5, 9, 70, 20));
 }
 
 TEST(Frameable, ScreensAnswerTheirWholeFrameAndRefuseWriters) {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/appkit/Bindings.h"
+#include "platform/appkit/Layer.h"
 #include "platform/appkit/Screen.h"
 
 namespace ak = platform::appkit;
@@ -77,6 +78,15 @@ void register_frame_accessors() {
                         [](View& o, double d) { F::set_width(o, d); });
   define_accessor<View>(v, "height", "setHeight:", F::height<View>,
                         [](View& o, double d) { F::set_height(o, d); });
+  // Layers take the same set as views: their frame in the superlayer's coordinates.
+  using ak::Layer;
+  auto& l = Layer::klass();
+  define_accessor<Layer>(l, "x", "setX:", F::x<Layer>, [](Layer& o, double d) { F::set_x(o, d); });
+  define_accessor<Layer>(l, "y", "setY:", F::y<Layer>, [](Layer& o, double d) { F::set_y(o, d); });
+  define_accessor<Layer>(l, "width", "setWidth:", F::width<Layer>,
+                         [](Layer& o, double d) { F::set_width(o, d); });
+  define_accessor<Layer>(l, "height", "setHeight:", F::height<Layer>,
+                         [](Layer& o, double d) { F::set_height(o, d); });
   // A screen's frame belongs to the system: screens answer the readers only, so a writer sent
   // to one is a message it does not understand.
   auto& s = ak::Screen::klass();

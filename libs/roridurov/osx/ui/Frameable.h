@@ -1,5 +1,5 @@
 #pragma once
-// The frame accessors of views, screens and windows. Views take the shared set
+// The frame accessors of views, layers, screens and windows. Views and layers take the shared set
 // (cocoa/ui/Frameable.h), screens its readers only (their frame is the system's);
 // windows have their own, which writes the frame without asking for a redisplay and answers
 // nothing. Both also answer by name, as the platform's messages ("x", "width", "setWidth:", …):
@@ -23,7 +23,8 @@ void set_width(platform::appkit::Window& window, double value);
 void set_height(platform::appkit::Window& window, double value);
 }  // namespace WindowFrame
 
-// Adds the eight named operations to the class tables of views and windows; made once by the
+// Adds the eight named operations to the class tables of views, layers and windows (the readers
+// to screens); made once by the
 // library's registration.
 void register_frame_accessors();
 

@@ -126,6 +126,8 @@ TEST(MarkdownRenderer, WithoutLineNumbersTheirFileIsNeverRead) {
 }
 
 TEST(MarkdownRenderer, AFailedBuildIsTriedAgainByTheNextCaller) {
+  // An earlier test of the same process may have left a renderer shared.
+  MarkdownRenderer::forget_shared_instance_for_testing();
   ScopedResources res;
   copy_scripts(res, MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE);
   EXPECT_THROW(MarkdownRenderer::instance(), platform::js::ScriptFileError);
