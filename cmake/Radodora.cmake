@@ -87,9 +87,11 @@ endfunction()
 # test main sets the "test" build mode and a temporary HOME and XDG folders per fixture. GUI gives
 # it a QApplication on the offscreen platform; WEB a QApplication for web views, with the web
 # layer's schemes registered first, on the display of the run (scripts/test.sh runs the suite
-# under Xvfb; without a display it falls back to offscreen).
+# under Xvfb; without a display it falls back to offscreen). OFFSCREEN keeps a WEB executable
+# offscreen even under a display: tests that press keys need the keyboard focus, which parallel
+# tests on one shared display server would take from each other.
 function(radodora_test name)
-  cmake_parse_arguments(ARG "GUI;WEB" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WEB;OFFSCREEN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "radodora_test(${name}) needs a LABEL")
   endif()
@@ -99,7 +101,9 @@ function(radodora_test name)
   radodora_registration_source(reg_src ${name} ${ARG_LIBS})
   add_executable(${name} ${ARG_SOURCES} ${reg_src})
   radodora_target_defaults(${name})
-  if(ARG_WEB)
+  if(ARG_WEB AND ARG_OFFSCREEN)
+    set(main_lib radodora_test_main_web_offscreen)
+  elseif(ARG_WEB)
     set(main_lib radodora_test_main_web)
   elseif(ARG_GUI)
     set(main_lib radodora_test_main_gui)

@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -15,11 +19,22 @@
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::appkit {
 
 namespace {
+
+// Sees every key before Qt matches it against the bar's shortcuts (the focused widget's override
+// request comes first): the bar is validated again for keys that may be shortcuts, since the state
+// may have changed without the bar hearing of it (typing makes a note dirty), and a text field
+// keeps the word-deleting keys, which Qt's text widgets do not claim for themselves.
+class KeyWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+};
 
 struct BarState {
   std::shared_ptr<Menu> main;
@@ -29,6 +44,7 @@ struct BarState {
   QPointer<QMenuBar> bar;
   QMetaObject::Connection focus_watch;
   QMetaObject::Connection window_watch;
+  QPointer<KeyWatch> key_watch;
   bool refresh_pending = false;
 };
 
@@ -43,10 +59,25 @@ QString bar_text(const std::string& title) {
 
 void fill(QMenu* widget, Menu& menu);
 
+// While the application's delegate runs a sheet or a panel on the main window, the bar offers
+// nothing: not even the commands of responders that know nothing of the sheet (the editor's).
+bool is_operating_modally() {
+  auto* app = pf::Application::shared();
+  auto* delegate = app ? app->delegate() : nullptr;
+  return delegate && delegate->operate_modally();
+}
+
+void disable_all(Menu& menu) {
+  for (const auto& item : menu.item_array()) {
+    if (!item->action().empty()) item->set_enabled(false);
+    if (item->has_submenu()) disable_all(*item->submenu());
+  }
+}
+
 // Runs the item's action from the focused view, once it is validated again there.
 void choose(const std::weak_ptr<MenuItem>& weak) {
   auto item = weak.lock();
-  if (!item) return;
+  if (!item || is_operating_modally()) return;
   const View* from = ResponderChain::first_responder_view();
   // Shortcuts fire unasked: the state may have changed since the bar last validated.
   if (item->menu() && item->menu()->autoenables_items())
@@ -146,10 +177,34 @@ void rebuild() {
     QObject::connect(widget, &QMenu::aboutToShow, widget, [weak, widget] {
       if (auto m = weak.lock()) {
         m->update(ResponderChain::first_responder_view());
+        if (is_operating_modally()) disable_all(*m);
         fill(widget, *m);
       }
     });
   }
+}
+
+bool is_text_widget(const QObject* o) {
+  return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o) ||
+         qobject_cast<const QTextEdit*>(o);
+}
+
+bool KeyWatch::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+  // The request goes on to the widget's parents when the widget leaves it: act once, where it
+  // starts (the focused widget, else the window).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus ? watched != focus : !static_cast<QWidget*>(watched)->isWindow()) return false;
+  auto* key = static_cast<QKeyEvent*>(e);
+  if (is_text_widget(watched) && (key->matches(QKeySequence::DeleteEndOfWord) ||
+                                  key->matches(QKeySequence::DeleteStartOfWord))) {
+    key->accept();
+    return true;
+  }
+  const auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  if ((key->modifiers() & commands) || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+    MenuBar::refresh();
+  return false;
 }
 
 // Focus and window changes come in bursts: one refresh after them.
@@ -216,6 +271,8 @@ void MenuBar::show_in_window(Window* window) {
     // focusable).
     s.window_watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp,
                                       [](QWindow*) { schedule_refresh(); });
+    s.key_watch = new KeyWatch(qApp);
+    qApp->installEventFilter(s.key_watch);
   }
   refresh();
 }
@@ -233,8 +290,12 @@ void MenuBar::refresh() {
     return;
   }
   const View* from = ResponderChain::first_responder_view();
-  for (const auto& item : s.main->item_array())
-    if (item->has_submenu()) item->submenu()->update(from);
+  const bool modal = is_operating_modally();
+  for (const auto& item : s.main->item_array()) {
+    if (!item->has_submenu()) continue;
+    item->submenu()->update(from);
+    if (modal) disable_all(*item->submenu());
+  }
   rebuild();
 }
 
@@ -243,6 +304,7 @@ void MenuBar::reset() {
   auto& s = state();
   if (s.focus_watch) QObject::disconnect(s.focus_watch);
   if (s.window_watch) QObject::disconnect(s.window_watch);
+  delete s.key_watch.data();
   s = BarState{};
 }
 

@@ -333,6 +333,9 @@ class OutlineWidget : public QWidget {
       case Qt::Key_Return:
       case Qt::Key_Enter:
       case Qt::Key_F2: key = "return"; break;
+      case Qt::Key_Delete:
+        if (!(e->modifiers() & ~Qt::KeypadModifier)) key = "delete";
+        break;
       default: break;
     }
     if (!key.empty() && owner_->key_down(key))
@@ -901,6 +904,10 @@ bool OutlineView::key_down(const std::string& key) {
     }
   } else if (key == "return") {
     if (current >= 0) edit_row(current);
+  } else if (key == "delete" && !delete_key_action_.empty()) {
+    auto sender = MenuItem::make({}, delete_key_action_);
+    if (ResponderChain::validate(*sender, nullptr, this))
+      ResponderChain::send_action(delete_key_action_, nullptr, *sender, this);
   } else {
     return false;
   }

@@ -236,9 +236,13 @@ class OutlineView : public TableView {
   void double_click_at_row(int64_t row);
   // Opens the menu over the row (-1: below the rows) at the point (the outline's coordinates).
   void context_menu_at_row(int64_t row, const Point& at);
-  // The keys the outline handles ("up", "down", "left", "right", "home", "end", "return");
-  // false for anything else.
+  // The keys the outline handles ("up", "down", "left", "right", "home", "end", "return", and
+  // "delete" when a delete action is set); false for anything else.
   bool key_down(const std::string& key);
+  // The action the Delete key sends along the chain from the outline, as a file manager's Delete
+  // removes the selection ("" by default: the key does nothing here). It is validated first.
+  const std::string& delete_key_action() const { return delete_key_action_; }
+  void set_delete_key_action(std::string action) { delete_key_action_ = std::move(action); }
 
  protected:
   void apply_columns() override;
@@ -297,6 +301,7 @@ class OutlineView : public TableView {
   OutlineItem menu_item_;  // the item whose context menu is open
   bool menu_open_ = false;
   std::shared_ptr<Menu> menu_;
+  std::string delete_key_action_;
   // Views of rows in sight (and pinned ones), by item.
   std::unordered_map<const pf::Object*, RowViews> views_;
   // Pinned views whose item has no row in sight now.

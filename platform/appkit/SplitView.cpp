@@ -1,7 +1,9 @@
 #include "platform/appkit/SplitView.h"
 
+#include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -78,7 +80,12 @@ void check_index(size_t index, size_t count, const char* op) {
 // ---- SplitView ---------------------------------------------------------------------------------
 
 SplitView::SplitView() = default;
-SplitView::~SplitView() = default;
+SplitView::~SplitView() {
+  if (animation_) {
+    animation_->disconnect();
+    delete animation_;
+  }
+}
 
 std::shared_ptr<SplitView> SplitView::make(const Rect& frame) {
   auto v = std::make_shared<SplitView>();
@@ -150,6 +157,7 @@ bool SplitView::is_pane_collapsed(size_t index) const {
 
 void SplitView::set_pane_collapsed(size_t index, bool collapsed) {
   check_index(index, state_.size(), "setCollapsed");
+  finish_animation();
   if (state_[index].collapsed == collapsed) return;
   state_[index].collapsed = collapsed;
   panes_[index]->set_hidden(collapsed);
@@ -229,11 +237,90 @@ void SplitView::divider_dragged(size_t index, double delta) {
 }
 
 void SplitView::frame_did_change() {
+  finish_animation();
+  adjust_subviews();
+}
+
+void SplitView::animate_pane_collapsed(size_t index, bool collapsed) {
+  check_index(index, state_.size(), "setCollapsed");
+  if (state_[index].collapsed == collapsed) return;
+  // From where every pane stands now (a hidden one: nowhere yet).
+  std::vector<std::optional<Rect>> from(panes_.size());
+  for (size_t i = 0; i < panes_.size(); ++i)
+    if (!panes_[i]->is_hidden()) from[i] = panes_[i]->frame();
+  if (animation_) {
+    animation_->disconnect(widget());
+    animation_->stop();
+    animation_->deleteLater();
+    animation_ = nullptr;
+  }
+  state_[index].collapsed = collapsed;
+  std::erase(collapsing_, index);
+  if (collapsed)
+    collapsing_.push_back(index);
+  else
+    panes_[index]->set_hidden(false);
+  // To where the new state puts them: a collapsing pane ends without width where it stands.
+  adjust_subviews();
+  const double height = frame().size.height;
+  std::vector<std::optional<Rect>> to(panes_.size());
+  double next_x = frame().size.width;
+  for (size_t k = panes_.size(); k-- > 0;) {
+    if (!state_[k].collapsed) {
+      to[k] = panes_[k]->frame();
+      next_x = to[k]->origin.x;
+    } else if (std::find(collapsing_.begin(), collapsing_.end(), k) != collapsing_.end()) {
+      to[k] = Rect(next_x, 0, 0, height);
+    }
+  }
+  for (size_t i = 0; i < panes_.size(); ++i)
+    if (to[i] && !from[i]) from[i] = Rect(to[i]->origin.x, 0, 0, height);
+  animation_from_ = std::move(from);
+  animation_to_ = std::move(to);
+  for (auto* d : dividers_) d->hide();
+  apply_animation(0);
+  animation_ = new QVariantAnimation(widget());
+  animation_->setStartValue(0.0);
+  animation_->setEndValue(1.0);
+  animation_->setDuration(static_cast<int>(kCollapseAnimationSeconds * 1000));
+  animation_->setEasingCurve(QEasingCurve::InOutQuad);
+  QObject::connect(animation_, &QVariantAnimation::valueChanged, widget(),
+                   [this](const QVariant& value) { apply_animation(value.toDouble()); });
+  QObject::connect(animation_, &QVariantAnimation::finished, widget(),
+                   [this] { finish_animation(); });
+  animation_->start();
+}
+
+void SplitView::apply_animation(double t) {
+  auto mix = [t](double a, double b) { return a + (b - a) * t; };
+  for (size_t i = 0; i < panes_.size() && i < animation_to_.size(); ++i) {
+    const auto& from = animation_from_[i];
+    const auto& to = animation_to_[i];
+    if (!from || !to) continue;
+    panes_[i]->set_frame(Rect(mix(from->origin.x, to->origin.x), to->origin.y,
+                              std::max(0.0, mix(from->size.width, to->size.width)),
+                              to->size.height));
+  }
+}
+
+void SplitView::finish_animation() {
+  if (!animation_) return;
+  QVariantAnimation* running = animation_;
+  animation_ = nullptr;
+  running->disconnect(widget());
+  running->stop();
+  running->deleteLater();
+  for (size_t i : collapsing_)
+    if (i < panes_.size() && state_[i].collapsed) panes_[i]->set_hidden(true);
+  collapsing_.clear();
+  animation_from_.clear();
+  animation_to_.clear();
   adjust_subviews();
 }
 
 void SplitView::adjust_subviews() {
-  if (laying_out_) return;
+  // While panes move, their end is laid out when the animation ends.
+  if (laying_out_ || animation_) return;
   laying_out_ = true;
   const auto vis = shown();
   // Thickness runs along the axis of the layout; breadth across it.
@@ -375,6 +462,13 @@ void SplitViewItem::set_collapsed(bool collapsed) {
   owner_->item_changed(*this);
 }
 
+void SplitViewItem::set_collapsed_animated(bool collapsed) {
+  collapsed_ = collapsed;
+  if (!owner_) return;
+  if (owner_->auto_collapsed_ == this) owner_->auto_collapsed_ = nullptr;
+  owner_->item_changed(*this, true);
+}
+
 void SplitViewItem::set_minimum_thickness(double thickness) {
   minimum_ = thickness;
   push();
@@ -436,13 +530,16 @@ void SplitViewController::add_split_view_item(const std::shared_ptr<SplitViewIte
   item_changed(*item);
 }
 
-void SplitViewController::item_changed(SplitViewItem& item) {
+void SplitViewController::item_changed(SplitViewItem& item, bool animated) {
   const auto index = index_of(item);
   if (!index || !is_view_loaded()) return;
   SplitView& split = split_view();
   split.set_pane_minimum(*index, item.minimum_thickness());
   split.set_pane_maximum(*index, item.maximum_thickness());
-  split.set_pane_collapsed(*index, item.is_collapsed());
+  if (animated)
+    split.animate_pane_collapsed(*index, item.is_collapsed());
+  else
+    split.set_pane_collapsed(*index, item.is_collapsed());
 }
 
 void SplitViewController::toggle_sidebar() {

@@ -13,6 +13,11 @@
 // "NSSplitView Subview Frames <name>" as one text per pane, "x, y, width, height, NO" (YES for a
 // collapsed pane), and read back when the name is set.
 //
+// A pane can also collapse or show animated, on the toolkit's animation clock: the panes' widths
+// move from where they are to where the new state puts them; a pane that collapses stays visible
+// until the end. Further animated changes meanwhile go on from where the panes are; any other
+// change of the panes, and a resize, end the animation at once first.
+//
 // `SplitViewController` holds one `SplitViewItem` per pane, each over a child view controller;
 // a sidebar item collapses by itself when the split view becomes narrower than
 // `minimum_thickness_for_inline_sidebars` and comes back at or above it.
@@ -25,6 +30,8 @@
 
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
+
+class QVariantAnimation;
 
 namespace platform::appkit {
 
@@ -60,6 +67,11 @@ class SplitView : public View {
 
   bool is_pane_collapsed(size_t index) const;
   void set_pane_collapsed(size_t index, bool collapsed);
+  static constexpr double kCollapseAnimationSeconds = 0.25;
+  void animate_pane_collapsed(size_t index, bool collapsed);
+  bool is_animating() const { return animation_ != nullptr; }
+  // Ends a running animation at once, where it would have ended.
+  void finish_animation();
   double pane_minimum(size_t index) const;
   void set_pane_minimum(size_t index, double thickness);
   // 0: no maximum.
@@ -101,6 +113,7 @@ class SplitView : public View {
   void save_frames();
   void update_dividers();
   bool vertical_ = true;
+  void apply_animation(double t);
 
   std::vector<std::shared_ptr<View>> panes_;
   std::vector<Pane> state_;
@@ -108,6 +121,9 @@ class SplitView : public View {
   std::string autosave_name_;
   std::function<void()> did_layout_;
   bool laying_out_ = false;
+  QVariantAnimation* animation_ = nullptr;  // owned by the widget while it runs
+  std::vector<std::optional<Rect>> animation_from_, animation_to_;
+  std::vector<size_t> collapsing_;  // panes hidden when the animation ends
 };
 
 enum class SplitViewItemCollapseBehavior {
@@ -132,6 +148,8 @@ class SplitViewItem : public PlatformObject {
   bool is_sidebar() const { return sidebar_; }
   bool is_collapsed() const { return collapsed_; }
   void set_collapsed(bool collapsed);
+  // The same, with the pane's change animated.
+  void set_collapsed_animated(bool collapsed);
   bool can_collapse() const { return can_collapse_; }
   void set_can_collapse(bool can) { can_collapse_ = can; }
   SplitViewItemCollapseBehavior collapse_behavior() const { return behavior_; }
@@ -179,7 +197,7 @@ class SplitViewController : public ViewController {
 
  private:
   friend class SplitViewItem;
-  void item_changed(SplitViewItem& item);
+  void item_changed(SplitViewItem& item, bool animated = false);
   void apply_inline_sidebar_rule();
 
   std::vector<std::shared_ptr<SplitViewItem>> items_;

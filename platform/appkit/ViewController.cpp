@@ -1,7 +1,11 @@
 #include "platform/appkit/ViewController.h"
 
+#include <QApplication>
+#include <QEasingCurve>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <algorithm>
 #include <exception>
@@ -36,7 +40,181 @@ class ViewVisibilityWatcher : public QObject {
   ViewController* controller_;
 };
 
+// One animated swap of two child views inside their superview (the holder). It lives on the
+// holder's widget, so it dies with it; it holds the three views weakly and touches none that has
+// gone. Positions are worked out on every frame from the holder's current bounds, so a resize
+// meanwhile is followed, and the end frame is the old view's frame grown or shrunk by as much as
+// the holder was.
+class ChildTransition : public QObject {
+ public:
+  ChildTransition(ViewController* owner, const std::shared_ptr<View>& holder,
+                  const std::shared_ptr<View>& old_view, const std::shared_ptr<View>& new_view,
+                  unsigned options, std::function<void()> completion)
+      : QObject(holder->widget()),
+        owner_(owner),
+        holder_(holder),
+        old_(old_view),
+        new_(new_view),
+        holder_widget_(holder->widget()),
+        start_frame_(old_view->frame()),
+        start_bounds_(holder->bounds().size),
+        options_(options),
+        completion_(std::move(completion)) {}
+
+  // Stopped before its end (its holder went): views that are still there lose the effects.
+  ~ChildTransition() override {
+    if (owner_) owner_->transition_ = nullptr;
+    if (done_) return;
+    qApp->removeEventFilter(this);
+    for (const auto& [view, effect] :
+         {std::pair{old_.lock(), old_effect_}, std::pair{new_.lock(), new_effect_}})
+      if (view && effect && view->widget()->graphicsEffect() == effect)
+        view->widget()->setGraphicsEffect(nullptr);
+  }
+
+  void detach_owner() { owner_ = nullptr; }
+
+  void start() {
+    const auto holder = holder_.lock();
+    const auto old_view = old_.lock();
+    const auto new_view = new_.lock();
+    holder->add_subview(new_view, WindowOrderingMode::Above, old_view.get());
+    new_view->set_hidden(false);
+    if (options_ & kTransitionCrossfade) {
+      old_effect_ = new QGraphicsOpacityEffect;
+      old_view->widget()->setGraphicsEffect(old_effect_);
+      new_effect_ = new QGraphicsOpacityEffect;
+      new_view->widget()->setGraphicsEffect(new_effect_);
+    }
+    if (!(options_ & kTransitionAllowUserInteraction)) qApp->installEventFilter(this);
+    apply(0);
+    animation_ = new QVariantAnimation(this);
+    animation_->setStartValue(0.0);
+    animation_->setEndValue(1.0);
+    animation_->setDuration(static_cast<int>(kTransitionDurationSeconds * 1000));
+    animation_->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(animation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { apply(value.toDouble()); });
+    connect(animation_, &QVariantAnimation::finished, this, [this] { finish(); });
+    animation_->start();
+  }
+
+  // The end state now; the object goes with the next turn of the event loop.
+  void finish(bool run_completion = true) {
+    if (done_) return;
+    done_ = true;
+    if (animation_) {
+      animation_->disconnect(this);
+      animation_->stop();
+    }
+    qApp->removeEventFilter(this);
+    const auto holder = holder_.lock();
+    if (auto old_view = old_.lock()) {
+      if (old_effect_) old_view->widget()->setGraphicsEffect(nullptr);
+      old_view->set_frame(start_frame_);
+      if (old_view->superview() == holder.get() && holder) old_view->remove_from_superview();
+    }
+    if (auto new_view = new_.lock()) {
+      if (new_effect_) new_view->widget()->setGraphicsEffect(nullptr);
+      if (holder && new_view->superview() == holder.get()) new_view->set_frame(end_frame(*holder));
+    }
+    if (owner_) owner_->transition_ = nullptr;
+    owner_ = nullptr;
+    deleteLater();
+    if (completion_ && run_completion) {
+      try {
+        completion_();
+      } catch (const std::exception& e) {
+        pf::Logger("appkit", "ViewController")
+            .error(std::string("A transition's completion failed: ") + e.what());
+      }
+    }
+  }
+
+ protected:
+  // Input to the holder's widgets is dropped while the animation runs.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::ContextMenu:
+        break;
+      default:
+        return false;
+    }
+    if (!watched->isWidgetType() || !holder_widget_) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    return widget == holder_widget_ || holder_widget_->isAncestorOf(widget);
+  }
+
+ private:
+  Rect end_frame(const View& holder) const {
+    const Size now = holder.bounds().size;
+    return Rect(start_frame_.origin.x, start_frame_.origin.y,
+                std::max(0.0, start_frame_.size.width + now.width - start_bounds_.width),
+                std::max(0.0, start_frame_.size.height + now.height - start_bounds_.height));
+  }
+
+  // The direction the content moves in, in the holder's coordinates.
+  std::pair<double, double> direction(const View& holder) const {
+    double dx = 0, dy = 0;
+    const unsigned slide = options_ & 0x1F0u;
+    const bool right_to_left = holder.widget()->layoutDirection() == Qt::RightToLeft;
+    if (slide == kTransitionSlideForward)
+      dx = right_to_left ? 1 : -1;
+    else if (slide == kTransitionSlideBackward)
+      dx = right_to_left ? -1 : 1;
+    else if (slide & kTransitionSlideLeft)
+      dx = -1;
+    else if (slide & kTransitionSlideRight)
+      dx = 1;
+    else if (slide & kTransitionSlideUp)
+      dy = -1;
+    else if (slide & kTransitionSlideDown)
+      dy = 1;
+    if (!holder.is_flipped()) dy = -dy;
+    return {dx, dy};
+  }
+
+  void apply(double t) {
+    const auto holder = holder_.lock();
+    if (!holder) return;
+    const Rect end = end_frame(*holder);
+    const auto [dx, dy] = direction(*holder);
+    if (old_effect_) old_effect_->setOpacity(1 - t);
+    if (new_effect_) new_effect_->setOpacity(t);
+    const double w = end.size.width, h = end.size.height;
+    if (auto old_view = old_.lock(); old_view && old_view->superview() == holder.get())
+      old_view->set_frame(Rect(end.origin.x + dx * w * t, end.origin.y + dy * h * t, w, h));
+    if (auto new_view = new_.lock(); new_view && new_view->superview() == holder.get())
+      new_view->set_frame(
+          Rect(end.origin.x - dx * w * (1 - t), end.origin.y - dy * h * (1 - t), w, h));
+  }
+
+  ViewController* owner_;
+  std::weak_ptr<View> holder_, old_, new_;
+  QPointer<QWidget> holder_widget_;
+  Rect start_frame_;
+  Size start_bounds_;
+  unsigned options_;
+  std::function<void()> completion_;
+  QVariantAnimation* animation_ = nullptr;
+  QPointer<QGraphicsOpacityEffect> old_effect_, new_effect_;
+  bool done_ = false;
+};
+
 namespace {
+
+// Whether the options ask for something to be animated.
+bool is_animated(unsigned options) {
+  return (options & (kTransitionCrossfade | 0x1F0u)) != 0;
+}
 
 bool is_ancestor_or_self(const ViewController* candidate, const ViewController* of) {
   for (const ViewController* c = of; c; c = c->parent_view_controller())
@@ -59,6 +237,13 @@ void run_hook(const char* name, const std::function<void()>& hook) {
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
+  if (transition_) {
+    // The views may outlive their controller: they are left as the end would leave them.
+    ChildTransition* running = transition_;
+    running->finish(false);
+    running->detach_owner();
+    transition_ = nullptr;
+  }
   if (view_ && view_->view_controller_ == this) view_->view_controller_ = nullptr;
   if (auto* w = static_cast<ViewVisibilityWatcher*>(watcher_)) {
     w->forget_controller();
@@ -150,11 +335,18 @@ void ViewController::transition_from_view_controller(const std::shared_ptr<ViewC
   if (!from || !to || from->parent_ != this || to->parent_ != this)
     throw std::invalid_argument(
         "transitionFromViewController: both controllers must be children of the receiver");
+  finish_transition();
   last_transition_options_ = options;
-  const auto& old_view = from->view();
-  const auto& new_view = to->view();
+  const std::shared_ptr<View> old_view = from->view();
+  const std::shared_ptr<View> new_view = to->view();
   if (old_view != new_view) {
     if (auto holder = old_view->superview_ref()) {
+      if (is_animated(options)) {
+        auto* running = new ChildTransition(this, holder, old_view, new_view, options, completion);
+        transition_ = running;
+        running->start();
+        return;
+      }
       const Rect frame = old_view->frame();
       holder->add_subview(new_view, WindowOrderingMode::Above, old_view.get());
       new_view->set_frame(frame);
@@ -162,6 +354,10 @@ void ViewController::transition_from_view_controller(const std::shared_ptr<ViewC
     }
   }
   if (completion) completion();
+}
+
+void ViewController::finish_transition() {
+  if (transition_) transition_->finish();
 }
 
 void ViewController::visibility_changed(bool visible) {

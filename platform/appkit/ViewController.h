@@ -30,8 +30,10 @@ namespace platform::appkit {
 class View;
 class Window;
 
-// The platform's transition options between child controllers; nothing is animated here, but
-// the options asked for are kept (`last_transition_options`).
+// The platform's transition options between child controllers (the options of the last
+// transition are kept, `last_transition_options`). A slide is one of the four directions or
+// forward/backward (left or right by the container's layout direction); cross-fade may be
+// combined with a slide; allowing user interaction lets input reach the container meanwhile.
 enum ViewControllerTransitionOptions : unsigned {
   kTransitionNone = 0x0,
   kTransitionCrossfade = 0x1,
@@ -43,6 +45,11 @@ enum ViewControllerTransitionOptions : unsigned {
   kTransitionSlideBackward = 0x180,
   kTransitionAllowUserInteraction = 0x1000,
 };
+
+// How long an animated transition between child controllers takes.
+inline constexpr double kTransitionDurationSeconds = 0.25;
+
+class ChildTransition;
 
 class ViewController : public PlatformObject, public Responder {
  public:
@@ -76,13 +83,24 @@ class ViewController : public PlatformObject, public Responder {
   void add_child_view_controller(const std::shared_ptr<ViewController>& child);
   void remove_child_view_controller_at(size_t index);
   void remove_from_parent_view_controller();
-  // Puts `to`'s view in the place of `from`'s (same superview, same frame); both must be children
-  // of this controller (std::invalid_argument otherwise). The completion runs afterwards.
+  // Puts `to`'s view in the place of `from`'s (same superview); both must be children of this
+  // controller (std::invalid_argument otherwise). Without a cross-fade or a slide among the
+  // options the swap happens at once; with one it is animated on the toolkit's animation clock
+  // (kTransitionDurationSeconds): both views stand in the superview meanwhile, and at the end the
+  // old view leaves it and the new one takes the old one's frame, grown or shrunk by as much as
+  // the superview was meanwhile. Unless the options allow user interaction, mouse and key input
+  // to the superview and everything in it is dropped while the animation runs. A transition
+  // asked for while another runs ends that one at once first. The completion runs at the end (not
+  // when the superview is destroyed meanwhile, which stops the animation).
   void transition_from_view_controller(const std::shared_ptr<ViewController>& from,
                                        const std::shared_ptr<ViewController>& to,
                                        unsigned options,
                                        const std::function<void()>& completion = {});
   unsigned last_transition_options() const { return last_transition_options_; }
+  // Whether an animated transition of this controller's children runs.
+  bool is_transitioning() const { return transition_ != nullptr; }
+  // Ends a running transition at once, in the state its end would leave.
+  void finish_transition();
 
   // ---- Appearance ----
   // Whether the controller has appeared and not disappeared since.
@@ -101,6 +119,7 @@ class ViewController : public PlatformObject, public Responder {
 
  private:
   friend class ViewVisibilityWatcher;
+  friend class ChildTransition;
   // Called when the view's visibility changed; runs the hooks when the state really changes.
   void visibility_changed(bool visible);
   void watch_view();
@@ -112,7 +131,8 @@ class ViewController : public PlatformObject, public Responder {
   bool appeared_ = false;
   bool loading_ = false;
   unsigned last_transition_options_ = kTransitionNone;
-  QObject* watcher_ = nullptr;  // owned by the view's widget
+  QObject* watcher_ = nullptr;             // owned by the view's widget
+  ChildTransition* transition_ = nullptr;  // owned by the superview's widget; tells when it goes
 };
 
 }  // namespace platform::appkit

@@ -1,10 +1,12 @@
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowList.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QShortcut>
 #include <QVariant>
 #include <QWidget>
@@ -95,11 +97,14 @@ class WindowEvents : public QObject {
           }
         }
         break;
+      case QEvent::WindowStateChange:
+        window_.full_screen_changed();
+        break;
       case QEvent::MouseButtonPress: {
         auto* press = static_cast<QMouseEvent*>(event);
         if (window_.movable_by_background_ && press->button() == Qt::LeftButton)
-          if (QWindow* handle = window_.widget_->windowHandle()) {
-            handle->startSystemMove();
+          if (window_.widget_->windowHandle()) {
+            window_.begin_system_move();
             return true;
           }
         break;
@@ -112,6 +117,61 @@ class WindowEvents : public QObject {
 
  private:
   Window& window_;
+};
+
+// The auto-hidden toolbar strip in full screen: a thin edge along the window's top brings it out
+// when the pointer reaches it; the pointer entering anything of the window outside the strip (or
+// leaving the strip) puts it away again.
+class ToolbarReveal : public QObject {
+ public:
+  explicit ToolbarReveal(Window& window) : QObject(window.widget()), window_(window) {
+    edge_ = new QWidget(window.widget());
+    edge_->setObjectName("toolbar_reveal_edge");
+    edge_->setAttribute(Qt::WA_NoSystemBackground);
+    edge_->hide();
+    edge_->installEventFilter(this);
+  }
+  ~ToolbarReveal() override { qApp->removeEventFilter(this); }
+  QWidget* edge() const { return edge_; }
+  void watch_strip(QWidget* strip) {
+    if (strip_ == strip) return;
+    if (strip_) strip_->removeEventFilter(this);
+    strip_ = strip;
+    if (strip_) strip_->installEventFilter(this);
+  }
+  // While the strip is out, where the pointer goes is watched.
+  void set_watching(bool watching) {
+    if (watching == watching_) return;
+    watching_ = watching;
+    if (watching)
+      qApp->installEventFilter(this);
+    else
+      qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == edge_) {
+      if (event->type() == QEvent::Enter) window_.set_toolbar_revealed(true);
+      return false;
+    }
+    if (watched == strip_ && event->type() == QEvent::Leave) {
+      window_.set_toolbar_revealed(false);
+      return false;
+    }
+    if (watching_ && event->type() == QEvent::Enter && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      const bool in_strip = strip_ && (widget == strip_ || strip_->isAncestorOf(widget));
+      if (!in_strip && widget->window() == window_.widget()) window_.set_toolbar_revealed(false);
+    }
+    return false;
+  }
+
+ private:
+  Window& window_;
+  QWidget* edge_ = nullptr;
+  QPointer<QWidget> strip_;
+  bool watching_ = false;
 };
 
 namespace {
@@ -144,14 +204,9 @@ std::shared_ptr<Window> Window::make(const Rect& content_rect, unsigned style_ma
 
 void Window::init_with_content_rect(const Rect& content_rect, unsigned style_mask) {
   Window* w = this;
-  w->style_mask_ = style_mask;
-  Qt::WindowFlags flags = Qt::Window;
-  if (!(style_mask & kWindowStyleTitled)) flags |= Qt::FramelessWindowHint;
-  if (style_mask & kWindowStyleTitled) flags |= Qt::WindowTitleHint;
-  if (style_mask & kWindowStyleClosable) flags |= Qt::WindowCloseButtonHint;
-  if (style_mask & kWindowStyleMiniaturizable) flags |= Qt::WindowMinimizeButtonHint;
-  if (style_mask & kWindowStyleResizable) flags |= Qt::WindowMaximizeButtonHint;
-  w->widget_->setWindowFlags(flags);
+  // Hinted afresh whatever the mask was.
+  w->style_mask_ = ~style_mask & kWindowStyleStandard;
+  w->set_style_mask(style_mask);
   w->set_content_view(View::make(Rect(0, 0, content_rect.size.width, content_rect.size.height)));
   w->set_frame(content_rect, false);
 }
@@ -313,8 +368,18 @@ void Window::content_area_resized(const Size& size) {
     menu_bar_->setGeometry(0, 0, static_cast<int>(std::lround(size.width)),
                            static_cast<int>(std::lround(bar)));
   // The toolbar strip comes under it unless the window is in full screen.
+  const bool strip_shown = !widget_->isFullScreen() || toolbar_revealed_;
   const double strip =
-      toolbar_view_ && !widget_->isFullScreen() ? std::min(toolbar_height_, size.height - bar) : 0;
+      toolbar_view_ && strip_shown ? std::min(toolbar_height_, size.height - bar) : 0;
+  if (auto* reveal = toolbar_reveal_) {
+    // The edge stands above everything while the strip is away, and goes when it is out.
+    const bool edge = widget_->isFullScreen() && toolbar_view_ && !toolbar_revealed_ &&
+                      (presentation_options_ & kPresentationAutoHideToolbar);
+    reveal->edge()->setGeometry(0, 0, static_cast<int>(std::lround(size.width)), 2);
+    reveal->edge()->setVisible(edge);
+    if (edge) reveal->edge()->raise();
+    reveal->watch_strip(toolbar_view_ ? toolbar_view_->widget() : nullptr);
+  }
   if (toolbar_view_) {
     toolbar_view_->set_hidden(strip == 0);
     toolbar_view_->set_frame(Rect(0, bar, size.width, strip));
@@ -368,6 +433,10 @@ Window* Window::window_for_widget(const QWidget* widget) {
   return v.isValid() ? static_cast<Window*>(v.value<void*>()) : nullptr;
 }
 
+Window* Window::key_window() {
+  return window_for_widget(QApplication::activeWindow());
+}
+
 bool Window::responds_to_action(const std::string& action) const {
   return action == actions::kPerformClose || action == actions::kPerformMiniaturize ||
          action == actions::kPerformZoom || action == actions::kToggleFullScreen;
@@ -417,7 +486,58 @@ void Window::toggle_full_screen() {
     widget_->showNormal();
   else
     widget_->showFullScreen();
+  full_screen_changed();
+}
+
+void Window::full_screen_changed() {
+  const bool full = widget_->isFullScreen();
+  if (full == in_full_screen_) return;
+  in_full_screen_ = full;
+  toolbar_revealed_ = false;
+  if (toolbar_reveal_) toolbar_reveal_->set_watching(false);
+  presentation_options_ = kPresentationDefault;
+  if (full) {
+    presentation_options_ = kProposedFullScreenOptions;
+    try {
+      presentation_options_ = will_use_full_screen_presentation_options(kProposedFullScreenOptions);
+    } catch (const std::exception& e) {
+      pf::Logger("appkit", "Window").error(std::string("Full-screen options failed: ") + e.what());
+    }
+    if (!toolbar_reveal_) toolbar_reveal_ = new ToolbarReveal(*this);
+  }
   content_area_resized(content_size());
+}
+
+void Window::set_toolbar_revealed(bool revealed) {
+  if (revealed &&
+      !(widget_->isFullScreen() && (presentation_options_ & kPresentationAutoHideToolbar)))
+    revealed = false;
+  if (toolbar_revealed_ == revealed) return;
+  toolbar_revealed_ = revealed;
+  if (toolbar_reveal_) toolbar_reveal_->set_watching(revealed);
+  content_area_resized(content_size());
+}
+
+bool Window::begin_system_move() {
+  ++system_moves_begun_;
+  QWindow* handle = widget_->windowHandle();
+  return handle && handle->startSystemMove();
+}
+
+void Window::set_style_mask(unsigned mask) {
+  constexpr unsigned kHinted = kWindowStyleStandard;
+  const bool rehint = (mask & kHinted) != (style_mask_ & kHinted);
+  style_mask_ = mask;
+  if (!rehint) return;
+  Qt::WindowFlags flags = Qt::Window;
+  if (!(mask & kWindowStyleTitled)) flags |= Qt::FramelessWindowHint;
+  if (mask & kWindowStyleTitled) flags |= Qt::WindowTitleHint;
+  if (mask & kWindowStyleClosable) flags |= Qt::WindowCloseButtonHint;
+  if (mask & kWindowStyleMiniaturizable) flags |= Qt::WindowMinimizeButtonHint;
+  if (mask & kWindowStyleResizable) flags |= Qt::WindowMaximizeButtonHint;
+  const bool shown = widget_->isVisible();
+  widget_->setWindowFlags(flags);
+  if (shown) widget_->show();
 }
 
 // ---- Frame autosave ----------------------------------------------------------------------------

@@ -26,6 +26,7 @@ class Screen;
 class View;
 class WindowContentLayout;
 class WindowEvents;
+class ToolbarReveal;
 
 enum WindowStyleMask : unsigned {
   kWindowStyleBorderless = 0,
@@ -33,9 +34,34 @@ enum WindowStyleMask : unsigned {
   kWindowStyleClosable = 2,
   kWindowStyleMiniaturizable = 4,
   kWindowStyleResizable = 8,
+  // The content reaches under the title bar and toolbar; kept, the window manager draws its
+  // title bar outside the content area anyway.
+  kWindowStyleFullSizeContentView = 32768,
 };
 inline constexpr unsigned kWindowStyleStandard =
     kWindowStyleTitled | kWindowStyleClosable | kWindowStyleMiniaturizable | kWindowStyleResizable;
+
+// How the window joins spaces and full screen; kept as set.
+enum WindowCollectionBehavior : unsigned {
+  kWindowCollectionBehaviorDefault = 0,
+  kWindowCollectionBehaviorFullScreenPrimary = 128,
+};
+
+// What is shown around a window in full screen.
+enum ApplicationPresentationOptions : unsigned {
+  kPresentationDefault = 0,
+  kPresentationAutoHideDock = 1,
+  kPresentationAutoHideMenuBar = 4,
+  kPresentationFullScreen = 1024,
+  kPresentationAutoHideToolbar = 2048,
+};
+
+// The look of the toolbar strip: unified (normal size) or unified compact (small, no text).
+enum WindowToolbarStyle : unsigned {
+  kWindowToolbarStyleAutomatic = 0,
+  kWindowToolbarStyleUnified = 3,
+  kWindowToolbarStyleUnifiedCompact = 4,
+};
 
 // A window is a responder of its own (close, minimise, zoom, full screen) between the views it
 // holds and its window controller.
@@ -78,6 +104,12 @@ class Window : public PlatformObject, public Responder {
   const std::optional<std::string>& appearance() const { return appearance_; }
   void set_appearance(std::optional<std::string> name);
   unsigned style_mask() const { return style_mask_; }
+  // Keeps the mask; titled, closable, minimisable and resizable become the window manager's hints.
+  void set_style_mask(unsigned mask);
+  unsigned collection_behavior() const { return collection_behavior_; }
+  void set_collection_behavior(unsigned behavior) { collection_behavior_ = behavior; }
+  WindowToolbarStyle toolbar_style() const { return toolbar_style_; }
+  void set_toolbar_style(WindowToolbarStyle style) { toolbar_style_ = style; }
 
   Rect frame() const;
   void set_frame(const Rect& frame, bool display = true);
@@ -124,13 +156,32 @@ class Window : public PlatformObject, public Responder {
   }
   // The window whose widget is this top-level widget (or holds it), or null.
   static Window* window_for_widget(const QWidget* widget);
+  // The active window when it is one of ours, else null.
+  static Window* key_window();
   // Closes as the close button does: the should-close handler is asked first.
   void perform_close();
 
   // ---- Full screen, moving, closing ----
   bool is_full_screen() const;
-  // The toolbar strip is hidden in full screen and comes back with the window.
+  // The toolbar strip is hidden in full screen and comes back with the window. Going into full
+  // screen asks `will_use_full_screen_presentation_options` with the options proposed for it
+  // (full screen, auto-hidden menu bar and dock) and keeps its answer, also when the window
+  // manager puts the window in full screen; with the auto-hidden toolbar among them the strip
+  // comes back while the pointer is at the top edge or on it.
   void toggle_full_screen();
+  virtual unsigned will_use_full_screen_presentation_options(unsigned proposed) { return proposed; }
+  // The options in use: those answered when full screen began, the default outside it.
+  unsigned presentation_options() const {
+    return is_full_screen() ? presentation_options_ : kPresentationDefault;
+  }
+  static constexpr unsigned kProposedFullScreenOptions =
+      kPresentationFullScreen | kPresentationAutoHideMenuBar | kPresentationAutoHideDock;
+  // Whether the auto-hidden toolbar strip is out now (full screen only).
+  bool is_toolbar_revealed() const { return toolbar_revealed_; }
+  // Hands the pointer's moves to the window manager, which moves the window (false when the
+  // platform cannot). Counted, so tests see it where no window manager answers.
+  bool begin_system_move();
+  int system_moves_begun() const { return system_moves_begun_; }
   // A press on the window's background (where no control takes it) moves the window.
   bool is_movable_by_window_background() const { return movable_by_background_; }
   void set_movable_by_window_background(bool movable) { movable_by_background_ = movable; }
@@ -172,6 +223,10 @@ class Window : public PlatformObject, public Responder {
   void save_frame();
   // Makes the view one of the window's strips in place of `current` (which leaves the window).
   void attach_strip(std::shared_ptr<View>& current, const std::shared_ptr<View>& view);
+  friend class ToolbarReveal;
+  void set_toolbar_revealed(bool revealed);
+  // Full screen began or ended, by `toggle_full_screen` or by the window manager.
+  void full_screen_changed();
 
   std::unique_ptr<QWidget> widget_;
   WindowContentLayout* layout_ = nullptr;  // owned by the widget
@@ -191,6 +246,13 @@ class Window : public PlatformObject, public Responder {
   std::optional<std::string> appearance_;
   std::weak_ptr<Responder> window_controller_;
   QWidget* menu_bar_ = nullptr;  // owned by the widget
+  unsigned collection_behavior_ = kWindowCollectionBehaviorDefault;
+  WindowToolbarStyle toolbar_style_ = kWindowToolbarStyleAutomatic;
+  unsigned presentation_options_ = kPresentationDefault;
+  bool toolbar_revealed_ = false;
+  bool in_full_screen_ = false;
+  int system_moves_begun_ = 0;
+  ToolbarReveal* toolbar_reveal_ = nullptr;  // owned by the widget
 };
 
 }  // namespace platform::appkit

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -542,6 +543,12 @@ std::string home_folder() {
 
 std::optional<std::string> home_folder_of(const std::string& user) {
   return home_from_password_entry(true, user);
+}
+
+std::string operating_system_version_string() {
+  struct utsname names {};
+  if (::uname(&names) != 0) return {};
+  return std::string(names.sysname) + " " + names.release + " " + names.version;
 }
 
 Credentials Credentials::of_process() {

@@ -232,6 +232,10 @@ std::string home_folder();
 // The home folder of a user by name (getpwnam); nothing for a user that does not exist.
 std::optional<std::string> home_folder_of(const std::string& user);
 
+// The system's name, kernel release and kernel version as uname(2) gives them, blank-separated
+// ("Linux 6.1.0-18-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1 (2024-02-01)"); "" when it fails.
+std::string operating_system_version_string();
+
 // Who is asking, for permission tests by mode bits.
 struct Credentials {
   uint32_t effective_user = 0;

@@ -55,6 +55,25 @@ std::optional<Url> Url::resolve(std::string_view reference) const {
   return from_string(resolved.toString(QUrl::FullyEncoded).toStdString());
 }
 
+std::string Url::percent_encoded(std::string_view text, std::string_view also_kept) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '.' || c == '_' || c == '~' ||
+                      also_kept.find(static_cast<char>(c)) != std::string_view::npos;
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
+}
+
 Url Url::file_url(const std::string& path) {
   QUrl u = QUrl::fromLocalFile(QString::fromStdString(path));
   Url out;

@@ -17,6 +17,9 @@ class Url {
   static std::optional<Url> from_string(std::string_view text, const Url& base);
   // A file URL for an absolute path (escaped as a URL needs).
   static Url file_url(const std::string& path);
+  // Every byte of the text but the unreserved characters (letters, digits, "-", ".", "_", "~")
+  // and those in `also_kept` as "%" and two upper-case hexadecimal digits.
+  static std::string percent_encoded(std::string_view text, std::string_view also_kept = {});
 
   // The reference resolved against this URL as its base by the standard rules (RFC 3986: dot
   // segments removed, the empty reference gives the base without its fragment). A reference with

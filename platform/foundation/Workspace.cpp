@@ -100,21 +100,7 @@ Workspace::FileIcon Workspace::icon_for_file(const std::string& path) {
 }
 
 std::string Workspace::file_uri(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string uri = "file://";
-  uri.reserve(path.size() * 3 + 7);
-  for (unsigned char c : path) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (keep) {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 0xF];
-    }
-  }
-  return uri;
+  return "file://" + Url::percent_encoded(path, "/");
 }
 
 namespace {

@@ -9,8 +9,14 @@
 #include "tests/support/TestMain.h"
 
 int main(int argc, char** argv) {
+#ifdef RADODORA_TEST_OFFSCREEN
+  // Tests that press keys: on a display server shared by parallel tests the keyboard focus would
+  // go to whichever window was activated last.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#else
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
   platform::web::register_schemes();
   return radodora::testing::run_test_main(argc, argv, [](int& qargc, char** qargv) {
     return std::unique_ptr<QCoreApplication>(new QApplication(qargc, qargv));

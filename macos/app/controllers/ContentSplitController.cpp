@@ -59,9 +59,24 @@ void ContentSplitController::view_did_appear() {
 
 bool ContentSplitController::save_editor() { return editor_->save_content(); }
 
+namespace {
+
+// Through the split's animation when the animations setting is on, directly otherwise.
+void change_pane(ak::SplitViewItem& item, bool collapsed, bool animated) {
+  if (animated)
+    item.set_collapsed_animated(collapsed);
+  else
+    item.set_collapsed(collapsed);
+}
+
+}  // namespace
+
 void ContentSplitController::show_panes_for_viewing() {
-  preview_item_->set_collapsed(false);
-  editor_item_->set_collapsed(true);
+  // Only the live preview (never the first display) changes the panes animated.
+  const bool animated =
+      Preferences::is_live_preview() && !initial_display_ && Preferences::is_animations();
+  change_pane(*preview_item_, false, animated);
+  change_pane(*editor_item_, true, animated);
 }
 
 bool ContentSplitController::display_item(const NodePtr& item, bool refresh_wait) {
@@ -94,6 +109,14 @@ void ContentSplitController::edit_note(const std::shared_ptr<Note>& note) {
     item_ = note;
     editing_ = true;
     editor_->prepare_view(note);
+  }
+  if (Preferences::is_live_preview()) {
+    // Both panes, the editor first, then the divider where the editor's width was kept.
+    const bool animated = Preferences::is_animations();
+    change_pane(*editor_item_, false, animated);
+    change_pane(*preview_item_, false, animated);
+    restore_autosaved_positions();
+    return;
   }
   editor_item_->set_collapsed(false);
   preview_item_->set_collapsed(true);

@@ -18,6 +18,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/SidebarController.h"
+#include "macos/app/delegates/MenuActions.h"
 #include "macos/app/delegates/SidebarDataSource.h"
 #include "macos/app/delegates/SidebarDelegate.h"
 #include "macos/app/services/ExportHtmlService.h"
@@ -573,26 +574,26 @@ void MainController::open_files(const std::vector<std::string>& paths) {
 // ---- Responder -------------------------------------------------------------------------------
 
 bool MainController::responds_to_action(const std::string& action) const {
-  return action == "toggleSidebar:" || action == "history_back_clicked:" ||
-         action == "history_forward_clicked:";
+  return action == menu_actions::kToggleSidebar || action == menu_actions::kHistoryBack ||
+         action == menu_actions::kHistoryForward;
 }
 
 void MainController::perform_action(const std::string& action, ak::UserInterfaceItem& sender) {
-  if (action == "toggleSidebar:")
+  if (action == menu_actions::kToggleSidebar)
     toggle_sidebar();
-  else if (action == "history_back_clicked:")
+  else if (action == menu_actions::kHistoryBack)
     history_back_clicked(&sender);
-  else if (action == "history_forward_clicked:")
+  else if (action == menu_actions::kHistoryForward)
     history_forward_clicked(&sender);
 }
 
 bool MainController::validate_user_interface_item(ak::UserInterfaceItem& item) {
   const std::string& action = item.action();
-  if (action == "toggleSidebar:") {
+  if (action == menu_actions::kToggleSidebar) {
     item.set_title(is_sidebar_collapsed() ? "Show Library" : "Hide Library");
     return true;
   }
-  if (action == "history_back_clicked:") return enable_history_back();
-  if (action == "history_forward_clicked:") return enable_history_forward();
+  if (action == menu_actions::kHistoryBack) return enable_history_back();
+  if (action == menu_actions::kHistoryForward) return enable_history_forward();
   return false;
 }

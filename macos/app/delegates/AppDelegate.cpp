@@ -22,8 +22,10 @@
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/models/Migration.h"
 #include "macos/app/views/MainWindow.h"
+#include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/MenuBar.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/BuildMode.h"
@@ -209,8 +211,6 @@ void AppDelegate::application_did_finish_launching() {
   }
 }
 
-void AppDelegate::build_menu() {}
-
 void AppDelegate::build_window() {
   namespace ak = platform::appkit;
   main_window_ = MainWindow::create_main_window();
@@ -234,6 +234,8 @@ void AppDelegate::build_window() {
     main_window_->set_content_size(
         ak::Size(MainController::DEFAULT_WIDTH, MainController::DEFAULT_HEIGHT));
   create_toolbar_items();
+  // The menu bar stands at the top of the main window, above the toolbar.
+  ak::MenuBar::show_in_window(main_window_.get());
   // Closing the main window is a request to quit, answered like any other; once quitting is
   // decided (here or elsewhere) the window closes.
   main_window_->set_should_close_handler([] {
@@ -253,6 +255,9 @@ void AppDelegate::build_window() {
     schedule_restore(0);
   });
   main_window_->order_front();
+  // The keys start in the library, as a user sees it first: the arrows move through it and the
+  // menu bar's commands reach the main window's controllers from the first key on.
+  main_window_->make_first_responder(main_controller_->sidebar_controller()->outline_view().get());
   restore_fallback_timer_ = pf::RunLoopTimer::scheduled(
       kRestoreWithoutDisplay, [this](pf::RunLoopTimer&) { schedule_restore(0); });
 }

@@ -6,9 +6,10 @@
 // privacy question; print settings; files handed over early), answers quit requests through the
 // content area's save check, and flushes and closes everything when quitting goes ahead.
 //
-// It is also the last responder of every action chain: its menu part (AppDelegateMenu.cpp) takes
-// the commands for new notes, folders and sources and the item commands, and validates the items
-// that send them.
+// It is also the last responder of every action chain: its menu part (AppDelegateMenu.cpp) builds
+// the menu bar, takes the commands for new notes, folders and sources, the item commands, the
+// editing flow's commands and the settings the menus switch, and validates the items that send
+// them.
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ class TUnifiedLogger;
 class WindowController;
 namespace platform::appkit {
 class Button;
+class Menu;
 class TextField;
 class View;
 }  // namespace platform::appkit
@@ -103,15 +105,47 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   const Toolbar& tool_bar() const { return toolbar_; }
   void back_forward_clicked(int segment);
 
-  // ---- Menu part: commands and their validation ----
+  // ---- Menu part: the bar, its commands and their validation (AppDelegateMenu.cpp) ----
+  // Builds the menu bar (the application menu, File, Edit, Format, View, Window, Help), registers
+  // the services, windows and help menus and makes it the application's main menu; answers it.
+  // Called once by the launch; the window shows it.
+  std::shared_ptr<platform::appkit::Menu> build_menu();
+  // The View menu's theme submenus, kept by identity; their items carry the theme name as value.
+  const std::shared_ptr<platform::appkit::Menu>& editor_themes_menu() const {
+    return editor_themes_menu_;
+  }
+  const std::shared_ptr<platform::appkit::Menu>& display_themes_menu() const {
+    return display_themes_menu_;
+  }
+
   void new_note(platform::appkit::UserInterfaceItem& sender);
   void new_collection(platform::appkit::UserInterfaceItem& sender);
   void new_source(platform::appkit::UserInterfaceItem& sender);
   void use_as_spark_file(platform::appkit::UserInterfaceItem& sender);
   void move_to_trash(platform::appkit::UserInterfaceItem& sender);
+  // Another active window closes as its close button would; on the main window the editor is
+  // left (the save sheet asks first when there are changes) or an opened outside file leaves
+  // the sidebar. Nothing without an active window.
   void close_window(platform::appkit::UserInterfaceItem& sender);
   // The Export submenus' five commands ("exportPDF:", …) for the sender's command item.
   void export_item(const std::string& action, platform::appkit::UserInterfaceItem& sender);
+  // The settings the menus switch: each is flipped, then its notification posted.
+  void show_documentation();
+  void toggle_highlighting();
+  void dark_mode();
+  // The theme named by the item's value is stored and announced; a name the settings refuse is
+  // neither stored nor announced.
+  void editor_theme_menu(platform::appkit::UserInterfaceItem& sender);
+  void html_theme_menu(platform::appkit::UserInterfaceItem& sender);
+  // Opens a mail draft to the support address (none configured: no recipient).
+  void give_feedback();
+  // The draft's link: "mailto:", the address, "?SUBJECT=" and "&BODY=", each field
+  // percent-encoded but for the unreserved characters.
+  static std::string feedback_link(const std::string& address, const std::string& app_name,
+                                   const std::string& version, const std::string& system);
+  // The configured support address ("" when none).
+  static std::string support_address();
+
   bool responds_to_action(const std::string& action) const override;
   void perform_action(const std::string& action,
                       platform::appkit::UserInterfaceItem& sender) override;
@@ -119,7 +153,6 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
 
  protected:
   // Steps of the launch that the window's parts provide.
-  virtual void build_menu();
   virtual void build_window();
   // Opens the package; false when the user chose to quit after a store failure.
   bool open_document_package();
@@ -140,6 +173,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::unique_ptr<WindowController> window_controller_;
   std::shared_ptr<MainController> main_controller_;
   Toolbar toolbar_;
+  std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;
+  std::shared_ptr<platform::appkit::Menu> display_themes_menu_;
   std::string window_title_;
   std::string represented_filename_;
   std::vector<std::string> urls_to_open_;

@@ -9,6 +9,7 @@
 #include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/MainController.h"
 #include "macos/app/delegates/AppDelegate.h"
+#include "macos/app/views/MainView.h"
 #include "macos/app/views/MainWindow.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/View.h"
@@ -37,7 +38,8 @@ std::shared_ptr<ak::Button> toolbar_button(const std::shared_ptr<ak::View>& stri
 void AppDelegate::create_toolbar_items() {
   if (!main_window_) return;
   const double width = main_window_->content_size().width;
-  auto strip = ak::View::make(ak::Rect(0, 0, width, kStripHeight));
+  // Its empty space moves the window.
+  auto strip = MainView::make(ak::Rect(0, 0, width, kStripHeight));
   strip->set_autoresizing_mask(ak::kViewWidthSizable);
   toolbar_.strip = strip;
   toolbar_.back = toolbar_button(strip, "\xE2\x97\x80", ak::Rect(8, 5, 34, 28), ak::kViewMaxXMargin);
@@ -75,28 +77,6 @@ void AppDelegate::create_toolbar_items() {
   update_toolbar_back_forward_btn(false, false);
   update_toolbar_edit_btn("disable");
   main_window_->set_toolbar_view(strip, kStripHeight);
-
-  // The strip's commands from the keyboard, until the menu bar carries them.
-  auto content = [this] {
-    return main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  };
-  main_window_->add_key_equivalent("Ctrl+E", [content] {
-    if (auto* c = content()) c->edit_or_save_menu();
-  });
-  main_window_->add_key_equivalent("Ctrl+S", [content] {
-    if (auto* c = content()) c->save_menu();
-  });
-  main_window_->add_key_equivalent("Ctrl+.", [content] {
-    if (auto* c = content()) c->cancel_editing_menu();
-  });
-  main_window_->add_key_equivalent("Ctrl+P", [content] {
-    if (auto* c = content()) c->print_document();
-  });
-  main_window_->add_key_equivalent("Alt+Left", [this] { back_forward_clicked(0); });
-  main_window_->add_key_equivalent("Alt+Right", [this] { back_forward_clicked(1); });
-  main_window_->add_key_equivalent("Ctrl+Q", [] {
-    if (auto* app = pf::Application::shared()) app->terminate();
-  });
 }
 
 void AppDelegate::back_forward_clicked(int segment) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
@@ -65,12 +66,11 @@ void Migration::migrate_to_v_1_6() {
   std::shared_ptr<CollectionSource> source;
   const auto local = CollectionSource::local_source_url();
   if (!local || resolved.url->path() != local->path()) {
-    const std::string path = resolved.url->path();
-    const size_t slash = path.find_last_of('/');
-    source = CollectionSource::create_item(pf::Dictionary{
-        {"name", pf::Value(slash == std::string::npos ? path : path.substr(slash + 1))},
-        {"bookmark", pf::Value(bookmark)},
-        {"source_type", pf::Value("folder")}});
+    // A folder's path may end in a slash: the name is the last component before it.
+    source = CollectionSource::create_item(
+        pf::Dictionary{{"name", pf::Value(Categories::last_path_component(resolved.url->path()))},
+                       {"bookmark", pf::Value(bookmark)},
+                       {"source_type", pf::Value("folder")}});
   } else if (auto* delegate = App::delegate(); delegate && delegate->document_package()) {
     source = delegate->document_package()->create_initial_source(bookmark);
   }

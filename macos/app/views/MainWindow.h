@@ -1,10 +1,11 @@
 #pragma once
-// The application's one main window: titled, closable, minimisable and resizable, 1000 by 600 at
-// (240, 180) until a saved frame says otherwise, movable by its background, able to go full
-// screen (the toolbar strip hides there), titled with the bundle's name until an item is shown.
+// The application's one main window: titled, closable, minimisable and resizable, its content
+// reaching under the title bar, a primary window in full screen (where the toolbar strip hides and
+// comes back with the pointer at the top edge), 1000 by 600 at (240, 180) until a saved frame
+// says otherwise, movable by its background, titled with the bundle's name until an item is
+// shown. Its toolbar style follows the compact-title setting as it was when the window was made.
 
 #include <memory>
-
 #include <string>
 
 #include "platform/appkit/ViewController.h"
@@ -17,11 +18,15 @@ class MainWindow : public platform::appkit::Window {
 
   // The configured window, not yet on screen.
   static std::shared_ptr<MainWindow> create_main_window();
-  // The title style: the title stays visible (the window manager draws it).
+  // The toolbar style: compact (small, no text) with the compact-title setting, unified
+  // otherwise; the title stays visible (the window manager draws it).
   void set_title_style();
+  // In full screen the toolbar hides too: the proposed options, with the auto-hidden toolbar.
+  unsigned will_use_full_screen_presentation_options(unsigned proposed) override;
 };
 
-// The window's controller: it holds the window and the controller of its content.
+// The window's controller: it holds the window and the controller of its content. The main touch
+// bar and its Edit/Save button come with the toolbar's own work.
 class WindowController {
  public:
   explicit WindowController(std::shared_ptr<MainWindow> window) : window_(std::move(window)) {}

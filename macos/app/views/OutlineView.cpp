@@ -4,10 +4,12 @@
 
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "libs/roridurov/cocoa/Localized.h"
+#include "macos/app/delegates/MenuActions.h"
 #include "macos/app/helpers/MenuHelpers.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
+namespace act = menu_actions;
 
 pf::ClassInfo& OutlineView::klass() {
   static pf::ClassInfo& c = pf::ClassRegistry::define("OutlineView", &ak::OutlineView::klass());
@@ -20,29 +22,32 @@ std::shared_ptr<ak::Menu> OutlineView::setup_context_menu() {
     context_menu_->set_delegate(d);
 
   auto export_item = MenuHelpers::create_menu("Export", [](ak::Menu& m) {
-    m.add_item_with_title("Markdown...", "exportMarkdown:", "");
-    m.add_item_with_title("HTML (styled)...", "exportHTML:", "");
-    m.add_item_with_title("HTML (plain)...", "exportHTMLPlain:", "");
-    m.add_item_with_title("Web Archive...", "exportWebArchive:", "");
-    m.add_item_with_title("PDF...", "exportPDF:", "");
+    m.add_item_with_title("Markdown...", act::kExportMarkdown, "");
+    m.add_item_with_title("HTML (styled)...", act::kExportHTML, "");
+    m.add_item_with_title("HTML (plain)...", act::kExportHTMLPlain, "");
+    m.add_item_with_title("Web Archive...", act::kExportWebArchive, "");
+    m.add_item_with_title("PDF...", act::kExportPDF, "");
   });
   auto open_with_item = MenuHelpers::create_menu("Open With", {});
 
   MenuHelpers::add_context_menu(*context_menu_, [&](ak::Menu& m) {
-    m.add_item_with_title(RoridUrov::_("menuNewNote"), "newNote:", "");
-    m.add_item_with_title(RoridUrov::_("menuNewFolder"), "newCollection:", "");
-    m.add_item_with_title(RoridUrov::_("menuAddFolderToLibrary"), "newSource:", "");
+    m.add_item_with_title(RoridUrov::_("menuNewNote"), act::kNewNote, "");
+    m.add_item_with_title(RoridUrov::_("menuNewFolder"), act::kNewCollection, "");
+    m.add_item_with_title(RoridUrov::_("menuAddFolderToLibrary"), act::kNewSource, "");
     m.add_item(ak::MenuItem::separator_item());
-    m.add_item_with_title("Use as Spark File", "useAsSparkFile:", "");
+    m.add_item_with_title("Use as Spark File", act::kUseAsSparkFile, "");
     m.add_item(ak::MenuItem::separator_item());
     m.add_item_with_title("Show in File Manager", "show_in_finder_clicked:", "");
     m.add_item(open_with_item);
     m.add_item(ak::MenuItem::separator_item());
     m.add_item(export_item);
     m.add_item(ak::MenuItem::separator_item());
-    m.add_item_with_title("Move to Trash", "moveToTrash:", "");
+    m.add_item_with_title("Move to Trash", act::kMoveToTrash, "");
   });
   set_menu(context_menu_);
+  // As in a file manager, the Delete key removes the selected item (the rename field and the
+  // editor keep the key for their text).
+  set_delete_key_action(act::kMoveToTrash);
   return context_menu_;
 }
 

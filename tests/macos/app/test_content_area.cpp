@@ -50,157 +50,13 @@
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
+#include "tests/macos/app/ContentAreaTest.h"
 #include "tests/support/Support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace ak = platform::appkit;
-namespace pf = platform::foundation;
-namespace t = radodora::testing;
-using Concerns::NodePtr;
-
-constexpr double kPageLimit = 90;
-
-class ContentAppDelegate : public AppDelegate {
- public:
-  DocumentPackage* document_package() const override { return package.get(); }
-  void build_main_window() { build_window(); }
-  std::unique_ptr<DocumentPackage> package =
-      std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
-};
-
-// Answers alerts as told; a sheet's answer waits until `end_sheet`.
-struct SheetAnswers {
-  std::vector<pf::AlertRequest> shown;
-  std::function<void(int)> pending;
-  bool modally_while_up = false;
-  int alert_answer = 0;
-
-  void install() {
-    pf::Alerts::set_interceptor([this](const pf::AlertRequest& r) {
-      shown.push_back(r);
-      if (r.completion) {
-        if (auto* d = App::delegate()) modally_while_up = d->operate_modally();
-        pending = r.completion;
-        return -1;
-      }
-      return alert_answer;
-    });
-  }
-  void end_sheet(int answer) {
-    auto completion = std::move(pending);
-    pending = nullptr;
-    ASSERT_TRUE(completion) << "no sheet is up";
-    completion(answer);
-  }
-};
-
-class ContentAreaTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pf::Application::shared()->set_delegate(&app);
-    Database::load_or_create();
-    app.package->setup_data();
-    NoteWebView::record_scripts_for_testing(&scripts);
-    one = add_source("One", {{"A.md", numbered_lines("alpha", 60)},
-                             {"B.md", "# Bee\n\nbravo text\n"},
-                             {"C.md", "charlie text\n"},
-                             {"D.md", "delta text\n"}});
-    two = add_source("Two", {{"E.md", "echo text\n"}});
-    app.build_main_window();
-    main = app.main_controller();
-    content = main->content_controller().get();
-    t::run_until([&] { return window().is_visible(); });
-    QApplication::processEvents();
-  }
-
-  void TearDown() override {
-    pf::Alerts::set_interceptor(nullptr);
-    NoteWebView::record_scripts_for_testing(nullptr);
-    pf::Application::shared()->set_delegate(nullptr);
-  }
-
-  static std::string numbered_lines(const std::string& word, int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) text += word + " line " + std::to_string(i) + "\n";
-    return text;
-  }
-
-  std::shared_ptr<CollectionSource> add_source(const std::string& name,
-                                               const std::map<std::string, std::string>& files) {
-    const std::string path = t::fixture_folder(name);
-    for (const auto& [file, text] : files) t::write_file(path + "/" + file, text);
-    auto source = CollectionSource::create_item(
-        pf::Dictionary{{"name", pf::Value(name)},
-                       {"source_url", pf::Value(path)},
-                       {"source_type", "folder"}});
-    source->root_collection()->refresh(std::nullopt);
-    return source;
-  }
-
-  static NodePtr child(const std::shared_ptr<CollectionSource>& source, const std::string& name) {
-    for (const auto& c : source->root_collection()->children())
-      if (c->name().value_or("") == name) return c;
-    return nullptr;
-  }
-  std::shared_ptr<Note> note(const std::string& name) {
-    auto n = std::dynamic_pointer_cast<Note>(child(one, name));
-    if (!n) n = std::dynamic_pointer_cast<Note>(child(two, name));
-    return n;
-  }
-  std::string file_of(const std::string& name) { return *note(name)->absolute_path(); }
-
-  MainWindow& window() { return *app.main_window(); }
-  SidebarController& sidebar() { return *main->sidebar_controller(); }
-  EditNoteController& editor() { return *content->editor_controller(); }
-
-  void select(const NodePtr& node) {
-    sidebar().expand_select_item(node);
-    QApplication::processEvents();
-  }
-  NodePtr sidebar_selection() {
-    const auto& outline = *sidebar().outline_view();
-    const int64_t row = outline.selected_row();
-    return row < 0 ? nullptr
-                   : std::dynamic_pointer_cast<Concerns::NoteFilesystem>(outline.item_at_row(row));
-  }
-  void type(const std::string& text) {
-    editor().edit_field()->insert_text(text);
-    QApplication::processEvents();
-  }
-  // The page the preview shows, once loaded.
-  std::string shown_page_text() {
-    auto child_controller =
-        std::dynamic_pointer_cast<NoteController>(content->preview_controller()->current_controller());
-    if (!child_controller) return {};
-    auto& view = *child_controller->webview();
-    EXPECT_TRUE(t::run_until([&] { return view.finished_loading() && !view.is_loading(); },
-                             kPageLimit));
-    auto value = view.evaluate_and_wait("document.getElementById('content_body').innerText", 20);
-    return value && value->is_string() ? value->as_string() : std::string();
-  }
-  std::vector<std::string> history_titles() {
-    std::vector<std::string> titles;
-    auto& history = main->web_history();
-    for (const auto& e : history.back_list_with_limit(100)) titles.push_back(e->title);
-    if (auto current = history.current_item()) titles.push_back(current->title);
-    for (const auto& e : history.forward_list_with_limit(100)) titles.push_back(e->title);
-    return titles;
-  }
-  bool scrolled_to_line(int64_t cursor_line) const {
-    const std::string script =
-        "scroll_to_line(" +
-        std::to_string(NotePageLines::page_line_for_cursor_line(cursor_line, 0)) + ")";
-    return std::find(scripts.begin(), scripts.end(), script) != scripts.end();
-  }
-
-  ContentAppDelegate app;
-  MainController* main = nullptr;
-  ContentSplitController* content = nullptr;
-  std::shared_ptr<CollectionSource> one, two;
-  std::vector<std::string> scripts;
-};
+using namespace content_test;
 
 TEST_F(ContentAreaTest, SelectingAnotherNoteSavesTheEditedOneAndShowsTheOther) {
   auto a = note("A");
@@ -227,6 +83,24 @@ TEST_F(ContentAreaTest, SelectingAnotherNoteSavesTheEditedOneAndShowsTheOther) {
   EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
   EXPECT_EQ(history_titles(), (std::vector<std::string>{"B", "A", "B"}));
   EXPECT_EQ(window().first_responder(), sidebar().outline_view().get());
+}
+
+TEST_F(ContentAreaTest, WithAnimationsOnThePreviewsChildrenAndTheEditorStillChangeAtOnce) {
+  Preferences::set_animations(pf::Value(true));
+  auto& preview = *content->preview_controller();
+  // A note, a folder, nothing: each child fills the preview from the start.
+  for (const NodePtr& item : {NodePtr(note("A")), NodePtr(one->root_collection()), NodePtr()}) {
+    content->display_item(item);
+    EXPECT_FALSE(preview.is_transitioning()) << "the preview's swaps ask for no effect";
+    EXPECT_EQ(preview.current_controller()->view()->frame(), preview.view()->bounds());
+    EXPECT_EQ(preview.view()->subviews().size(), 1u) << "one child's view at a time";
+  }
+  content->display_item(note("A"));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  EXPECT_FALSE(content->split_view().is_animating())
+      << "without the live preview the editor comes directly";
+  EXPECT_EQ(editor().view()->frame().size.width, content->view()->frame().size.width);
 }
 
 TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsLine) {
@@ -311,8 +185,8 @@ TEST_F(ContentAreaTest, ATaskBoxTickedAfterAnOutsideChangeKeepsTheChange) {
   App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
   QApplication::processEvents();
   EXPECT_NE(shown_page_text().find("outside line"), std::string::npos);
-  auto child_controller =
-      std::dynamic_pointer_cast<NoteController>(content->preview_controller()->current_controller());
+  auto child_controller = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
   ASSERT_TRUE(child_controller);
   child_controller->checkbox_clicked(0);
   EXPECT_EQ(t::read_file(file_of("C")), "- [x] task\noutside line\n");
@@ -575,8 +449,8 @@ TEST_F(ContentAreaTest, TheCloseSheetAnswersAsTheTableSays) {
     if (content->is_currently_editing() && content->is_document_dirty()) {
       content->cancel_editing_menu();
     }
-    EXPECT_EQ(content->is_document_dirty(), content->is_currently_editing() && k.dirty &&
-                                                 k.editing_after);
+    EXPECT_EQ(content->is_document_dirty(),
+              content->is_currently_editing() && k.dirty && k.editing_after);
   }
 }
 
@@ -620,12 +494,12 @@ TEST_F(ContentAreaTest, ClosingTheWindowWithADirtyEditorAsksAndCancelKeepsItRunn
   // What the quit leaves: the settings on disk, and an index that reopens with the save.
   const int64_t caret = c->last_cursor_location();
   app.application_will_terminate();
-  const std::string settings =
-      t::read_file(pf::UserDefaults::standard()->path());
+  const std::string settings = t::read_file(pf::UserDefaults::standard()->path());
   EXPECT_NE(settings.find(c->object_id_string()), std::string::npos);
   Database::close();
   ASSERT_TRUE(Database::load_or_create());
-  auto reopened = std::dynamic_pointer_cast<Note>(Database::find_by_unique_id(c->object_id_string()));
+  auto reopened =
+      std::dynamic_pointer_cast<Note>(Database::find_by_unique_id(c->object_id_string()));
   ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->last_cursor_location(), caret);
   EXPECT_GT(caret, 0);
@@ -666,11 +540,10 @@ TEST_F(ContentAreaTest, ANoteThatCannotBeSavedStaysInTheEditorAndKeepsTheSelecti
 TEST_F(ContentAreaTest, EditLinksOpenNotesAtTheirLineAndShowEverythingElse) {
   auto post_edit = [&](const NodePtr& node, const pf::Dictionary& query) {
     const std::string id = node ? node->object_id_string() : "x-coredata://nothing/Note/p99";
-    App::notification_center().post(
-        "WebViewCmdEditItem",
-        pf::Value(pf::Dictionary{{"url", pf::Value(id + "?cmd=edit")},
-                                 {"path", pf::Value(id)},
-                                 {"query", pf::Value(query)}}));
+    App::notification_center().post("WebViewCmdEditItem",
+                                    pf::Value(pf::Dictionary{{"url", pf::Value(id + "?cmd=edit")},
+                                                             {"path", pf::Value(id)},
+                                                             {"query", pf::Value(query)}}));
     QApplication::processEvents();
   };
   auto caret_line = [&] {
@@ -703,7 +576,8 @@ TEST_F(ContentAreaTest, EditLinksOpenNotesAtTheirLineAndShowEverythingElse) {
   // A deleted or malformed node: nothing happens.
   auto shown = content->item();
   post_edit(nullptr, {});
-  App::notification_center().post("WebViewCmdEditItem", pf::Value(pf::Dictionary{{"url", pf::Value("junk")}}));
+  App::notification_center().post("WebViewCmdEditItem",
+                                  pf::Value(pf::Dictionary{{"url", pf::Value("junk")}}));
   QApplication::processEvents();
   EXPECT_EQ(content->item(), shown);
   EXPECT_FALSE(content->is_currently_editing());
@@ -808,7 +682,8 @@ class TrashTest : public ContentAreaTest {
   }
   std::vector<std::string> messages() const {
     std::vector<std::string> out;
-    for (const auto& r : answers.shown) out.push_back(r.message);
+    for (const auto& r : answers.shown)
+      out.push_back(r.message);
     return out;
   }
   SheetAnswers answers;
@@ -1091,7 +966,7 @@ class ReadingPlace : public ContentAreaTest {
         [&] {
           return view().current_load() > load && view().finished_loading() && !view().is_loading();
         },
-        kPageLimit);
+        kWindowPageLimit);
   }
   // Scrolls the page so that the first box stands near its top; answers the offset.
   double scroll_to_the_box() {
@@ -1117,7 +992,7 @@ TEST_F(ReadingPlace, TickingABoxFarDownKeepsThePageWhereItWas) {
         page_flag("Array.prototype.find.call(document.querySelectorAll('li'), "
                   "function (li) { return li.textContent.indexOf('" +
                   task + "') >= 0; }).querySelector('input').click(); true"));
-    ASSERT_TRUE(t::run_until([&] { return t::read_file(long_path) != before; }, kPageLimit));
+    ASSERT_TRUE(t::run_until([&] { return t::read_file(long_path) != before; }, kWindowPageLimit));
     ticked.replace(ticked.find("- [ ] " + task), 6, "- [x] ");
     EXPECT_EQ(t::read_file(long_path), ticked);
     // The box is ticked in place: the page stays where the reader left it.

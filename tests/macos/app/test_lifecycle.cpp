@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
@@ -221,6 +222,157 @@ TEST_F(Launch, ASectionsFolderNeverMovesOverALocalLibraryThatHoldsAnything) {
   EXPECT_FALSE(Migration::migrate_to_v_1_2());
   EXPECT_EQ(t::read_file(sections + "/Old.md"), "old\n");
   EXPECT_EQ(t::read_file(local_folder() + "/.hidden"), "x");
+}
+
+// ---- The data of versions before 1.6
+// -------------------------------------------------------------
+
+// What the library looks like: each source with its type and bookmark, each node with its parent,
+// source and (for notes) extension.
+struct LibraryState {
+  std::map<std::string, std::string> sources;  // name: type, whether it holds a bookmark
+  std::map<std::string, std::string> nodes;    // name: parent, source, extension
+  bool operator==(const LibraryState&) const = default;
+};
+
+std::string name_of(const std::shared_ptr<NoteCollection>& c) {
+  return c ? c->name().value_or("?") : "-";
+}
+std::string name_of(const std::shared_ptr<CollectionSource>& s) {
+  return s ? s->name().value_or("?") : "-";
+}
+
+std::shared_ptr<CollectionSource> local_source() {
+  for (const auto& s : CollectionSource::array())
+    if (s->is_local()) return s;
+  return nullptr;
+}
+
+LibraryState library_state() {
+  LibraryState state;
+  for (const auto& s : CollectionSource::array())
+    state.sources[name_of(s)] = s->source_type().value_or("") + (s->bookmark() ? ", bookmark" : "");
+  for (const auto& c : NoteCollection::array())
+    state.nodes[name_of(c) + "/"] =
+        name_of(c->note_collection()) + ", " + name_of(c->collection_source());
+  for (const auto& n : Note::array())
+    state.nodes[n->name().value_or("?")] = name_of(n->note_collection()) + ", " +
+                                           name_of(n->collection_source()) + ", " +
+                                           n->file_ext().value_or("(none)");
+  return state;
+}
+
+// A library left by a version before 1.6: the old note folder kept as a bookmark, a top folder
+// and notes that belong to no source, extensions stored with and without their dot.
+class OldInstall : public Launch {
+ protected:
+  void SetUp() override {
+    Launch::SetUp();
+    launch();
+    notes_folder_ = t::fixture_folder("Notes");
+    t::write_file(notes_folder_ + "/Kept.md", "kept\n");
+    auto local = local_source();
+    old_ = NoteCollection::create_item(pf::Dictionary{
+        {"name", pf::Value("Old")}, {"parent", pf::Value(local->root_collection())}});
+    auto plain = Note::create_item(pf::Dictionary{
+        {"parent", pf::Value(old_)}, {"name", pf::Value("Plain")}, {"file_ext", pf::Value("md")}});
+    auto dotted = Note::create_item(pf::Dictionary{{"parent", pf::Value(old_)},
+                                                   {"name", pf::Value("Dotted")},
+                                                   {"file_ext", pf::Value(".md")}});
+    auto bare = Note::create_item(pf::Dictionary{
+        {"parent", pf::Value(old_)}, {"name", pf::Value("Bare")}, {"file_ext", pf::Value("")}});
+    // Older versions knew no sources: the folder hung at the top, it and its notes in none.
+    old_->set_note_collection(nullptr);
+    old_->set_to_one("collection_source", nullptr);
+    for (const auto& n : {plain, dotted, bare})
+      n->set_to_one("collection_source", nullptr);
+    Database::save_now();
+    RoridUrov::NSUserDefaults::set("current_version", pf::Value("1.5"));
+    Preferences::set_animations(pf::Value(true));
+  }
+  void keep_bookmark_of(const std::string& folder) {
+    RoridUrov::NSUserDefaults::set(
+        "note_folder",
+        pf::Value(*FileSystem::create_security_bookmark(Categories::Location(folder))));
+  }
+  static bool has_key(const char* key) { return !RoridUrov::NSUserDefaults::get(key).is_nil(); }
+
+  std::string old() const { return name_of(old_); }
+
+  std::string notes_folder_;
+  std::shared_ptr<NoteCollection> old_;
+};
+
+TEST_F(OldInstall, TheOldNoteFolderBecomesASourceHoldingEverythingThatHadNone) {
+  keep_bookmark_of(notes_folder_);
+  const auto bookmark = RoridUrov::NSUserDefaults::get("note_folder");
+  ASSERT_TRUE(bookmark.is_data());
+  ASSERT_TRUE(FileSystem::resolve_security_bookmark(bookmark.as_data()).url);
+  Migration::migrate_to_v_1_6();
+
+  std::shared_ptr<CollectionSource> notes;
+  for (const auto& s : CollectionSource::array())
+    if (s->name() == "Notes") notes = s;
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->source_type(), "folder");
+  EXPECT_EQ(pf::Value(*notes->bookmark()), bookmark) << "it holds the stored bookmark";
+  const auto state = library_state();
+  EXPECT_EQ(state.nodes.at(old() + "/"), "Notes, Notes") << "under the new source's root";
+  EXPECT_EQ(state.nodes.at("Plain"), old() + ", Notes, .md");
+  EXPECT_EQ(state.nodes.at("Dotted"), old() + ", Notes, .md");
+  EXPECT_EQ(state.nodes.at("Bare"), old() + ", Notes, .");
+  for (const auto& c : NoteCollection::array())
+    EXPECT_NE(c->collection_source(), nullptr) << name_of(c);
+  for (const auto& n : Note::array()) {
+    EXPECT_NE(n->collection_source(), nullptr) << n->filename();
+    EXPECT_EQ(n->file_ext().value_or("").substr(0, 1), ".") << n->filename();
+  }
+  for (const auto& s : CollectionSource::array())
+    EXPECT_NE(s->root_collection()->note_collection(), s->root_collection()) << name_of(s);
+  EXPECT_FALSE(has_key("note_folder"));
+  EXPECT_FALSE(has_key("current_version"));
+  EXPECT_FALSE(Preferences::is_animations());
+
+  // Run again on data that is migrated already: nothing changes.
+  Database::save_now();
+  const auto migrated = library_state();
+  Migration::migrate_to_v_1_6();
+  EXPECT_EQ(library_state(), migrated);
+}
+
+TEST_F(OldInstall, TheLocalLibraryFolderAsTheOldNoteFolderKeepsTheLocalSource) {
+  keep_bookmark_of(local_folder());
+  const size_t sources = CollectionSource::array().size();
+  Migration::migrate_to_v_1_6();
+  EXPECT_EQ(CollectionSource::array().size(), sources) << "no folder source is made";
+  const auto local = local_source();
+  const auto state = library_state();
+  EXPECT_EQ(state.nodes.at(old() + "/"), name_of(local->root_collection()) + ", " + name_of(local));
+  EXPECT_EQ(state.nodes.at("Plain"), old() + ", " + name_of(local) + ", .md");
+  EXPECT_EQ(local->root_collection()->note_collection(), nullptr) << "never its own parent";
+  EXPECT_FALSE(has_key("note_folder"));
+}
+
+TEST_F(OldInstall, AMissingOrUnresolvableBookmarkChangesNothingAndKeepsTheKeys) {
+  const auto before = library_state();
+  Migration::migrate_to_v_1_6();
+  EXPECT_EQ(library_state(), before) << "no bookmark";
+  EXPECT_TRUE(has_key("current_version"));
+  EXPECT_FALSE(Preferences::is_animations()) << "switched off in every case";
+
+  const std::string gone = t::fixture_folder("Gone");
+  keep_bookmark_of(gone);
+  FileOperations::remove(gone);
+  Migration::migrate_to_v_1_6();
+  EXPECT_EQ(library_state(), before) << "a bookmark to a folder that went";
+  EXPECT_TRUE(has_key("note_folder"));
+  EXPECT_TRUE(has_key("current_version"));
+
+  RoridUrov::NSUserDefaults::set("note_folder", pf::Value(pf::Data(std::string("not a bookmark"))));
+  Migration::migrate_to_v_1_6();
+  EXPECT_EQ(library_state(), before) << "bytes that are no bookmark";
+  EXPECT_TRUE(has_key("note_folder"));
+  EXPECT_TRUE(has_key("current_version"));
 }
 
 TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {

@@ -490,9 +490,6 @@ struct Missing {
 
 const Missing kMissing[] = {
     {"a preferences window", R"(\bpreferences\b)"},
-    {"the command that adds a spark entry", R"(\bNew Spark\b)"},
-    {"the folder panel that adds a folder to the library", R"(\bAdd Folder to Library\b)"},
-    {"opening files from outside the library", R"(\bfiles you opened\b)"},
 };
 
 }  // namespace promises

@@ -2,7 +2,10 @@
 // toolbar strip and the child-controller transition.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,73 @@ TEST(SplitViewController, ItemsAppearOnShowDisappearOnCollapseAndTheSidebarFollo
   EXPECT_TRUE(sidebar_item->is_collapsed());
 }
 
+// Two panes of which one shows at a time, as the content area has them.
+struct OneOfTwo {
+  std::shared_ptr<Window> window = Window::make(Rect(0, 0, 600, 400));
+  std::shared_ptr<SplitViewController> controller = std::make_shared<SplitViewController>();
+  std::shared_ptr<Pane> first = std::make_shared<Pane>(), second = std::make_shared<Pane>();
+  std::shared_ptr<SplitViewItem> first_item = SplitViewItem::make(first);
+  std::shared_ptr<SplitViewItem> second_item = SplitViewItem::make(second);
+
+  OneOfTwo() {
+    controller->add_split_view_item(first_item);
+    controller->add_split_view_item(second_item);
+    first_item->set_collapsed(true);
+    window->set_content_view(controller->view());
+    window->make_key_and_order_front();
+  }
+  double first_width() const { return first->view()->frame().size.width; }
+};
+
+TEST(SplitViewController, AnAnimatedShowGrowsThePaneThroughTheWidthsBetween) {
+  OneOfTwo s;
+  ASSERT_TRUE(s.first->view()->is_hidden());
+  s.first_item->set_collapsed_animated(false);
+  s.second_item->set_collapsed_animated(true);
+  EXPECT_TRUE(s.controller->split_view().is_animating());
+  EXPECT_FALSE(s.first->view()->is_hidden()) << "the pane comes on screen at the start";
+  EXPECT_EQ(s.first->appeared, 1);
+  EXPECT_EQ(s.first_width(), 0);
+  std::vector<double> seen;
+  ASSERT_TRUE(radodora::testing::run_until([&] {
+    seen.push_back(s.first_width());
+    return !s.controller->split_view().is_animating();
+  }));
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double w) { return w > 1 && w < 599; }))
+      << "it passed through widths between collapsed and shown";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "only growing";
+  EXPECT_EQ(s.first_width(), 600);
+  EXPECT_TRUE(s.second->view()->is_hidden()) << "the collapsing pane goes at the end";
+  EXPECT_EQ(s.second->disappeared, 1);
+}
+
+TEST(SplitViewController, WithoutAnimationThePaneIsShownAtOnce) {
+  OneOfTwo s;
+  s.first_item->set_collapsed(false);
+  s.second_item->set_collapsed(true);
+  EXPECT_FALSE(s.controller->split_view().is_animating());
+  EXPECT_EQ(s.first_width(), 600);
+  EXPECT_TRUE(s.second->view()->is_hidden());
+}
+
+TEST(SplitViewController, AResizeOrAPlainChangeEndsAnAnimationAtOnce) {
+  OneOfTwo s;
+  s.first_item->set_collapsed_animated(false);
+  s.second_item->set_collapsed_animated(true);
+  s.window->set_content_size(Size(500, 300));
+  EXPECT_FALSE(s.controller->split_view().is_animating());
+  EXPECT_EQ(s.first_width(), 500);
+  EXPECT_TRUE(s.second->view()->is_hidden());
+
+  s.second_item->set_collapsed_animated(false);
+  s.first_item->set_collapsed_animated(true);
+  ASSERT_TRUE(s.controller->split_view().is_animating());
+  s.first_item->set_collapsed(true);
+  EXPECT_FALSE(s.controller->split_view().is_animating());
+  EXPECT_TRUE(s.first->view()->is_hidden());
+  EXPECT_EQ(s.second->view()->frame().size.width, 500);
+}
+
 TEST(ViewControllers, ATransitionPutsTheNewChildInTheOldOnesPlace) {
   auto parent = std::make_shared<ViewController>();
   auto a = std::make_shared<ViewController>(), b = std::make_shared<ViewController>();
@@ -135,6 +205,7 @@ TEST(ViewControllers, ATransitionPutsTheNewChildInTheOldOnesPlace) {
   a->view()->set_frame(Rect(5, 6, 70, 80));
   parent->transition_from_view_controller(a, b,
                                           kTransitionCrossfade | kTransitionAllowUserInteraction);
+  parent->finish_transition();
   EXPECT_EQ(b->view()->superview(), parent->view().get());
   EXPECT_EQ(b->view()->frame(), Rect(5, 6, 70, 80));
   EXPECT_EQ(a->view()->superview(), nullptr);
@@ -247,6 +318,102 @@ TEST(Window, TheCloseHandlerDecidesAndTheToolbarStripLeavesInFullScreen) {
     EXPECT_EQ(window->content_view()->frame().origin.y, 0);
   }
   window->set_should_close_handler(nullptr);
+}
+
+// A window whose full screen hides the toolbar strip until the pointer comes to the top.
+class AutoHidingWindow : public Window {
+ public:
+  unsigned will_use_full_screen_presentation_options(unsigned proposed) override {
+    asked_with = proposed;
+    return proposed | kPresentationAutoHideToolbar;
+  }
+  unsigned asked_with = 0;
+};
+
+TEST(Window, AnAutoHiddenToolbarStripComesBackAtTheTopEdgeInFullScreen) {
+  auto window = std::make_shared<AutoHidingWindow>();
+  window->init_with_content_rect(Rect(0, 0, 400, 300), kWindowStyleStandard);
+  auto strip = View::make();
+  window->set_toolbar_view(strip, 38);
+  window->make_key_and_order_front();
+  EXPECT_EQ(window->presentation_options(), unsigned{kPresentationDefault});
+  window->toggle_full_screen();
+  ASSERT_TRUE(radodora::testing::run_until([&] { return window->is_full_screen(); }));
+  EXPECT_EQ(window->asked_with, Window::kProposedFullScreenOptions);
+  EXPECT_EQ(window->presentation_options(),
+            Window::kProposedFullScreenOptions | kPresentationAutoHideToolbar)
+      << "the proposed options stay, the auto-hidden toolbar is added";
+  EXPECT_TRUE(strip->is_hidden());
+  auto* edge = window->widget()->findChild<QWidget*>("toolbar_reveal_edge");
+  ASSERT_NE(edge, nullptr);
+  EXPECT_TRUE(edge->isVisible());
+
+  QEnterEvent enter(QPointF(5, 0), QPointF(5, 0), QPointF(5, 0));
+  QApplication::sendEvent(edge, &enter);
+  EXPECT_TRUE(window->is_toolbar_revealed());
+  EXPECT_FALSE(strip->is_hidden());
+  EXPECT_EQ(window->content_view()->frame().origin.y, 38);
+  EXPECT_FALSE(edge->isVisible()) << "the strip itself is under the pointer now";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(strip->widget(), &leave);
+  EXPECT_FALSE(window->is_toolbar_revealed());
+  EXPECT_TRUE(strip->is_hidden());
+  EXPECT_EQ(window->content_view()->frame().origin.y, 0);
+  // The pointer going straight into the content (no leave seen by the strip) puts it away too.
+  QApplication::sendEvent(edge, &enter);
+  ASSERT_TRUE(window->is_toolbar_revealed());
+  auto inside = View::make(Rect(0, 0, 50, 50));
+  window->content_view()->add_subview(inside);
+  QEnterEvent into(QPointF(5, 5), QPointF(5, 100), QPointF(5, 100));
+  QApplication::sendEvent(inside->widget(), &into);
+  EXPECT_FALSE(window->is_toolbar_revealed());
+  EXPECT_TRUE(strip->is_hidden());
+
+  window->toggle_full_screen();
+  ASSERT_TRUE(radodora::testing::run_until([&] { return !window->is_full_screen(); }));
+  EXPECT_FALSE(strip->is_hidden());
+  EXPECT_EQ(window->presentation_options(), unsigned{kPresentationDefault});
+  EXPECT_FALSE(edge->isVisible());
+
+  // Full screen the window manager asked for is the same.
+  window->asked_with = 0;
+  window->widget()->setWindowState(Qt::WindowFullScreen);
+  ASSERT_TRUE(radodora::testing::run_until([&] { return window->is_full_screen(); }));
+  EXPECT_EQ(window->asked_with, Window::kProposedFullScreenOptions);
+  EXPECT_TRUE(strip->is_hidden());
+  EXPECT_TRUE(edge->isVisible());
+  window->widget()->setWindowState(Qt::WindowNoState);
+  ASSERT_TRUE(radodora::testing::run_until([&] { return !window->is_full_screen(); }));
+  EXPECT_FALSE(strip->is_hidden());
+}
+
+TEST(Window, WithoutTheAutoHiddenToolbarThePointerDoesNotBringTheStripBack) {
+  auto window = Window::make(Rect(0, 0, 400, 300));
+  auto strip = View::make();
+  window->set_toolbar_view(strip, 38);
+  window->make_key_and_order_front();
+  window->toggle_full_screen();
+  ASSERT_TRUE(radodora::testing::run_until([&] { return window->is_full_screen(); }));
+  EXPECT_EQ(window->presentation_options(), Window::kProposedFullScreenOptions);
+  auto* edge = window->widget()->findChild<QWidget*>("toolbar_reveal_edge");
+  ASSERT_NE(edge, nullptr);
+  EXPECT_FALSE(edge->isVisible());
+  QEnterEvent enter(QPointF(5, 0), QPointF(5, 0), QPointF(5, 0));
+  QApplication::sendEvent(edge, &enter);
+  EXPECT_TRUE(strip->is_hidden());
+}
+
+TEST(Window, TheStyleMaskIsKeptAndItsHintsFollowIt) {
+  auto window = Window::make(Rect(0, 0, 400, 300), kWindowStyleTitled | kWindowStyleClosable);
+  EXPECT_FALSE(window->widget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  window->set_style_mask(window->style_mask() | kWindowStyleMiniaturizable |
+                         kWindowStyleFullSizeContentView);
+  EXPECT_EQ(window->style_mask(), 32775u);
+  EXPECT_TRUE(window->widget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(window->widget()->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(window->widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+  window->set_collection_behavior(kWindowCollectionBehaviorFullScreenPrimary);
+  EXPECT_EQ(window->collection_behavior(), 128u);
 }
 
 }  // namespace

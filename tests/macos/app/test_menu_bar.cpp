@@ -1,0 +1,763 @@
+// The application's menu bar as the launch builds it, over the real main window: its menus item by
+// item, which items are enabled and how they are titled and checked in each state of the content
+// area, the keys a user presses, and the commands of the menu part (settings, themes, feedback,
+// Page Setup, Close).
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "libs/roridurov/cocoa/Localized.h"
+#include "macos/app/delegates/MenuActions.h"
+#include "macos/app/views/MarkdownEditorActions.h"
+#include "platform/appkit/Actions.h"
+#include "platform/appkit/ApplicationActions.h"
+#include "platform/appkit/Controls.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/MenuBar.h"
+#include "platform/appkit/TableCellView.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Posix.h"
+#include "platform/foundation/PrintInfo.h"
+#include "tests/macos/app/ContentAreaTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace content_test;
+namespace act = menu_actions;
+
+// One row of a menu as the tables give it: "-" is a separator; a row with a submenu has no
+// action and names its submenu by its title.
+struct BarRow {
+  std::string title;
+  std::string action;
+  std::string keys;
+  int64_t tag = 0;
+};
+
+const char* ed(EditorAction a) {
+  return editor_action(a).name;
+}
+
+std::map<std::string, std::vector<BarRow>> expected_menus(const std::string& name) {
+  using E = EditorAction;
+  namespace a = ak::actions;
+  const std::string find = ed(E::PerformTextFinderAction);
+  return {
+      {name,
+       {{"About " + name, a::kOrderFrontStandardAboutPanel, ""},
+        {"-"},
+        {"Preferences", act::kOpenPreferences, "Ctrl+,"},
+        {"-"},
+        {"-"},
+        {"Services", "", ""},
+        {"-"},
+        {"Hide " + name, a::kHide, "Ctrl+H"},
+        {"Hide Others", a::kHideOtherApplications, "Ctrl+Alt+H"},
+        {"Show All", a::kUnhideAllApplications, ""},
+        {"-"},
+        {"Quit " + name, a::kTerminate, "Ctrl+Q"}}},
+      {"File",
+       {{RoridUrov::_("menuNewNote"), act::kNewNote, "Ctrl+N"},
+        {RoridUrov::_("menuNewFolder"), act::kNewCollection, "Ctrl+Shift+N"},
+        {RoridUrov::_("menuAddFolderToLibrary"), act::kNewSource, ""},
+        {RoridUrov::_("menuOpen"), act::kOpenDocument, "Ctrl+O"},
+        {"-"},
+        {"New Spark", act::kNewSpark, "Meta+S"},
+        {"Use as Spark File", act::kUseAsSparkFile, ""},
+        {"-"},
+        {"Close", act::kCloseWindow, "Ctrl+W"},
+        {"Save", act::kSaveDocument, "Ctrl+S"},
+        {"-"},
+        {"Move to Trash", act::kMoveToTrash, "Ctrl+Del"},
+        {"-"},
+        {"Export", "", ""},
+        {"-"},
+        {"Page Setup...", a::kRunPageLayout, "Ctrl+Shift+P"},
+        {"Print...", act::kPrintDocument, "Ctrl+P"}}},
+      {"Export",
+       {{"Markdown...", act::kExportMarkdown, ""},
+        {"HTML (styled)...", act::kExportHTML, ""},
+        {"HTML (plain)...", act::kExportHTMLPlain, ""},
+        {"Web Archive...", act::kExportWebArchive, ""},
+        {"PDF...", act::kExportPDF, ""}}},
+      {"Edit",
+       {{"Undo", a::kUndo, "Ctrl+Z"},
+        {"Redo", a::kRedo, "Ctrl+Shift+Z"},
+        {"-"},
+        {"Cut", a::kCut, "Ctrl+X"},
+        {"Copy", a::kCopy, "Ctrl+C"},
+        {"Paste", a::kPaste, "Ctrl+V"},
+        {"Delete", a::kDelete, ""},
+        {"Select All", a::kSelectAll, "Ctrl+A"},
+        {"-"},
+        {"Select Line", ed(E::SelectLine), ""},
+        {"Move Line Up", ed(E::MoveLineUp), "Meta+Ctrl+Up"},
+        {"Move Selection Down", ed(E::MoveLineDown), "Meta+Ctrl+Down"},
+        {"-"},
+        {"Find", "", ""},
+        {"Spelling and Grammar", "", ""},
+        {"Substitutions", "", ""},
+        {"Speech", "", ""},
+        {"-"},
+        {"Edit Note", act::kEditOrSave, "Ctrl+Return"},
+        {"Cancel Editing", act::kCancelEditing, "Ctrl+."},
+        {"Disable Editor Syntax Highlighting", act::kToggleHighlighting, ""}}},
+      {"Find",
+       {{"Find...", find, "Ctrl+F", 1},
+        {"Find and Replace...", find, "Ctrl+Alt+F", 12},
+        {"Find Next", find, "Ctrl+G", 2},
+        {"Find Previous", find, "Ctrl+Shift+G", 3},
+        {"-"},
+        {"Hide Find Banner", find, "Ctrl+Shift+F", 11},
+        {"-"},
+        {"Use Selection for Find", find, "Ctrl+E", 7}}},
+      {"Spelling and Grammar",
+       {{"Show Spelling and Grammar", act::kShowGuessPanel, "Ctrl+:"},
+        {"Check Document Now", act::kCheckSpelling, "Ctrl+;"},
+        {"-"},
+        {"Check Spelling While Typing", ed(E::ToggleContinuousSpellChecking), ""},
+        {"Check Grammar With Spelling", ed(E::ToggleGrammarChecking), ""},
+        {"Correct Spelling Automatically", ed(E::ToggleAutomaticSpellingCorrection), ""}}},
+      {"Substitutions",
+       {{"Show Substitutions", act::kOrderFrontSubstitutionsPanel, ""},
+        {"-"},
+        {"Smart Copy/Paste", ed(E::ToggleSmartInsertDelete), ""},
+        {"Smart Quotes", ed(E::ToggleAutomaticQuoteSubstitution), ""},
+        {"Smart Dashes", ed(E::ToggleAutomaticDashSubstitution), ""},
+        {"Data Detectors", ed(E::ToggleAutomaticDataDetection), ""},
+        {"Text Replacement", ed(E::ToggleAutomaticTextReplacement), ""}}},
+      {"Speech",
+       {{"Start Speaking", act::kStartSpeaking, ""}, {"Stop Speaking", act::kStopSpeaking, ""}}},
+      {"Format",
+       {{"Strong", ed(E::FormatBold), "Ctrl+B"},
+        {"Emphasis", ed(E::FormatItalic), "Ctrl+I"},
+        {"Link", ed(E::FormatLink), "Ctrl+Shift+L"},
+        {"Image", ed(E::FormatImage), "Ctrl+Shift+I"},
+        {"Blockquote", ed(E::FormatBlockquote), "Ctrl+Shift+B"},
+        {"Inline Code", ed(E::FormatInlineCode), "Ctrl+K"},
+        {"Code Block", ed(E::FormatCodeBlock), "Ctrl+Shift+K"},
+        {"Comment", ed(E::FormatComment), "Ctrl+/"},
+        {"Strikethrough", ed(E::FormatStrikethrough), ""},
+        {"-"},
+        {"List", ed(E::FormatBulletList), "Ctrl+L"},
+        {"Ordered List", ed(E::FormatOrderedList), "Ctrl+Alt+L"},
+        {"Task List", ed(E::FormatTaskList), "Meta+L"},
+        {"-"},
+        {"# Heading", ed(E::FormatHeading1), "Ctrl+1"},
+        {"## Heading", ed(E::FormatHeading2), "Ctrl+2"},
+        {"### Heading", ed(E::FormatHeading3), "Ctrl+3"},
+        {"#### Heading", ed(E::FormatHeading4), "Ctrl+4"},
+        {"##### Heading", ed(E::FormatHeading5), "Ctrl+5"},
+        {"###### Heading", ed(E::FormatHeading6), "Ctrl+6"},
+        {"-"},
+        {"Shift Left", ed(E::FormatShiftLeft), "Shift+Tab"},
+        {"Shift Right", ed(E::FormatShiftRight), "Tab"},
+        {"-"},
+        {"Insert Table", ed(E::FormatInsertTable), "Ctrl+Shift+T"},
+        {"Cleanup Table", ed(E::FormatCleanupTable), ""},
+        {"-"},
+        {"Insert Lorem Ipsum", ed(E::FormatLorem), ""}}},
+      {"View",
+       {{"Show Library", act::kToggleSidebar, "Ctrl+Alt+S"},
+        {"-"},
+        {"Back", act::kHistoryBack, "Ctrl+["},
+        {"Forward", act::kHistoryForward, "Ctrl+]"},
+        {"-"},
+        {"Dark Mode", act::kDarkMode, ""},
+        {"Display Themes", "", ""},
+        {"Editor Themes", "", ""},
+        {"-"},
+        {"Enter Full Screen", a::kToggleFullScreen, "Meta+Ctrl+F"}}},
+      {"Display Themes", {}},
+      {"Editor Themes", {}},
+      {"Window",
+       {{"Minimize", a::kPerformMiniaturize, "Ctrl+M"},
+        {"Zoom", a::kPerformZoom, ""},
+        {"-"},
+        {"Bring All To Front", a::kArrangeInFront, ""}}},
+      {"Help",
+       {{"Show " + name + " Help", act::kShowDocumentation, "Ctrl+?"},
+        {"Send Feedback...", act::kGiveFeedback, ""}}},
+  };
+}
+
+// The item of that title anywhere in the menu and its submenus.
+std::shared_ptr<ak::MenuItem> find_item(const ak::Menu& menu, const std::string& title) {
+  for (const auto& item : menu.item_array()) {
+    if (item->title() == title) return item;
+    if (item->has_submenu())
+      if (auto found = find_item(*item->submenu(), title)) return found;
+  }
+  return nullptr;
+}
+
+// Every item with an action, anywhere in the menu.
+void items_with_actions(const ak::Menu& menu, std::vector<std::shared_ptr<ak::MenuItem>>& out) {
+  for (const auto& item : menu.item_array()) {
+    if (!item->action().empty()) out.push_back(item);
+    if (item->has_submenu()) items_with_actions(*item->submenu(), out);
+  }
+}
+
+class MenuBarTest : public ContentAreaTest {
+ protected:
+  void SetUp() override {
+    ContentAreaTest::SetUp();
+    ak::ResponderChain::set_application_object(&application_actions);
+    window().make_key_and_order_front();
+    QApplication::setActiveWindow(window().widget());
+    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+    QApplication::processEvents();
+  }
+
+  std::shared_ptr<ak::MenuItem> item(const std::string& title) {
+    return find_item(*ak::MenuBar::main_menu(), title);
+  }
+  std::shared_ptr<ak::MenuItem> by_action(const std::string& action) {
+    std::vector<std::shared_ptr<ak::MenuItem>> all;
+    items_with_actions(*ak::MenuBar::main_menu(), all);
+    for (const auto& i : all)
+      if (i->action() == action) return i;
+    ADD_FAILURE() << "no item sends " << action;
+    return ak::MenuItem::make("");
+  }
+  // Validates the whole bar from the focused view, as it is before a menu shows.
+  void refresh() {
+    QApplication::processEvents();
+    ak::MenuBar::refresh();
+  }
+  bool enabled(const std::string& title) {
+    auto i = item(title);
+    EXPECT_TRUE(i) << title;
+    return i && i->is_enabled();
+  }
+  // A key to the focused widget, then the chosen command's turn of the event loop.
+  void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClick(focus, key, mods);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  QPlainTextEdit* editor_widget() { return editor().edit_field()->text_edit(); }
+  void focus(QWidget* widget) {
+    widget->setFocus();
+    ASSERT_TRUE(t::run_until([&] { return QApplication::focusWidget() == widget; }));
+    QApplication::processEvents();
+  }
+  // Shows the note and opens it in the editor with the focus in the text.
+  void edit(const std::string& name) {
+    select(note(name));
+    content->edit_or_save_menu();
+    ASSERT_TRUE(content->is_currently_editing());
+    focus(editor_widget());
+  }
+
+  ak::ApplicationActions application_actions;
+};
+
+TEST_F(MenuBarTest, TheBarHoldsTheMenusItemByItem) {
+  const std::string name = pf::Bundle::main().info_string("CFBundleName").value_or("");
+  ASSERT_EQ(name, "Radodora Markdown");
+  auto bar = ak::MenuBar::main_menu();
+  ASSERT_TRUE(bar);
+  std::vector<std::string> top;
+  for (const auto& i : bar->item_array())
+    top.push_back(i->title());
+  EXPECT_EQ(top,
+            (std::vector<std::string>{name, "File", "Edit", "Format", "View", "Window", "Help"}));
+
+  const auto menus = expected_menus(name);
+  std::map<std::string, std::shared_ptr<ak::Menu>> found;
+  std::function<void(const std::shared_ptr<ak::Menu>&)> collect = [&](const auto& menu) {
+    for (const auto& i : menu->item_array())
+      if (i->has_submenu()) {
+        found[i->title()] = i->submenu();
+        collect(i->submenu());
+      }
+  };
+  collect(bar);
+  ASSERT_EQ(found.size(), menus.size() + 1);  // and the services menu
+  for (const auto& [title, rows] : menus) {
+    SCOPED_TRACE(title);
+    ASSERT_TRUE(found.count(title));
+    const auto& items = found[title]->item_array();
+    ASSERT_EQ(items.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i].title);
+      const auto& it = *items[i];
+      if (rows[i].title == "-") {
+        EXPECT_TRUE(it.is_separator_item());
+        continue;
+      }
+      // Two titles follow the state from the bar's first validation on.
+      const std::map<std::string, std::string> validated = {
+          {"Show Library", "Hide Library"},
+          {"Disable Editor Syntax Highlighting", "Enable Editor Syntax Highlighting"}};
+      if (auto other = validated.find(rows[i].title); other != validated.end())
+        EXPECT_TRUE(it.title() == other->first || it.title() == other->second) << it.title();
+      else
+        EXPECT_EQ(it.title(), rows[i].title);
+      EXPECT_EQ(it.action(), rows[i].action);
+      EXPECT_EQ(it.key_sequence(), rows[i].keys);
+      EXPECT_EQ(it.tag(), rows[i].tag);
+      EXPECT_EQ(it.has_submenu(), rows[i].action.empty());
+      EXPECT_TRUE(it.represented_object().is_nil());
+    }
+  }
+  // The special menus, by identity; the theme submenus are the delegate's, empty until filled.
+  EXPECT_EQ(ak::MenuBar::services_menu(), item("Services")->submenu());
+  EXPECT_EQ(ak::MenuBar::windows_menu(), item("Window")->submenu());
+  EXPECT_EQ(ak::MenuBar::help_menu(), item("Help")->submenu());
+  EXPECT_EQ(app.editor_themes_menu(), item("Editor Themes")->submenu());
+  EXPECT_EQ(app.display_themes_menu(), item("Display Themes")->submenu());
+  // No update checker in this build.
+  EXPECT_FALSE(find_item(*bar, "Check for updates..."));
+}
+
+TEST_F(MenuBarTest, KeyEquivalentsBecomeTheKeysThisDesktopSends) {
+  struct Case {
+    const char* key;
+    unsigned mask;
+    const char* keys;
+  } const cases[] = {
+      {"N", ak::kCommandKeyMask, "Ctrl+Shift+N"},
+      {"s", ak::kControlKeyMask, "Meta+S"},
+      {"\n", ak::kCommandKeyMask, "Ctrl+Return"},
+      {"\u2191", ak::kControlKeyMask | ak::kCommandKeyMask, "Meta+Ctrl+Up"},
+      {"\t", 0, "Tab"},
+      {"\b", ak::kCommandKeyMask, "Ctrl+Del"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EXPECT_EQ(ak::MenuItem::key_sequence_for(c.key, c.mask), c.keys);
+  }
+}
+
+// The editing flow's items in each state of the content area.
+TEST_F(MenuBarTest, TheEditingItemsFollowTheContentArea) {
+  struct State {
+    const char* label;
+    std::function<void()> enter;
+    std::string edit_title;
+    bool edit, cancel, save, print;
+  };
+  auto folder = one->root_collection();
+  const std::vector<State> states = {
+      {"nothing shown", [&] { sidebar().sidebar_delegate()->select_item(nullptr); }, "Edit Note",
+       false, false, false, true},
+      {"a note shown", [&] { select(note("B")); }, "Edit Note", true, false, false, true},
+      {"editing, clean", [&] { content->edit_or_save_menu(); }, "Save Note", true, true, false,
+       false},
+      {"editing, dirty", [&] { type("x"); }, "Save Note", true, true, true, false},
+      {"saved: the note shown", [&] { content->edit_or_save_menu(); }, "Edit Note", true, false,
+       false, true},
+      {"editing again", [&] { content->edit_or_save_menu(); }, "Save Note", true, true, false,
+       false},
+      {"a folder shown: the title stays",
+       [&] {
+         content->cancel_editing_menu();
+         select(folder);
+       },
+       "Save Note", false, false, false, true},
+      {"a note shown again", [&] { select(note("C")); }, "Edit Note", true, false, false, true},
+  };
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.label);
+    s.enter();
+    refresh();
+    auto edit_or_save = by_action(act::kEditOrSave);
+    EXPECT_EQ(edit_or_save->title(), s.edit_title);
+    EXPECT_EQ(edit_or_save->is_enabled(), s.edit);
+    EXPECT_EQ(enabled("Cancel Editing"), s.cancel);
+    EXPECT_EQ(enabled("Save"), s.save);
+    EXPECT_EQ(enabled("Print..."), s.print);
+  }
+}
+
+TEST_F(MenuBarTest, TitlesAndCheckMarksFollowTheSettings) {
+  // The highlighting item keeps the builder's title until it is first validated (validation
+  // while a sheet runs changes no title).
+  Preferences::set_editor_syntax_highlighting(pf::Value(false));
+  app.set_operate_modally(true);
+  auto highlighting = find_item(*app.build_menu(), "Disable Editor Syntax Highlighting");
+  ASSERT_TRUE(highlighting);
+  app.set_operate_modally(false);
+  refresh();
+  EXPECT_EQ(highlighting->title(), "Enable Editor Syntax Highlighting");
+  EXPECT_TRUE(highlighting->is_enabled());
+  Preferences::set_editor_syntax_highlighting(pf::Value(true));
+  refresh();
+  EXPECT_EQ(highlighting->title(), "Disable Editor Syntax Highlighting");
+
+  for (bool on : {true, false}) {
+    Preferences::set_dark_theme(pf::Value(on));
+    Preferences::set_show_documentation(pf::Value(!on));
+    refresh();
+    EXPECT_EQ(item("Dark Mode")->state(), on ? 1 : 0);
+    EXPECT_EQ(item("Show Radodora Markdown Help")->state(), on ? 0 : 1);
+  }
+
+  // Theme items are judged by the name they carry, never by their shown title.
+  auto theme = [](const std::shared_ptr<ak::Menu>& menu, const std::string& title,
+                  const std::string& name, const char* action) {
+    auto i = menu->add_item_with_title(title, action);
+    i->set_represented_object(pf::Value(name));
+    return i;
+  };
+  auto editor_solarized =
+      theme(app.editor_themes_menu(), "&Solarized", "Solarized", act::kEditorThemeMenu);
+  auto editor_lower =
+      theme(app.editor_themes_menu(), "solarized", "solarized", act::kEditorThemeMenu);
+  auto display_github = theme(app.display_themes_menu(), "GitHub", "GitHub", act::kHtmlThemeMenu);
+  auto display_other = theme(app.display_themes_menu(), "GitHub", "Other", act::kHtmlThemeMenu);
+  ASSERT_TRUE(Preferences::set_editor_theme(std::string("Solarized")));
+  ASSERT_TRUE(Preferences::set_html_theme(std::string("GitHub")));
+  refresh();
+  EXPECT_EQ(editor_solarized->state(), 1);
+  EXPECT_EQ(editor_lower->state(), 0);  // a name differing in letter case
+  EXPECT_EQ(display_github->state(), 1);
+  EXPECT_EQ(display_other->state(), 0);  // the same title, another name
+  EXPECT_TRUE(editor_lower->is_enabled());
+  EXPECT_TRUE(item("Editor Themes")->is_enabled());
+}
+
+TEST_F(MenuBarTest, ExportIsJudgedByTheSelection) {
+  sidebar().sidebar_delegate()->select_item(nullptr);
+  refresh();
+  for (const char* title :
+       {"Markdown...", "HTML (styled)...", "HTML (plain)...", "Web Archive...", "PDF..."})
+    EXPECT_FALSE(enabled(title)) << title;
+  select(note("B"));
+  refresh();
+  for (const char* title :
+       {"Markdown...", "HTML (styled)...", "HTML (plain)...", "Web Archive...", "PDF..."})
+    EXPECT_TRUE(enabled(title)) << title;
+  select(one->root_collection());
+  refresh();
+  EXPECT_FALSE(enabled("Markdown..."));
+  EXPECT_TRUE(enabled("PDF..."));
+  EXPECT_TRUE(enabled("Web Archive..."));
+}
+
+TEST_F(MenuBarTest, WhileASheetDecidesNothingOfTheBarActsAndNothingChanges) {
+  SheetAnswers answers;
+  answers.install();
+  edit("B");
+  type("x");
+  refresh();
+  // Titles and check marks as they stand before the sheet.
+  std::vector<std::shared_ptr<ak::MenuItem>> all;
+  items_with_actions(*ak::MenuBar::main_menu(), all);
+  ASSERT_TRUE(enabled("Strong"));
+  const bool dark_before = Preferences::is_dark_theme();
+  app.close_window(*item("Close"));  // the save sheet
+  ASSERT_TRUE(app.operate_modally());
+  std::map<ak::MenuItem*, std::pair<std::string, int>> before;
+  for (const auto& i : all)
+    before[i.get()] = {i->title(), i->state()};
+  Preferences::set_editor_syntax_highlighting(pf::Value(false));
+  Preferences::set_dark_theme(pf::Value(!dark_before));
+  refresh();
+  for (const auto& i : all) {
+    SCOPED_TRACE(i->title());
+    EXPECT_FALSE(i->is_enabled());
+    EXPECT_EQ(i->title(), before[i.get()].first);
+    EXPECT_EQ(i->state(), before[i.get()].second);
+  }
+  // The format keys do nothing to the text under the sheet; Ctrl+S saves nothing.
+  const std::string text = editor().content();
+  focus(editor_widget());
+  press(Qt::Key_B, Qt::ControlModifier);
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), text);
+  EXPECT_EQ(t::read_file(file_of("B")), "# Bee\n\nbravo text\n");
+  answers.end_sheet(1);  // Cancel: the note stays in the editor
+  Preferences::set_editor_syntax_highlighting(pf::Value(true));
+  Preferences::set_dark_theme(pf::Value(dark_before));
+  refresh();
+  EXPECT_TRUE(enabled("Strong"));
+}
+
+TEST_F(MenuBarTest, TheCheckingSwitchesAreOfferedOnlyInTheEditor) {
+  const char* switches[] = {"Check Spelling While Typing",
+                            "Check Grammar With Spelling",
+                            "Correct Spelling Automatically",
+                            "Smart Copy/Paste",
+                            "Smart Quotes",
+                            "Smart Dashes",
+                            "Data Detectors",
+                            "Text Replacement"};
+  select(note("B"));
+  focus(sidebar().outline_view()->widget());
+  refresh();
+  for (const char* title : switches)
+    EXPECT_FALSE(enabled(title)) << title;
+  EXPECT_FALSE(enabled("Strong"));
+  edit("B");
+  refresh();
+  for (const char* title : switches) {
+    SCOPED_TRACE(title);
+    EXPECT_TRUE(enabled(title));
+    const ak::CheckingSwitch which =
+        *ak::TextView::checking_switch_for_action(item(title)->action());
+    EXPECT_EQ(item(title)->state(), editor().edit_field()->is_checking_switch_on(which) ? 1 : 0);
+  }
+  // Nothing behind them on this desktop.
+  for (const char* title : {"Show Spelling and Grammar", "Check Document Now", "Show Substitutions",
+                            "Start Speaking", "Preferences"})
+    EXPECT_FALSE(enabled(title)) << title;
+}
+
+TEST_F(MenuBarTest, TabAndTheBracketKeysShiftLinesOnceInTheEditor) {
+  edit("C");
+  editor().edit_field()->set_selected_range({0, 0});
+  press(Qt::Key_Tab);
+  EXPECT_EQ(editor().content(), "  charlie text\n");
+  press(Qt::Key_BracketRight, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), "    charlie text\n");
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), "  charlie text\n");
+  const size_t history = history_titles().size();
+  const std::string current = main->web_history().current_item()->title;
+  press(Qt::Key_BracketLeft, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), "charlie text\n");
+  EXPECT_EQ(history_titles().size(), history);
+  EXPECT_EQ(main->web_history().current_item()->title, current);
+  EXPECT_EQ(QApplication::focusWidget(), editor_widget());
+}
+
+TEST_F(MenuBarTest, InTheSidebarTheKeysGoBackMoveTheFocusAndTrash) {
+  select(note("C"));
+  select(note("D"));
+  auto* outline = sidebar().outline_view()->widget();
+  focus(outline);
+  press(Qt::Key_BracketLeft, Qt::ControlModifier);
+  EXPECT_EQ(sidebar_selection(), note("C"));
+  press(Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), outline);
+
+  focus(outline);
+  SheetAnswers answers;
+  answers.install();
+  const std::string d_path = file_of("D");
+  select(note("D"));
+  focus(outline);
+  press(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_FALSE(fs::exists(d_path));
+  // The Delete key alone trashes too while the library has the focus.
+  const std::string c_path = file_of("C");
+  select(note("C"));
+  focus(outline);
+  press(Qt::Key_Delete);
+  EXPECT_FALSE(fs::exists(c_path));
+}
+
+TEST_F(MenuBarTest, WordKeysDeleteAWordInTextFieldsAndTrashNothing) {
+  edit("C");
+  // The text widget's own word moves: forward to the next word's start, back to this one's.
+  editor().edit_field()->set_selected_range({7, 7});  // after "charlie"
+  press(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), "charlie");
+  press(Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), "");
+  EXPECT_TRUE(fs::exists(file_of("C")));
+  content->cancel_editing_menu();
+
+  // The rename field in the sidebar.
+  auto d = note("D");
+  select(d);
+  auto& outline = *sidebar().outline_view();
+  const int64_t r = outline.row_for_item(d);
+  outline.double_click_at_row(r);
+  auto cell = std::dynamic_pointer_cast<ak::TableCellView>(outline.view_at_column_row(0, r, false));
+  ASSERT_TRUE(cell && cell->text_field() && cell->text_field()->is_editing());
+  QLineEdit* field = cell->text_field()->line_edit();
+  focus(field);
+  field->setText("one two three");
+  field->setCursorPosition(3);
+  press(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(field->text().toStdString(), "onetwo three");
+  field->setCursorPosition(static_cast<int>(field->text().size()));
+  press(Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(field->text().toStdString(), "onetwo ");
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(fs::exists(file_of("D")));
+}
+
+TEST_F(MenuBarTest, CtrlReturnEditsTheShownNoteAndCtrlSSavesOnlyChanges) {
+  select(note("C"));
+  focus(sidebar().outline_view()->widget());
+  press(Qt::Key_E, Qt::ControlModifier);
+  EXPECT_FALSE(content->is_currently_editing());
+  press(Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(content->is_currently_editing());
+
+  focus(editor_widget());
+  const auto written_before = fs::last_write_time(file_of("C"));
+  press(Qt::Key_S, Qt::ControlModifier);  // clean: nothing to save
+  EXPECT_EQ(fs::last_write_time(file_of("C")), written_before);
+  editor().edit_field()->set_selected_range({0, 0});
+  QTest::keyClicks(editor_widget(), "new ");
+  QApplication::processEvents();
+  ASSERT_TRUE(content->is_document_dirty());
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(t::read_file(file_of("C")), "new charlie text\n");
+  EXPECT_TRUE(content->is_currently_editing());
+  EXPECT_FALSE(content->is_document_dirty());
+}
+
+TEST_F(MenuBarTest, CtrlWClosesAnotherWindowAloneAndAsksBeforeLeavingChanges) {
+  auto other = ak::Window::make(ak::Rect(50, 50, 300, 200));
+  other->make_key_and_order_front();
+  QApplication::setActiveWindow(other->widget());
+  ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == other->widget(); }));
+  QApplication::processEvents();
+  QTest::keyClick(other->widget(), Qt::Key_W, Qt::ControlModifier);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(other->is_visible());
+  EXPECT_TRUE(window().is_visible());
+
+  SheetAnswers answers;
+  answers.install();
+  for (int answer : {1, 2, 0}) {  // Cancel, Don't Save, Save
+    SCOPED_TRACE(answer);
+    window().make_key_and_order_front();
+    QApplication::setActiveWindow(window().widget());
+    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+    if (!content->is_currently_editing()) edit("C");
+    focus(editor_widget());
+    type("w");
+    answers.shown.clear();
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    answers.end_sheet(answer);
+    EXPECT_FALSE(pf::Application::shared()->is_terminating());
+    EXPECT_TRUE(window().is_visible());
+    EXPECT_EQ(content->is_currently_editing(), answer == 1);
+  }
+}
+
+TEST_F(MenuBarTest, PageSetupFromTheBarSetsTheSharedPrintInformation) {
+  const auto before = pf::PrintInfo::shared()->settings();
+  ak::ApplicationActions::set_page_setup_runner_for_testing([](QPageSetupDialog& dialog) {
+    dialog.printer()->setPageSize(QPageSize(QPageSize::A5));
+    dialog.printer()->setPageOrientation(QPageLayout::Landscape);
+    return false;
+  });
+  focus(sidebar().outline_view()->widget());
+  press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pf::PrintInfo::shared()->settings(), before);  // Cancel
+
+  ak::ApplicationActions::set_page_setup_runner_for_testing([](QPageSetupDialog& dialog) {
+    dialog.printer()->setPageSize(QPageSize(QPageSize::A5));
+    dialog.printer()->setPageOrientation(QPageLayout::Landscape);
+    return true;
+  });
+  press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_name, "iso-a5");
+  EXPECT_EQ(pf::PrintInfo::shared()->settings().orientation, pf::PrintInfo::Orientation::Landscape);
+}
+
+TEST_F(MenuBarTest, DarkModeTwiceAnnouncesEachChangeAndTheMarkFollows) {
+  int announced = 0;
+  auto observer = App::notification_center().observe("PrefAppearanceChanged", {},
+                                                     [&](const pf::Notification&) { ++announced; });
+  Preferences::set_dark_theme(pf::Value(false));
+  auto dark = item("Dark Mode");
+  std::vector<bool> stored;
+  for (int i = 0; i < 2; ++i) {
+    ak::Menu::send_action_of(*dark, ak::ResponderChain::first_responder_view());
+    stored.push_back(Preferences::is_dark_theme());
+    refresh();
+    EXPECT_EQ(dark->state(), stored.back() ? 1 : 0);
+  }
+  EXPECT_EQ(announced, 2);
+  EXPECT_EQ(stored, (std::vector<bool>{true, false}));
+  App::notification_center().unobserve(observer);
+}
+
+TEST_F(MenuBarTest, AThemeNameTheSettingsRefuseIsNeitherStoredNorAnnounced) {
+  int announced = 0;
+  auto observer = App::notification_center().observe("PrefEditorThemeChanged", {},
+                                                     [&](const pf::Notification&) { ++announced; });
+  ASSERT_TRUE(Preferences::set_editor_theme(std::string("Normal")));
+  auto bad = app.editor_themes_menu()->add_item_with_title("Bad", act::kEditorThemeMenu);
+  bad->set_represented_object(pf::Value("../outside"));
+  app.editor_theme_menu(*bad);
+  EXPECT_EQ(Preferences::editor_theme(), std::optional<std::string>("Normal"));
+  EXPECT_EQ(announced, 0);
+  // The shown title is not the name: a mnemonic's "&" never reaches the setting.
+  auto good = app.editor_themes_menu()->add_item_with_title("&Dark", act::kEditorThemeMenu);
+  good->set_represented_object(pf::Value("Dark"));
+  app.editor_theme_menu(*good);
+  app.editor_theme_menu(*good);  // the current theme again still announces
+  EXPECT_EQ(Preferences::editor_theme(), std::optional<std::string>("Dark"));
+  EXPECT_EQ(announced, 2);
+  App::notification_center().unobserve(observer);
+}
+
+// The link's fields read back through a URL parser.
+std::map<std::string, std::string> mail_fields(const std::string& link) {
+  const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
+  EXPECT_TRUE(url.isValid()) << link;
+  std::map<std::string, std::string> out;
+  out["to"] = url.path(QUrl::FullyDecoded).toStdString();
+  for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+    out[key.toStdString()] = value.toStdString();
+  return out;
+}
+
+TEST_F(MenuBarTest, TheFeedbackLinkCarriesEveryFieldIntact) {
+  auto& bundle = pf::Bundle::main();
+  const pf::Dictionary saved = bundle.info_dictionary();
+  pf::Dictionary info = saved;
+  info.set("CFBundleDisplayName", pf::Value("Notes & Co #1 50%"));
+  bundle.set_info_dictionary_for_testing(info);
+  app.give_feedback();
+  auto urls = t::opened_urls();
+  ASSERT_EQ(urls.size(), 1u);
+  auto fields = mail_fields(urls[0]);
+  EXPECT_EQ(fields["to"], "");  // no support address configured
+  EXPECT_EQ(fields["SUBJECT"], "Notes & Co #1 50%: Feedback...");
+  const std::string system = pf::posix::operating_system_version_string();
+  EXPECT_EQ(fields["BODY"],
+            "\n\n\n\n\nNotes & Co #1 50%, version " + app.version_string() + " \n" + system);
+  EXPECT_EQ(system.rfind("Linux ", 0), 0u);
+
+  // A system text with "#" and an address: the link still parses into the same fields.
+  const std::string link = AppDelegate::feedback_link("help+notes@example.org", "A&B",
+                                                      "1.7.0 (170)", "Linux 6.1 #1 SMP 100%");
+  fields = mail_fields(link);
+  EXPECT_EQ(fields["to"], "help+notes@example.org");
+  EXPECT_EQ(fields["SUBJECT"], "A&B: Feedback...");
+  EXPECT_EQ(fields["BODY"], "\n\n\n\n\nA&B, version 1.7.0 (170) \nLinux 6.1 #1 SMP 100%");
+
+  // Without a display name the subject is bare.
+  info.erase("CFBundleDisplayName");
+  bundle.set_info_dictionary_for_testing(info);
+  app.give_feedback();
+  urls = t::opened_urls();
+  ASSERT_EQ(urls.size(), 2u);
+  fields = mail_fields(urls[1]);
+  EXPECT_EQ(fields["SUBJECT"], ": Feedback...");
+  EXPECT_EQ(fields["BODY"].rfind("\n\n\n\n\n, version ", 0), 0u);
+  bundle.set_info_dictionary_for_testing(saved);
+}
+
+}  // namespace
