@@ -180,6 +180,7 @@ TEST_F(Inspector, TheRegistryOfTreeSelectors) {
   leaf->children = {v(top)};
   EXPECT_THROW(Repl::tree(v(top)), std::runtime_error);
   EXPECT_EQ(out_, "");
+  leaf->children.clear();  // the two nodes would otherwise keep each other alive
   // A root of a class nothing is registered for.
   EXPECT_THROW(Repl::tree(pf::Value("text")), std::runtime_error);
 }
