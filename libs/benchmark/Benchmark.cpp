@@ -13,13 +13,15 @@ std::string ljust(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-// Standard output's synchronous mode, switched on for a table and put back when the guard goes
-// (only when `restore_on_failure` or on a normal return).
+// Standard output's synchronous mode, switched on for a table and put back when the guard goes,
+// whichever way the table ends.
 class SyncMode {
  public:
   SyncMode() : saved_(pf::standard_output().is_sync()) { pf::standard_output().set_sync(true); }
+  ~SyncMode() { pf::standard_output().set_sync(saved_); }
+  SyncMode(const SyncMode&) = delete;
+  SyncMode& operator=(const SyncMode&) = delete;
   bool saved() const { return saved_; }
-  void restore() { pf::standard_output().set_sync(saved_); }
 
  private:
   bool saved_;
@@ -231,7 +233,6 @@ bool benchmark(std::string_view caption, std::optional<size_t> label_width,
       print(ljust(label.value_or(""), width) + record->format(std::string_view(fmt)));
     }
   }
-  sync.restore();
   return sync.saved();
 }
 
@@ -247,10 +248,6 @@ std::vector<Tms> bmbm(size_t width, const JobBlock& block) {
   block(job);
   width = job.width();
   SyncMode sync;
-  struct Restore {
-    SyncMode& sync;
-    ~Restore() { sync.restore(); }
-  } restore{sync};
 
   print("\n");
   print("Rehearsal " + std::string(width + CAPTION.size() - 10, '-') + "\n");

@@ -140,7 +140,8 @@ inline constexpr std::string_view FMTSTR = Tms::FMTSTR;
 
 // Prints an empty line, the caption, the report's lines and a line for each record the block
 // answers (labelled by `labels` from the front, else by the record's own label). Answers
-// standard output's synchronous mode from before the call, and puts it back, on a normal return.
+// standard output's synchronous mode from before the call, and puts it back on every way out (a
+// missing or failing block too).
 bool benchmark(std::string_view caption, std::optional<size_t> label_width,
                std::optional<std::string> format_text,
                const std::vector<std::optional<std::string>>& labels, const ReportBlock& block);
@@ -151,5 +152,16 @@ bool bm(size_t label_width, const std::vector<std::optional<std::string>>& label
 // answers the real pass's records. Standard output's synchronous mode is put back on every way
 // out.
 std::vector<Tms> bmbm(size_t width, const JobBlock& block);
+
+}  // namespace Benchmark
+
+namespace Benchmark {
+
+// The module's own demonstration, run by the `benchmark_demo` program (never by the application):
+// the iteration count is the first argument as an integer, 50000 when that is 0 or not a number;
+// then a heading line, a `benchmark` table of three loops labelled "for:", "times:" and "upto:",
+// and a second, unlabelled table of the same loops returned as extra records.
+long demonstration_count(const std::vector<std::string>& arguments);
+void demonstrate(long count);
 
 }  // namespace Benchmark

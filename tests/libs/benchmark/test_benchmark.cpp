@@ -238,18 +238,21 @@ TEST_F(Timing, BenchmarkLabelsTheRecordsItsBlockAnswers) {
                      }));
 }
 
-TEST_F(Timing, BenchmarkWithoutABlockOrWithAFailingOneLeavesSynchronousModeOn) {
-  // Only bmbm puts the mode back on every way out; benchmark does on a normal return.
-  EXPECT_THROW(Benchmark::bm(0, {}, {}), std::invalid_argument);
-  EXPECT_EQ(out_, "");
-  EXPECT_TRUE(pf::standard_output().is_sync());
-  pf::standard_output().set_sync(false);
-  EXPECT_THROW(Benchmark::bm(0, {},
-                             [](Benchmark::Report&) -> Benchmark::Extra {
-                               throw std::runtime_error("inside");
-                             }),
-               std::runtime_error);
-  EXPECT_TRUE(pf::standard_output().is_sync());
+TEST_F(Timing, BenchmarkWithoutABlockOrWithAFailingOneRestoresTheMode) {
+  // A table that fails must not leave standard output unbuffered for the rest of the session.
+  for (const bool before : {false, true}) {
+    pf::standard_output().set_sync(before);
+    EXPECT_THROW(Benchmark::bm(0, {}, {}), std::invalid_argument);
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(pf::standard_output().is_sync(), before);
+    EXPECT_THROW(Benchmark::bm(0, {},
+                               [](Benchmark::Report&) -> Benchmark::Extra {
+                                 throw std::runtime_error("inside");
+                               }),
+                 std::runtime_error);
+    EXPECT_EQ(pf::standard_output().is_sync(), before);
+    out_.clear();
+  }
 }
 
 TEST_F(Timing, BmbmRehearsesThenMeasuresAndRestoresTheMode) {
@@ -300,6 +303,41 @@ TEST_F(Timing, BmbmPutsTheModeBackAfterAFailingBlock) {
   EXPECT_EQ(lines(), (std::vector<std::string>{"", "Rehearsal " + std::string(37, '-'),
                                                std::string(28, '-') + " total: 0.000000sec", "",
                                                "  " + std::string(Tms::CAPTION.substr(0, 44))}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimingDemonstration, CountIsTheFirstArgumentOrFiftyThousand) {
+  const struct {
+    std::vector<std::string> arguments;
+    long count;
+  } cases[] = {
+      {{}, 50000},  {{"0"}, 50000},       {{"many"}, 50000}, {{""}, 50000},
+      {{"12"}, 12}, {{"12abc", "7"}, 12}, {{"-3"}, -3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Benchmark::demonstration_count(c.arguments), c.count)
+        << (c.arguments.empty() ? "(none)" : c.arguments.front());
+}
+
+TEST_F(Timing, DemonstrationPrintsTheHeadingALabelledTableAndAnUnlabelledOne) {
+  Benchmark::demonstrate(3);
+  const std::string line = "  0.010000   0.005000   0.015000 (  0.500000)";
+  EXPECT_EQ(lines(), (std::vector<std::string>{
+                         "[3 times iterations of `a = \"1\"']",
+                         "",
+                         "       " + std::string(Tms::CAPTION.substr(0, 44)),
+                         "for:   " + line,
+                         "times: " + line,
+                         "upto:  " + line,
+                         "",
+                         line,
+                         line,
+                         line,
+                     }));
+  EXPECT_FALSE(pf::standard_output().is_sync());
 }
 
 }  // namespace
