@@ -14,48 +14,8 @@
 
 namespace platform::appkit {
 
-namespace {
-
-// The platform's control points of each curve (x1, y1, x2, y2).
-struct Curve {
-  const char* name;
-  double x1, y1, x2, y2;
-};
-const Curve kCurves[] = {
-    {"linear", 0, 0, 1, 1},          {"easeIn", 0.42, 0, 1, 1},
-    {"easeOut", 0, 0, 0.58, 1},      {"easeInEaseOut", 0.42, 0, 0.58, 1},
-    {"default", 0.25, 0.1, 0.25, 1},
-};
-
-const Curve& curve_named(const std::string& name) {
-  for (const auto& c : kCurves)
-    if (name == c.name) return c;
-  throw std::invalid_argument("no timing function is named \"" + name + "\"");
-}
-
-double bezier(double a, double b, double t) {
-  // One coordinate of the cubic from 0 to 1 with the inner control points a and b.
-  const double u = 1 - t;
-  return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
-}
-
-}  // namespace
-
-double timing_function_value(const std::string& name, double progress) {
-  const Curve& c = curve_named(name);
-  const double x = std::clamp(progress, 0.0, 1.0);
-  // The curve's x grows with t: find the t whose x is the progress by halving.
-  double lo = 0, hi = 1;
-  for (int i = 0; i < 60; ++i) {
-    const double mid = (lo + hi) / 2;
-    (bezier(c.x1, c.x2, mid) < x ? lo : hi) = mid;
-  }
-  return bezier(c.y1, c.y2, (lo + hi) / 2);
-}
-
 void AnimationContext::set_timing_function(const std::string& name) {
-  curve_named(name);
-  timing_ = name;
+  timing_ = MediaTimingFunction::function_with_name(name);
 }
 
 void AnimationContext::animate_alpha_value(const std::shared_ptr<View>& view, double alpha) {
@@ -73,7 +33,7 @@ struct AnimationDriver {
   struct Group {
     double start;
     double duration;
-    std::string timing;
+    MediaTimingFunction timing;
     std::vector<AnimationContext::Change> changes;
     std::function<void()> completion;
   };
@@ -112,9 +72,11 @@ struct AnimationDriver {
   }
 
   static void apply(const Group& g, double t) {
-    const double progress =
-        g.duration <= 0 ? 1.0 : std::clamp((t - g.start) / g.duration, 0.0, 1.0);
-    const double f = progress >= 1 ? 1.0 : timing_function_value(g.timing, progress);
+    // At or past the end exactly the end value, whatever rounding the division would bring.
+    const double progress = g.duration <= 0 || t >= g.start + g.duration
+                                ? 1.0
+                                : std::clamp((t - g.start) / g.duration, 0.0, 1.0);
+    const double f = progress >= 1 ? 1.0 : g.timing.value_at(progress);
     for (const auto& c : g.changes) {
       auto view = c.view.lock();
       if (!view) continue;

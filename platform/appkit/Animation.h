@@ -4,9 +4,8 @@
 // once when the group has ended, always: also when nothing was animated or an animated view went
 // away meanwhile. Views are held weakly by a running group.
 //
-// Timing functions are the platform's names: "linear", "easeIn", "easeOut", "easeInEaseOut" and
-// "default", each the platform's cubic curve from (0, 0) to (1, 1). A group without one moves
-// linearly.
+// A group moves along its timing function (TimingFunction.h), given as one or by the platform's
+// name; a group without one moves linearly.
 //
 //   ak::AnimationContext::run_animation_group(
 //       [&](ak::AnimationContext& context) {
@@ -24,22 +23,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/TimingFunction.h"
+
 namespace platform::appkit {
 
 class SplitView;
 class View;
-
-// The share of a change done at `progress` (0...1) of the time, along the named curve;
-// std::invalid_argument for a name that is no timing function.
-double timing_function_value(const std::string& name, double progress);
 
 class AnimationContext {
  public:
   // The duration of the group being set up, in seconds (0.25 unless set).
   double duration() const { return duration_; }
   void set_duration(double seconds) { duration_ = seconds < 0 ? 0 : seconds; }
-  // The timing function's name (see above); std::invalid_argument for an unknown one.
-  const std::string& timing_function() const { return timing_; }
+  // The group's timing function; by name, std::invalid_argument for an unknown one.
+  const MediaTimingFunction& timing_function() const { return timing_; }
+  void set_timing_function(const MediaTimingFunction& function) { timing_ = function; }
   void set_timing_function(const std::string& name);
   // The view's alpha moves from its value now to `alpha` over the group's duration.
   void animate_alpha_value(const std::shared_ptr<View>& view, double alpha);
@@ -57,7 +55,7 @@ class AnimationContext {
  private:
   friend struct AnimationDriver;
   double duration_ = 0.25;
-  std::string timing_ = "linear";
+  MediaTimingFunction timing_ = MediaTimingFunction::function_with_name(kMediaTimingFunctionLinear);
   struct Change {
     std::weak_ptr<View> view;  // a split view when `divider`
     bool divider;

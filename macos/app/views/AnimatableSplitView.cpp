@@ -1,5 +1,7 @@
 #include "macos/app/views/AnimatableSplitView.h"
 
+#include <stdexcept>
+
 #include "platform/appkit/Animation.h"
 #include "platform/appkit/Bindings.h"
 
@@ -32,6 +34,20 @@ pf::ClassInfo& AnimatableSplitView::klass() {
                                      v.set_is_animating(a[0].truthy());
                                      return pf::Value();
                                    });
+    // The animator's defaults by key, class-level as the platform has them: the duration and
+    // the timing function's name.
+    cls.define_singleton_method(
+        "defaultAnimationForKey:",
+        [](pf::ClassInfo&, const pf::Args& a, const pf::Block&) -> pf::Value {
+          b::expect_args(a, 1, "defaultAnimationForKey:");
+          if (!a[0].is_string() && !a[0].is_symbol())
+            throw std::invalid_argument("defaultAnimationForKey: the key must be a text");
+          const auto animation = default_animation_for_key(
+              a[0].is_string() ? a[0].as_string() : a[0].as_symbol().name);
+          return pf::Value(
+              pf::Dictionary{{"duration", pf::Value(animation.duration)},
+                             {"timingFunction", pf::Value(animation.timing_function)}});
+        });
     return cls;
   }();
   return c;
@@ -39,9 +55,9 @@ pf::ClassInfo& AnimatableSplitView::klass() {
 
 AnimatableSplitView::Animation AnimatableSplitView::default_animation_for_key(
     std::string_view key) {
-  if (key == "splitPosition") return {0.5, "easeInEaseOut"};
+  if (key == "splitPosition") return {0.5, ak::kMediaTimingFunctionEaseInEaseOut};
   const ak::AnimationContext defaults;
-  return {defaults.duration(), defaults.timing_function()};
+  return {defaults.duration(), defaults.timing_function().name()};
 }
 
 double AnimatableSplitView::split_position() const {

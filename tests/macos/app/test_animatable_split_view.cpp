@@ -55,7 +55,20 @@ TEST(AnimatableSplitView, HalfASecondEasingInAndOut) {
   const ak::AnimationContext defaults;
   const auto other = AnimatableSplitView::default_animation_for_key("frameSize");
   EXPECT_EQ(other.duration, defaults.duration());
-  EXPECT_EQ(other.timing_function, defaults.timing_function());
+  EXPECT_EQ(other.timing_function, defaults.timing_function().name());
+  // By name, at class level.
+  const auto by_name =
+      AnimatableSplitView::klass().send("defaultAnimationForKey:", {pf::Value("splitPosition")});
+  ASSERT_TRUE(by_name.is_dictionary());
+  EXPECT_EQ(by_name.as_dictionary().get("duration"), pf::Value(0.5));
+  EXPECT_EQ(by_name.as_dictionary().get("timingFunction"), pf::Value("easeInEaseOut"));
+  EXPECT_EQ(AnimatableSplitView::klass()
+                .send("defaultAnimationForKey:", {pf::Value("frameSize")})
+                .as_dictionary()
+                .get("duration"),
+            pf::Value(defaults.duration()));
+  EXPECT_THROW(AnimatableSplitView::klass().send("defaultAnimationForKey:", {}),
+               std::invalid_argument);
 
   ak::AnimationContext::set_manual_clock_for_testing(true);
   auto split = three_panes();
