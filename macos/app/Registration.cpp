@@ -2,6 +2,7 @@
 // its own views, which layouts make by class.
 #include <mutex>
 
+#include "macos/app/categories/ShowResponders.h"
 #include "macos/app/categories/ViewConstraints.h"
 #include "macos/app/views/OutlineDataCellView.h"
 #include "macos/app/views/OutlineHeaderCellView.h"
@@ -54,5 +55,6 @@ extern "C" void radodora_register_radodora_app() {
     define_new<OutlineSourceCellView>();
     define_new<OutlineSourceRowView>();
     ViewConstraints::register_operations();
+    ResponderCategories::register_operations();
   });
 }

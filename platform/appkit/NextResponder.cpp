@@ -4,6 +4,7 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowController.h"
 
 namespace platform::appkit {
 
@@ -52,15 +53,65 @@ ResponderLink next_responder(const ResponderLink& link) {
 
 namespace {
 
+// The application object or the delegate by name, when it is no object of its own: one stand-in
+// per responder, kept while that responder holds its place in the chain, so that the same link
+// reads as the same object. The stand-in only compares the pointer, never follows it.
+class ResponderStandIn : public PlatformObject {
+ public:
+  explicit ResponderStandIn(Responder* responder, bool application)
+      : responder_(responder), application_(application) {}
+  static pf::ClassInfo& application_class() {
+    static pf::ClassInfo& c = pf::ClassRegistry::define("NSApplication", &PlatformObject::klass());
+    return c;
+  }
+  static pf::ClassInfo& delegate_class() {
+    static pf::ClassInfo& c = pf::ClassRegistry::define("NSResponder", &PlatformObject::klass());
+    return c;
+  }
+  pf::ClassInfo& object_class() const override {
+    return application_ ? application_class() : delegate_class();
+  }
+  Responder* responder() const { return responder_; }
+
+ private:
+  Responder* responder_;
+  bool application_;
+};
+
+std::shared_ptr<ResponderStandIn> stand_in(Responder* responder) {
+  static std::shared_ptr<ResponderStandIn> application, delegate;
+  const bool is_application = responder == ResponderChain::application_object();
+  auto& held = is_application ? application : delegate;
+  if (!held || held->responder() != responder)
+    held = std::make_shared<ResponderStandIn>(responder, is_application);
+  return held;
+}
+
 pf::Value as_value(const ResponderLink& link) {
   if (link.view)
     return pf::Value(std::const_pointer_cast<pf::Object>(link.view->shared_from_this()));
   if (auto* object = dynamic_cast<pf::Object*>(link.responder))
     return pf::Value(object->shared_from_this());
+  if (link.responder)
+    return pf::Value(std::static_pointer_cast<pf::Object>(stand_in(link.responder)));
   return pf::Value();
 }
 
 }  // namespace
+
+pf::Value responder_value(const ResponderLink& link) {
+  return as_value(link);
+}
+
+ResponderLink responder_link(const pf::Value& value) {
+  if (!value.is_object()) return {};
+  pf::Object* object = value.as_object().get();
+  if (auto* view = dynamic_cast<View*>(object)) return {view, nullptr};
+  if (auto* stand_in = dynamic_cast<ResponderStandIn*>(object))
+    return {nullptr, stand_in->responder()};
+  if (auto* responder = dynamic_cast<Responder*>(object)) return {nullptr, responder};
+  return {};
+}
 
 void register_next_responder() {
   namespace b = bind;
@@ -74,6 +125,15 @@ void register_next_responder() {
   b::method<Window>(Window::klass(), "nextResponder", 0, [](Window& w, const pf::Args&) {
     return as_value(next_responder({nullptr, &w}));
   });
+  b::method<WindowController>(WindowController::klass(), "nextResponder", 0,
+                              [](WindowController& c, const pf::Args&) {
+                                return as_value(next_responder({nullptr, &c}));
+                              });
+  for (pf::ClassInfo* cls :
+       {&ResponderStandIn::application_class(), &ResponderStandIn::delegate_class()})
+    b::method<ResponderStandIn>(*cls, "nextResponder", 0, [](ResponderStandIn& r, const pf::Args&) {
+      return as_value(next_responder({nullptr, r.responder()}));
+    });
 }
 
 }  // namespace platform::appkit

@@ -5,10 +5,13 @@
 // delegate). Each link answers the next one; the last answers none.
 //
 // Views take part as views (they are no responders of their own here); everything after them is
-// a Responder. By name, "nextResponder" on "NSView", "NSViewController" and "NSWindow" answers
-// the next link when it is an object (nil otherwise).
+// a Responder. By name, "nextResponder" on "NSView", "NSViewController", "NSWindow" and
+// "NSWindowController" answers the next link; an application object or delegate that is no
+// object of its own answers as a stand-in ("NSApplication", "NSResponder") whose own
+// "nextResponder" goes on from there, so the chain by name runs to its end (nil).
 
 #include "platform/appkit/Responder.h"
+#include "platform/foundation/Value.h"
 
 namespace platform::appkit {
 
@@ -22,6 +25,11 @@ struct ResponderLink {
 };
 
 ResponderLink next_responder(const ResponderLink& link);
+
+// A link as it reads by name (an object, or the stand-in of a responder that is none), and the
+// link a value stands for (none for a value that is no part of the chain).
+pf::Value responder_value(const ResponderLink& link);
+ResponderLink responder_link(const pf::Value& value);
 
 void register_next_responder();
 

@@ -218,7 +218,7 @@ void AppDelegate::build_window() {
   const auto& content = main_window_->content_view();
   const auto& root = main_controller_->view();
   content->add_subview(root);
-  window_controller_ = std::make_unique<WindowController>(main_window_);
+  window_controller_ = WindowController::make(main_window_);
   window_controller_->set_content_view_controller(main_controller_);
   root->set_frame(content->bounds());
   root->set_autoresizing_mask(content->autoresizing_mask());

@@ -170,7 +170,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::unique_ptr<TUnifiedLogger> general_logger_;
   std::unique_ptr<DocumentPackage> document_package_;
   std::shared_ptr<MainWindow> main_window_;
-  std::unique_ptr<WindowController> window_controller_;
+  std::shared_ptr<WindowController> window_controller_;
   std::shared_ptr<MainController> main_controller_;
   Toolbar toolbar_;
   std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;

@@ -30,3 +30,10 @@ void MainWindow::set_title_style() {
 unsigned MainWindow::will_use_full_screen_presentation_options(unsigned proposed) {
   return proposed | ak::kPresentationAutoHideToolbar;
 }
+
+std::shared_ptr<WindowController> WindowController::make(
+    const std::shared_ptr<MainWindow>& window) {
+  auto controller = std::make_shared<WindowController>();
+  controller->set_window(window);
+  return controller;
+}

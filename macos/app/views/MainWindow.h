@@ -10,6 +10,7 @@
 
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowController.h"
 
 class MainWindow : public platform::appkit::Window {
  public:
@@ -25,24 +26,18 @@ class MainWindow : public platform::appkit::Window {
   unsigned will_use_full_screen_presentation_options(unsigned proposed) override;
 };
 
-// The window's controller: it holds the window and the controller of its content. The main touch
-// bar and its Edit/Save button come with the toolbar's own work.
-class WindowController {
+// The window's controller: it holds the window and the controller of its content, and is the
+// window's own controller ("NSWindowController"), so the window reaches it and it stands after
+// the window in the responder chain. The main touch bar and its Edit/Save button come with the
+// toolbar's own work.
+class WindowController : public platform::appkit::WindowController {
  public:
-  explicit WindowController(std::shared_ptr<MainWindow> window) : window_(std::move(window)) {}
-  const std::shared_ptr<MainWindow>& window() const { return window_; }
-  const std::shared_ptr<platform::appkit::ViewController>& content_view_controller() const {
-    return content_;
-  }
-  void set_content_view_controller(std::shared_ptr<platform::appkit::ViewController> c) {
-    content_ = std::move(c);
+  static std::shared_ptr<WindowController> make(const std::shared_ptr<MainWindow>& window);
+  std::shared_ptr<MainWindow> window() const {
+    return std::static_pointer_cast<MainWindow>(platform::appkit::WindowController::window());
   }
   // The window's frame is brought back from, and kept under, this name.
   void set_window_frame_autosave_name(const std::string& name) {
-    window_->set_frame_autosave_name(name);
+    window()->set_frame_autosave_name(name);
   }
-
- private:
-  std::shared_ptr<MainWindow> window_;
-  std::shared_ptr<platform::appkit::ViewController> content_;
 };

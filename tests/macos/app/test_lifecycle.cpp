@@ -36,6 +36,7 @@
 #include "macos/app/views/MainWindow.h"
 #include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
+#include "platform/appkit/NextResponder.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Bundle.h"
@@ -148,6 +149,19 @@ TEST_F(Launch, EarlyOpenRequestsReachTheMainControllerInOrderAfterThePrivacyQues
   d.application_open_urls({"/tmp/fourth.md"});
   EXPECT_EQ(d.main_controller()->opened_files().back(), "/tmp/fourth.md");
   EXPECT_TRUE(d.urls_to_open().empty());
+}
+
+TEST_F(Launch, TheMainWindowKnowsItsControllerWhichFollowsItInTheChain) {
+  AppDelegate& d = launch();
+  ASSERT_NE(d.main_window(), nullptr);
+  ASSERT_NE(d.window_controller(), nullptr);
+  EXPECT_EQ(d.main_window()->window_controller(), d.window_controller());
+  EXPECT_EQ(d.window_controller()->window().get(), d.main_window());
+  EXPECT_EQ(d.window_controller()->content_view_controller().get(), d.main_controller());
+  EXPECT_EQ(platform::appkit::next_responder({nullptr, d.main_window()}),
+            (platform::appkit::ResponderLink{nullptr, d.window_controller()}));
+  EXPECT_EQ(d.main_window()->send("nextResponder").as_object().get(), d.window_controller());
+  EXPECT_EQ(d.window_controller()->object_class().name(), "NSWindowController");
 }
 
 TEST_F(Launch, AFreshHomeGetsThePackageTheStartupItemsDefaultsAndTheStamp) {

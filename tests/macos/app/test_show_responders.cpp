@@ -1,6 +1,8 @@
 // The responder chain printed from a view: the heading, then each responder in chain order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "macos/app/categories/ShowResponders.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
@@ -50,6 +52,32 @@ TEST(ShowResponders, TheChainFromAViewInOrder) {
   ResponderCategories::show_responders({nullptr, &delegate});
   pf::standard_error().set_sink_for_testing({});
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST(ShowResponders, ByNameFromTheReceiverOrTheResponderGiven) {
+  std::string out, err;
+  pf::standard_output().set_sink_for_testing([&](std::string_view s) { out += s; });
+  pf::standard_error().set_sink_for_testing([&](std::string_view s) { err += s; });
+  auto window = ak::Window::make();
+  auto controller = ak::WindowController::make(window);
+  auto view = ak::View::make();
+  window->content_view()->add_subview(view);
+  const auto count = [&] { return std::count(err.begin(), err.end(), '\n'); };
+
+  EXPECT_TRUE(view->send("show_responders").is_nil());  // view, content view, window, controller
+  EXPECT_EQ(count(), 4);
+  err.clear();
+  view->send("show_responders:", {pf::Value(std::static_pointer_cast<pf::Object>(window))});
+  EXPECT_EQ(count(), 2);  // from the window given, not the receiver
+  err.clear();
+  controller->send("show_responders:", {pf::Value()});
+  EXPECT_EQ(count(), 1);
+  err.clear();
+  EXPECT_THROW(view->send("show_responders:", {pf::Value("view")}), std::invalid_argument);
+  EXPECT_EQ(err, "");
+  pf::standard_output().set_sink_for_testing({});
+  pf::standard_error().set_sink_for_testing({});
+  EXPECT_EQ(out, "--- Responder Chain\n--- Responder Chain\n--- Responder Chain\n");
 }
 
 }  // namespace

@@ -47,6 +47,20 @@ TEST(NextResponder, TheChainInOrder) {
   EXPECT_EQ(leaf->send("nextResponder").as_object().get(), box.get());
   EXPECT_EQ(box->send("nextResponder").as_object(), box_controller);
   EXPECT_TRUE(controller->window() == window);
+  // By name the chain runs to its end: the application object and the delegate, which are no
+  // objects here, answer as stand-ins that go on from where they stand.
+  const pf::Value application = controller->send("nextResponder");
+  ASSERT_TRUE(application.is_object());
+  EXPECT_EQ(application.as_object()->object_class().name(), "NSApplication");
+  EXPECT_EQ(ak::responder_link(application), (ak::ResponderLink{nullptr, &application_object}));
+  EXPECT_EQ(controller->send("nextResponder").as_object(), application.as_object());  // the same
+  const pf::Value last = application.as_object()->send("nextResponder");
+  ASSERT_TRUE(last.is_object());
+  EXPECT_EQ(ak::responder_link(last), (ak::ResponderLink{nullptr, &delegate}));
+  EXPECT_TRUE(last.as_object()->send("nextResponder").is_nil());
+  EXPECT_EQ(ak::responder_link(ak::responder_value({leaf.get(), nullptr})),
+            (ak::ResponderLink{leaf.get(), nullptr}));
+  EXPECT_FALSE(ak::responder_link(pf::Value(int64_t(3))));
 
   // Without a window controller the window leads to the application object; a view outside any
   // window to it as well.
