@@ -64,6 +64,10 @@ pf::Dictionary options_of(const Value& v) {
 const char* const kConsoleNames[] = {"adjust", "frame",   "left",  "right",   "up",      "down",
                                      "origin", "thinner", "wider", "shorter", "taller",  "size",
                                      "center", "shadow",  "tree",  "root",    "restore", "blink"};
+// The console's other names on every object (its short forms, and collapse): a layout keeps
+// these as its own words too ("w" is the width word, not the console's "wider").
+const char* const kConsoleShortNames[] = {"collapse", "coll", "a", "f", "l", "r", "u", "d",
+                                          "o",        "n",    "w", "s", "t", "z", "c", "h"};
 const char* const kAccessibilityNames[] = {"accessibilityActivationPoint",
                                            "accessibilityElementsHidden",
                                            "accessibilityFrame",
@@ -113,6 +117,8 @@ void register_base_layout() {
   for (const char* name : kConsoleNames)
     BaseLayout::delegate_method_fix(c, name);
   for (const char* name : kAccessibilityNames)
+    BaseLayout::delegate_method_fix(c, name);
+  for (const char* name : kConsoleShortNames)
     BaseLayout::delegate_method_fix(c, name);
 }
 

@@ -465,6 +465,18 @@ TEST_F(Inspector, ShortcutsOnEveryObject) {
   EXPECT_THROW(plain->send("h"), pf::NoMethodError);
   EXPECT_TRUE(plain->send("blink").is_nil());
   EXPECT_EQ(ak::rect_from(view->send("frame")), view->frame());  // the view's own reader
+
+  // With a rectangle the name is the shortcut: it sets the item to adjust, not the receiver.
+  auto other = ak::View::make(ak::Rect(0, 0, 5, 5));
+  const ak::Rect before = other->frame();
+  other->send("frame", {ak::to_value(ak::Rect(7, 8, 9, 10))});
+  EXPECT_EQ(view->frame(), ak::Rect(7, 8, 9, 10));
+  EXPECT_EQ(other->frame(), before);
+  EXPECT_EQ(ak::rect_from(other->send("f")), view->frame());  // the alias has no reader
+  auto window = ak::Window::make(ak::Rect(0, 0, 50, 50));
+  window->send("frame", {ak::to_value(ak::Rect(1, 1, 2, 2))});
+  EXPECT_EQ(view->frame(), ak::Rect(1, 1, 2, 2));
+  EXPECT_EQ(ak::rect_from(window->send("frame")), window->frame());
 }
 
 TEST_F(Inspector, TheConsoleRunsLinesFromAPipeOnTheMainThread) {

@@ -216,10 +216,9 @@ void Console::start(int fd) {
   if (r.running) return;
   r.stop = false;
   r.running = true;
-  // The shortcuts exist on every object, and views read as the inspector's descriptions, only
-  // where a console is attached.
+  // The shortcuts exist on every object, and the view aids (frame accessors, tree helpers,
+  // descriptions) on the view layer's classes, only where a console is attached.
   register_shortcuts();
-  register_view_descriptions();
   Pelizo::set_console(true);
   r.thread = std::thread([fd, &r] {
     std::string pending;

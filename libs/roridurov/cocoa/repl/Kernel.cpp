@@ -5,6 +5,13 @@
 #include <string>
 
 #include "libs/roridurov/cocoa/Description.h"
+#include "platform/appkit/Image.h"
+#include "platform/appkit/Layer.h"
+#include "platform/appkit/Screen.h"
+#include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
+
+extern "C" void radodora_register_roridurov_ui();
 
 namespace RoridUrov::Repl {
 
@@ -103,7 +110,12 @@ pf::Value shortcut(std::string_view name, const pf::Args& a, const pf::Block& bl
 
 void register_shortcuts() {
   static std::once_flag once;
-  std::call_once(once, [] { define_shortcuts(); });
+  std::call_once(once, [] {
+    // The view layer's readers must be in place first: they are what the shortcuts step past
+    // when arguments are given.
+    radodora_register_roridurov_ui();
+    define_shortcuts();
+  });
 }
 
 namespace {
@@ -117,6 +129,26 @@ void define_shortcuts() {
     root.define_method(n, [n](pf::Object&, const pf::Args& args, const pf::Block& block) {
       return shortcut(n, args, block);
     });
+  }
+  // The view layer's own readers of these names take no arguments: they keep calls without any,
+  // while the same name with arguments ("frame" with a rectangle sent to a view) is the shortcut,
+  // acting on the item to adjust. Names that a class takes with arguments of its own (the layout
+  // classes' words) are not listed and stay theirs whatever is given.
+  namespace ak = platform::appkit;
+  const std::pair<pf::ClassInfo*, const char*> readers[] = {
+      {&ak::View::klass(), "frame"},   {&ak::Layer::klass(), "frame"},
+      {&ak::Window::klass(), "frame"}, {&ak::Screen::klass(), "frame"},
+      {&ak::Image::klass(), "size"},
+  };
+  for (const auto& [cls, name] : readers) {
+    auto reader = cls->instance_method(name);
+    if (!reader) continue;
+    const std::string n(name);
+    cls->define_method(
+        n, [n, reader = *reader](pf::Object& self, const pf::Args& args, const pf::Block& block) {
+          if (args.empty()) return reader(self, args, block);
+          return shortcut(n, args, block);
+        });
   }
 }
 
