@@ -27,7 +27,7 @@ struct ResponderLink {
 ResponderLink next_responder(const ResponderLink& link);
 
 // A link as it reads by name (an object, or the stand-in of a responder that is none), and the
-// link a value stands for (none for a value that is no part of the chain).
+// link a value stands for (none for a value that stands for no link of the chain).
 pf::Value responder_value(const ResponderLink& link);
 ResponderLink responder_link(const pf::Value& value);
 
