@@ -27,6 +27,7 @@ void expect_components(const pf::Color& c, double r, double g, double b, double 
 
 // A row whose other colour gives no colour: the operation raises std::invalid_argument.
 struct Fails {};
+}  // namespace
 
 class ColorArithmetic : public ::testing::Test {
  protected:
@@ -35,8 +36,6 @@ class ColorArithmetic : public ::testing::Test {
                                                      "/tests/libs/roridurov/fixtures/resources");
   }
 };
-
-}  // namespace
 
 TEST_F(ColorArithmetic, MixesTable) {
   const pf::Color red = rgba(1, 0, 0, 1), blue = rgba(0, 0, 1, 1);

@@ -17,14 +17,13 @@ pf::Color rgb(int r, int g, int b, double a = 1.0) {
 std::string fixtures() {
   return radodora::testing::source_dir() + "/tests/libs/roridurov/fixtures/resources";
 }
+}  // namespace
 
 class ImageFixture : public ::testing::Test {
  protected:
   void SetUp() override { pf::Bundle::main().set_resource_path_for_testing(fixtures()); }
   void TearDown() override { pf::Bundle::main().reset_for_testing(); }
 };
-
-}  // namespace
 
 TEST(ColourTable, TextsAndNames) {
   // Texts (a "#" form) and names (symbols), with the values they must give.

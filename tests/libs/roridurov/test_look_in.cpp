@@ -10,17 +10,17 @@ using RoridUrov::Table;
 
 namespace {
 
-class Recorder : public ::testing::Test {
+const Table<Value> kTable{{"a", Value(1)}, {"b", Value(2)}, {"empty", Value()}};
+
+}  // namespace
+
+class LookInRecorder : public ::testing::Test {
  protected:
   void SetUp() override { RoridUrov::reset_log_for_testing(); }
   void TearDown() override { RoridUrov::reset_log_for_testing(); }
 };
 
-const Table<Value> kTable{{"a", Value(1)}, {"b", Value(2)}, {"empty", Value()}};
-
-}  // namespace
-
-TEST_F(Recorder, LookupFindsPresentKeysFollowsDeprecatedOnesAndRaisesForTheRest) {
+TEST_F(LookInRecorder, LookupFindsPresentKeysFollowsDeprecatedOnesAndRaisesForTheRest) {
   const DeprecatedNames deprecated{{"old", Value::symbol("b")},
                                    {"gone", Value()},
                                    {"off", Value(false)},
@@ -50,7 +50,7 @@ TEST_F(Recorder, LookupFindsPresentKeysFollowsDeprecatedOnesAndRaisesForTheRest)
   EXPECT_EQ(RoridUrov::inspect_name(pf::Symbol("two words")), ":\"two words\"");
 }
 
-TEST_F(Recorder, RecordedWarningsAreSummarisedOnceEachInFirstRecordedOrder) {
+TEST_F(LookInRecorder, RecordedWarningsAreSummarisedOnceEachInFirstRecordedOrder) {
   radodora::testing::LogCapture logs;
   RoridUrov::is_suppress(Value(true));
   for (const char* m : {"x", "y", "x"})
@@ -63,7 +63,7 @@ TEST_F(Recorder, RecordedWarningsAreSummarisedOnceEachInFirstRecordedOrder) {
   EXPECT_EQ(logs.messages().size(), 1u);
 }
 
-TEST_F(Recorder, SwitchesOffDiscardWithoutPrinting) {
+TEST_F(LookInRecorder, SwitchesOffDiscardWithoutPrinting) {
   radodora::testing::LogCapture logs;
   RoridUrov::is_suppress(Value(true));
   RoridUrov::log("kept for later");
@@ -78,7 +78,7 @@ TEST_F(Recorder, SwitchesOffDiscardWithoutPrinting) {
   EXPECT_EQ(RoridUrov::is_suppress(), Value(true));
 }
 
-TEST_F(Recorder, OutsideDevelopmentNothingPrintsUntilPrintingIsSwitchedOn) {
+TEST_F(LookInRecorder, OutsideDevelopmentNothingPrintsUntilPrintingIsSwitchedOn) {
   radodora::testing::LogCapture logs;
   EXPECT_TRUE(RoridUrov::is_suppress().is_nil());
   RoridUrov::log("dropped");  // the test build is not "development"

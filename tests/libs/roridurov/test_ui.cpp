@@ -12,8 +12,6 @@ namespace ak = platform::appkit;
 namespace pf = platform::foundation;
 namespace R = RoridUrov;
 
-namespace {
-
 class FontsAndImages : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -22,8 +20,6 @@ class FontsAndImages : public ::testing::Test {
   }
   void TearDown() override { pf::Font::reset_for_testing(); }
 };
-
-}  // namespace
 
 TEST_F(FontsAndImages, FontsByRoleAndSize) {
   const double standard = ak::SystemFont::standard_size();
