@@ -53,12 +53,14 @@ pf::ClassInfo& PopUpButton::klass() {
 
 void PopUpButton::set_menu(std::shared_ptr<Menu> menu) {
   menu_ = std::move(menu);
+  if (menu_ && pulls_down_) menu_->set_first_item_is_title(true);
   selected_ = menu_ && menu_->number_of_items() > 0 && !pulls_down_ ? 0 : -1;
   refresh_face();
 }
 
 void PopUpButton::set_pulls_down(bool pulls_down) {
   pulls_down_ = pulls_down;
+  if (menu_) menu_->set_first_item_is_title(pulls_down);
   refresh_face();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "macos/app/delegates/TouchbarMain.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
 
@@ -25,9 +26,9 @@ class MainWindow : public platform::appkit::Window {
   unsigned will_use_full_screen_presentation_options(unsigned proposed) override;
 };
 
-// The window's controller: it holds the window and the controller of its content. The main touch
-// bar and its Edit/Save button come with the toolbar's own work.
-class WindowController {
+// The window's controller: it holds the window and the controller of its content, and provides
+// the main touch bar (with its sharing picker).
+class WindowController : public TouchbarMain {
  public:
   explicit WindowController(std::shared_ptr<MainWindow> window) : window_(std::move(window)) {}
   const std::shared_ptr<MainWindow>& window() const { return window_; }
@@ -41,6 +42,9 @@ class WindowController {
   void set_window_frame_autosave_name(const std::string& name) {
     window_->set_frame_autosave_name(name);
   }
+
+ protected:
+  platform::appkit::Window* sharing_window() const override { return window_.get(); }
 
  private:
   std::shared_ptr<MainWindow> window_;
