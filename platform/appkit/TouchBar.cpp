@@ -6,13 +6,13 @@ namespace platform::appkit {
 
 namespace {
 
-// What the action is sent with: the pressed item's action, title and identifier.
+// What the action is sent with: the pressed item's action and title. It carries no value: a
+// touch-bar button stands for no row or entry of a view.
 class TouchBarSender : public UserInterfaceItem {
  public:
   explicit TouchBarSender(const TouchBarItem& item) : item_(item) {}
   const std::string& action() const override { return item_.action; }
   std::string title() const override { return item_.title; }
-  pf::Value represented_object() const override { return pf::Value(item_.identifier); }
 
  private:
   const TouchBarItem& item_;

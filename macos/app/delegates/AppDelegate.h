@@ -224,6 +224,10 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // Stands for this delegate where the toolbar and the menus hold their delegates weakly.
   class ToolbarBridge;
   std::shared_ptr<ToolbarBridge> toolbar_bridge_;
+  // What the window's title shows, also before (or without) a main window.
+  std::string window_title_;
+  std::string represented_filename_;
+  std::string window_subtitle_;
   std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;
   std::shared_ptr<platform::appkit::Menu> display_themes_menu_;
   std::vector<std::string> urls_to_open_;

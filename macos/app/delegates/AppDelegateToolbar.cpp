@@ -287,29 +287,34 @@ std::vector<std::string> AppDelegate::toolbar_allowed_item_identifiers() const {
 // ---- The window's title ------------------------------------------------------------------------
 
 std::string AppDelegate::window_title() const {
-  return main_window_ ? main_window_->title() : std::string();
+  return main_window_ ? main_window_->title() : window_title_;
 }
 
 std::string AppDelegate::represented_filename() const {
-  return main_window_ ? main_window_->represented_filename() : std::string();
+  return main_window_ ? main_window_->represented_filename() : represented_filename_;
 }
 
 std::string AppDelegate::window_subtitle() const {
-  return main_window_ ? main_window_->subtitle() : std::string();
+  return main_window_ ? main_window_->subtitle() : window_subtitle_;
 }
 
 void AppDelegate::update_toolbar_title(const pf::Value& text_or_node) {
   if (!toolbar_fields_.toolbar_item_file_title) create_toolbar_items();
-  if (!main_window_) return;
   if (const auto text = text_or_node.text()) {
     // A text (nothing shown): the window keeps its file and its subtitle.
-    main_window_->set_title(*text);
+    window_title_ = *text;
+    if (main_window_) main_window_->set_title(*text);
     return;
   }
   const auto node = text_or_node.object_as<Concerns::NoteFilesystem>();
   if (!node) return;
-  if (const auto path = node->absolute_path()) main_window_->set_title_with_represented_filename(*path);
-  main_window_->set_subtitle(node_date(*node));
+  if (const auto path = node->absolute_path()) {
+    represented_filename_ = *path;
+    window_title_ = node->filename();
+    if (main_window_) main_window_->set_title_with_represented_filename(*path);
+  }
+  window_subtitle_ = node_date(*node);
+  if (main_window_) main_window_->set_subtitle(window_subtitle_);
 }
 
 // ---- Back and Forward ----------------------------------------------------------------------------
@@ -406,18 +411,36 @@ void AppDelegate::update_toolbar_edit_btn(const std::string& state_name, const p
 namespace {
 
 void add_history_items(ak::Menu& menu, const std::vector<ak::HistoryItemRef>& entries,
-                       const std::string& action) {
+                       const std::string& action, const std::shared_ptr<MainController>& main) {
   for (const auto& entry : entries) {
     // A place removed from the library since the visit is left out.
     if (!Database::find_by_unique_id(entry->original_url_string())) continue;
-    // Under the title it had when it was visited; no target: the main controller takes it.
+    // Under the title it had when it was visited. The toolbar stands outside the views of the
+    // content, whose chain leads to the main controller: the item names it.
     auto item = menu.add_item_with_title(entry->title, action, "");
+    item->set_target(main);
     item->set_represented_object(pf::Value(std::make_shared<ak::HistoryEntryObject>(entry)));
   }
 }
 
 void add_theme_items(ak::Menu& menu, const Preferences::ThemeNames& names,
                      const std::string& action) {
+  // The lines the menu should hold ("" for the separator); when it holds them already, its items
+  // stay (the menu bar validates the open items while a sheet decides).
+  std::vector<std::string> lines(names.shipped);
+  if (!names.custom.empty()) {
+    lines.push_back("");
+    lines.insert(lines.end(), names.custom.begin(), names.custom.end());
+  }
+  const auto& items = menu.item_array();
+  const bool same =
+      items.size() == lines.size() &&
+      std::equal(items.begin(), items.end(), lines.begin(), [&](const auto& item, const auto& line) {
+        return line.empty() ? item->is_separator_item()
+                            : !item->is_separator_item() && item->action() == action &&
+                                  item->represented_object().text() == line;
+      });
+  if (same) return;
   menu.remove_all_items();
   auto add = [&](const std::string& name) {
     // The name itself travels with the item, exactly as stored.
@@ -442,12 +465,13 @@ void AppDelegate::menu_needs_update(ak::Menu& menu) {
     // Given oldest first: the entry just before the current one comes first.
     auto entries = main_controller_->web_history().back_list_with_limit(kHistoryMenuLimit);
     std::reverse(entries.begin(), entries.end());
-    add_history_items(menu, entries, "history_back_clicked:");
+    add_history_items(menu, entries, "history_back_clicked:", main_controller_);
   } else if (f.forward_menu && &menu == f.forward_menu.get()) {
     menu.remove_all_items();
     if (!main_controller_) return;
-    add_history_items(menu, main_controller_->web_history().forward_list_with_limit(kHistoryMenuLimit),
-                      "history_forward_clicked:");
+    add_history_items(menu,
+                      main_controller_->web_history().forward_list_with_limit(kHistoryMenuLimit),
+                      "history_forward_clicked:", main_controller_);
   } else if (f.header_menu && &menu == f.header_menu.get()) {
     menu.remove_all_items();
     // The pull-down's own item, never listed.
