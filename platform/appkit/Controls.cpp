@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
-#include <QIcon>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>

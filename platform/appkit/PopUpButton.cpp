@@ -116,8 +116,10 @@ void PopUpButton::select_item_at_index(int64_t index) {
 std::shared_ptr<MenuItem> PopUpButton::perform_click() {
   if (!menu_) return nullptr;
   std::shared_ptr<pf::Object> keep = shared_from_this();
-  Point at{0, frame().size.height};
-  if (edge_ == RectEdge::MaxX) at = Point{frame().size.width, 0};
+  // The widget's own size: a layout (a toolbar's) may place it without a frame.
+  const Size size{static_cast<double>(button_->width()), static_cast<double>(button_->height())};
+  Point at{0, size.height};
+  if (edge_ == RectEdge::MaxX) at = Point{size.width, 0};
   if (edge_ == RectEdge::MinY) at = Point{0, 0};
   std::shared_ptr<Menu> menu = menu_;
   auto chosen = menu->pop_up(at, this);

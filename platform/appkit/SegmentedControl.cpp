@@ -172,7 +172,8 @@ QToolButton* SegmentedControl::segment_button(int64_t segment) const {
 
 void SegmentedControl::refresh(size_t index) {
   Segment& segment = segments_[index];
-  if (segment.width > 0) segment.button->setFixedWidth(static_cast<int>(std::lround(segment.width)));
+  if (segment.width > 0)
+    segment.button->setFixedWidth(static_cast<int>(std::lround(segment.width)));
   if (segment.image) {
     const Size s = segment.image->size();
     const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));

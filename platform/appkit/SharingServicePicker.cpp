@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,8 @@ int channel(const pf::Dictionary& colour, const char* key) {
 
 }  // namespace
 
-// ---- SharingItem ----------------------------------------------------------------------------------
+// ---- SharingItem
+// ----------------------------------------------------------------------------------
 
 std::string SharingItem::file_url() const {
   return kind == Kind::File ? pf::Url::file_url(path).absolute_string() : std::string();
@@ -43,7 +45,7 @@ std::string SharingItem::file_url() const {
 
 std::string SharingItem::html() const {
   const QString chars = QString::fromStdString(text.string());
-  // The text is cut wherever an attribute begins or ends; each piece takes the attributes there.
+  // The text is cut wherever an attribute begins or ends; each stretch takes the attributes there.
   std::set<int64_t> cuts{0, static_cast<int64_t>(chars.size())};
   for (const auto& run : text.runs()) {
     cuts.insert(std::clamp<int64_t>(run.range.location, 0, chars.size()));
@@ -54,28 +56,29 @@ std::string SharingItem::html() const {
     const int64_t from = *it;
     const int64_t to = *std::next(it);
     if (to <= from) continue;
-    QString piece = chars.mid(static_cast<qsizetype>(from), static_cast<qsizetype>(to - from))
-                        .toHtmlEscaped();
+    QString segment =
+        chars.mid(static_cast<qsizetype>(from), static_cast<qsizetype>(to - from)).toHtmlEscaped();
     const pf::Dictionary attributes = text.attributes_at(from);
     const pf::Value& colour = attributes.get(pf::kForegroundColorAttribute);
     if (colour.is_dictionary()) {
       const auto& c = colour.as_dictionary();
-      piece = QStringLiteral("<span style=\"color: rgb(%1, %2, %3)\">%4</span>")
-                  .arg(channel(c, "red"))
-                  .arg(channel(c, "green"))
-                  .arg(channel(c, "blue"))
-                  .arg(piece);
+      segment = QStringLiteral("<span style=\"color: rgb(%1, %2, %3)\">%4</span>")
+                    .arg(channel(c, "red"))
+                    .arg(channel(c, "green"))
+                    .arg(channel(c, "blue"))
+                    .arg(segment);
     }
     if (const auto link = attributes.get(pf::kLinkAttribute).text())
-      piece = QStringLiteral("<a href=\"%1\">%2</a>")
-                  .arg(QString::fromStdString(*link).toHtmlEscaped(), piece);
-    out += piece;
+      segment = QStringLiteral("<a href=\"%1\">%2</a>")
+                    .arg(QString::fromStdString(*link).toHtmlEscaped(), segment);
+    out += segment;
   }
   out += QStringLiteral("</div>");
   return out.toStdString();
 }
 
-// ---- SharingService -------------------------------------------------------------------------------
+// ---- SharingService
+// -------------------------------------------------------------------------------
 
 std::string SharingService::title() const {
   return kind_ == Kind::Email ? "E-mail" : "Copy";
@@ -155,7 +158,8 @@ void SharingService::copy(const std::vector<SharingItem>& items) {
   QApplication::clipboard()->setMimeData(data);
 }
 
-// ---- SharingServicePicker -------------------------------------------------------------------------
+// ---- SharingServicePicker
+// -------------------------------------------------------------------------
 
 const std::vector<std::shared_ptr<SharingService>>& SharingServicePicker::services() {
   if (!services_made_) {
@@ -166,8 +170,8 @@ const std::vector<std::shared_ptr<SharingService>>& SharingServicePicker::servic
 }
 
 std::shared_ptr<SharingService> SharingServicePicker::show_relative_to_rect(const Rect& rect,
-                                                                           View* view,
-                                                                           RectEdge edge) {
+                                                                            View* view,
+                                                                            RectEdge edge) {
   if (services().empty()) return nullptr;
   auto menu = Menu::make("Share");
   // The services act themselves: no action travels the responder chain.
@@ -177,11 +181,15 @@ std::shared_ptr<SharingService> SharingServicePicker::show_relative_to_rect(cons
     auto item = menu->add_item_with_title(service->title());
     offered.emplace_back(item, service);
   }
+  // An empty rectangle is the view's widget as shown (a layout may place it without a frame).
+  Rect r = rect;
+  if (view && view->widget() && r.size.width <= 0 && r.size.height <= 0)
+    r = Rect(0, 0, view->widget()->width(), view->widget()->height());
   // Under the rectangle by default (views are flipped: its lower edge is its largest y).
-  Point at{rect.origin.x, rect.origin.y + rect.size.height};
-  if (edge == RectEdge::MaxY) at = Point{rect.origin.x, rect.origin.y};
-  if (edge == RectEdge::MaxX) at = Point{rect.origin.x + rect.size.width, rect.origin.y};
-  if (edge == RectEdge::MinX) at = Point{rect.origin.x, rect.origin.y};
+  Point at{r.origin.x, r.origin.y + r.size.height};
+  if (edge == RectEdge::MaxY) at = Point{r.origin.x, r.origin.y};
+  if (edge == RectEdge::MaxX) at = Point{r.origin.x + r.size.width, r.origin.y};
+  if (edge == RectEdge::MinX) at = Point{r.origin.x, r.origin.y};
   // Without a view the menu opens at the pointer.
   if (!view) {
     const QPoint pointer = QCursor::pos();
@@ -198,9 +206,8 @@ std::shared_ptr<SharingService> SharingServicePicker::show_relative_to_rect(cons
 }
 
 bool SharingServicePicker::choose(SharingService& service) {
-  service.set_delegate(delegate_ ? delegate_->sharing_service_picker_delegate_for_service(*this,
-                                                                                         service)
-                                 : nullptr);
+  service.set_delegate(
+      delegate_ ? delegate_->sharing_service_picker_delegate_for_service(*this, service) : nullptr);
   return service.perform_with_items(items_);
 }
 

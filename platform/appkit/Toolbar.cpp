@@ -38,7 +38,8 @@ QWidgetAction* action_of(QToolBar* bar, QWidget* holder) {
 
 }  // namespace
 
-// ---- ToolbarItem ----------------------------------------------------------------------------------
+// ---- ToolbarItem
+// ----------------------------------------------------------------------------------
 
 pf::ClassInfo& ToolbarItem::klass() {
   static pf::ClassInfo& c = pf::ClassRegistry::define("NSToolbarItem", &PlatformObject::klass());
@@ -68,7 +69,8 @@ bool ToolbarItem::is_space() const {
          identifier_ == kToolbarSidebarTrackingSeparatorItemIdentifier;
 }
 
-// ---- Toolbar --------------------------------------------------------------------------------------
+// ---- Toolbar
+// --------------------------------------------------------------------------------------
 
 Toolbar::Toolbar() : View(new QToolBar), bar_(static_cast<QToolBar*>(widget())) {
   bar_->setMovable(false);

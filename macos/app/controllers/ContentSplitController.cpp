@@ -1,6 +1,5 @@
 #include "macos/app/controllers/ContentSplitController.h"
 
-
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"

@@ -405,4 +405,3 @@ void AppDelegate::ask_usage_stats() {
 void AppDelegate::set_main_controller(std::shared_ptr<MainController> controller) {
   main_controller_ = std::move(controller);
 }
-

@@ -124,12 +124,12 @@ void AppDelegate::build_toolbar() {
   if (main_controller_ && main_controller_->sidebar_controller())
     tool_bar_->set_tracked_sidebar(main_controller_->sidebar_controller()->view());
   // Observed as long as this delegate lives (its bridge goes with it).
-  App::notification_center().observe("PrefAppearanceChanged", pf::Value(),
-                                     std::weak_ptr<const void>(toolbar_bridge_),
-                                     [this](const pf::Notification&) {
-                                       if (toolbar_fields_.toolbar_label)
-                                         toolbar_fields_.toolbar_label->set_text_color(title_color());
-                                     });
+  App::notification_center().observe(
+      "PrefAppearanceChanged", pf::Value(), std::weak_ptr<const void>(toolbar_bridge_),
+      [this](const pf::Notification&) {
+        if (toolbar_fields_.toolbar_label)
+          toolbar_fields_.toolbar_label->set_text_color(title_color());
+      });
   // Nothing visited yet: neither way is open.
   update_toolbar_back_forward_btn(false, false);
 }
@@ -163,7 +163,8 @@ void AppDelegate::create_toolbar_items() {
   segments->set_width(24, 1);
   std::weak_ptr<ak::SegmentedControl> weak_segments = segments;
   segments->set_action([this, weak_segments] {
-    if (auto s = weak_segments.lock()) back_forward_clicked(static_cast<int>(s->selected_segment()));
+    if (auto s = weak_segments.lock())
+      back_forward_clicked(static_cast<int>(s->selected_segment()));
   });
   f.back_menu = ak::Menu::make();
   f.back_menu->set_delegate(toolbar_bridge_);
@@ -251,7 +252,8 @@ void AppDelegate::create_toolbar_items() {
                                               f.toolbar_live_preview_btn, TAG_LIVE_PREVIEW_BUTTON);
 }
 
-// ---- The toolbar's delegate ----------------------------------------------------------------------
+// ---- The toolbar's delegate
+// ----------------------------------------------------------------------
 
 std::shared_ptr<ak::ToolbarItem> AppDelegate::toolbar_item_for_identifier(
     const std::string& identifier, bool) {
@@ -270,7 +272,8 @@ std::shared_ptr<ak::ToolbarItem> AppDelegate::toolbar_item_for_identifier(
 
 std::vector<std::string> AppDelegate::toolbar_default_item_identifiers() const {
   std::vector<std::string> ids{"sidebar_button"};
-  if (Categories::is_appkit("11.0")) ids.push_back(ak::kToolbarSidebarTrackingSeparatorItemIdentifier);
+  if (Categories::is_appkit("11.0"))
+    ids.push_back(ak::kToolbarSidebarTrackingSeparatorItemIdentifier);
   ids.insert(ids.end(), {"back_forward_button", ak::kToolbarFlexibleSpaceItemIdentifier,
                          "file_title", "edit_button"});
   if (Preferences::is_feature_live_preview()) ids.push_back("live_preview_button");
@@ -317,7 +320,8 @@ void AppDelegate::update_toolbar_title(const pf::Value& text_or_node) {
   if (main_window_) main_window_->set_subtitle(window_subtitle_);
 }
 
-// ---- Back and Forward ----------------------------------------------------------------------------
+// ---- Back and Forward
+// ----------------------------------------------------------------------------
 
 void AppDelegate::back_forward_clicked(int segment) {
   if (!main_controller_) return;
@@ -334,7 +338,8 @@ void AppDelegate::update_toolbar_back_forward_btn(bool back, bool forward) {
   segments->set_enabled(forward, 1);
 }
 
-// ---- The edit-button states -----------------------------------------------------------------------
+// ---- The edit-button states
+// -----------------------------------------------------------------------
 
 void AppDelegate::update_toolbar_edit_btn(const std::string& state_name, const pf::Value& note) {
   if (!toolbar_fields_.toolbar_item_file_title) create_toolbar_items();
@@ -406,7 +411,8 @@ void AppDelegate::update_toolbar_edit_btn(const std::string& state_name, const p
   }
 }
 
-// ---- Menus filled as they open --------------------------------------------------------------------
+// ---- Menus filled as they open
+// --------------------------------------------------------------------
 
 namespace {
 
@@ -435,11 +441,12 @@ void add_theme_items(ak::Menu& menu, const Preferences::ThemeNames& names,
   const auto& items = menu.item_array();
   const bool same =
       items.size() == lines.size() &&
-      std::equal(items.begin(), items.end(), lines.begin(), [&](const auto& item, const auto& line) {
-        return line.empty() ? item->is_separator_item()
-                            : !item->is_separator_item() && item->action() == action &&
-                                  item->represented_object().text() == line;
-      });
+      std::equal(items.begin(), items.end(), lines.begin(),
+                 [&](const auto& item, const auto& line) {
+                   return line.empty() ? item->is_separator_item()
+                                       : !item->is_separator_item() && item->action() == action &&
+                                             item->represented_object().text() == line;
+                 });
   if (same) return;
   menu.remove_all_items();
   auto add = [&](const std::string& name) {

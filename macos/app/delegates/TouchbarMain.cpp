@@ -46,8 +46,7 @@ std::shared_ptr<ak::TouchBarItem> TouchbarMain::touch_bar_make_item_for_identifi
   if (identifier == TOUCHBAR_SIDEBAR_TOGGLE_ID) {
     item->image = "NSTouchBarSidebarTemplate";
     item->action = "toggleSidebar:";
-    if (main)
-      item->set_target(std::static_pointer_cast<MainController>(main->shared_from_this()));
+    if (main) item->set_target(std::static_pointer_cast<MainController>(main->shared_from_this()));
     item->customization_label = "Toggle Sidebar";
     return item;
   }

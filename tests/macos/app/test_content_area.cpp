@@ -43,6 +43,8 @@
 #include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/SegmentedControl.h"
+#include "platform/appkit/Toolbar.h"
 #include "platform/appkit/UndoManager.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
@@ -50,8 +52,6 @@
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
-#include "platform/appkit/SegmentedControl.h"
-#include "platform/appkit/Toolbar.h"
 #include "tests/macos/app/ContentAreaTest.h"
 #include "tests/support/Support.h"
 

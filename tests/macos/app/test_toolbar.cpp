@@ -143,13 +143,12 @@ TEST_F(ToolbarTest, TheToolbarShowsItsItemsInOrderAndHandsOutTheSameItemEveryTim
     int64_t tag;
     const char* label;
   };
-  for (const Row& r : std::vector<Row>{
-           {f().toolbar_item_sidebar_btn, 5, "Sidebar"},
-           {f().toolbar_item_back_forward_btn, 3, "Back"},
-           {f().toolbar_item_file_title, 1, ""},
-           {f().toolbar_item_edit_btn, 2, "Edit"},
-           {f().toolbar_item_share_btn, 6, "Share"},
-           {f().toolbar_item_header_btn, 7, "Headers"}}) {
+  for (const Row& r : std::vector<Row>{{f().toolbar_item_sidebar_btn, 5, "Sidebar"},
+                                       {f().toolbar_item_back_forward_btn, 3, "Back"},
+                                       {f().toolbar_item_file_title, 1, ""},
+                                       {f().toolbar_item_edit_btn, 2, "Edit"},
+                                       {f().toolbar_item_share_btn, 6, "Share"},
+                                       {f().toolbar_item_header_btn, 7, "Headers"}}) {
     EXPECT_EQ(r.item->tag(), r.tag) << r.label;
     EXPECT_EQ(r.item->label(), r.label);
   }
@@ -203,23 +202,63 @@ TEST_F(ToolbarTest, TheEditButtonStatesFollowTheirTableStepByStep) {
   ASSERT_TRUE(controller->touch_bar_make_item_for_identifier(TouchbarMain::TOUCHBAR_EDIT_ID));
   const auto& touch = controller->touchbar_edit_button();
   const std::vector<Step> steps = {
-      {"show_document", {"edit_button", "header_button", "share_button"}, "Edit", true, true,
-       "date", true},
-      {"show_document", {"edit_button", "header_button", "share_button"}, "Edit", true, true,
-       "date", true},
-      {"start_editing", {"cancel_button", "edit_button", "header_button", "share_button"}, "Save",
-       false, false, "", true},
-      {"start_editing", {"cancel_button", "edit_button", "header_button", "share_button"}, "Save",
-       false, false, "", true},
-      {"document_dirty", {"cancel_button", "edit_button", "header_button", "share_button"}, "Save",
-       true, false, "Edited", false},
-      {"document_clean", {"cancel_button", "edit_button", "header_button", "share_button"}, "Save",
-       false, false, "date", false},
+      {"show_document",
+       {"edit_button", "header_button", "share_button"},
+       "Edit",
+       true,
+       true,
+       "date",
+       true},
+      {"show_document",
+       {"edit_button", "header_button", "share_button"},
+       "Edit",
+       true,
+       true,
+       "date",
+       true},
+      {"start_editing",
+       {"cancel_button", "edit_button", "header_button", "share_button"},
+       "Save",
+       false,
+       false,
+       "",
+       true},
+      {"start_editing",
+       {"cancel_button", "edit_button", "header_button", "share_button"},
+       "Save",
+       false,
+       false,
+       "",
+       true},
+      {"document_dirty",
+       {"cancel_button", "edit_button", "header_button", "share_button"},
+       "Save",
+       true,
+       false,
+       "Edited",
+       false},
+      {"document_clean",
+       {"cancel_button", "edit_button", "header_button", "share_button"},
+       "Save",
+       false,
+       false,
+       "date",
+       false},
       {"disable", {"header_button", "share_button"}, "Save", false, false, "", true},
       {"disable", {"header_button", "share_button"}, "Save", false, false, "", true},
-      {"show_document", {"edit_button", "header_button", "share_button"}, "Edit", true, true,
-       "date", true},
-      {"shw_document", {"edit_button", "header_button", "share_button"}, "Edit", true, true, "",
+      {"show_document",
+       {"edit_button", "header_button", "share_button"},
+       "Edit",
+       true,
+       true,
+       "date",
+       true},
+      {"shw_document",
+       {"edit_button", "header_button", "share_button"},
+       "Edit",
+       true,
+       true,
+       "",
        false},
   };
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -241,12 +280,13 @@ TEST_F(ToolbarTest, TheEditButtonStatesFollowTheirTableStepByStep) {
     EXPECT_EQ(f().toolbar_header_btn->is_enabled(), s.headers_enabled);
     const std::string subtitle = std::string(s.subtitle) == "date" ? stored_date(b)
                                  : std::string(s.subtitle).empty() ? std::string("before")
-                                                                    : std::string(s.subtitle);
+                                                                   : std::string(s.subtitle);
     EXPECT_EQ(window().subtitle(), subtitle);
     const bool told = touch->title != "untold" || touch->hidden;
     EXPECT_EQ(told, s.touch_bar_told);
     const bool misspelt = std::string(s.state) == "shw_document";
-    EXPECT_EQ(log.count("update_toolbar_edit_btn: invalid state: shw_document"), misspelt ? 1u : 0u);
+    EXPECT_EQ(log.count("update_toolbar_edit_btn: invalid state: shw_document"),
+              misspelt ? 1u : 0u);
     if (misspelt) {
       EXPECT_EQ(ids(), before);
     }
@@ -288,7 +328,8 @@ TEST_F(ToolbarTest, TheTitleNamesANodesFileAndAPlainTextKeepsTheFileAndSubtitle)
   window().set_document_edited(false);
 }
 
-// ---- Menus ---------------------------------------------------------------------------------------
+// ---- Menus
+// ---------------------------------------------------------------------------------------
 
 TEST_F(ToolbarTest, TheBackMenuListsTheTwentyNearestEntriesNearestFirstAndGoesStraightToOne) {
   const std::vector<std::string> names{"A", "B", "C", "D"};
@@ -304,9 +345,8 @@ TEST_F(ToolbarTest, TheBackMenuListsTheTwentyNearestEntriesNearestFirstAndGoesSt
     NodePtr node = (nearness == 3 || nearness == 10 || nearness == 17)
                        ? NodePtr(gone)
                        : NodePtr(note(names[visit % 4]));
-    history.add_item(ak::HistoryItem::make(node->object_id_string(),
-                                           node->name().value_or("") + " " + std::to_string(visit),
-                                           visit));
+    history.add_item(ak::HistoryItem::make(
+        node->object_id_string(), node->name().value_or("") + " " + std::to_string(visit), visit));
   }
   // C is renamed after the visits: the menu keeps the names of the visits.
   ASSERT_TRUE(note("C")->rename("Charlie"));
@@ -390,7 +430,8 @@ TEST_F(ToolbarTest, TheThemeSubmenusListShippedThenCustomNamesWithTheStoredOneCh
   // Custom themes: a separator, then their names; "&" as written.
   const std::string user = Preferences::editor_themes_path(false);
   fs::create_directories(user);
-  const std::string shipped_file = Preferences::editor_themes_path(true) + "/" + shipped[0] + ".yml";
+  const std::string shipped_file =
+      Preferences::editor_themes_path(true) + "/" + shipped[0] + ".yml";
   fs::copy_file(shipped_file, user + "/Rock & Roll.yml");
   fs::copy_file(shipped_file, user + "/rock & roll x.yml");
   auto expected = shipped;
@@ -437,7 +478,8 @@ TEST_F(ToolbarTest, TheThemeSubmenusListShippedThenCustomNamesWithTheStoredOneCh
     EXPECT_EQ(i->action(), "htmlThemeMenu:");
 }
 
-// ---- Sharing -------------------------------------------------------------------------------------
+// ---- Sharing
+// -------------------------------------------------------------------------------------
 
 // A stand-in mail program on PATH that records its arguments and the attached file's content.
 class ShareTest : public ToolbarTest {
@@ -447,10 +489,12 @@ class ShareTest : public ToolbarTest {
     stub_dir = t::fixture_folder("mailer");
     const std::string script =
         "#!/bin/sh\n"
-        "out='" + stub_dir + "'\n"
-        "for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$out/argv.part\"\n"
+        "out='" +
+        stub_dir +
+        "'\n"
+        "for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \"$out/argv.tmp\"\n"
         "if [ \"$1\" = --attach ]; then cat \"$2\" > \"$out/attached\"; fi\n"
-        "mv \"$out/argv.part\" \"$out/argv\"\n";
+        "mv \"$out/argv.tmp\" \"$out/argv\"\n";
     t::write_file(stub_dir + "/xdg-email", script);
     fs::permissions(stub_dir + "/xdg-email", fs::perms::owner_all);
     old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -555,8 +599,8 @@ TEST_F(ShareTest, ANameWithSpacesQuotesAndCommandsArrivesIntact) {
   const std::string file = *node->shareable_cache_filename();
   ASSERT_NE(file.find(odd), std::string::npos);
   EXPECT_EQ(share_by("E-mail"), (std::vector<std::string>{"--attach", file}))
-      << (alerts.empty() ? "" : alerts[0]) << " shown: "
-      << (content->item() ? content->item()->filename() : "none");
+      << (alerts.empty() ? "" : alerts[0])
+      << " shown: " << (content->item() ? content->item()->filename() : "none");
   EXPECT_NE(attached().find("odd text"), std::string::npos);
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(stub_dir + "/pwned"));
@@ -599,7 +643,8 @@ TEST_F(ShareTest, WithNothingShownShareOffersNothing) {
   EXPECT_TRUE(app.window_controller()->items_for_sharing_service_picker_touch_bar_item().empty());
 }
 
-// ---- Touch bars ----------------------------------------------------------------------------------
+// ---- Touch bars
+// ----------------------------------------------------------------------------------
 
 struct ItemRow {
   std::string identifier;
@@ -654,34 +699,33 @@ TEST_F(ToolbarTest, TheMainAndLibraryTouchBarsHoldTheirItems) {
                                       "com.tolvenhart.radodora.touchBarTiem.edit",
                                       "com.tolvenhart.radodora.touchBarTiem.sharing"}));
   EXPECT_TRUE(main_bar->customization_required_item_identifiers.empty());
-  expect_items(main_bar,
-               {{TouchbarMain::TOUCHBAR_SIDEBAR_TOGGLE_ID, Kind::Button, "",
-                 "NSTouchBarSidebarTemplate", Pos::NoImage, "toggleSidebar:", "main",
-                 "Toggle Sidebar"},
-                {TouchbarMain::TOUCHBAR_EDIT_ID, Kind::Button, "Edit", "", Pos::NoImage,
-                 "edit_or_save_menu:", "content", "Edit"},
-                {TouchbarMain::TOUCHBAR_SHARING_ID, Kind::SharingServicePicker, "", "",
-                 Pos::NoImage, "", "", "Sharing"}},
-               main);
+  expect_items(
+      main_bar,
+      {{TouchbarMain::TOUCHBAR_SIDEBAR_TOGGLE_ID, Kind::Button, "", "NSTouchBarSidebarTemplate",
+        Pos::NoImage, "toggleSidebar:", "main", "Toggle Sidebar"},
+       {TouchbarMain::TOUCHBAR_EDIT_ID, Kind::Button, "Edit", "", Pos::NoImage,
+        "edit_or_save_menu:", "content", "Edit"},
+       {TouchbarMain::TOUCHBAR_SHARING_ID, Kind::SharingServicePicker, "", "", Pos::NoImage, "", "",
+        "Sharing"}},
+      main);
 
   auto sidebar_bar = main->make_touch_bar();
   EXPECT_EQ(sidebar_bar->customization_identifier, "com.tolvenhart.radodora.touchBar.sidebar");
-  const std::vector<std::string> four{"com.tolvenhart.radodora.touchBar.spark",
-                                      "com.tolvenhart.radodora.touchBar.note",
-                                      "com.tolvenhart.radodora.touchBar.notecollection",
-                                      "com.tolvenhart.radodora.touchBar.source"};
+  const std::vector<std::string> four{
+      "com.tolvenhart.radodora.touchBar.spark", "com.tolvenhart.radodora.touchBar.note",
+      "com.tolvenhart.radodora.touchBar.notecollection", "com.tolvenhart.radodora.touchBar.source"};
   EXPECT_EQ(sidebar_bar->default_item_identifiers, four);
   EXPECT_EQ(sidebar_bar->customization_allowed_item_identifiers, four);
   EXPECT_TRUE(sidebar_bar->customization_required_item_identifiers.empty());
-  expect_items(sidebar_bar,
-               {{four[0], Kind::Button, "Spark", "spark", Pos::ImageLeft, "newSpark:", "",
-                 "New Spark"},
-                {four[1], Kind::Button, "Note", "file", Pos::ImageLeft, "newNote:", "", "Note"},
-                {four[2], Kind::Button, "Folder", "folder", Pos::ImageLeft, "newCollection:", "",
-                 "New Folder"},
-                {four[3], Kind::Button, "Add to Library", "", Pos::ImageLeft, "newSource:", "",
-                 "Add to Library"}},
-               main);
+  expect_items(
+      sidebar_bar,
+      {{four[0], Kind::Button, "Spark", "spark", Pos::ImageLeft, "newSpark:", "", "New Spark"},
+       {four[1], Kind::Button, "Note", "file", Pos::ImageLeft, "newNote:", "", "Note"},
+       {four[2], Kind::Button, "Folder", "folder", Pos::ImageLeft, "newCollection:", "",
+        "New Folder"},
+       {four[3], Kind::Button, "Add to Library", "", Pos::ImageLeft, "newSource:", "",
+        "Add to Library"}},
+      main);
 
   // The sharing answers: one element while something is shown, the same as the toolbar's.
   select(note("B"));

@@ -257,7 +257,8 @@ TEST(Buttons, ActOnReleaseOrOnPressAndShowTheirImage) {
   EXPECT_EQ(actions, 2);
 
   EXPECT_TRUE(button->push_button()->icon().isNull());
-  auto image = Image::from_icon(QApplication::style()->standardIcon(QStyle::SP_DirIcon), Size{16, 16});
+  auto image =
+      Image::from_icon(QApplication::style()->standardIcon(QStyle::SP_DirIcon), Size{16, 16});
   button->set_image(image);
   EXPECT_EQ(button->image(), image);
   EXPECT_FALSE(button->push_button()->icon().isNull());
@@ -286,7 +287,8 @@ TEST(Windows, TheTitleShowsTheSubtitleAndKeepsTheEditedMark) {
   EXPECT_EQ(window->represented_filename(), "/tmp/some folder/Report.md");
 }
 
-// ---- Sharing -------------------------------------------------------------------------------------
+// ---- Sharing
+// -------------------------------------------------------------------------------------
 
 // Records the delegate calls in order; may stop the share.
 struct ShareWatch : SharingServicePickerDelegate, SharingServiceDelegate {
@@ -294,7 +296,7 @@ struct ShareWatch : SharingServicePickerDelegate, SharingServiceDelegate {
   Window* window = nullptr;
   bool allow = true;
   SharingServiceDelegate* sharing_service_picker_delegate_for_service(SharingServicePicker&,
-                                                                       SharingService& s) override {
+                                                                      SharingService& s) override {
     calls.push_back("delegate for " + s.title());
     return this;
   }
@@ -317,8 +319,9 @@ TEST(Sharing, EmailArgumentsAttachAFileOrCarryTheTextAsTheyAre) {
   EXPECT_EQ(SharingService::email_arguments({SharingItem::file(odd)}),
             (std::vector<std::string>{"--attach", odd}));
   const std::string text = "-not an option; $(rm -rf ~) `x`";
-  EXPECT_EQ(SharingService::email_arguments({SharingItem::attributed_text(pf::AttributedString(text))}),
-            (std::vector<std::string>{"--body", text}));
+  EXPECT_EQ(
+      SharingService::email_arguments({SharingItem::attributed_text(pf::AttributedString(text))}),
+      (std::vector<std::string>{"--body", text}));
   EXPECT_TRUE(SharingService::sharing_services_for_items({}).empty());
   const auto services = SharingService::sharing_services_for_items({SharingItem::file(odd)});
   ASSERT_EQ(services.size(), 2u);
@@ -342,7 +345,8 @@ TEST(Sharing, CopyPutsAFilesUrlOrTheTextAsRichAndPlainTextOnTheClipboard) {
   data = QApplication::clipboard()->mimeData();
   EXPECT_EQ(data->text().toStdString(), "Red <b> & link");
   const std::string html = data->html().toStdString();
-  EXPECT_NE(html.find("<span style=\"color: rgb(255, 0, 0)\">Red</span>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<span style=\"color: rgb(255, 0, 0)\">Red</span>"), std::string::npos)
+      << html;
   EXPECT_NE(html.find("&lt;b&gt; &amp; "), std::string::npos) << html;
   EXPECT_NE(html.find("<a href=\"https://example.org/?a=1&amp;b=2\">link</a>"), std::string::npos)
       << html;
@@ -405,7 +409,8 @@ TEST(Sharing, AMailProgramThatCannotStartIsReportedToTheDelegate) {
   EXPECT_EQ(watch.calls[2].rfind("failed: ", 0), 0u);
 }
 
-// ---- Touch bars ------------------------------------------------------------------------------------
+// ---- Touch bars
+// ------------------------------------------------------------------------------------
 
 struct Taker : ViewController {
   std::string name;
