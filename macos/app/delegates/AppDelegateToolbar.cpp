@@ -135,6 +135,8 @@ void AppDelegate::build_toolbar() {
 }
 
 void AppDelegate::create_toolbar_items() {
+  // Built once: a second build would leave the toolbar showing items nobody updates.
+  if (toolbar_fields_.toolbar_item_file_title) return;
   if (!toolbar_bridge_) toolbar_bridge_ = std::make_shared<ToolbarBridge>(*this);
   auto& f = toolbar_fields_;
   // Targets are held weakly and looked at when a control is used.

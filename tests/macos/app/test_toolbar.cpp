@@ -169,6 +169,13 @@ TEST_F(ToolbarTest, TheToolbarShowsItsItemsInOrderAndHandsOutTheSameItemEveryTim
   EXPECT_FALSE(f().toolbar_label->is_selectable());
   EXPECT_EQ(f().toolbar_label->string_value(), "");
 
+  // Built once: building again changes no item or control.
+  const auto edit_item = f().toolbar_item_edit_btn;
+  const auto edit_button = f().toolbar_edit_save_btn;
+  app.create_toolbar_items();
+  EXPECT_EQ(f().toolbar_item_edit_btn, edit_item);
+  EXPECT_EQ(f().toolbar_edit_save_btn, edit_button);
+
   // The library toggle reaches the main controller.
   const bool collapsed = main->split_view_items().front()->is_collapsed();
   f().toolbar_sidebar_btn->perform_click();
