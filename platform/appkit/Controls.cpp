@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -17,6 +19,7 @@
 #include <exception>
 
 #include "platform/appkit/Fonts.h"
+#include "platform/appkit/Image.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::appkit {
@@ -367,10 +370,61 @@ double TextField::baseline_offset_from_bottom() const {
 
 // ---- Button -----------------------------------------------------------------------------------
 
+namespace {
+// Calls back when the watched widget's palette changes (the appearance).
+class PaletteWatch : public QObject {
+ public:
+  PaletteWatch(QObject* parent, std::function<void()> changed)
+      : QObject(parent), changed_(std::move(changed)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange && changed_) changed_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+}  // namespace
+
 Button::Button() : View(new QPushButton), button_(static_cast<QPushButton*>(widget())) {
   QObject::connect(button_, &QPushButton::clicked, [this](bool) {
-    if (action_) action_();
+    if (action_ && !action_on_press_) action_();
   });
+  QObject::connect(button_, &QPushButton::pressed, [this] {
+    if (!action_ || !action_on_press_) return;
+    std::shared_ptr<pf::Object> keep = shared_from_this();
+    action_();
+    // What the action opened (a menu) took the release: the button is up again.
+    button_->setDown(false);
+  });
+  // Template images follow the text colour.
+  auto* watch = new PaletteWatch(button_, [this] { refresh_image(); });
+  button_->installEventFilter(watch);
+}
+
+void Button::set_image(std::shared_ptr<Image> image) {
+  image_ = std::move(image);
+  refresh_image();
+  invalidate_intrinsic_content_size();
+}
+
+void Button::refresh_image() {
+  if (!image_) {
+    button_->setIcon(QIcon());
+    return;
+  }
+  const Size s = image_->size();
+  const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));
+  button_->setIconSize(size);
+  const QColor colour = button_->palette().color(QPalette::ButtonText);
+  button_->setIcon(QIcon(image_->pixmap(size, button_->devicePixelRatioF(), colour)));
+}
+
+void Button::size_to_fit() {
+  const Size natural = intrinsic_content_size();
+  set_frame(Rect(frame().origin.x, frame().origin.y, natural.width, natural.height));
 }
 
 std::shared_ptr<Button> Button::make(const Rect& frame) {

@@ -28,6 +28,7 @@ enum class LineBreakMode : int {
   TruncatingMiddle = 5,
 };
 
+class Image;
 class TextField;
 
 // Told when the user ends editing a field (Return, Escape, or leaving it), every time, also
@@ -179,13 +180,41 @@ class Button : public View {
   Size intrinsic_content_size() const override;
   QPushButton* push_button() const { return button_; }
 
+  // ---- Images and pressing ----
+  // Where the image stands beside the title (the platform's codes; the toolkit draws it left of
+  // the title whatever is set, so the value is kept for its readers).
+  enum class ImagePosition : int {
+    NoImage = 0,
+    ImageOnly = 1,
+    ImageLeft = 2,
+    ImageRight = 3,
+    ImageBelow = 4,
+    ImageAbove = 5,
+    ImageOverlaps = 6
+  };
+  // The image shown on the button (a template image in the text colour); null: none.
+  const std::shared_ptr<Image>& image() const { return image_; }
+  void set_image(std::shared_ptr<Image> image);
+  ImagePosition image_position() const { return image_position_; }
+  void set_image_position(ImagePosition position) { image_position_ = position; }
+  // Whether the action is sent when the mouse button goes down (true) rather than on release.
+  bool sends_action_on_mouse_down() const { return action_on_press_; }
+  void set_sends_action_on_mouse_down(bool on_press) { action_on_press_ = on_press; }
+  // Its natural size becomes its frame's size.
+  void size_to_fit();
+
  private:
+  void refresh_image();
+
   QPushButton* button_;
   Type type_ = Type::MomentaryLight;
   bool bordered_ = true;
   int bezel_style_ = 1;
   TextAlignment alignment_ = TextAlignment::Center;
   std::function<void()> action_;
+  std::shared_ptr<Image> image_;
+  ImagePosition image_position_ = ImagePosition::NoImage;
+  bool action_on_press_ = false;
 };
 
 // A document view that scrolls its own content (a text view): a scroll view lets it fill the

@@ -34,6 +34,14 @@ QString plain_action_text(const std::string& title) {
   return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// An indented title begins with one wide space and a half per step.
+QString indented(int64_t level) {
+  QString lead;
+  for (int64_t i = 0; i < level; ++i)
+    lead += QStringLiteral("\u2003\u2002");
+  return lead;
+}
+
 // The widgets of one open menu and its submenus, and which item each action stands for.
 class OpenMenu {
  public:
@@ -78,7 +86,8 @@ class OpenMenu {
                          });
         action = widget->addMenu(sub_widget);
       } else {
-        action = widget->addAction(plain_action_text(item->title()));
+        action = widget->addAction(indented(item->indentation_level()) +
+                                   plain_action_text(item->title()));
       }
       action->setEnabled(item->is_enabled());
       action->setToolTip(plain_tool_tip(item->tool_tip()));
@@ -113,6 +122,10 @@ std::shared_ptr<MenuItem> MenuItem::make(const std::string& title, const std::st
   item->action_ = action;
   item->key_equivalent_ = key_equivalent;
   return item;
+}
+
+void MenuItem::set_indentation_level(int64_t level) {
+  indentation_level_ = std::clamp<int64_t>(level, 0, 15);
 }
 
 std::shared_ptr<MenuItem> MenuItem::separator_item() {
@@ -330,6 +343,7 @@ void Menu::update(const View* from) {
       pf::Logger("appkit", "Menu").error(std::string("Updating a menu failed: ") + e.what());
     }
   }
+  if (first_item_is_title_ && !items_.empty()) items_.front()->hidden_ = true;
   const auto items = items_;  // the delegate may have replaced them; validation changes none
   for (const auto& item : items) {
     if (item->separator_) continue;

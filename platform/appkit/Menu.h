@@ -100,8 +100,14 @@ class MenuItem : public PlatformObject, public UserInterfaceItem {
   // The menu that holds the item, or null.
   Menu* menu() const { return menu_; }
 
+  // ---- Indentation ----
+  // How many steps the title is indented (0 to 15; values outside are brought inside).
+  int64_t indentation_level() const { return indentation_level_; }
+  void set_indentation_level(int64_t level);
+
  private:
   friend class Menu;
+  int64_t indentation_level_ = 0;
   bool separator_ = false;
   std::string title_;
   std::optional<pf::AttributedString> attributed_title_;
@@ -175,8 +181,15 @@ class Menu : public PlatformObject {
   // The widget of an open menu (for tests that drive a real one), or null.
   QMenu* open_widget() const { return open_widget_; }
 
+  // ---- Pull-down menus ----
+  // A pull-down button's menu: its first item is the button's own, and each update hides it, so
+  // the open menu never lists it.
+  bool first_item_is_title() const { return first_item_is_title_; }
+  void set_first_item_is_title(bool is_title) { first_item_is_title_ = is_title; }
+
  private:
   friend class MenuItem;
+  bool first_item_is_title_ = false;
   std::string title_;
   std::vector<std::shared_ptr<MenuItem>> items_;
   Menu* supermenu_ = nullptr;

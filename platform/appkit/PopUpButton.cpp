@@ -53,12 +53,14 @@ pf::ClassInfo& PopUpButton::klass() {
 
 void PopUpButton::set_menu(std::shared_ptr<Menu> menu) {
   menu_ = std::move(menu);
+  if (menu_ && pulls_down_) menu_->set_first_item_is_title(true);
   selected_ = menu_ && menu_->number_of_items() > 0 && !pulls_down_ ? 0 : -1;
   refresh_face();
 }
 
 void PopUpButton::set_pulls_down(bool pulls_down) {
   pulls_down_ = pulls_down;
+  if (menu_) menu_->set_first_item_is_title(pulls_down);
   refresh_face();
 }
 
@@ -114,8 +116,10 @@ void PopUpButton::select_item_at_index(int64_t index) {
 std::shared_ptr<MenuItem> PopUpButton::perform_click() {
   if (!menu_) return nullptr;
   std::shared_ptr<pf::Object> keep = shared_from_this();
-  Point at{0, frame().size.height};
-  if (edge_ == RectEdge::MaxX) at = Point{frame().size.width, 0};
+  // The widget's own size: a layout (a toolbar's) may place it without a frame.
+  const Size size{static_cast<double>(button_->width()), static_cast<double>(button_->height())};
+  Point at{0, size.height};
+  if (edge_ == RectEdge::MaxX) at = Point{size.width, 0};
   if (edge_ == RectEdge::MinY) at = Point{0, 0};
   std::shared_ptr<Menu> menu = menu_;
   auto chosen = menu->pop_up(at, this);

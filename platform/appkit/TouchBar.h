@@ -6,18 +6,28 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/appkit/SharingServicePicker.h"
+#include "platform/foundation/Color.h"
 
 namespace platform::appkit {
 
 inline constexpr const char* kTouchBarItemIdentifierOtherItemsProxy =
     "NSTouchBarItemIdentifierOtherItemsProxy";
+inline constexpr const char* kTouchBarItemIdentifierFlexibleSpace =
+    "NSTouchBarItemIdentifierFlexibleSpace";
 
+class Responder;
 class TouchBar;
 
 struct TouchBarItem {
-  enum class Kind { Button, Popover };
+  // A sharing-picker item offers the sharing services for what its provider gives.
+  enum class Kind { Button, Popover, SharingServicePicker };
+  // Where a button's image stands beside its title (the platform's codes).
+  enum class ImagePosition : int { NoImage = 0, ImageOnly = 1, ImageLeft = 2 };
   std::string identifier;
   Kind kind = Kind::Button;
   std::string title;  // a button's title
@@ -25,6 +35,27 @@ struct TouchBarItem {
   std::string action;  // the action a button sends (no target: the responder chain)
   std::string customization_label;
   std::shared_ptr<TouchBar> popover_bar;  // a popover's own bar
+
+  // ---- Buttons: target, look, visibility ----
+  // The explicit target, held weakly: a target that has gone takes nothing.
+  std::weak_ptr<Responder> target;
+  bool has_target = false;
+  ImagePosition image_position = ImagePosition::NoImage;
+  bool hidden = false;
+  // The button's bezel colour; none: the platform's default.
+  std::optional<platform::foundation::Color> bezel_color;
+  void set_target(const std::shared_ptr<Responder>& responder) {
+    target = responder;
+    has_target = true;
+  }
+  // A press: the action goes to the target when the item has one, else along the responder
+  // chain from the focused view. Answers whether a responder took it; a hidden button, a button
+  // without an action and any other kind of item take no press.
+  bool press();
+
+  // ---- Sharing-picker items ----
+  // What the picker offers when it opens (the delegate's answer; unset: nothing).
+  std::function<std::vector<SharingItem>()> items_for_sharing;
 };
 
 class TouchBar {

@@ -13,11 +13,13 @@
 #include <QWindow>
 
 #include <cmath>
+#include <filesystem>
 #include <locale>
 #include <sstream>
 
 #include "platform/appkit/Appearance.h"
 #include "platform/appkit/Screen.h"
+#include "platform/appkit/Toolbar.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -242,15 +244,40 @@ void Window::set_content_view(const std::shared_ptr<View>& view) {
 }
 
 std::string Window::title() const {
-  QString t = widget_->windowTitle();
-  if (t.endsWith(QStringLiteral("[*]"))) t.chop(3);
-  return t.toStdString();
+  return title_;
 }
 
 // The title carries Qt's placeholder for the edited mark at its end; the title read back is the
 // one that was set.
 void Window::set_title(const std::string& title) {
-  widget_->setWindowTitle(QString::fromStdString(title) + QStringLiteral("[*]"));
+  title_ = title;
+  apply_title();
+}
+
+void Window::apply_title() {
+  std::string shown = title_;
+  if (!subtitle_.empty()) shown += (shown.empty() ? "" : " \xE2\x80\x94 ") + subtitle_;
+  widget_->setWindowTitle(QString::fromStdString(shown) + QStringLiteral("[*]"));
+}
+
+void Window::set_subtitle(const std::string& subtitle) {
+  subtitle_ = subtitle;
+  apply_title();
+}
+
+void Window::set_title_with_represented_filename(const std::string& path) {
+  set_represented_filename(path);
+  set_title(std::filesystem::path(path).filename().string());
+}
+
+void Window::set_toolbar(const std::shared_ptr<Toolbar>& toolbar) {
+  toolbar_ = toolbar;
+  if (!toolbar) {
+    set_toolbar_view(nullptr, 0);
+    return;
+  }
+  toolbar->load_default_items();
+  set_toolbar_view(toolbar, toolbar->height());
 }
 
 bool Window::is_document_edited() const {

@@ -23,6 +23,7 @@ class QWidget;
 namespace platform::appkit {
 
 class Screen;
+class Toolbar;
 class View;
 class WindowContentLayout;
 class WindowEvents;
@@ -215,6 +216,26 @@ class Window : public PlatformObject, public Responder {
   const std::shared_ptr<View>& banner_view() const { return banner_view_; }
   double banner_height() const { return banner_view_ ? banner_height_ : 0; }
   void set_banner_view(const std::shared_ptr<View>& view, double height);
+
+  // ---- Subtitle and the represented file's title ----
+  // A second line of the title; this desktop shows one line, "title — subtitle" (the edited
+  // mark kept), and the title alone without a subtitle.
+  const std::string& subtitle() const { return subtitle_; }
+  void set_subtitle(const std::string& subtitle);
+  // The window stands for the file at the path and is titled with the file's name.
+  void set_title_with_represented_filename(const std::string& path);
+
+  // ---- Toolbar ----
+  // The toolbar shown as the window's toolbar strip, its items loaded from its delegate; null:
+  // none. Hidden in full screen like any strip.
+  const std::shared_ptr<Toolbar>& toolbar() const { return toolbar_; }
+  void set_toolbar(const std::shared_ptr<Toolbar>& toolbar);
+
+ private:
+  void apply_title();
+  std::string title_;
+  std::string subtitle_;
+  std::shared_ptr<Toolbar> toolbar_;
 
  private:
   friend class WindowContentLayout;

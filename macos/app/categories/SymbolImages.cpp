@@ -1,6 +1,8 @@
 #include "macos/app/categories/SymbolImages.h"
 
 #include "common/vezodazi_zazivu/categories/StringHelpers.h"
+#include "libs/roridurov/osx/Color.h"
+#include "platform/appkit/ThemeIcon.h"
 #include "platform/foundation/Bundle.h"
 
 namespace ak = platform::appkit;
@@ -15,6 +17,18 @@ const std::map<std::string, std::string>& SymbolImages::SYMBOL_IMAGES_11() {
       {"alias_in", "arrowshape.turn.up.left.2.circle.fill"},
       {"alias_out", "arrowshape.turn.up.right.circle.fill"},
       {"add", "plus.circle"},
+      {"textstyle", "textformat"},
+      {"link", "link"},
+      {"code", "chevron.left.slash.chevron.right"},
+      {"image", "photo.fill"},
+      {"comment", "bubble.left"},
+      {"table", "tablecells"},
+      {"file", "doc.text"},
+      {"folder", "folder"},
+      {"duplicate", "doc.on.doc"},
+      {"headers", "list.bullet.indent"},
+      {"pref_general", "gearshape"},
+      {"pref_advanced", "gearshape.2"},
   };
   return table;
 }
@@ -41,5 +55,32 @@ std::shared_ptr<ak::Image> SymbolImages::symbol_image(
   image->set_template(true);
   image->set_size(ak::Size{16, 16});
   if (description) image->set_accessibility_description(*description);
+  return image;
+}
+
+// ---- Named images -------------------------------------------------------------------------------
+
+std::string SymbolImages::theme_icon_name(const std::string& name) {
+  static const std::map<std::string, std::string> table = {
+      {"NSGoLeftTemplate", "go-previous"},
+      {"NSGoRightTemplate", "go-next"},
+      {"NSTouchBarTextBoldTemplate", "format-text-bold"},
+      {"NSTouchBarTextItalicTemplate", "format-text-italic"},
+      {"NSTouchBarTextStrikethroughTemplate", "format-text-strikethrough"},
+  };
+  auto it = table.find(name);
+  return it == table.end() ? std::string() : it->second;
+}
+
+std::shared_ptr<ak::Image> SymbolImages::named_image(const std::string& name) {
+  if (auto themed = ak::theme_icon(theme_icon_name(name))) return themed;
+  const auto found = RoridUrov::NSImage::imageNamed(name);
+  if (!found) return nullptr;
+  auto image = ak::Image::from_file(found->path);
+  if (!image) return nullptr;
+  const std::string suffix = "Template";
+  image->set_template(name.size() > suffix.size() &&
+                      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
+  image->set_size(ak::Size{16, 16});
   return image;
 }

@@ -22,4 +22,13 @@ class SymbolImages {
   // name the tables lack or an image that cannot be read.
   static std::shared_ptr<platform::appkit::Image> symbol_image(
       const std::string& name, const std::optional<std::string>& description = std::nullopt);
+
+  // ---- Named images of the toolbar and the touch bars ----
+  // The image of a name the toolbar and the touch bars use ("NSGoLeftTemplate",
+  // "TextToolsTemplate", …): the desktop icon theme's icon where the freedesktop names have one
+  // for it, else the application's own picture (resources/images/<name>.svg), a template image
+  // when the name ends in "Template". Null for a name of neither kind.
+  static std::shared_ptr<platform::appkit::Image> named_image(const std::string& name);
+  // The freedesktop icon name that stands for the image name ("" for none).
+  static std::string theme_icon_name(const std::string& name);
 };

@@ -1,6 +1,6 @@
 #include "macos/app/controllers/ContentSplitController.h"
 
-
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
@@ -268,6 +268,21 @@ pf::Value ContentSplitController::content_to_share() {
   return {};
 }
 
+std::vector<ak::SharingItem> ContentSplitController::sharing_items() {
+  if (editing_) return {ak::SharingItem::attributed_text(editor_->content_to_share())};
+  if (!item_ || !preview_) return {};
+  if (auto url = preview_->content_to_share()) {
+    if (const auto path = Categories::to_path(*url)) return {ak::SharingItem::file(*path)};
+  }
+  // A note or a folder is shown, but its page file could not be made: nothing is shared.
+  const auto name = item_->filename();
+  pf::AlertRequest alert;
+  alert.message = "\u201C" + name + "\u201D cannot be shared";
+  alert.informative = "Its page could not be prepared for sharing.";
+  pf::Alerts::run(alert);
+  return {};
+}
+
 void ContentSplitController::restore_autosaved_positions() {
   const auto width = Preferences::editor_saved_width();
   if (!width) return;
@@ -288,7 +303,8 @@ std::optional<int64_t> ContentSplitController::autosaved_divider_position() cons
 // ---- Responder -------------------------------------------------------------------------------
 
 bool ContentSplitController::responds_to_action(const std::string& action) const {
-  return action == "printDocument:" || action == "goto_header_clicked:";
+  return action == "printDocument:" || action == "goto_header_clicked:" ||
+         action == "edit_or_save_menu:";
 }
 
 void ContentSplitController::perform_action(const std::string& action,
@@ -297,11 +313,14 @@ void ContentSplitController::perform_action(const std::string& action,
     print_document(&sender);
   else if (action == "goto_header_clicked:")
     goto_header_clicked(&sender);
+  else if (action == "edit_or_save_menu:")
+    edit_or_save_menu(&sender);
 }
 
 bool ContentSplitController::validate_user_interface_item(ak::UserInterfaceItem& item) {
   const std::string& action = item.action();
   if (action == "printDocument:") return is_currently_viewing();
   if (action == "goto_header_clicked:") return is_currently_viewing_note();
+  if (action == "edit_or_save_menu:") return true;
   return false;
 }

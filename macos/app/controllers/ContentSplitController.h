@@ -14,8 +14,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
+#include "platform/appkit/SharingServicePicker.h"
 #include "platform/appkit/SplitView.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
@@ -82,6 +84,10 @@ class ContentSplitController : public platform::appkit::SplitViewController {
   // The editor's text (the selection when there is one) while editing, else the preview's
   // shareable page file; nothing when nothing is shown.
   platform::foundation::Value content_to_share();
+  // What the sharing picker offers: the editor's text (its selection when there is one) while a
+  // note is edited, else the shown item's page file, made empty until a service takes it. None
+  // when nothing is shown, and none, after an alert, when the page file cannot be made.
+  std::vector<platform::appkit::SharingItem> sharing_items();
   bool can_collapse_subview() const { return false; }
   std::optional<int64_t> autosaved_divider_position() const;
 

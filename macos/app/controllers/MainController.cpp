@@ -476,11 +476,31 @@ const ak::Window* MainController::export_window() const {
   return delegate ? delegate->main_window() : nullptr;
 }
 
-void MainController::share_to_service_clicked(ak::UserInterfaceItem*) {
-  const pf::Value content = content_controller_->content_to_share();
+namespace {
+
+void show_sharing_picker(MainController& controller, std::vector<ak::SharingItem> items,
+                         ak::View* under) {
   // Nothing shown: nothing to share.
-  if (content.is_nil()) return;
-  export_requests_.push_back({"share", content_controller_->item(), {}});
+  if (items.empty()) return;
+  ak::SharingServicePicker picker(std::move(items));
+  picker.set_delegate(&controller);
+  const ak::Rect bounds = under ? under->bounds() : ak::Rect();
+  picker.show_relative_to_rect(bounds, under, ak::RectEdge::MinY);
+}
+
+}  // namespace
+
+void MainController::share_to_service_clicked(ak::UserInterfaceItem*) {
+  show_sharing_picker(*this, content_controller_->sharing_items(), nullptr);
+}
+
+void MainController::share_to_service_clicked(ak::View& sender) {
+  std::shared_ptr<pf::Object> keep = sender.shared_from_this();
+  show_sharing_picker(*this, content_controller_->sharing_items(), &sender);
+}
+
+ak::Window* MainController::sharing_window() const {
+  return view_if_loaded() ? view_if_loaded()->window() : nullptr;
 }
 
 // ---- Files the library leaves out ------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 #include "libs/kamuvet/core/NotificationBus.h"
+#include "macos/app/delegates/SharingServiceDelegate.h"
+#include "macos/app/delegates/TouchbarSidebar.h"
 #include "platform/appkit/BackForwardList.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/SplitView.h"
@@ -27,7 +29,9 @@ class ContentSplitController;
 class LeftOutNotice;
 class SidebarController;
 
-class MainController : public platform::appkit::SplitViewController {
+class MainController : public platform::appkit::SplitViewController,
+                       public TouchbarSidebar,
+                       public SharingServiceDelegate {
  public:
   static constexpr int MIN_WIDTH = 500;
   static constexpr int MIN_HEIGHT = 300;
@@ -86,7 +90,10 @@ class MainController : public platform::appkit::SplitViewController {
                            const std::string& style = "embedded");
   void export_webarchive_clicked(platform::appkit::UserInterfaceItem* sender);
   void export_pdf_clicked(platform::appkit::UserInterfaceItem* sender);
+  // Shows the sharing picker for the content area's content under the pointer (nothing to share:
+  // nothing shown); the Share button shows it under itself.
   void share_to_service_clicked(platform::appkit::UserInterfaceItem* sender);
+  void share_to_service_clicked(platform::appkit::View& sender);
 
   // ---- Opening files ----
   // The Open command: the open panel for note files (several at once); each file chosen is
@@ -129,6 +136,7 @@ class MainController : public platform::appkit::SplitViewController {
 
  protected:
   void view_did_load() override;
+  platform::appkit::Window* sharing_window() const override;
 
  private:
   Concerns::NodePtr find_item(const platform::foundation::Value& record) const;

@@ -8,7 +8,8 @@ namespace pf = platform::foundation;
 std::optional<pf::Url> PreviewChild::empty_shareable_file(const Concerns::NodePtr& node) {
   const auto path = node ? node->shareable_cache_filename() : std::nullopt;
   if (!path) return std::nullopt;
-  FileSystem::replace_file(*path, "");
+  // A placeholder that cannot be written shares nothing (the failure is logged by the write).
+  if (!FileSystem::replace_file(*path, "")) return std::nullopt;
   return pf::Url::file_url(*path);
 }
 

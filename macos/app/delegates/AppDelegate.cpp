@@ -233,7 +233,7 @@ void AppDelegate::build_window() {
   if (!frame_kept)
     main_window_->set_content_size(
         ak::Size(MainController::DEFAULT_WIDTH, MainController::DEFAULT_HEIGHT));
-  create_toolbar_items();
+  build_toolbar();
   // The menu bar stands at the top of the main window, above the toolbar.
   ak::MenuBar::show_in_window(main_window_.get());
   // Closing the main window is a request to quit, answered like any other; once quitting is
@@ -404,33 +404,4 @@ void AppDelegate::ask_usage_stats() {
 
 void AppDelegate::set_main_controller(std::shared_ptr<MainController> controller) {
   main_controller_ = std::move(controller);
-}
-
-void AppDelegate::update_toolbar_title(const pf::Value& text_or_node) {
-  std::string title;
-  std::string file;
-  if (auto text = text_or_node.text()) {
-    title = *text;
-  } else if (auto node = text_or_node.object_as<Concerns::NoteFilesystem>()) {
-    title = node->filename();
-    if (auto path = node->absolute_path()) {
-      file = *path;
-      // There is no subtitle line here: the last change follows the name.
-      if (const auto changed = pf::FileOperations::modification_time_ns(*path)) {
-        const double seconds = static_cast<double>(*changed) / 1e9;
-        title += " \xE2\x80\x94 " + RoridUrov::string_with_style(pf::Date(seconds),
-                                                                  pf::DateFormatterStyle::Medium,
-                                                                  pf::DateFormatterStyle::Medium);
-      }
-    }
-  } else {
-    return;
-  }
-  window_title_ = title;
-  represented_filename_ = file;
-  if (main_window_) {
-    main_window_->set_title(title);
-    main_window_->set_represented_filename(file);
-  }
-  if (toolbar_.label) toolbar_.label->set_string_value(title);
 }

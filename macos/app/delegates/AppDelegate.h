@@ -28,7 +28,11 @@ class WindowController;
 namespace platform::appkit {
 class Button;
 class Menu;
+class PopUpButton;
+class SegmentedControl;
 class TextField;
+class Toolbar;
+class ToolbarItem;
 class View;
 }  // namespace platform::appkit
 
@@ -83,27 +87,66 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   MainController* main_controller() const override { return main_controller_.get(); }
   void set_main_controller(std::shared_ptr<MainController> controller);
 
-  // The window title follows the item shown: a text is the title; a node's title is its file name
-  // and its last change, and the window stands for its file.
+  // The window title follows the item shown: a text becomes the title (the represented file and
+  // the subtitle stay); a node's file becomes the represented file, its name the title and its
+  // last change (as stored) the subtitle.
   void update_toolbar_title(const platform::foundation::Value& text_or_node) override;
-  const std::string& window_title() const { return window_title_; }
-  const std::string& represented_filename() const { return represented_filename_; }
+  std::string window_title() const;
+  std::string represented_filename() const;
+  std::string window_subtitle() const;
 
-  // ---- Toolbar part ----
+  // ---- Toolbar part (AppDelegateToolbar.cpp) ----
   // Edit-button states: "show_document", "start_editing", "document_dirty", "document_clean",
-  // "stop_editing", "disable".
+  // "stop_editing", "disable"; another name is logged and changes nothing.
   void update_toolbar_edit_btn(const std::string& state,
                                const platform::foundation::Value& note = {}) override;
   void update_toolbar_back_forward_btn(bool back, bool forward) override;
-  // The toolbar's controls (made with the window): Back, Forward, the library toggle, Cancel
-  // and Edit/Save.
-  struct Toolbar {
-    std::shared_ptr<platform::appkit::View> strip;
-    std::shared_ptr<platform::appkit::Button> back, forward, sidebar, cancel, edit;
-    std::shared_ptr<platform::appkit::TextField> label;
-  };
-  const Toolbar& tool_bar() const { return toolbar_; }
+  // The Back/Forward control's action: segment 0 goes one step back, 1 one step forward.
   void back_forward_clicked(int segment);
+
+  // The toolbar items' tags, by which the state operations find them in the toolbar.
+  static constexpr int64_t TAG_TITLE = 1;
+  static constexpr int64_t TAG_EDIT_BUTTON = 2;
+  static constexpr int64_t TAG_BACK_FORWARD_BUTTON = 3;
+  static constexpr int64_t TAG_COLLAPSE_SIDEBAR_BUTTON = 5;
+  static constexpr int64_t TAG_SHARE_BUTTON = 6;
+  static constexpr int64_t TAG_HEADERS_BUTTON = 7;
+  static constexpr int64_t TAG_LIVE_PREVIEW_BUTTON = 8;
+  static constexpr int64_t TAG_CANCEL_BUTTON = 999;
+  // The toolbar's items, their controls and menus: built once, on the first request that needs
+  // them, and kept for the life of the application (the live-preview pair only with that
+  // feature on).
+  struct ToolbarFields {
+    std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_sidebar_btn;
+    std::shared_ptr<platform::appkit::Button> toolbar_sidebar_btn;
+    std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_back_forward_btn;
+    std::shared_ptr<platform::appkit::SegmentedControl> toolbar_back_forward_btn;
+    std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_file_title;
+    std::shared_ptr<platform::appkit::TextField> toolbar_label;
+    std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_edit_btn;
+    std::shared_ptr<platform::appkit::Button> toolbar_edit_save_btn;
+    std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_cancel_btn;
+    std::shared_ptr<platform::appkit::Button> toolbar_cancel_btn;
+    std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_share_btn;
+    std::shared_ptr<platform::appkit::Button> toolbar_share_btn;
+    std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_header_btn;
+    std::shared_ptr<platform::appkit::PopUpButton> toolbar_header_btn;
+    std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_live_preview_btn;
+    std::shared_ptr<platform::appkit::Button> toolbar_live_preview_btn;
+    std::shared_ptr<platform::appkit::Menu> back_menu, forward_menu, header_menu;
+  };
+  const ToolbarFields& toolbar_fields() const { return toolbar_fields_; }
+  // The window's toolbar "main_toolbar" (none before the window is built).
+  const std::shared_ptr<platform::appkit::Toolbar>& tool_bar() const { return tool_bar_; }
+  // The toolbar delegate's answers: the same item object for an identifier every time (built on
+  // the first request), none for an identifier the toolbar does not know.
+  std::shared_ptr<platform::appkit::ToolbarItem> toolbar_item_for_identifier(
+      const std::string& identifier, bool will_be_inserted);
+  std::vector<std::string> toolbar_default_item_identifiers() const;
+  std::vector<std::string> toolbar_allowed_item_identifiers() const;
+  // Fills the menu that is about to open: the Back and Forward menus from the history, the
+  // Headers menu from the shown note's headings, the theme submenus from the theme folders.
+  void menu_needs_update(platform::appkit::Menu& menu);
 
   // ---- Menu part: the bar, its commands and their validation (AppDelegateMenu.cpp) ----
   // Builds the menu bar (the application menu, File, Edit, Format, View, Window, Help), registers
@@ -152,6 +195,9 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   bool validate_user_interface_item(platform::appkit::UserInterfaceItem& item) override;
 
  protected:
+  // Makes the window's toolbar, shows it and keeps the title's colour in step with the
+  // appearance (toolbar part).
+  void build_toolbar();
   // Steps of the launch that the window's parts provide.
   virtual void build_window();
   // Opens the package; false when the user chose to quit after a store failure.
@@ -172,11 +218,18 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::shared_ptr<MainWindow> main_window_;
   std::shared_ptr<WindowController> window_controller_;
   std::shared_ptr<MainController> main_controller_;
-  Toolbar toolbar_;
-  std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;
-  std::shared_ptr<platform::appkit::Menu> display_themes_menu_;
+  // ---- Toolbar part ----
+  ToolbarFields toolbar_fields_;
+  std::shared_ptr<platform::appkit::Toolbar> tool_bar_;
+  // Stands for this delegate where the toolbar and the menus hold their delegates weakly.
+  class ToolbarBridge;
+  std::shared_ptr<ToolbarBridge> toolbar_bridge_;
+  // What the window's title shows, also before (or without) a main window.
   std::string window_title_;
   std::string represented_filename_;
+  std::string window_subtitle_;
+  std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;
+  std::shared_ptr<platform::appkit::Menu> display_themes_menu_;
   std::vector<std::string> urls_to_open_;
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_timer_;
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_fallback_timer_;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "macos/app/delegates/SharingServiceDelegate.h"
+
 namespace ak = platform::appkit;
 
 namespace {
@@ -104,4 +106,8 @@ std::shared_ptr<ak::TouchBarItem> TouchbarEdit::touch_bar_make_item_for_identifi
     return item;
   }
   return nullptr;
+}
+
+std::vector<ak::SharingItem> TouchbarEdit::items_for_sharing_service_picker_touch_bar_item() {
+  return SharingServiceDelegate::content_to_share();
 }

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/appkit/SharingServicePicker.h"
 #include "platform/appkit/TouchBar.h"
 
 class TouchbarEdit {
@@ -53,4 +55,9 @@ class TouchbarEdit {
   // A new item for one of the bar's identifiers; none for any other.
   std::shared_ptr<platform::appkit::TouchBarItem> touch_bar_make_item_for_identifier(
       const std::string& identifier);
+
+  // ---- Sharing ----
+  // What a sharing item offers: the content area's content to share (the editor's text, its
+  // selection when there is one, while a note is edited).
+  std::vector<platform::appkit::SharingItem> items_for_sharing_service_picker_touch_bar_item();
 };

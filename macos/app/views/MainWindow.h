@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "macos/app/delegates/TouchbarMain.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowController.h"
@@ -28,9 +29,9 @@ class MainWindow : public platform::appkit::Window {
 
 // The window's controller: it holds the window and the controller of its content, and is the
 // window's own controller ("NSWindowController"), so the window reaches it and it stands after
-// the window in the responder chain. The main touch bar and its Edit/Save button come with the
-// toolbar's own work.
-class WindowController : public platform::appkit::WindowController {
+// the window in the responder chain. It also provides the main touch bar (with its sharing
+// picker).
+class WindowController : public platform::appkit::WindowController, public TouchbarMain {
  public:
   static std::shared_ptr<WindowController> make(const std::shared_ptr<MainWindow>& window);
   std::shared_ptr<MainWindow> window() const {
@@ -39,5 +40,10 @@ class WindowController : public platform::appkit::WindowController {
   // The window's frame is brought back from, and kept under, this name.
   void set_window_frame_autosave_name(const std::string& name) {
     window()->set_frame_autosave_name(name);
+  }
+
+ protected:
+  platform::appkit::Window* sharing_window() const override {
+    return platform::appkit::WindowController::window().get();
   }
 };

@@ -56,6 +56,7 @@ class ContentAppDelegate : public AppDelegate {
     build_menu();
     build_window();
   }
+  using AppDelegate::create_toolbar_items;
   std::unique_ptr<DocumentPackage> package =
       std::make_unique<DocumentPackage>(DocumentPackage::WithoutStore{});
 };

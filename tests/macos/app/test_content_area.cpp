@@ -43,6 +43,8 @@
 #include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/SegmentedControl.h"
+#include "platform/appkit/Toolbar.h"
 #include "platform/appkit/UndoManager.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
@@ -138,8 +140,8 @@ TEST_F(ContentAreaTest, HistoryDropsTheForwardPartAndSkipsDeletedNodes) {
   select(note("D"));
   EXPECT_EQ(history_titles(), (std::vector<std::string>{"A", "D"}));
   EXPECT_FALSE(main->enable_history_forward());
-  EXPECT_EQ(app.tool_bar().forward->is_enabled(), false);
-  EXPECT_EQ(app.tool_bar().back->is_enabled(), true);
+  EXPECT_EQ(app.toolbar_fields().toolbar_back_forward_btn->is_enabled_for_segment(1), false);
+  EXPECT_EQ(app.toolbar_fields().toolbar_back_forward_btn->is_enabled_for_segment(0), true);
 
   // Going back onto a node deleted meanwhile changes nothing shown.
   auto a = note("A");
@@ -844,10 +846,12 @@ class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<Tr
     EXPECT_EQ(shown->item(), node);
     EXPECT_EQ(app.window_title().rfind(node->filename(), 0), 0u) << app.window_title();
     EXPECT_EQ(window().title(), app.window_title());
-    const auto& edit = *app.tool_bar().edit;
+    const auto& edit = *app.toolbar_fields().toolbar_edit_save_btn;
+    const auto ids = app.tool_bar()->item_identifiers();
+    const bool edit_shown = std::find(ids.begin(), ids.end(), "edit_button") != ids.end();
     if (node->is_note()) {
-      EXPECT_FALSE(edit.is_hidden());
-      EXPECT_TRUE(edit.is_enabled());
+      EXPECT_TRUE(edit_shown);
+      EXPECT_TRUE(app.toolbar_fields().toolbar_item_edit_btn->is_enabled());
       EXPECT_EQ(edit.title(), "Edit");
       // The page shows the note's last line.
       std::string text = t::read_file(*node->absolute_path());
@@ -855,7 +859,7 @@ class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<Tr
         text.pop_back();
       EXPECT_NE(shown_page_text().find(text.substr(text.rfind('\n') + 1)), std::string::npos);
     } else {
-      EXPECT_TRUE(edit.is_hidden());
+      EXPECT_FALSE(edit_shown);
     }
   }
 };
@@ -909,8 +913,9 @@ TEST_F(ContentAreaTest, ClickingTheHighlightedRowShowsItWhenAnotherItemIsShown) 
   auto& outline = *sidebar().outline_view();
   outline.mouse_down_at_row(outline.row_for_item(b), false);
   EXPECT_EQ(content->item(), b);
-  EXPECT_EQ(app.window_title().rfind("B.md", 0), 0u) << app.window_title();
-  EXPECT_FALSE(app.tool_bar().edit->is_hidden());
+  EXPECT_EQ(app.window_title(), "B.md");
+  const auto ids = app.tool_bar()->item_identifiers();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "edit_button"), ids.end());
   EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
   // Shown again, not a new step in the history.
   EXPECT_EQ(history_titles(), (std::vector<std::string>{"B"}));
@@ -1001,8 +1006,9 @@ TEST_F(ReadingPlace, TickingABoxFarDownKeepsThePageWhereItWas) {
     EXPECT_NEAR(page_number("window.scrollY"), offset, 1);
   }
   EXPECT_EQ(page_number("document.querySelectorAll('input[type=checkbox]:checked').length"), 2);
-  // The title's date follows the file.
-  EXPECT_EQ(app.window_title().rfind("Long.md \xE2\x80\x94 ", 0), 0u) << app.window_title();
+  // The title names the file; the subtitle carries the note's last change.
+  EXPECT_EQ(app.window_title(), "Long.md");
+  EXPECT_FALSE(app.window_subtitle().empty());
 
   // Shown again after another note: built anew, at the same place.
   select(note("B"));
@@ -1042,22 +1048,25 @@ TEST_F(ReadingPlace, AnOutsideChangeOfTheShownNoteKeepsThePageWhereItWas) {
   EXPECT_LT(page_number("window.scrollY"), offset / 2);
 }
 
-TEST_F(ContentAreaTest, TheWindowTitleFollowsTheShownNotesFileAfterAnOutsideChange) {
+TEST_F(ContentAreaTest, TheWindowSubtitleIsTheNotesStoredChangeNotTheFilesTime) {
   auto c = note("C");
   select(c);
   shown_page_text();
-  ASSERT_EQ(app.window_title().find("2001"), std::string::npos) << app.window_title();
+  EXPECT_EQ(app.window_title(), "C.md");
+  const std::string subtitle = app.window_subtitle();
+  ASSERT_FALSE(subtitle.empty());
+  ASSERT_EQ(subtitle.find("2001"), std::string::npos) << subtitle;
   t::write_file(file_of("C"), "changed elsewhere\n");
-  // A last change far back, so that the date in the title tells it apart.
+  // A file time far back: the subtitle still tells the change the library stored.
   const struct timespec times[2] = {{981201600, 0}, {981201600, 0}};  // 2001-02-03 12:00 UTC
   ASSERT_EQ(::utimensat(AT_FDCWD, file_of("C").c_str(), times, 0), 0);
   // As the change monitor tells it.
   c->delete_rendered_cache_contents();
   App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
   QApplication::processEvents();
-  EXPECT_EQ(app.window_title().rfind("C.md", 0), 0u) << app.window_title();
-  EXPECT_NE(app.window_title().find("2001"), std::string::npos) << app.window_title();
-  EXPECT_EQ(window().title(), app.window_title());
+  EXPECT_EQ(app.window_title(), "C.md");
+  EXPECT_EQ(app.represented_filename(), file_of("C"));
+  EXPECT_EQ(app.window_subtitle().find("2001"), std::string::npos) << app.window_subtitle();
   EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
 }
 

@@ -295,6 +295,8 @@ TEST_F(MenuBarTest, TheBarHoldsTheMenusItemByItem) {
   for (const auto& [title, rows] : menus) {
     SCOPED_TRACE(title);
     ASSERT_TRUE(found.count(title));
+    // The theme submenus are filled from the theme folders as they open.
+    if (rows.empty()) continue;
     const auto& items = found[title]->item_array();
     ASSERT_EQ(items.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -312,11 +312,15 @@ TEST_F(SidebarMenu, ASelectionIsStoredAndNamesTheWindow) {
   sidebar().reload_sidebar_data();
   outline().mouse_down_at_row(outline().row_for_item_expand_parents(n), false);
   EXPECT_EQ(Preferences::current_selected_item(), n->object_id_string());
-  EXPECT_EQ(app_.window_title().rfind("Chosen.md \xE2\x80\x94 ", 0), 0u) << app_.window_title();
+  EXPECT_EQ(app_.window_title(), "Chosen.md");
+  EXPECT_FALSE(app_.window_subtitle().empty());
   EXPECT_EQ(app_.represented_filename(), *n->absolute_path());
+  // A plain text titles the window and keeps its file and subtitle.
+  const std::string subtitle = app_.window_subtitle();
   app_.update_toolbar_title(pf::Value("Plain title"));
   EXPECT_EQ(app_.window_title(), "Plain title");
-  EXPECT_EQ(app_.represented_filename(), "");
+  EXPECT_EQ(app_.represented_filename(), *n->absolute_path());
+  EXPECT_EQ(app_.window_subtitle(), subtitle);
 
   // Programmatic selection reveals the node in its closed folders and reports it as well.
   auto deep = note(folder(folder(source->root_collection(), "One"), "Two"), "Deep");
