@@ -15,6 +15,18 @@ const std::map<std::string, std::string>& SymbolImages::SYMBOL_IMAGES_11() {
       {"alias_in", "arrowshape.turn.up.left.2.circle.fill"},
       {"alias_out", "arrowshape.turn.up.right.circle.fill"},
       {"add", "plus.circle"},
+      {"textstyle", "textformat"},
+      {"link", "link"},
+      {"code", "chevron.left.slash.chevron.right"},
+      {"image", "photo.fill"},
+      {"comment", "bubble.left"},
+      {"table", "tablecells"},
+      {"file", "doc.text"},
+      {"folder", "folder"},
+      {"duplicate", "doc.on.doc"},
+      {"headers", "list.bullet.indent"},
+      {"pref_general", "gearshape"},
+      {"pref_advanced", "gearshape.2"},
   };
   return table;
 }
