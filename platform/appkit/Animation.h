@@ -24,10 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/Geometry.h"
+
 namespace platform::appkit {
 
 class SplitView;
 class View;
+class Window;
 
 // The share of a change done at `progress` (0...1) of the time, along the named curve;
 // std::invalid_argument for a name that is no timing function.
@@ -46,6 +49,15 @@ class AnimationContext {
   // The split view's first divider moves from where it is to `position`.
   void animate_first_divider(const std::shared_ptr<SplitView>& split_view, double position);
 
+  // ---- Windows and fading in ----
+  // The window's frame moves from where it is to `frame`. A later group that moves the same
+  // window's frame takes it over: this group moves it no more, and its completion still runs
+  // when its own time is up.
+  void animate_window_frame(const std::shared_ptr<Window>& window, const Rect& frame);
+  // Shows a hidden view by fading it in: it is shown at once with alpha 0 and its alpha moves to
+  // what it was (1 for a view that was fully transparent).
+  void fade_in(const std::shared_ptr<View>& view);
+
   static void run_animation_group(const std::function<void(AnimationContext&)>& changes,
                                   std::function<void()> completion = {});
   // How many groups are running.
@@ -63,6 +75,11 @@ class AnimationContext {
     bool divider;
     double from;
     double to;
+    // A window's frame moving from `frame_from` to `frame_to` (then `view` is unused).
+    bool moves_window = false;
+    std::weak_ptr<Window> window = {};
+    Rect frame_from = {};
+    Rect frame_to = {};
   };
   std::vector<Change> changes_;
 };
