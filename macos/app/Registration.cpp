@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "macos/app/categories/ViewConstraints.h"
+#include "macos/app/views/HyperlinkTextField.h"
+#include "macos/app/views/NSLabel.h"
 #include "macos/app/views/OutlineDataCellView.h"
 #include "macos/app/views/OutlineHeaderCellView.h"
 #include "macos/app/views/OutlineHeaderTextField.h"
@@ -53,6 +55,8 @@ extern "C" void radodora_register_radodora_app() {
     define_new<OutlineSourceTextField>();
     define_new<OutlineSourceCellView>();
     define_new<OutlineSourceRowView>();
+    define_new<NSLabel>();
+    define_new<HyperlinkTextField>();
     ViewConstraints::register_operations();
   });
 }

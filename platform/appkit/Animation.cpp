@@ -83,8 +83,8 @@ void AnimationContext::animate_window_frame(const std::shared_ptr<Window>& windo
 
 void AnimationContext::fade_in(const std::shared_ptr<View>& view) {
   if (!view) return;
-  double alpha = view->alpha_value();
-  if (alpha <= 0) alpha = 1;
+  // A view still fading in from an earlier group ends opaque too.
+  const double alpha = 1;
   view->set_alpha_value(0);
   view->set_hidden(false);
   changes_.push_back({view, false, 0, alpha});
@@ -181,12 +181,17 @@ void AnimationContext::run_animation_group(const std::function<void(AnimationCon
   AnimationContext context;
   if (changes) changes(context);
   auto& d = driver();
-  // A window's frame is moved by the newest group that moves it.
+  // A window's frame, and a view's alpha, are moved by the newest group that moves them.
   for (const auto& change : context.changes_) {
-    auto window = change.window.lock();
-    if (!window) continue;
-    for (auto& g : d.groups)
-      std::erase_if(g.changes, [&](const Change& old) { return old.window.lock() == window; });
+    if (auto window = change.window.lock()) {
+      for (auto& g : d.groups)
+        std::erase_if(g.changes, [&](const Change& old) { return old.window.lock() == window; });
+    } else if (auto view = change.view.lock(); view && !change.divider && !change.moves_window) {
+      for (auto& g : d.groups)
+        std::erase_if(g.changes, [&](const Change& old) {
+          return !old.divider && !old.moves_window && old.view.lock() == view;
+        });
+    }
   }
   d.groups.push_back({d.now(), context.duration_, context.timing_, std::move(context.changes_),
                       std::move(completion)});

@@ -55,7 +55,7 @@ class AnimationContext {
   // when its own time is up.
   void animate_window_frame(const std::shared_ptr<Window>& window, const Rect& frame);
   // Shows a hidden view by fading it in: it is shown at once with alpha 0 and its alpha moves to
-  // what it was (1 for a view that was fully transparent).
+  // 1. A later group that moves the same view's alpha takes it over (as for window frames).
   void fade_in(const std::shared_ptr<View>& view);
 
   static void run_animation_group(const std::function<void(AnimationContext&)>& changes,

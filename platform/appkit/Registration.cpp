@@ -318,6 +318,9 @@ void register_control_values() {
       t, "font", [](TextField& f) { return font_value(f.font()); },
       [](TextField& f, const Value& x) { f.set_font(font_arg(x, "setFont:")); });
   b::property<TextField>(
+      t, "enabled", [](TextField& f) { return f.widget()->isEnabled(); },
+      [](TextField& f, const Value& x) { f.widget()->setEnabled(x.truthy()); });
+  b::property<TextField>(
       t, "integerValue", [](TextField& f) { return f.integer_value(); },
       [](TextField& f, const Value& x) { f.set_integer_value(b::integer(x, "setIntegerValue:")); });
   b::property<TextField>(
