@@ -406,7 +406,7 @@ Size TextField::intrinsic_content_size() const {
     auto document = text_document(wrapping_width());
     const double frame = bordered_ ? 4 : 0;
     return Size{std::ceil(document->idealWidth()) + 2 * text_inset_ + frame,
-                std::ceil(document->size().height()) + frame};
+                std::ceil(document->size().height()) + frame + kTextInset};
   }
   QFontMetricsF fm(edit_->font());
   double frame = bordered_ ? 4 : 0;
