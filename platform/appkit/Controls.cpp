@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
@@ -557,7 +559,59 @@ std::unique_ptr<QTextDocument> TextField::text_document(double wrap_width) const
 
 // ---- Button -----------------------------------------------------------------------------------
 
-Button::Button() : View(new QPushButton), button_(static_cast<QPushButton*>(widget())) {
+// The button's widget: a push button that draws itself as a check box (or a radio button) while
+// its type is the switch (or radio) type, and is as large as one.
+class ButtonWidget : public QPushButton {
+ public:
+  explicit ButtonWidget(Button* owner) : owner_(owner) {}
+
+  QSize sizeHint() const override {
+    if (!indicator()) return QPushButton::sizeHint();
+    QStyleOptionButton option;
+    init_option(option);
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, text_without_mnemonic());
+    const int indicator_width = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+    const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    const QSize contents(indicator_width + spacing + text.width(),
+                         std::max(text.height(), style()->pixelMetric(QStyle::PM_IndicatorHeight,
+                                                                      &option, this)));
+    return style()->sizeFromContents(
+        owner_->button_type() == Button::Type::Radio ? QStyle::CT_RadioButton : QStyle::CT_CheckBox,
+        &option, contents, this);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!indicator()) return QPushButton::paintEvent(event);
+    QPainter p(this);
+    QStyleOptionButton option;
+    init_option(option);
+    style()->drawControl(
+        owner_->button_type() == Button::Type::Radio ? QStyle::CE_RadioButton : QStyle::CE_CheckBox,
+        &option, &p, this);
+  }
+  bool hitButton(const QPoint& pos) const override {
+    return indicator() ? rect().contains(pos) : QPushButton::hitButton(pos);
+  }
+
+ private:
+  bool indicator() const {
+    return owner_ &&
+           (owner_->button_type() == Button::Type::Switch || owner_->button_type() == Button::Type::Radio);
+  }
+  QString text_without_mnemonic() const { return text(); }
+  void init_option(QStyleOptionButton& option) const {
+    option.initFrom(this);
+    option.text = text();
+    option.icon = icon();
+    option.iconSize = iconSize();
+    option.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
+    if (isDown()) option.state |= QStyle::State_Sunken;
+  }
+  Button* owner_;
+};
+
+Button::Button() : View(new ButtonWidget(this)), button_(static_cast<QPushButton*>(widget())) {
   QObject::connect(button_, &QPushButton::clicked, [this](bool) {
     if (action_) action_();
   });
@@ -603,6 +657,9 @@ double Button::font_size() const {
 void Button::set_button_type(Type type) {
   type_ = type;
   button_->setCheckable(type != Type::MomentaryLight);
+  button_->updateGeometry();
+  button_->update();
+  invalidate_intrinsic_content_size();
 }
 
 bool Button::is_enabled() const {

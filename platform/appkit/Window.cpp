@@ -624,8 +624,16 @@ std::shared_ptr<Window> Window::with_content_view_controller(
     const std::shared_ptr<ViewController>& controller) {
   const std::shared_ptr<View>& view = controller->view();
   const Rect f = view->frame();
-  auto w = make(Rect(0, 0, std::max(1.0, f.size.width), std::max(1.0, f.size.height)),
-                kWindowStyleStandard);
+  // Where a new window goes: its top-left corner a third across the main screen's usable area
+  // and a sixth down from its top, so that a window that grows down and to the right from
+  // there stays on the screen.
+  Rect placed(0, 0, std::max(1.0, f.size.width), std::max(1.0, f.size.height));
+  if (auto screen = Screen::main()) {
+    const Rect area = screen->visible_frame();
+    placed.origin = Point{area.origin.x + area.size.width / 3,
+                          area.origin.y + area.size.height * 5 / 6 - placed.size.height};
+  }
+  auto w = make(placed, kWindowStyleStandard);
   w->content_view_controller_ = controller;
   if (auto* tabs = dynamic_cast<TabViewController*>(controller.get()))
     if (tabs->tab_style() == TabViewController::TabStyle::Toolbar)
