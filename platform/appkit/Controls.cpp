@@ -1,5 +1,6 @@
 #include "platform/appkit/Controls.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QColor>
 #include <QFontMetrics>
@@ -9,11 +10,10 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -572,9 +572,9 @@ class ButtonWidget : public QPushButton {
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, text_without_mnemonic());
     const int indicator_width = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
     const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
-    const QSize contents(indicator_width + spacing + text.width(),
-                         std::max(text.height(), style()->pixelMetric(QStyle::PM_IndicatorHeight,
-                                                                      &option, this)));
+    const QSize contents(
+        indicator_width + spacing + text.width(),
+        std::max(text.height(), style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this)));
     return style()->sizeFromContents(
         owner_->button_type() == Button::Type::Radio ? QStyle::CT_RadioButton : QStyle::CT_CheckBox,
         &option, contents, this);
@@ -596,8 +596,8 @@ class ButtonWidget : public QPushButton {
 
  private:
   bool indicator() const {
-    return owner_ &&
-           (owner_->button_type() == Button::Type::Switch || owner_->button_type() == Button::Type::Radio);
+    return owner_ && (owner_->button_type() == Button::Type::Switch ||
+                      owner_->button_type() == Button::Type::Radio);
   }
   QString text_without_mnemonic() const { return text(); }
   void init_option(QStyleOptionButton& option) const {

@@ -135,9 +135,7 @@ class TextField : public View {
   // is the laid-out text's: the widest line and all the lines' height.
   // The attributes: the link, the foreground colour, the underline and the font (see
   // AttributedString.h); runs without a font take the field's.
-  const std::optional<pf::AttributedString>& attributed_string_value() const {
-    return attributed_;
-  }
+  const std::optional<pf::AttributedString>& attributed_string_value() const { return attributed_; }
   void set_attributed_string_value(const pf::AttributedString& text);
   double preferred_max_layout_width() const { return preferred_width_; }
   void set_preferred_max_layout_width(double width);

@@ -129,7 +129,8 @@ std::shared_ptr<MenuItem> PopUpButton::perform_click() {
     try {
       action_();
     } catch (const std::exception& e) {
-      pf::Logger("appkit", "PopUpButton").error(std::string("A pop-up's action failed: ") + e.what());
+      pf::Logger("appkit", "PopUpButton")
+          .error(std::string("A pop-up's action failed: ") + e.what());
     }
   }
   return chosen;

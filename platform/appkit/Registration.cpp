@@ -9,16 +9,16 @@
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Fonts.h"
 #include "platform/appkit/Image.h"
-#include "platform/appkit/PopUpButton.h"
-#include "platform/appkit/Stepper.h"
 #include "platform/appkit/Layer.h"
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuBar.h"
 #include "platform/appkit/NextResponder.h"
+#include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/Registration.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/Screen.h"
+#include "platform/appkit/Stepper.h"
 #include "platform/appkit/TabView.h"
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/TextView.h"
@@ -326,8 +326,8 @@ void register_control_values() {
   b::property<TextField>(
       t, "attributedStringValue",
       [](TextField& f) {
-        return Value(std::static_pointer_cast<pf::Object>(
-            std::make_shared<pf::AttributedStringObject>(
+        return Value(
+            std::static_pointer_cast<pf::Object>(std::make_shared<pf::AttributedStringObject>(
                 f.attributed_string_value().value_or(pf::AttributedString(f.string_value())))));
       },
       [](TextField& f, const Value& x) {

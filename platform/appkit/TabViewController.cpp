@@ -14,7 +14,8 @@
 
 namespace platform::appkit {
 
-// ---- Items ----------------------------------------------------------------------------------------
+// ---- Items
+// ----------------------------------------------------------------------------------------
 
 pf::ClassInfo& TabViewControllerItem::klass() {
   static pf::ClassInfo& c = pf::ClassRegistry::define("NSTabViewItem", &PlatformObject::klass());
@@ -36,7 +37,8 @@ std::shared_ptr<View> TabViewControllerItem::view() const {
   return controller ? controller->view() : nullptr;
 }
 
-// ---- The controller -------------------------------------------------------------------------------
+// ---- The controller
+// -------------------------------------------------------------------------------
 
 TabViewController::TabViewController() {
   auto* strip = new QWidget;
@@ -133,8 +135,8 @@ void TabViewController::set_selected_tab_view_item_index(int64_t index) {
     if (next->translates_autoresizing_mask_into_constraints()) {
       next->set_frame(Rect(Point{0, 0}, next->frame().size));
     } else {
-      pins_ = {LayoutConstraint::make(next, LayoutAttribute::Left, LayoutRelation::Equal,
-                                      tab_view, LayoutAttribute::Left, 1, 0),
+      pins_ = {LayoutConstraint::make(next, LayoutAttribute::Left, LayoutRelation::Equal, tab_view,
+                                      LayoutAttribute::Left, 1, 0),
                LayoutConstraint::make(next, LayoutAttribute::Top, LayoutRelation::Equal, tab_view,
                                       LayoutAttribute::Top, 1, 0)};
       tab_view->add_constraints(pins_);

@@ -43,14 +43,15 @@ void PreferencesAdvancedController::view_did_load() {
       std::static_pointer_cast<PreferencesAdvancedController>(shared_from_this());
   anonymous_system_profile_checkbox_ =
       layout_->get(sym("anonymous_system_profile_checkbox")).object_as<ak::Button>();
-  anonymous_system_profile_checkbox_->set_state(Preferences::is_anonymous_system_profile() ? kOnState
-                                                                                           : 0);
+  anonymous_system_profile_checkbox_->set_state(
+      Preferences::is_anonymous_system_profile() ? kOnState : 0);
   anonymous_system_profile_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->anonymous_system_profile_clicked();
   });
   compact_title_sidebar_checkbox_ =
       layout_->get(sym("compact_title_sidebar_checkbox")).object_as<ak::Button>();
-  compact_title_sidebar_checkbox_->set_state(Preferences::is_compact_title_sidebar() ? kOnState : 0);
+  compact_title_sidebar_checkbox_->set_state(Preferences::is_compact_title_sidebar() ? kOnState
+                                                                                     : 0);
   compact_title_sidebar_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->compact_title_sidebar_clicked();
   });
@@ -71,8 +72,8 @@ void PreferencesAdvancedController::compact_title_sidebar_clicked() {
 void PreferencesAdvancedController::anonymous_system_profile_clicked() {
   Preferences::set_anonymous_system_profile(
       pf::Value(anonymous_system_profile_checkbox_->state() == kOnState));
-  anonymous_system_profile_checkbox_->set_state(Preferences::is_anonymous_system_profile() ? kOnState
-                                                                                           : 0);
+  anonymous_system_profile_checkbox_->set_state(
+      Preferences::is_anonymous_system_profile() ? kOnState : 0);
 }
 
 void PreferencesAdvancedController::automatic_updates_clicked() {

@@ -92,8 +92,8 @@ void PreferencesController::tab_view_did_select_tab_view_item(ak::TabViewControl
   const ak::Rect current = w->frame();
   ak::Rect target = w->frame_rect_for_content_rect(ak::Rect(pane_view->frame().origin, fitting));
   // The same left edge, and the top edge where it is (y grows upward).
-  target.origin = ak::Point{current.origin.x,
-                            current.origin.y + current.size.height - target.size.height};
+  target.origin =
+      ak::Point{current.origin.x, current.origin.y + current.size.height - target.size.height};
 
   if (initial_load_) {
     initial_load_ = false;

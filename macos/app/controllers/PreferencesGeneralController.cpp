@@ -78,7 +78,8 @@ void PreferencesGeneralController::view_did_load() {
 
   miniview_scroll_checkbox_ = element<ak::Button>("miniview_scroll_checkbox");
   miniview_scroll_checkbox_->set_state(Preferences::is_preview_noscroll() ? 0 : kOnState);
-  miniview_scroll_checkbox_->set_action(act(&PreferencesGeneralController::miniview_scroll_clicked));
+  miniview_scroll_checkbox_->set_action(
+      act(&PreferencesGeneralController::miniview_scroll_clicked));
 
   sparks_append_top_checkbox_ = element<ak::Button>("sparks_append_top_checkbox");
   sparks_append_top_checkbox_->set_state(Preferences::is_sparks_append_top() ? kOnState : 0);
@@ -106,7 +107,8 @@ void PreferencesGeneralController::view_did_load() {
     auto self = weak.lock();
     if (!self) return;
     self->max_width_ = pf::Value(self->editor_max_width_field_->string_value());
-    self->editor_max_width_stepper_->set_integer_value(self->editor_max_width_field_->integer_value());
+    self->editor_max_width_stepper_->set_integer_value(
+        self->editor_max_width_field_->integer_value());
     self->editor_max_width_updated();
   });
   editor_max_width_stepper_ = element<ak::Stepper>("editor_max_width_stepper");
@@ -114,7 +116,8 @@ void PreferencesGeneralController::view_did_load() {
     auto self = weak.lock();
     if (!self) return;
     self->max_width_ = pf::Value(self->editor_max_width_stepper_->integer_value());
-    self->editor_max_width_field_->set_integer_value(self->editor_max_width_stepper_->integer_value());
+    self->editor_max_width_field_->set_integer_value(
+        self->editor_max_width_stepper_->integer_value());
     self->editor_max_width_updated();
   });
 
@@ -147,19 +150,20 @@ void PreferencesGeneralController::view_will_appear() {
   html_theme_menu_->set_action(act(&PreferencesGeneralController::html_theme_menu_clicked));
   fill_theme_menu(*html_theme_menu_, ThemeKind::Html);
   html_theme_button_ = element<ak::Button>("html_theme_button");
-  html_theme_button_->set_action(act(&PreferencesGeneralController::html_theme_show_button_clicked));
+  html_theme_button_->set_action(
+      act(&PreferencesGeneralController::html_theme_show_button_clicked));
   html_theme_duplicate_button_ = element<ak::Button>("html_theme_duplicate_button");
   html_theme_duplicate_button_->set_action(
       act(&PreferencesGeneralController::html_theme_duplicate_button_clicked));
 
   auto& center = App::notification_center();
   if (editor_max_width_field_observer_) center.unobserve(*editor_max_width_field_observer_);
-  editor_max_width_field_observer_ = center.observe(
-      ak::TextField::kTextDidChangeNotification,
-      pf::Value(std::static_pointer_cast<pf::Object>(editor_max_width_field_)), owner_,
-      [weak](const pf::Notification&) {
-        if (auto self = weak.lock()) self->editor_max_width_text_changed();
-      });
+  editor_max_width_field_observer_ =
+      center.observe(ak::TextField::kTextDidChangeNotification,
+                     pf::Value(std::static_pointer_cast<pf::Object>(editor_max_width_field_)),
+                     owner_, [weak](const pf::Notification&) {
+                       if (auto self = weak.lock()) self->editor_max_width_text_changed();
+                     });
 }
 
 void PreferencesGeneralController::view_will_disappear() {
@@ -193,9 +197,8 @@ void PreferencesGeneralController::fill_theme_menu(ak::PopUpButton& menu, ThemeK
     for (const auto& name : names.custom)
       menu.add_item_with_title(name);
   }
-  const std::string current = kind == ThemeKind::Editor
-                                  ? Preferences::editor_theme().value_or("")
-                                  : Preferences::html_theme();
+  const std::string current = kind == ThemeKind::Editor ? Preferences::editor_theme().value_or("")
+                                                        : Preferences::html_theme();
   menu.select_item_with_title(current);
 }
 
@@ -214,8 +217,8 @@ void PreferencesGeneralController::theme_menu_clicked(ThemeKind kind) {
 
 void PreferencesGeneralController::theme_show_button_clicked(ThemeKind kind) {
   // The user's folder, never the shipped one.
-  const std::string path =
-      kind == ThemeKind::Editor ? Preferences::editor_themes_path() : Preferences::html_themes_path();
+  const std::string path = kind == ThemeKind::Editor ? Preferences::editor_themes_path()
+                                                     : Preferences::html_themes_path();
   if (path.empty()) return;
   pf::Workspace::open_url(pf::Url::file_url(path));
 }
@@ -306,7 +309,8 @@ void PreferencesGeneralController::media_access_menu_clicked() {
   panel->run([weak, panel](int answer) {
     auto self = weak.lock();
     if (!self) return;
-    if (answer == ak::kOKButton && !panel->urls().empty()) self->media_folder_chosen(panel->urls()[0]);
+    if (answer == ak::kOKButton && !panel->urls().empty())
+      self->media_folder_chosen(panel->urls()[0]);
     self->media_access_menu_->select_item_at_index(0);
     App::notification_center().post("RefreshHtmlViews");
   });
@@ -330,7 +334,8 @@ void PreferencesGeneralController::media_folder_chosen(const std::string& path) 
     defaults->set_object(previous_bookmark, kMediaAccessKey);
   defaults->synchronize();
   if (previous) FileSystem::enable_scoped_access_to_url(*previous);
-  if (auto* delegate = App::delegate()) delegate->show_alert("Unable to grant access to selected folder");
+  if (auto* delegate = App::delegate())
+    delegate->show_alert("Unable to grant access to selected folder");
 }
 
 void PreferencesGeneralController::set_media_access_selected_item() {

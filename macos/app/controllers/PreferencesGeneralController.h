@@ -60,7 +60,9 @@ class PreferencesGeneralController : public platform::appkit::ViewController {
   void html_theme_menu_clicked() { theme_menu_clicked(ThemeKind::Html); }
   void editor_theme_show_button_clicked() { theme_show_button_clicked(ThemeKind::Editor); }
   void html_theme_show_button_clicked() { theme_show_button_clicked(ThemeKind::Html); }
-  void editor_theme_duplicate_button_clicked() { theme_duplicate_button_clicked(ThemeKind::Editor); }
+  void editor_theme_duplicate_button_clicked() {
+    theme_duplicate_button_clicked(ThemeKind::Editor);
+  }
   void html_theme_duplicate_button_clicked() { theme_duplicate_button_clicked(ThemeKind::Html); }
   void set_font_example();
   void font_panel_clicked();

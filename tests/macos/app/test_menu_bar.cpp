@@ -19,8 +19,8 @@
 #include <QUrlQuery>
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
-#include "macos/app/controllers/PreferencesController.h"
 #include "libs/roridurov/cocoa/Localized.h"
+#include "macos/app/controllers/PreferencesController.h"
 #include "macos/app/delegates/MenuActions.h"
 #include "macos/app/views/MarkdownEditorActions.h"
 #include "platform/appkit/Actions.h"
@@ -519,8 +519,8 @@ TEST_F(MenuBarTest, TheCheckingSwitchesAreOfferedOnlyInTheEditor) {
     EXPECT_EQ(item(title)->state(), editor().edit_field()->is_checking_switch_on(which) ? 1 : 0);
   }
   // Nothing behind them on this desktop.
-  for (const char* title : {"Show Spelling and Grammar", "Check Document Now", "Show Substitutions",
-                            "Start Speaking"})
+  for (const char* title :
+       {"Show Spelling and Grammar", "Check Document Now", "Show Substitutions", "Start Speaking"})
     EXPECT_FALSE(enabled(title)) << title;
 }
 
@@ -663,8 +663,7 @@ TEST_F(MenuBarTest, CtrlCommaShowsOnePreferencesWindowAndCtrlWClosesItAlone) {
   ASSERT_TRUE(preferences);
   ASSERT_TRUE(t::run_until([&] { return preferences->is_visible(); }));
   QApplication::setActiveWindow(preferences->widget());
-  ASSERT_TRUE(
-      t::run_until([&] { return QApplication::activeWindow() == preferences->widget(); }));
+  ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == preferences->widget(); }));
   // Again while it is open: the same window, in front.
   QTest::keyClick(preferences->widget(), Qt::Key_Comma, Qt::ControlModifier);
   QApplication::processEvents();

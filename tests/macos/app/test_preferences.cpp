@@ -3,8 +3,8 @@
 // hyperlink field, and the window's tab changes.
 #include <QFontDialog>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ namespace pf = platform::foundation;
 namespace fs = std::filesystem;
 using DiruziRev::sym;
 using radodora::testing::AlertRecorder;
+using radodora::testing::opened_urls;
 using radodora::testing::PanelAnswer;
 using radodora::testing::PanelRecorder;
-using radodora::testing::opened_urls;
 
 // Every notification of the names posted while it exists, in order.
 class Posts {
@@ -112,8 +112,12 @@ struct Hosted {
   ak::Rect frame_of(const char* id) const { return get<ak::View>(id)->frame(); }
 };
 
-double right_of(const ak::Rect& r) { return r.origin.x + r.size.width; }
-double bottom_of(const ak::Rect& r) { return r.origin.y + r.size.height; }
+double right_of(const ak::Rect& r) {
+  return r.origin.x + r.size.width;
+}
+double bottom_of(const ak::Rect& r) {
+  return r.origin.y + r.size.height;
+}
 
 std::vector<std::string> titles_of(const ak::PopUpButton& menu) {
   std::vector<std::string> out;
@@ -135,11 +139,10 @@ class Preferences_ : public ::testing::Test {
  protected:
   void SetUp() override {
     auto d = pf::UserDefaults::standard();
-    for (const char* key :
-         {"preview_noscroll", "sparks_append_top", "mathjax", "markdown_kelbor",
-          "compact_title_sidebar", "anonymous_system_profile", "editor_max_width",
-          "media_access_folder", "html_theme", "editor_theme", "editor_font_name",
-          "editor_font_size"})
+    for (const char* key : {"preview_noscroll", "sparks_append_top", "mathjax", "markdown_kelbor",
+                            "compact_title_sidebar", "anonymous_system_profile", "editor_max_width",
+                            "media_access_folder", "html_theme", "editor_theme", "editor_font_name",
+                            "editor_font_size"})
       d->remove_object(key);
     Preferences::set_defaults(Preferences::PREFERENCE_OVERRIDES());
     fs::create_directories(Preferences::editor_themes_path());
@@ -164,8 +167,8 @@ TEST_F(Preferences_, LabelsAreStaticTextHoweverMade) {
   auto by_name = NSLabel::klass().send("new").object_as<NSLabel>();
   ASSERT_TRUE(by_name);
   auto link = HyperlinkTextField::make();
-  for (ak::TextField* f : {static_cast<ak::TextField*>(by_name.get()),
-                           static_cast<ak::TextField*>(link.get())}) {
+  for (ak::TextField* f :
+       {static_cast<ak::TextField*>(by_name.get()), static_cast<ak::TextField*>(link.get())}) {
     f->set_string_value("Text");
     EXPECT_FALSE(f->is_editable());
     EXPECT_FALSE(f->is_selectable());
@@ -241,7 +244,7 @@ TEST_F(Preferences_, EachCheckboxClickStoresItsKeyAndPostsWhatItShould) {
     int pane;  // 0 General, 1 Markdown, 2 Advanced
     const char* checkbox;
     const char* key;
-    bool inverse;  // the key holds the box's opposite
+    bool inverse;        // the key holds the box's opposite
     const char* posted;  // nullptr: nothing
   };
   const Case cases[] = {
@@ -305,8 +308,8 @@ TEST_F(Preferences_, PickingTheCurrentThemeStoresAndPostsAgain) {
   Posts posts;
   pick(*menu, current);
   pick(*menu, current);
-  EXPECT_EQ(posts.names(), (std::vector<std::string>{"PrefHTMLThemeChanged",
-                                                     "PrefHTMLThemeChanged"}));
+  EXPECT_EQ(posts.names(),
+            (std::vector<std::string>{"PrefHTMLThemeChanged", "PrefHTMLThemeChanged"}));
   EXPECT_EQ(pf::UserDefaults::standard()->object_for_key("html_theme").as_string(),
             *menu->title_of_selected_item());
 }
@@ -337,7 +340,8 @@ TEST_F(Preferences_, RevealButtonsOpenTheUsersThemeFolders) {
   ASSERT_EQ(urls.size(), before + 2);
   EXPECT_EQ(urls[before], pf::Url::file_url(Preferences::editor_themes_path()).absolute_string());
   EXPECT_EQ(urls[before + 1], pf::Url::file_url(Preferences::html_themes_path()).absolute_string());
-  EXPECT_NE(urls[before], pf::Url::file_url(Preferences::editor_themes_path(true)).absolute_string());
+  EXPECT_NE(urls[before],
+            pf::Url::file_url(Preferences::editor_themes_path(true)).absolute_string());
 }
 
 // ---- Width ------------------------------------------------------------------------------------
@@ -385,8 +389,9 @@ TEST_F(Preferences_, OneTextObservationWhileShownAgain) {
   pane.window->order_out();
   {
     Posts posts;  // hidden: no text observation
-    pf::NotificationCenter::default_center().post(ak::TextField::kTextDidChangeNotification,
-                                                  pf::Value(std::static_pointer_cast<pf::Object>(field)));
+    pf::NotificationCenter::default_center().post(
+        ak::TextField::kTextDidChangeNotification,
+        pf::Value(std::static_pointer_cast<pf::Object>(field)));
     EXPECT_TRUE(posts.names().empty());
   }
   pane.window->make_key_and_order_front();
@@ -449,8 +454,7 @@ TEST_F(Preferences_, MediaFolderChosenCancelledAndRemoved) {
   EXPECT_EQ(pf::UserDefaults::standard()->object_for_key("media_access_folder"), bookmark);
   EXPECT_EQ(posts.names(), std::vector<std::string>{"RefreshHtmlViews"});
   // The second panel started next to the stored folder and named it.
-  EXPECT_EQ(PanelRecorder::panels().back().directory,
-            fs::path(pictures).parent_path().string());
+  EXPECT_EQ(PanelRecorder::panels().back().directory, fs::path(pictures).parent_path().string());
   EXPECT_NE(PanelRecorder::panels().back().message.find("'Pictures'"), std::string::npos);
 
   // A folder removed before the answer: the alert, and the previous folder stays.
@@ -530,9 +534,8 @@ TEST_F(Preferences_, ClickingTheLinkOpensItOnce) {
 
 TEST_F(Preferences_, AWrappedLinkHasARectanglePerLine) {
   HostedField f(150);
-  f.field->set_attributed_string_value(
-      linked_sentence("See ", "the long linked words of the page", ".", "https://example.org/a",
-                      10));
+  f.field->set_attributed_string_value(linked_sentence("See ", "the long linked words of the page",
+                                                       ".", "https://example.org/a", 10));
   const auto rects = f.field->reset_cursor_rects();
   ASSERT_GE(rects.size(), 2u);
   EXPECT_LT(rects[0].origin.y, rects[1].origin.y);
@@ -544,7 +547,8 @@ TEST_F(Preferences_, AWrappedLinkHasARectanglePerLine) {
 
 TEST_F(Preferences_, AfterTheTextIsReplacedAClickOpensTheNewAddress) {
   HostedField f(350);
-  f.field->set_attributed_string_value(linked_sentence("", "first", "", "https://one.example/", 10));
+  f.field->set_attributed_string_value(
+      linked_sentence("", "first", "", "https://one.example/", 10));
   ASSERT_FALSE(f.field->reset_cursor_rects().empty());
   f.field->set_attributed_string_value(
       linked_sentence("A much longer text before ", "second", "", "https://two.example/", 10));

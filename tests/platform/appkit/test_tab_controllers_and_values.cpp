@@ -90,8 +90,7 @@ TEST(TabViewController, TheFirstChildIsSelectedAndEachSelectionIsTold) {
 TEST(WindowForAController, FrameForContentAndFixedSize) {
   auto window = ak::Window::make(ak::Rect(10, 10, 300, 200));
   window->set_toolbar_view(ak::View::make(), 50);
-  EXPECT_EQ(window->frame_rect_for_content_rect(ak::Rect(5, 6, 100, 80)),
-            ak::Rect(5, 6, 100, 130));
+  EXPECT_EQ(window->frame_rect_for_content_rect(ak::Rect(5, 6, 100, 80)), ak::Rect(5, 6, 100, 130));
   window->set_style_mask(window->style_mask() & ~ak::kWindowStyleResizable);
   window->set_frame(ak::Rect(10, 10, 320, 240));
   EXPECT_EQ(window->widget()->minimumSize(), QSize(320, 240));
@@ -123,8 +122,8 @@ TEST(Animation, ALaterGroupTakesTheWindowFrameOverAndBothCompletionsRun) {
 
 TEST(TextFieldValues, IntegerValueIsTheLeadingNumber) {
   auto field = ak::TextField::make();
-  const std::pair<const char*, int64_t> cases[] = {
-      {"600", 600}, {" 42px", 42}, {"-5", -5}, {"abc", 0}, {"", 0}, {"12.9", 12}};
+  const std::pair<const char*, int64_t> cases[] = {{"600", 600}, {" 42px", 42}, {"-5", -5},
+                                                   {"abc", 0},   {"", 0},       {"12.9", 12}};
   for (const auto& [text, value] : cases) {
     field->set_string_value(text);
     EXPECT_EQ(field->integer_value(), value) << text;

@@ -52,8 +52,7 @@ pf::ClassInfo& PreferencesAdvancedLayout::klass() {
 }
 
 std::string PreferencesAdvancedLayout::lowest_control() const {
-  return update_checker_enabled() ? "automatic_updates_checkbox"
-                                  : "anonymous_system_profile_extra";
+  return update_checker_enabled() ? "automatic_updates_checkbox" : "anonymous_system_profile_extra";
 }
 
 pf::AttributedString PreferencesAdvancedLayout::privacy_text(const std::string& address) {
@@ -75,8 +74,8 @@ void PreferencesAdvancedLayout::layout() {
 }
 
 void PreferencesAdvancedLayout::root_style() {
-  send("autoresizingMask", {pf::Value(static_cast<int64_t>(ak::kViewWidthSizable |
-                                                            ak::kViewHeightSizable))});
+  send("autoresizingMask",
+       {pf::Value(static_cast<int64_t>(ak::kViewWidthSizable | ak::kViewHeightSizable))});
   constraints([this] {
     bottom().equals(sym(lowest_control()), sym("bottom")).plus(MARGIN);
     right().equals(sym(widest_control()), sym("right")).plus(MARGIN);

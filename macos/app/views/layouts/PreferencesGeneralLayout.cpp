@@ -92,8 +92,8 @@ void PreferencesGeneralLayout::layout() {
 }
 
 void PreferencesGeneralLayout::root_style() {
-  send("autoresizingMask", {pf::Value(static_cast<int64_t>(ak::kViewWidthSizable |
-                                                            ak::kViewHeightSizable))});
+  send("autoresizingMask",
+       {pf::Value(static_cast<int64_t>(ak::kViewWidthSizable | ak::kViewHeightSizable))});
   constraints([this] {
     bottom().equals(sym("media_access_extra"), sym("bottom")).plus(MARGIN);
     right().equals(sym("sparks_append_top_checkbox"), sym("right")).plus(MARGIN);

@@ -73,8 +73,8 @@ void PreferencesMarkdownLayout::layout() {
 }
 
 void PreferencesMarkdownLayout::root_style() {
-  send("autoresizingMask", {pf::Value(static_cast<int64_t>(ak::kViewWidthSizable |
-                                                            ak::kViewHeightSizable))});
+  send("autoresizingMask",
+       {pf::Value(static_cast<int64_t>(ak::kViewWidthSizable | ak::kViewHeightSizable))});
   constraints([this] {
     bottom().equals(sym(lowest_control()), sym("bottom")).plus(MARGIN);
     right().equals(sym(widest_control()), sym("right")).plus(MARGIN);
