@@ -510,13 +510,13 @@ namespace {
 QColor colour_of(const pf::Value& v) {
   if (!v.is_dictionary()) return {};
   const auto& d = v.as_dictionary();
-  const auto part = [&](const char* key, double fallback) {
+  const auto component = [&](const char* key, double fallback) {
     const pf::Value* x = d.find(key);
     return x && x->is_number() ? x->as_number() : fallback;
   };
-  return QColor::fromRgbF(static_cast<float>(part("red", 0)), static_cast<float>(part("green", 0)),
-                          static_cast<float>(part("blue", 0)),
-                          static_cast<float>(part("alpha", 1)));
+  return QColor::fromRgbF(
+      static_cast<float>(component("red", 0)), static_cast<float>(component("green", 0)),
+      static_cast<float>(component("blue", 0)), static_cast<float>(component("alpha", 1)));
 }
 
 }  // namespace

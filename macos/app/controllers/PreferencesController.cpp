@@ -21,9 +21,11 @@ struct SharedState {
   std::shared_ptr<ak::WindowController> window_controller;
 };
 
+// Kept for the whole run and never destroyed: the window's widgets must not outlive the
+// application object, which is gone before static objects are destroyed.
 SharedState& shared_state() {
-  static SharedState state;
-  return state;
+  static SharedState* state = new SharedState;
+  return *state;
 }
 
 template <class Pane>

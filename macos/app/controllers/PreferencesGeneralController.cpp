@@ -51,6 +51,17 @@ PreferencesGeneralController::~PreferencesGeneralController() {
     App::notification_center().unobserve(*editor_max_width_field_observer_);
 }
 
+std::weak_ptr<PreferencesGeneralController> PreferencesGeneralController::weak_self() {
+  return std::static_pointer_cast<PreferencesGeneralController>(shared_from_this());
+}
+
+std::function<void()> PreferencesGeneralController::action(
+    void (PreferencesGeneralController::*method)()) {
+  return [weak = weak_self(), method] {
+    if (auto self = weak.lock()) ((*self).*method)();
+  };
+}
+
 template <class T>
 std::shared_ptr<T> PreferencesGeneralController::element(const char* id) const {
   return layout_->get(sym(id)).template object_as<T>();
@@ -68,26 +79,20 @@ void PreferencesGeneralController::load_view() {
 
 void PreferencesGeneralController::view_did_load() {
   ViewController::view_did_load();
-  std::weak_ptr<PreferencesGeneralController> weak =
-      std::static_pointer_cast<PreferencesGeneralController>(shared_from_this());
-  const auto act = [weak](void (PreferencesGeneralController::*method)()) {
-    return [weak, method] {
-      if (auto self = weak.lock()) ((*self).*method)();
-    };
-  };
+  std::weak_ptr<PreferencesGeneralController> weak = weak_self();
 
   miniview_scroll_checkbox_ = element<ak::Button>("miniview_scroll_checkbox");
   miniview_scroll_checkbox_->set_state(Preferences::is_preview_noscroll() ? 0 : kOnState);
   miniview_scroll_checkbox_->set_action(
-      act(&PreferencesGeneralController::miniview_scroll_clicked));
+      action(&PreferencesGeneralController::miniview_scroll_clicked));
 
   sparks_append_top_checkbox_ = element<ak::Button>("sparks_append_top_checkbox");
   sparks_append_top_checkbox_->set_state(Preferences::is_sparks_append_top() ? kOnState : 0);
   sparks_append_top_checkbox_->set_action(
-      act(&PreferencesGeneralController::sparks_append_top_clicked));
+      action(&PreferencesGeneralController::sparks_append_top_clicked));
 
   media_access_menu_ = element<ak::PopUpButton>("media_access_menu");
-  media_access_menu_->set_action(act(&PreferencesGeneralController::media_access_menu_clicked));
+  media_access_menu_->set_action(action(&PreferencesGeneralController::media_access_menu_clicked));
   media_access_menu_->remove_all_items();
   media_access_menu_->add_item_with_title("");
   media_access_menu_->add_separator();
@@ -95,7 +100,7 @@ void PreferencesGeneralController::view_did_load() {
   set_media_access_selected_item();
 
   font_panel_button_ = element<ak::Button>("font_panel_button");
-  font_panel_button_->set_action(act(&PreferencesGeneralController::font_panel_clicked));
+  font_panel_button_->set_action(action(&PreferencesGeneralController::font_panel_clicked));
 
   font_panel_example_label_ = element<ak::TextField>("font_panel_example_label");
   set_font_example();
@@ -130,31 +135,25 @@ void PreferencesGeneralController::view_did_load() {
 
 void PreferencesGeneralController::view_will_appear() {
   ViewController::view_will_appear();
-  std::weak_ptr<PreferencesGeneralController> weak =
-      std::static_pointer_cast<PreferencesGeneralController>(shared_from_this());
-  const auto act = [weak](void (PreferencesGeneralController::*method)()) {
-    return [weak, method] {
-      if (auto self = weak.lock()) ((*self).*method)();
-    };
-  };
+  std::weak_ptr<PreferencesGeneralController> weak = weak_self();
   editor_theme_menu_ = element<ak::PopUpButton>("editor_theme_menu");
-  editor_theme_menu_->set_action(act(&PreferencesGeneralController::editor_theme_menu_clicked));
+  editor_theme_menu_->set_action(action(&PreferencesGeneralController::editor_theme_menu_clicked));
   fill_theme_menu(*editor_theme_menu_, ThemeKind::Editor);
   editor_theme_button_ = element<ak::Button>("editor_theme_button");
   editor_theme_button_->set_action(
-      act(&PreferencesGeneralController::editor_theme_show_button_clicked));
+      action(&PreferencesGeneralController::editor_theme_show_button_clicked));
   editor_theme_duplicate_button_ = element<ak::Button>("editor_theme_duplicate_button");
   editor_theme_duplicate_button_->set_action(
-      act(&PreferencesGeneralController::editor_theme_duplicate_button_clicked));
+      action(&PreferencesGeneralController::editor_theme_duplicate_button_clicked));
   html_theme_menu_ = element<ak::PopUpButton>("html_theme_menu");
-  html_theme_menu_->set_action(act(&PreferencesGeneralController::html_theme_menu_clicked));
+  html_theme_menu_->set_action(action(&PreferencesGeneralController::html_theme_menu_clicked));
   fill_theme_menu(*html_theme_menu_, ThemeKind::Html);
   html_theme_button_ = element<ak::Button>("html_theme_button");
   html_theme_button_->set_action(
-      act(&PreferencesGeneralController::html_theme_show_button_clicked));
+      action(&PreferencesGeneralController::html_theme_show_button_clicked));
   html_theme_duplicate_button_ = element<ak::Button>("html_theme_duplicate_button");
   html_theme_duplicate_button_->set_action(
-      act(&PreferencesGeneralController::html_theme_duplicate_button_clicked));
+      action(&PreferencesGeneralController::html_theme_duplicate_button_clicked));
 
   auto& center = App::notification_center();
   if (editor_max_width_field_observer_) center.unobserve(*editor_max_width_field_observer_);
@@ -253,8 +252,7 @@ void PreferencesGeneralController::set_font_example() {
 void PreferencesGeneralController::font_panel_clicked() {
   auto& manager = ak::FontManager::shared();
   manager.set_selected_font(Preferences::editor_font(), false);
-  std::weak_ptr<PreferencesGeneralController> weak =
-      std::static_pointer_cast<PreferencesGeneralController>(shared_from_this());
+  std::weak_ptr<PreferencesGeneralController> weak = weak_self();
   manager.set_action([weak](ak::FontManager& sender) {
     if (auto self = weak.lock()) self->change_font(sender);
   });
@@ -304,8 +302,7 @@ void PreferencesGeneralController::media_access_menu_clicked() {
         "Select a new folder to allow access to media files (such as 'Pictures' or your home "
         "folder)");
   }
-  std::weak_ptr<PreferencesGeneralController> weak =
-      std::static_pointer_cast<PreferencesGeneralController>(shared_from_this());
+  std::weak_ptr<PreferencesGeneralController> weak = weak_self();
   panel->run([weak, panel](int answer) {
     auto self = weak.lock();
     if (!self) return;

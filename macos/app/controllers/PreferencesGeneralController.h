@@ -19,6 +19,7 @@
 //   cannot be started, the previous bookmark and its access are put back before the alert, so
 //   the pop-up names what is stored.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,9 @@ class PreferencesGeneralController : public platform::appkit::ViewController {
   void media_folder_chosen(const std::string& path);
   template <class T>
   std::shared_ptr<T> element(const char* id) const;
+  std::weak_ptr<PreferencesGeneralController> weak_self();
+  // A control's action that calls the method while the controller lives.
+  std::function<void()> action(void (PreferencesGeneralController::*method)());
 
   std::shared_ptr<PreferencesGeneralLayout> layout_;
   std::shared_ptr<platform::appkit::Button> miniview_scroll_checkbox_;

@@ -17,10 +17,7 @@ using DiruziRev::sym;
 
 namespace {
 
-pf::Value system_font(double size) {
-  return pf::Value(std::static_pointer_cast<pf::Object>(
-      std::make_shared<ak::FontObject>(ak::SystemFont::regular(size))));
-}
+using PreferencesPaneStyle::system_font;
 
 bool update_checker_enabled() {
   auto* delegate = App::delegate();
@@ -83,10 +80,7 @@ void PreferencesAdvancedLayout::root_style() {
 }
 
 void PreferencesAdvancedLayout::compact_title_sidebar_checkbox_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("setButtonType:", {static_cast<int64_t>(ak::Button::Type::Switch)});
-  send("font", {system_font(0)});
-  send("title", {"Use compact title and sidebar"});
+  PreferencesPaneStyle::checkbox(*this, "Use compact title and sidebar");
   constraints([this] {
     top().equals(sym("superview")).plus(25);
     left().equals(sym("superview")).plus(RIGHT_ALIGN_AT + SPACE_BETWEEN_LABEL_CONTROL);
@@ -98,7 +92,7 @@ void PreferencesAdvancedLayout::compact_title_sidebar_extra_style() {
   send("translatesAutoresizingMaskIntoConstraints", {false});
   send("font", {system_font(10)});
   send("stringValue", {Categories::is_appkit("11.0") ? "Must restart application to see changes"
-                                                     : "Requires macOS 11 or higher"});
+                                                     : "Requires a newer version of the system"});
   constraints([this] {
     top().equals(sym("compact_title_sidebar_checkbox"), sym("bottom")).plus(5);
     left().equals(sym("compact_title_sidebar_checkbox"), sym("left"));
@@ -107,10 +101,7 @@ void PreferencesAdvancedLayout::compact_title_sidebar_extra_style() {
 }
 
 void PreferencesAdvancedLayout::anonymous_system_profile_checkbox_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("setButtonType:", {static_cast<int64_t>(ak::Button::Type::Switch)});
-  send("font", {system_font(0)});
-  send("title", {"Send crash reports and statistics"});
+  PreferencesPaneStyle::checkbox(*this, "Send crash reports and statistics");
   constraints([this] {
     top()
         .equals(sym("compact_title_sidebar_extra"), sym("bottom"))
@@ -132,10 +123,7 @@ void PreferencesAdvancedLayout::anonymous_system_profile_extra_style() {
 }
 
 void PreferencesAdvancedLayout::software_update_label_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("stringValue", {"Software Updates:"});
-  send("font", {system_font(0)});
-  send("alignment", {static_cast<int64_t>(ak::TextAlignment::Right)});
+  PreferencesPaneStyle::row_label(*this, "Software Updates:");
   constraints([this] {
     top()
         .equals(sym("anonymous_system_profile_extra"), sym("bottom"))
@@ -146,10 +134,7 @@ void PreferencesAdvancedLayout::software_update_label_style() {
 }
 
 void PreferencesAdvancedLayout::automatic_updates_checkbox_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("setButtonType:", {static_cast<int64_t>(ak::Button::Type::Switch)});
-  send("font", {system_font(0)});
-  send("title", {"Automatically check for updates"});
+  PreferencesPaneStyle::checkbox(*this, "Automatically check for updates");
   constraints([this] {
     bottom().equals(sym("software_update_label"), sym("bottom"));
     left().equals(sym("software_update_label"), sym("right")).plus(SPACE_BETWEEN_LABEL_CONTROL);

@@ -9,16 +9,11 @@
 #include <string>
 
 #include "libs/diruzirev/Layout.h"
+#include "macos/app/views/layouts/PreferencesPaneLayout.h"
 #include "platform/foundation/AttributedString.h"
 
-class PreferencesAdvancedLayout : public DiruziRev::Layout {
+class PreferencesAdvancedLayout : public DiruziRev::Layout, public PreferencesPaneMetrics {
  public:
-  static constexpr int VERTICAL_SPACE_BETWEEN_ITEMS = 15;
-  static constexpr int VERTICAL_SPACE_BETWEEN_RELATED_ITEMS = 10;
-  static constexpr int HORIZONTAL_SPACE_BETWEEN_RELATED_ITEMS = 5;
-  static constexpr int RIGHT_ALIGN_AT = 150;
-  static constexpr int SPACE_BETWEEN_LABEL_CONTROL = 10;
-  static constexpr int MARGIN = 20;
   static constexpr int MAX_WIDTH = 350;
 
   static platform::foundation::ClassInfo& klass();

@@ -21,10 +21,7 @@ constexpr int64_t kSwitchButton = static_cast<int64_t>(ak::Button::Type::Switch)
 // The platform's textured rounded bezel.
 constexpr int64_t kTexturedRoundedBezelStyle = 11;
 
-pf::Value system_font(double size) {
-  return pf::Value(std::static_pointer_cast<pf::Object>(
-      std::make_shared<ak::FontObject>(ak::SystemFont::regular(size))));
-}
+using PreferencesPaneStyle::system_font;
 
 pf::Value image_value(const std::shared_ptr<ak::Image>& image) {
   return image ? pf::Value(std::static_pointer_cast<pf::Object>(image)) : pf::Value();
@@ -101,10 +98,7 @@ void PreferencesGeneralLayout::root_style() {
 }
 
 void PreferencesGeneralLayout::row_label(const std::string& text, const char* above) {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("stringValue", {text});
-  send("font", {system_font(0)});
-  send("alignment", {kRightTextAlignment});
+  PreferencesPaneStyle::row_label(*this, text);
   constraints([this, above] {
     if (above)
       top().equals(sym(above), sym("bottom")).plus(VERTICAL_SPACE_BETWEEN_ITEMS);
@@ -119,10 +113,7 @@ void PreferencesGeneralLayout::behaviors_label_style() {
 }
 
 void PreferencesGeneralLayout::miniview_scroll_checkbox_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("setButtonType:", {kSwitchButton});
-  send("font", {system_font(0)});
-  send("title", {"Allow folder previews to scroll"});
+  PreferencesPaneStyle::checkbox(*this, "Allow folder previews to scroll");
   constraints([this] {
     bottom().equals(sym("behaviors_label"), sym("bottom"));
     left().equals(sym("behaviors_label"), sym("right")).plus(SPACE_BETWEEN_LABEL_CONTROL);
@@ -130,10 +121,7 @@ void PreferencesGeneralLayout::miniview_scroll_checkbox_style() {
 }
 
 void PreferencesGeneralLayout::sparks_append_top_checkbox_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("setButtonType:", {kSwitchButton});
-  send("font", {system_font(0)});
-  send("title", {"Add new spark entries to beginning of file"});
+  PreferencesPaneStyle::checkbox(*this, "Add new spark entries to beginning of file");
   constraints([this] {
     top()
         .equals(sym("miniview_scroll_checkbox"), sym("bottom"))
@@ -178,7 +166,7 @@ void PreferencesGeneralLayout::duplicate_button(const char* reveal) {
 }
 
 void PreferencesGeneralLayout::html_theme_button_style() {
-  reveal_button("Show the \"Display Theme\" folder in the Finder", "html_theme_menu");
+  reveal_button("Show the \"Display Theme\" folder in the file manager", "html_theme_menu");
 }
 
 void PreferencesGeneralLayout::html_theme_duplicate_button_style() {
@@ -199,7 +187,7 @@ void PreferencesGeneralLayout::editor_theme_menu_style() {
 }
 
 void PreferencesGeneralLayout::editor_theme_button_style() {
-  reveal_button("Show the \"Editor Theme\" folder in the Finder", "editor_theme_menu");
+  reveal_button("Show the \"Editor Theme\" folder in the file manager", "editor_theme_menu");
 }
 
 void PreferencesGeneralLayout::editor_theme_duplicate_button_style() {

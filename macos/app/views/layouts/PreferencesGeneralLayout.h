@@ -9,16 +9,10 @@
 // controller does.
 
 #include "libs/diruzirev/Layout.h"
+#include "macos/app/views/layouts/PreferencesPaneLayout.h"
 
-class PreferencesGeneralLayout : public DiruziRev::Layout {
+class PreferencesGeneralLayout : public DiruziRev::Layout, public PreferencesPaneMetrics {
  public:
-  static constexpr int VERTICAL_SPACE_BETWEEN_ITEMS = 15;
-  static constexpr int VERTICAL_SPACE_BETWEEN_RELATED_ITEMS = 10;
-  static constexpr int HORIZONTAL_SPACE_BETWEEN_RELATED_ITEMS = 5;
-  static constexpr int RIGHT_ALIGN_AT = 150;
-  static constexpr int SPACE_BETWEEN_LABEL_CONTROL = 10;
-  static constexpr int MARGIN = 20;
-
   static platform::foundation::ClassInfo& klass();
   platform::foundation::ClassInfo& object_class() const override { return klass(); }
 

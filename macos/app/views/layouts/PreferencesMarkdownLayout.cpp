@@ -16,10 +16,7 @@ using DiruziRev::sym;
 
 namespace {
 
-pf::Value system_font(double size) {
-  return pf::Value(std::static_pointer_cast<pf::Object>(
-      std::make_shared<ak::FontObject>(ak::SystemFont::regular(size))));
-}
+using PreferencesPaneStyle::system_font;
 
 }  // namespace
 
@@ -82,10 +79,7 @@ void PreferencesMarkdownLayout::root_style() {
 }
 
 void PreferencesMarkdownLayout::markdown_features_label_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("stringValue", {"Markdown features:"});
-  send("font", {system_font(0)});
-  send("alignment", {static_cast<int64_t>(ak::TextAlignment::Right)});
+  PreferencesPaneStyle::row_label(*this, "Markdown features:");
   constraints([this] {
     top().equals(sym("superview")).plus(25);
     right().equals(sym("superview"), sym("left")).plus(RIGHT_ALIGN_AT);
@@ -93,10 +87,7 @@ void PreferencesMarkdownLayout::markdown_features_label_style() {
 }
 
 void PreferencesMarkdownLayout::mathjax_checkbox_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("setButtonType:", {static_cast<int64_t>(ak::Button::Type::Switch)});
-  send("font", {system_font(0)});
-  send("title", {"Enable MathJax"});
+  PreferencesPaneStyle::checkbox(*this, "Enable MathJax");
   constraints([this] {
     bottom().equals(sym("markdown_features_label"), sym("bottom"));
     left().equals(sym("markdown_features_label"), sym("right")).plus(SPACE_BETWEEN_LABEL_CONTROL);
@@ -104,10 +95,7 @@ void PreferencesMarkdownLayout::mathjax_checkbox_style() {
 }
 
 void PreferencesMarkdownLayout::kelbor_checkbox_style() {
-  send("translatesAutoresizingMaskIntoConstraints", {false});
-  send("setButtonType:", {static_cast<int64_t>(ak::Button::Type::Switch)});
-  send("font", {system_font(0)});
-  send("title", {"Enable Kelbor Flavored Markdown"});
+  PreferencesPaneStyle::checkbox(*this, "Enable Kelbor Flavored Markdown");
   constraints([this] {
     top().equals(sym("mathjax_checkbox"), sym("bottom")).plus(VERTICAL_SPACE_BETWEEN_RELATED_ITEMS);
     left().equals(sym("superview"), sym("left")).plus(RIGHT_ALIGN_AT + SPACE_BETWEEN_LABEL_CONTROL);
