@@ -51,6 +51,11 @@ bool FontManager::is_font_panel_visible() const {
 }
 
 void FontManager::panel_picked(const pf::Font& font) {
+  // The dialog also tells of the font it was opened with (as it fills its lists): no change.
+  const std::optional<pf::Font>& current = picked_ ? picked_ : selected_;
+  if (current && current->font_name() == font.font_name() &&
+      current->point_size() == font.point_size() && current->is_bold() == font.is_bold())
+    return;
   picked_ = font;
   if (!action_) return;
   try {

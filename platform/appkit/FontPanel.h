@@ -33,7 +33,8 @@ class FontManager {
   bool is_font_panel_visible() const;
   QFontDialog* font_panel() const { return panel_; }
 
-  // What a pick in the panel does: the picked font becomes the panel's, then the action runs.
+  // What a pick in the panel does: the picked font becomes the panel's, then the action runs
+  // (nothing when it is the font the panel shows already).
   void panel_picked(const pf::Font& font);
 
  private:

@@ -523,6 +523,13 @@ TEST_F(Preferences_, ClickingTheLinkOpensItOnce) {
       PreferencesMarkdownLayout::kelbor_extra_text("https://commonmark.org/help/"));
   const auto rects = f.field->reset_cursor_rects();
   ASSERT_FALSE(rects.empty());
+  // The pointing hand over the link only.
+  QTest::mouseMove(f.field->line_edit(), QPoint(3, 3));
+  EXPECT_NE(f.field->line_edit()->cursor().shape(), Qt::PointingHandCursor);
+  const ak::Point on_link = centre(rects.front());
+  QTest::mouseMove(f.field->line_edit(),
+                   QPoint(static_cast<int>(on_link.x), static_cast<int>(on_link.y)));
+  EXPECT_EQ(f.field->line_edit()->cursor().shape(), Qt::PointingHandCursor);
   const size_t before = opened_urls().size();
   f.click({3, 3});  // "Recognize": no link
   EXPECT_EQ(opened_urls().size(), before);
