@@ -513,7 +513,8 @@ TEST_F(Preferences_, MarkdownNoteRunsAndFonts) {
     EXPECT_EQ(attrs.contains(pf::kForegroundColorAttribute), i >= 46 && i < 81) << i;
   }
   // Without an address the privacy sentence has no link.
-  for (const auto& run : PreferencesAdvancedLayout::privacy_text("").runs())
+  const auto privacy = PreferencesAdvancedLayout::privacy_text("");
+  for (const auto& run : privacy.runs())
     EXPECT_FALSE(run.attributes.contains(pf::kLinkAttribute));
 }
 
