@@ -39,7 +39,7 @@ class PreferencesMarkdownLayout : public DiruziRev::Layout, public PreferencesPa
   void kelbor_extra_style();
 };
 
-// A sentence of three parts whose middle one links to the address (when it forms a URL), all in
+// A sentence in three runs whose middle one links to the address (when it forms a URL), all in
 // the system font of the size: what the explanatory notes of the preference panes show.
 platform::foundation::AttributedString linked_sentence(const std::string& before,
                                                        const std::string& link_text,
