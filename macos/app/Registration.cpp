@@ -4,6 +4,8 @@
 
 #include "macos/app/categories/ShowResponders.h"
 #include "macos/app/categories/ViewConstraints.h"
+#include "macos/app/views/HyperlinkTextField.h"
+#include "macos/app/views/NSLabel.h"
 #include "macos/app/views/OutlineDataCellView.h"
 #include "macos/app/views/OutlineHeaderCellView.h"
 #include "macos/app/views/OutlineHeaderTextField.h"
@@ -54,6 +56,8 @@ extern "C" void radodora_register_radodora_app() {
     define_new<OutlineSourceTextField>();
     define_new<OutlineSourceCellView>();
     define_new<OutlineSourceRowView>();
+    define_new<NSLabel>();
+    define_new<HyperlinkTextField>();
     ViewConstraints::register_operations();
     ResponderCategories::register_operations();
   });

@@ -10,6 +10,7 @@
 
 #include "platform/appkit/SplitView.h"
 #include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::appkit {
@@ -27,6 +28,26 @@ void AnimationContext::animate_first_divider(const std::shared_ptr<SplitView>& s
                                              double position) {
   if (!split_view || split_view->arranged_subviews().size() < 2) return;
   changes_.push_back({split_view, true, split_view->position_of_divider(0), position});
+}
+
+void AnimationContext::animate_window_frame(const std::shared_ptr<Window>& window,
+                                            const Rect& frame) {
+  if (!window) return;
+  Change c{{}, false, 0, 1};
+  c.moves_window = true;
+  c.window = window;
+  c.frame_from = window->frame();
+  c.frame_to = frame;
+  changes_.push_back(c);
+}
+
+void AnimationContext::fade_in(const std::shared_ptr<View>& view) {
+  if (!view) return;
+  // A view still fading in from an earlier group ends opaque too.
+  const double alpha = 1;
+  view->set_alpha_value(0);
+  view->set_hidden(false);
+  changes_.push_back({view, false, 0, alpha});
 }
 
 struct AnimationDriver {
@@ -78,6 +99,16 @@ struct AnimationDriver {
                                 : std::clamp((t - g.start) / g.duration, 0.0, 1.0);
     const double f = progress >= 1 ? 1.0 : g.timing.value_at(progress);
     for (const auto& c : g.changes) {
+      if (auto window = c.window.lock()) {
+        const auto mix = [f](double a, double b) { return a + (b - a) * f; };
+        window->set_frame(Rect(mix(c.frame_from.origin.x, c.frame_to.origin.x),
+                               mix(c.frame_from.origin.y, c.frame_to.origin.y),
+                               mix(c.frame_from.size.width, c.frame_to.size.width),
+                               mix(c.frame_from.size.height, c.frame_to.size.height)),
+                          true);
+        continue;
+      }
+      if (c.moves_window) continue;  // the window is gone
       auto view = c.view.lock();
       if (!view) continue;
       const double value = c.from + (c.to - c.from) * f;
@@ -112,6 +143,18 @@ void AnimationContext::run_animation_group(const std::function<void(AnimationCon
   AnimationContext context;
   if (changes) changes(context);
   auto& d = driver();
+  // A window's frame, and a view's alpha, are moved by the newest group that moves them.
+  for (const auto& change : context.changes_) {
+    if (auto window = change.window.lock()) {
+      for (auto& g : d.groups)
+        std::erase_if(g.changes, [&](const Change& old) { return old.window.lock() == window; });
+    } else if (auto view = change.view.lock(); view && !change.divider && !change.moves_window) {
+      for (auto& g : d.groups)
+        std::erase_if(g.changes, [&](const Change& old) {
+          return !old.divider && !old.moves_window && old.view.lock() == view;
+        });
+    }
+  }
   d.groups.push_back({d.now(), context.duration_, context.timing_, std::move(context.changes_),
                       std::move(completion)});
   d.start_timer();

@@ -23,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/Geometry.h"
 #include "platform/appkit/TimingFunction.h"
 
 namespace platform::appkit {
 
 class SplitView;
 class View;
+class Window;
 
 class AnimationContext {
  public:
@@ -43,6 +45,15 @@ class AnimationContext {
   void animate_alpha_value(const std::shared_ptr<View>& view, double alpha);
   // The split view's first divider moves from where it is to `position`.
   void animate_first_divider(const std::shared_ptr<SplitView>& split_view, double position);
+
+  // ---- Windows and fading in ----
+  // The window's frame moves from where it is to `frame`. A later group that moves the same
+  // window's frame takes it over: this group moves it no more, and its completion still runs
+  // when its own time is up.
+  void animate_window_frame(const std::shared_ptr<Window>& window, const Rect& frame);
+  // Shows a hidden view by fading it in: it is shown at once with alpha 0 and its alpha moves to
+  // 1. A later group that moves the same view's alpha takes it over (as for window frames).
+  void fade_in(const std::shared_ptr<View>& view);
 
   static void run_animation_group(const std::function<void(AnimationContext&)>& changes,
                                   std::function<void()> completion = {});
@@ -61,6 +72,11 @@ class AnimationContext {
     bool divider;
     double from;
     double to;
+    // A window's frame moving from `frame_from` to `frame_to` (then `view` is unused).
+    bool moves_window = false;
+    std::weak_ptr<Window> window = {};
+    Rect frame_from = {};
+    Rect frame_to = {};
   };
   std::vector<Change> changes_;
 };

@@ -1,5 +1,6 @@
 #include "platform/appkit/Controls.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
@@ -13,6 +14,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +26,7 @@
 #include "platform/appkit/Fonts.h"
 #include "platform/appkit/Image.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace platform::appkit {
 
@@ -62,6 +68,15 @@ class TextFieldWidget : public QLineEdit {
     p.setPen(colour);
     p.setFont(font());
     const int inset = static_cast<int>(owner_->text_inset());
+    if (owner_->is_multiline()) {
+      auto document = owner_->text_document(owner_->wrapping_width());
+      p.translate(inset, 0);
+      QAbstractTextDocumentLayout::PaintContext context;
+      context.palette = palette();
+      context.palette.setColor(QPalette::Text, colour);
+      document->documentLayout()->draw(&p, context);
+      return;
+    }
     const QRect area = rect().adjusted(inset, 0, -inset, 0);
     p.drawText(area, static_cast<int>(alignment() | Qt::AlignVCenter | Qt::TextSingleLine),
                QString::fromStdString(owner_->displayed_text()));
@@ -78,22 +93,41 @@ class TextFieldWidget : public QLineEdit {
         return;
       }
     }
+    if (owner_ && !owner_->edits_in_place() && owner_->is_editable() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      owner_->commit_edit();
+      return;
+    }
     QLineEdit::keyPressEvent(event);
   }
 
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
+    if (owner_ && !owner_->edits_in_place() && owner_->changed_since_commit_) owner_->commit_edit();
     if (owner_ && owner_->is_editing() && owner_->edits_in_place()) owner_->end_editing(false);
   }
 
   // A field that is not selectable leaves the mouse to what is around it.
   void mousePressEvent(QMouseEvent* event) override {
+    if (unselectable() && owner_->takes_mouse()) return event->accept();
     if (unselectable()) return event->ignore();
     QLineEdit::mousePressEvent(event);
   }
   void mouseMoveEvent(QMouseEvent* event) override {
+    if (unselectable() && owner_->takes_mouse()) {
+      guarded([&] { owner_->mouse_moved(Point{event->position().x(), event->position().y()}); });
+      return event->accept();
+    }
     if (unselectable()) return event->ignore();
     QLineEdit::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (unselectable() && owner_->takes_mouse()) {
+      guarded([&] { owner_->mouse_up(Point{event->position().x(), event->position().y()}); });
+      return event->accept();
+    }
+    if (unselectable()) return event->ignore();
+    QLineEdit::mouseReleaseEvent(event);
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (unselectable()) return event->ignore();
@@ -116,12 +150,25 @@ class TextFieldWidget : public QLineEdit {
 
   bool unselectable() const { return owner_ && !owner_->is_selectable() && !owner_->is_editing(); }
 
+  template <class F>
+  static void guarded(F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      report_failure("A click", &e);
+    } catch (...) {
+      report_failure("A click", nullptr);
+    }
+  }
+
   TextField* owner_;
 };
 
 TextField::TextField() : View(new TextFieldWidget(this)), edit_(static_cast<QLineEdit*>(widget())) {
-  QObject::connect(edit_, &QLineEdit::textEdited,
-                   [this](const QString&) { invalidate_intrinsic_content_size(); });
+  QObject::connect(edit_, &QLineEdit::textEdited, [this](const QString&) {
+    invalidate_intrinsic_content_size();
+    user_edited();
+  });
 }
 
 TextField::~TextField() {
@@ -153,10 +200,12 @@ std::string TextField::string_value() const {
 }
 
 void TextField::set_string_value(const std::string& text) {
+  attributed_.reset();
   edit_->setText(QString::fromStdString(text));
   edit_->setCursorPosition(0);
   invalidate_intrinsic_content_size();
   edit_->update();
+  text_did_change();
 }
 
 std::string TextField::placeholder_string() const {
@@ -187,7 +236,9 @@ void TextField::apply_idle_state() {
   edit_->setFocusPolicy(live ? Qt::StrongFocus : Qt::NoFocus);
   // A field edited in place lets clicks through to the row until editing starts; so does a
   // label that may not be selected.
-  edit_->setAttribute(Qt::WA_TransparentForMouseEvents, in_place_ || (!live && !selectable_));
+  edit_->setAttribute(Qt::WA_TransparentForMouseEvents,
+                      in_place_ || (!live && !selectable_ && !takes_mouse()));
+  edit_->setMouseTracking(!live && !selectable_ && takes_mouse());
 }
 
 void TextField::set_bordered(bool bordered) {
@@ -355,6 +406,12 @@ TextFieldDelegate* TextField::delegate() const {
 }
 
 Size TextField::intrinsic_content_size() const {
+  if (is_multiline()) {
+    auto document = text_document(wrapping_width());
+    const double frame = bordered_ ? 4 : 0;
+    return Size{std::ceil(document->idealWidth()) + 2 * text_inset_ + frame,
+                std::ceil(document->size().height()) + frame + kTextInset};
+  }
   QFontMetricsF fm(edit_->font());
   double frame = bordered_ ? 4 : 0;
   double height = std::ceil(fm.height()) + frame + kTextInset;
@@ -366,6 +423,140 @@ Size TextField::intrinsic_content_size() const {
 double TextField::baseline_offset_from_bottom() const {
   QFontMetricsF fm(edit_->font());
   return fm.descent() + (bordered_ ? 2 : 0) + kTextInset / 2;
+}
+
+// ---- Numbers, actions and notices ----
+
+int64_t TextField::integer_value() const {
+  const std::string text = string_value();
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  bool any = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    any = true;
+    if (value > (INT64_MAX - 9) / 10) break;  // keeps the digits that fit
+    value = value * 10 + (text[i] - '0');
+  }
+  if (!any) return 0;
+  return negative ? -value : value;
+}
+
+void TextField::set_integer_value(int64_t value) {
+  set_string_value(std::to_string(value));
+}
+
+void TextField::user_edited() {
+  changed_since_commit_ = true;
+  text_did_change();
+  std::shared_ptr<pf::Object> keep = shared_from_this();
+  try {
+    pf::NotificationCenter::default_center().post(kTextDidChangeNotification, pf::Value(keep));
+  } catch (const std::exception& e) {
+    report_failure("A text change notice", &e);
+  }
+}
+
+void TextField::commit_edit() {
+  changed_since_commit_ = false;
+  if (!action_) return;
+  std::shared_ptr<pf::Object> keep = shared_from_this();
+  try {
+    action_();
+  } catch (const std::exception& e) {
+    report_failure("A field's action", &e);
+  } catch (...) {
+    report_failure("A field's action", nullptr);
+  }
+}
+
+// ---- Text on several lines, attributed text ----
+
+void TextField::set_attributed_string_value(const pf::AttributedString& text) {
+  edit_->setText(QString::fromStdString(text.string()));
+  edit_->setCursorPosition(0);
+  attributed_ = text;
+  invalidate_intrinsic_content_size();
+  edit_->update();
+  text_did_change();
+}
+
+void TextField::set_preferred_max_layout_width(double width) {
+  preferred_width_ = std::max(0.0, width);
+  invalidate_intrinsic_content_size();
+}
+
+bool TextField::is_multiline() const {
+  return attributed_.has_value() || edit_->text().contains(u'\n');
+}
+
+double TextField::wrapping_width() const {
+  if (preferred_width_ > 0) return preferred_width_;
+  const double width = frame().size.width - 2 * text_inset_ - (bordered_ ? 4 : 0);
+  return width > 0 ? width : 0;
+}
+
+void TextField::frame_did_change() {
+  // Wrapped text is as high as its lines at the new width.
+  if (!is_multiline() || preferred_width_ > 0) return;
+  if (frame().size.width == laid_out_width_) return;
+  laid_out_width_ = frame().size.width;
+  invalidate_intrinsic_content_size();
+}
+
+namespace {
+
+QColor colour_of(const pf::Value& v) {
+  if (!v.is_dictionary()) return {};
+  const auto& d = v.as_dictionary();
+  const auto component = [&](const char* key, double fallback) {
+    const pf::Value* x = d.find(key);
+    return x && x->is_number() ? x->as_number() : fallback;
+  };
+  return QColor::fromRgbF(
+      static_cast<float>(component("red", 0)), static_cast<float>(component("green", 0)),
+      static_cast<float>(component("blue", 0)), static_cast<float>(component("alpha", 1)));
+}
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> TextField::text_document(double wrap_width) const {
+  auto document = std::make_unique<QTextDocument>();
+  document->setDocumentMargin(0);
+  document->setDefaultFont(edit_->font());
+  document->setPlainText(edit_->text());
+  document->setTextWidth(wrap_width > 0 ? wrap_width : -1);
+  if (!attributed_) return document;
+  for (const auto& run : attributed_->runs()) {
+    QTextCursor cursor(document.get());
+    cursor.setPosition(static_cast<int>(run.range.location));
+    cursor.setPosition(static_cast<int>(run.range.end()), QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    for (const auto& [key, value] : run.attributes) {
+      if (key == pf::kLinkAttribute && value.is_string()) {
+        format.setAnchor(true);
+        format.setAnchorHref(QString::fromStdString(value.as_string()));
+      } else if (key == pf::kForegroundColorAttribute) {
+        if (QColor c = colour_of(value); c.isValid()) format.setForeground(c);
+      } else if (key == pf::kUnderlineStyleAttribute && value.is_number()) {
+        format.setFontUnderline(value.as_number() != 0);
+      } else if (key == pf::kFontAttribute && value.is_dictionary()) {
+        const auto& d = value.as_dictionary();
+        const pf::Value* name = d.find("name");
+        const pf::Value* size = d.find("size");
+        QFont f = name && name->is_string() && !name->as_string().empty()
+                      ? qfont(pf::Font(name->as_string(), pf::Font::kDefaultPointSize))
+                      : QApplication::font();
+        if (size && size->is_number() && size->as_number() > 0) f.setPointSizeF(size->as_number());
+        format.setFont(f, QTextCharFormat::FontPropertiesAll);
+      }
+    }
+    cursor.mergeCharFormat(format);
+  }
+  return document;
 }
 
 // ---- Button -----------------------------------------------------------------------------------
@@ -388,7 +579,59 @@ class PaletteWatch : public QObject {
 };
 }  // namespace
 
-Button::Button() : View(new QPushButton), button_(static_cast<QPushButton*>(widget())) {
+// The button's widget: a push button that draws itself as a check box (or a radio button) while
+// its type is the switch (or radio) type, and is as large as one.
+class ButtonWidget : public QPushButton {
+ public:
+  explicit ButtonWidget(Button* owner) : owner_(owner) {}
+
+  QSize sizeHint() const override {
+    if (!indicator()) return QPushButton::sizeHint();
+    QStyleOptionButton option;
+    init_option(option);
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, text_without_mnemonic());
+    const int indicator_width = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+    const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    const QSize contents(
+        indicator_width + spacing + text.width(),
+        std::max(text.height(), style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this)));
+    return style()->sizeFromContents(
+        owner_->button_type() == Button::Type::Radio ? QStyle::CT_RadioButton : QStyle::CT_CheckBox,
+        &option, contents, this);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!indicator()) return QPushButton::paintEvent(event);
+    QPainter p(this);
+    QStyleOptionButton option;
+    init_option(option);
+    style()->drawControl(
+        owner_->button_type() == Button::Type::Radio ? QStyle::CE_RadioButton : QStyle::CE_CheckBox,
+        &option, &p, this);
+  }
+  bool hitButton(const QPoint& pos) const override {
+    return indicator() ? rect().contains(pos) : QPushButton::hitButton(pos);
+  }
+
+ private:
+  bool indicator() const {
+    return owner_ && (owner_->button_type() == Button::Type::Switch ||
+                      owner_->button_type() == Button::Type::Radio);
+  }
+  QString text_without_mnemonic() const { return text(); }
+  void init_option(QStyleOptionButton& option) const {
+    option.initFrom(this);
+    option.text = text();
+    option.icon = icon();
+    option.iconSize = iconSize();
+    option.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
+    if (isDown()) option.state |= QStyle::State_Sunken;
+  }
+  Button* owner_;
+};
+
+Button::Button() : View(new ButtonWidget(this)), button_(static_cast<QPushButton*>(widget())) {
   QObject::connect(button_, &QPushButton::clicked, [this](bool) {
     if (action_ && !action_on_press_) action_();
   });
@@ -467,6 +710,9 @@ double Button::font_size() const {
 void Button::set_button_type(Type type) {
   type_ = type;
   button_->setCheckable(type != Type::MomentaryLight);
+  button_->updateGeometry();
+  button_->update();
+  invalidate_intrinsic_content_size();
 }
 
 bool Button::is_enabled() const {
@@ -492,6 +738,17 @@ void Button::perform_click() {
 Size Button::intrinsic_content_size() const {
   QSize hint = button_->sizeHint();
   return Size{static_cast<double>(hint.width()), static_cast<double>(hint.height())};
+}
+
+// ---- Image and font ----
+
+pf::Font Button::font() const {
+  return font_of(button_->font());
+}
+
+void Button::set_font(const pf::Font& font) {
+  button_->setFont(qfont(font));
+  invalidate_intrinsic_content_size();
 }
 
 // ---- ScrollView -------------------------------------------------------------------------------

@@ -8,13 +8,17 @@
 
 #include "platform/appkit/Appearance.h"
 #include "platform/appkit/View.h"
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Font.h"
 
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QTextDocument;
 
 namespace platform::appkit {
+
+class Image;
 
 enum class TextAlignment : int { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };
 
@@ -116,8 +120,55 @@ class TextField : public View {
   double baseline_offset_from_bottom() const override;
   QLineEdit* line_edit() const { return edit_; }
 
+  // ---- Numbers, actions and notices ----
+  // The number the text begins with (after blanks, with an optional sign); 0 when none.
+  int64_t integer_value() const;
+  void set_integer_value(int64_t value);
+  // Called when the user commits an edit: Return, or leaving the field after changing it.
+  void set_action(std::function<void()> action) { action_ = std::move(action); }
+  // Every change of the text that the user makes posts "NSControlTextDidChangeNotification"
+  // with the field as object on the default notification centre.
+  static constexpr const char* kTextDidChangeNotification = "NSControlTextDidChangeNotification";
+
+  // ---- Text on several lines, attributed text ----
+  // Text with line feeds, and attributed text, are drawn on several lines, wrapped at the
+  // field's width less its insets (or at the preferred width when one is set). The natural size
+  // is the laid-out text's: the widest line and all the lines' height.
+  // The attributes: the link, the foreground colour, the underline and the font (see
+  // AttributedString.h); runs without a font take the field's.
+  const std::optional<pf::AttributedString>& attributed_string_value() const { return attributed_; }
+  void set_attributed_string_value(const pf::AttributedString& text);
+  double preferred_max_layout_width() const { return preferred_width_; }
+  void set_preferred_max_layout_width(double width);
+  // Whether the text is laid out on lines of its own (line feeds or attributes).
+  bool is_multiline() const;
+  // The text laid out as the field draws it, at a wrapping width (0 or less: no wrapping), with
+  // the field's font and the attributes; positions are UTF-16 offsets of the text.
+  std::unique_ptr<QTextDocument> text_document(double wrap_width) const;
+  // The width the field wraps its text at now (0: none).
+  double wrapping_width() const;
+  void frame_did_change() override;
+
+ protected:
+  // The text changed (set by the program or by the user).
+  virtual void text_did_change() {}
+  // Whether a field that is neither editable nor selectable takes the mouse itself
+  // (`mouse_moved`, `mouse_up`, points in the field's coordinates).
+  virtual bool takes_mouse() const { return false; }
+  virtual void mouse_moved(const Point& /*at*/) {}
+  virtual void mouse_up(const Point& /*at*/) {}
+
  private:
   friend class TextFieldWidget;
+  void user_edited();
+  void commit_edit();
+  std::function<void()> action_;
+  std::optional<pf::AttributedString> attributed_;
+  double preferred_width_ = 0;
+  double laid_out_width_ = 0;
+  bool changed_since_commit_ = false;
+
+ private:
   void apply_idle_state();
   void apply_text_palette();
 
@@ -202,6 +253,10 @@ class Button : public View {
   void set_sends_action_on_mouse_down(bool on_press) { action_on_press_ = on_press; }
   // Its natural size becomes its frame's size.
   void size_to_fit();
+
+  // ---- Font ----
+  pf::Font font() const;
+  void set_font(const pf::Font& font);
 
  private:
   void refresh_image();

@@ -55,6 +55,15 @@ QFont qfont(const pf::Font& font) {
   return f;
 }
 
+pf::ClassInfo& FontObject::klass() {
+  static pf::ClassInfo& c = pf::ClassRegistry::define("NSFont");
+  return c;
+}
+
+std::string FontObject::description() const {
+  return "\"" + font_.font_name() + "\" " + std::to_string(font_.point_size()) + "pt";
+}
+
 pf::Font font_of(const QFont& font) {
   const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
   return pf::Font(font.family().toStdString(), points, font.weight() >= QFont::Bold);

@@ -6,12 +6,14 @@
 //   pf::Font f = ak::SystemFont::bold(ak::SystemFont::small_size());
 //   ak::Size s = ak::size_of_text("Hello", f);   // no margin: a label of exactly this size fits
 
+#include <string>
 #include <string_view>
 
 #include <QFont>
 
 #include "platform/appkit/Geometry.h"
 #include "platform/foundation/Font.h"
+#include "platform/foundation/Object.h"
 
 namespace platform::appkit {
 
@@ -34,6 +36,20 @@ class SystemFont {
 // The size the text takes in the font, each line on its own line: the widest line's advance and
 // the lines' height, with no margin.
 Size size_of_text(std::string_view text, const pf::Font& font);
+
+// A font as an object ("NSFont"), so that it can travel inside a `Value` (a control's font set
+// by name).
+class FontObject : public pf::Object {
+ public:
+  explicit FontObject(pf::Font font) : font_(std::move(font)) {}
+  static pf::ClassInfo& klass();
+  pf::ClassInfo& object_class() const override { return klass(); }
+  const pf::Font& font() const { return font_; }
+  std::string description() const override;
+
+ private:
+  pf::Font font_;
+};
 
 // The font to draw a `pf::Font` with, and back.
 QFont qfont(const pf::Font& font);

@@ -101,6 +101,7 @@ void OpenPanel::run(std::function<void(int)> completion) {
   request.title = title_;
   request.prompt = prompt_;
   request.message = message_;
+  request.directory = directory_;
   request.completion = [self = shared_from_this(),
                         completion = std::move(completion)](const pf::PanelResponse& response) {
     const bool ok = response.ok && !response.paths.empty();

@@ -136,6 +136,12 @@ class OpenPanel : public std::enable_shared_from_this<OpenPanel> {
   // What was chosen (absolute paths), once the panel answered OK.
   const std::vector<std::string>& urls() const { return urls_; }
 
+  // The folder it opens in (none: the panel's own choice).
+  void set_directory(std::optional<std::string> path) { directory_ = std::move(path); }
+
+ private:
+  std::optional<std::string> directory_;
+
  private:
   bool directories_ = false;
   bool files_ = true;

@@ -5,9 +5,11 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 
 #include "platform/appkit/Image.h"
+#include "platform/foundation/Log.h"
 
 namespace platform::appkit {
 
@@ -127,6 +129,14 @@ std::shared_ptr<MenuItem> PopUpButton::perform_click() {
     selected_ = menu->index_of_item(chosen.get());
     refresh_face();
   }
+  if (chosen && action_) {
+    try {
+      action_();
+    } catch (const std::exception& e) {
+      pf::Logger("appkit", "PopUpButton")
+          .error(std::string("A pop-up's action failed: ") + e.what());
+    }
+  }
   return chosen;
 }
 
@@ -166,6 +176,67 @@ void PopUpButton::refresh_face() {
 Size PopUpButton::intrinsic_content_size() const {
   const QSize hint = button_->sizeHint();
   return Size{static_cast<double>(hint.width()), static_cast<double>(hint.height())};
+}
+
+}  // namespace platform::appkit
+
+namespace platform::appkit {
+
+// ---- Items by title, and the button's own action ----
+
+std::shared_ptr<Menu> PopUpButton::own_menu() {
+  if (!menu_) {
+    auto menu = Menu::make();
+    menu->set_autoenables_items(false);
+    set_menu(menu);
+  }
+  return menu_;
+}
+
+std::shared_ptr<MenuItem> PopUpButton::add_item_with_title(const std::string& title) {
+  auto item = MenuItem::make(title);
+  own_menu()->add_item(item);
+  if (selected_ < 0 && !pulls_down_) selected_ = 0;
+  refresh_face();
+  return item;
+}
+
+void PopUpButton::add_separator() {
+  own_menu()->add_item(MenuItem::separator_item());
+}
+
+void PopUpButton::remove_all_items() {
+  if (menu_) menu_->remove_all_items();
+  selected_ = -1;
+  refresh_face();
+}
+
+std::shared_ptr<MenuItem> PopUpButton::item_at_index(int64_t index) const {
+  return menu_ ? menu_->item_at_index(index) : nullptr;
+}
+
+int64_t PopUpButton::number_of_items() const {
+  return menu_ ? menu_->number_of_items() : 0;
+}
+
+void PopUpButton::select_item_with_title(const std::string& title) {
+  int64_t found = -1;
+  if (menu_)
+    for (int64_t i = 0; i < menu_->number_of_items(); ++i) {
+      auto item = menu_->item_at_index(i);
+      if (!item->is_separator_item() && item->title() == title) {
+        found = i;
+        break;
+      }
+    }
+  selected_ = found;
+  refresh_face();
+}
+
+std::optional<std::string> PopUpButton::title_of_selected_item() const {
+  auto item = selected_item();
+  if (!item) return std::nullopt;
+  return item->title();
 }
 
 }  // namespace platform::appkit

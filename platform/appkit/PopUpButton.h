@@ -3,7 +3,9 @@
 // item's action. Its face shows the selected item, or, when it does not take its face from the
 // menu, a fixed face item of its own (an image, and a title when it has one) whatever is chosen.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/appkit/Appearance.h"
@@ -62,6 +64,27 @@ class PopUpButton : public View {
 
   Size intrinsic_content_size() const override;
   QToolButton* tool_button() const { return button_; }
+
+  // ---- Items by title, and the button's own action ----
+  // Appends an item with the title (none yet: a menu is made; its items are enabled whatever
+  // their actions, the button's own action standing for them); the first item of a pop-up
+  // (not pull-down) button is selected.
+  std::shared_ptr<MenuItem> add_item_with_title(const std::string& title);
+  void add_separator();
+  void remove_all_items();
+  std::shared_ptr<MenuItem> item_at_index(int64_t index) const;
+  int64_t number_of_items() const;
+  // Selects the first item with the title; a title that matches nothing selects nothing.
+  void select_item_with_title(const std::string& title);
+  // The selected item's title, nothing when no item is selected.
+  std::optional<std::string> title_of_selected_item() const;
+  // Called after every pick in the menu (the item already selected included), after the item's
+  // own action.
+  void set_action(std::function<void()> action) { action_ = std::move(action); }
+
+ private:
+  std::shared_ptr<Menu> own_menu();
+  std::function<void()> action_;
 
  private:
   void refresh_face();

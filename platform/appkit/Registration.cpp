@@ -2,17 +2,23 @@
 // columns and constraints answer by name. Only what is listed here can be reached by name.
 #include <mutex>
 
+#include <QWidget>
+
 #include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/Fonts.h"
+#include "platform/appkit/Image.h"
 #include "platform/appkit/Layer.h"
 #include "platform/appkit/LayoutConstraint.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuBar.h"
 #include "platform/appkit/NextResponder.h"
+#include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/Registration.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/Screen.h"
+#include "platform/appkit/Stepper.h"
 #include "platform/appkit/TabView.h"
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/TextView.h"
@@ -280,6 +286,103 @@ void register_controls() {
       [](ScrollView& x, const Value& v) { x.set_autohides_scrollers(v.truthy()); });
 }
 
+// A font argument: a font object.
+pf::Font font_arg(const Value& v, std::string_view op) {
+  if (auto f = v.object_as<FontObject>()) return f->font();
+  throw std::invalid_argument(std::string(op) + ": expected a font, got " + v.inspect());
+}
+
+Value font_value(const pf::Font& font) {
+  return Value(std::static_pointer_cast<pf::Object>(std::make_shared<FontObject>(font)));
+}
+
+// Fonts, images, numbers and rich text of the controls, the stepper, and the system font by
+// name ("NSFont" systemFontOfSize:).
+void register_control_values() {
+  auto& font_class = FontObject::klass();
+  font_class.define_singleton_method(
+      "systemFontOfSize:", [](pf::ClassInfo&, const Args& a, const pf::Block&) {
+        b::expect_args(a, 1, "systemFontOfSize:");
+        return font_value(SystemFont::regular(b::number(a[0], "systemFontOfSize:")));
+      });
+  b::method<FontObject>(font_class, "pointSize", 0,
+                        [](FontObject& f, const Args&) { return Value(f.font().point_size()); });
+
+  auto& t = TextField::klass();
+  b::property<TextField>(
+      t, "selectable", [](TextField& f) { return f.is_selectable(); },
+      [](TextField& f, const Value& x) { f.set_selectable(x.truthy()); });
+  b::method<TextField>(t, "isSelectable", 0,
+                       [](TextField& f, const Args&) { return Value(f.is_selectable()); });
+  b::property<TextField>(
+      t, "font", [](TextField& f) { return font_value(f.font()); },
+      [](TextField& f, const Value& x) { f.set_font(font_arg(x, "setFont:")); });
+  b::property<TextField>(
+      t, "enabled", [](TextField& f) { return f.widget()->isEnabled(); },
+      [](TextField& f, const Value& x) { f.widget()->setEnabled(x.truthy()); });
+  b::property<TextField>(
+      t, "integerValue", [](TextField& f) { return f.integer_value(); },
+      [](TextField& f, const Value& x) { f.set_integer_value(b::integer(x, "setIntegerValue:")); });
+  b::property<TextField>(
+      t, "attributedStringValue",
+      [](TextField& f) {
+        return Value(
+            std::static_pointer_cast<pf::Object>(std::make_shared<pf::AttributedStringObject>(
+                f.attributed_string_value().value_or(pf::AttributedString(f.string_value())))));
+      },
+      [](TextField& f, const Value& x) {
+        if (auto text = x.object_as<pf::AttributedStringObject>())
+          f.set_attributed_string_value(text->attributed_string());
+        else
+          throw std::invalid_argument("setAttributedStringValue: expected an attributed string");
+      });
+
+  auto& bt = Button::klass();
+  b::property<Button>(
+      bt, "bezelStyle", [](Button& x) { return static_cast<int64_t>(x.bezel_style()); },
+      [](Button& x, const Value& v) {
+        x.set_bezel_style(static_cast<int>(b::integer(v, "setBezelStyle:")));
+      });
+  b::property<Button>(
+      bt, "image", [](Button& x) { return object_value(x.image()); },
+      [](Button& x, const Value& v) { x.set_image(b::object<Image>(v, "setImage:")); });
+  b::property<Button>(
+      bt, "font", [](Button& x) { return font_value(x.font()); },
+      [](Button& x, const Value& v) { x.set_font(font_arg(v, "setFont:")); });
+
+  auto& p = PopUpButton::klass();
+  b::property<PopUpButton>(
+      p, "font", [](PopUpButton& x) { return font_value(font_of(x.widget()->font())); },
+      [](PopUpButton& x, const Value& v) {
+        x.widget()->setFont(qfont(font_arg(v, "setFont:")));
+        x.invalidate_intrinsic_content_size();
+      });
+
+  auto& st = Stepper::klass();
+  define_new<Stepper>(st);
+  b::property<Stepper>(
+      st, "minValue", [](Stepper& x) { return x.min_value(); },
+      [](Stepper& x, const Value& v) { x.set_min_value(b::number(v, "setMinValue:")); });
+  b::property<Stepper>(
+      st, "maxValue", [](Stepper& x) { return x.max_value(); },
+      [](Stepper& x, const Value& v) { x.set_max_value(b::number(v, "setMaxValue:")); });
+  b::property<Stepper>(
+      st, "increment", [](Stepper& x) { return x.increment(); },
+      [](Stepper& x, const Value& v) { x.set_increment(b::number(v, "setIncrement:")); });
+  b::property<Stepper>(
+      st, "autorepeat", [](Stepper& x) { return x.autorepeat(); },
+      [](Stepper& x, const Value& v) { x.set_autorepeat(v.truthy()); });
+  b::property<Stepper>(
+      st, "valueWraps", [](Stepper& x) { return x.value_wraps(); },
+      [](Stepper& x, const Value& v) { x.set_value_wraps(v.truthy()); });
+  b::property<Stepper>(
+      st, "integerValue", [](Stepper& x) { return x.integer_value(); },
+      [](Stepper& x, const Value& v) { x.set_integer_value(b::integer(v, "setIntegerValue:")); });
+  b::property<Stepper>(
+      st, "enabled", [](Stepper& x) { return x.is_enabled(); },
+      [](Stepper& x, const Value& v) { x.set_enabled(v.truthy()); });
+}
+
 void register_tables() {
   auto& h = TableHeaderCell::klass();
   b::property<TableHeaderCell>(
@@ -489,6 +592,7 @@ extern "C" void radodora_register_platform_appkit() {
     register_outlines_menus_and_images();
     register_layers();
     register_tab_views();
+    register_control_values();
     // No test's menu runner, menu bar, page-setup answer or responder outlives its fixture.
     pf::TestHooks::add_fixture_reset([] {
       Menu::set_runner_for_testing(nullptr);

@@ -308,6 +308,7 @@ void ViewController::add_child_view_controller(const std::shared_ptr<ViewControl
   if (child->parent_) child->remove_from_parent_view_controller();
   children_.push_back(child);
   child->parent_ = this;
+  did_add_child_view_controller(child);
 }
 
 void ViewController::remove_child_view_controller_at(size_t index) {

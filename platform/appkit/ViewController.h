@@ -117,6 +117,9 @@ class ViewController : public PlatformObject, public Responder {
   virtual void view_will_disappear() {}
   virtual void view_did_disappear() {}
 
+  // Told after a child was added (containers that show their children make room for it).
+  virtual void did_add_child_view_controller(const std::shared_ptr<ViewController>& /*child*/) {}
+
  private:
   friend class ViewVisibilityWatcher;
   friend class ChildTransition;

@@ -1,4 +1,7 @@
 #include "platform/appkit/Window.h"
+
+#include "platform/appkit/TabViewController.h"
+#include "platform/appkit/ViewController.h"
 #include "platform/appkit/WindowList.h"
 
 #include <QApplication>
@@ -318,6 +321,9 @@ Rect Window::frame() const {
 
 void Window::set_frame(const Rect& frame, bool display) {
   const Rect placed = Screen::to_window_system(frame);
+  if (!(style_mask_ & kWindowStyleResizable))
+    widget_->setFixedSize(static_cast<int>(std::lround(frame.size.width)),
+                          static_cast<int>(std::lround(frame.size.height)));
   widget_->setGeometry(static_cast<int>(std::lround(placed.origin.x)),
                        static_cast<int>(std::lround(placed.origin.y)),
                        static_cast<int>(std::lround(frame.size.width)),
@@ -555,6 +561,7 @@ void Window::set_style_mask(unsigned mask) {
   constexpr unsigned kHinted = kWindowStyleStandard;
   const bool rehint = (mask & kHinted) != (style_mask_ & kHinted);
   style_mask_ = mask;
+  apply_resizability();
   if (!rehint) return;
   Qt::WindowFlags flags = Qt::Window;
   if (!(mask & kWindowStyleTitled)) flags |= Qt::FramelessWindowHint;
@@ -632,6 +639,54 @@ void Window::add_key_equivalent(const std::string& keys, std::function<void()> b
       pf::Logger("appkit", "Window").error("The command of " + keys + " failed: " + e.what());
     }
   });
+}
+
+}  // namespace platform::appkit
+
+namespace platform::appkit {
+
+// ---- Windows made for a view controller ---------------------------------------------------------
+
+std::shared_ptr<Window> Window::with_content_view_controller(
+    const std::shared_ptr<ViewController>& controller) {
+  const std::shared_ptr<View>& view = controller->view();
+  const Rect f = view->frame();
+  // Where a new window goes: its top-left corner a third across the main screen's usable area
+  // and a sixth down from its top, so that a window that grows down and to the right from
+  // there stays on the screen.
+  Rect placed(0, 0, std::max(1.0, f.size.width), std::max(1.0, f.size.height));
+  if (auto screen = Screen::main()) {
+    const Rect area = screen->visible_frame();
+    placed.origin = Point{area.origin.x + area.size.width / 3,
+                          area.origin.y + area.size.height * 5 / 6 - placed.size.height};
+  }
+  auto w = make(placed, kWindowStyleStandard);
+  w->content_view_controller_ = controller;
+  if (auto* tabs = dynamic_cast<TabViewController*>(controller.get()))
+    if (tabs->tab_style() == TabViewController::TabStyle::Toolbar)
+      w->set_toolbar_view(tabs->toolbar_strip(), tabs->toolbar_strip_height());
+  w->set_content_view(view);
+  return w;
+}
+
+double Window::strips_height() const {
+  const double bar = menu_bar_ ? static_cast<double>(menu_bar_->sizeHint().height()) : 0;
+  return bar + (toolbar_view_ ? toolbar_height_ : 0);
+}
+
+Rect Window::frame_rect_for_content_rect(const Rect& content) const {
+  return Rect(content.origin.x, content.origin.y, content.size.width,
+              content.size.height + strips_height());
+}
+
+void Window::apply_resizability() {
+  if (style_mask_ & kWindowStyleResizable) {
+    widget_->setMinimumSize(static_cast<int>(std::ceil(min_size_.width)),
+                            static_cast<int>(std::ceil(min_size_.height)));
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    widget_->setFixedSize(widget_->size());
+  }
 }
 
 }  // namespace platform::appkit

@@ -25,6 +25,7 @@ namespace platform::appkit {
 class Screen;
 class Toolbar;
 class View;
+class ViewController;
 class WindowContentLayout;
 class WindowEvents;
 class ToolbarReveal;
@@ -231,6 +232,22 @@ class Window : public PlatformObject, public Responder {
   const std::shared_ptr<Toolbar>& toolbar() const { return toolbar_; }
   void set_toolbar(const std::shared_ptr<Toolbar>& toolbar);
 
+  // ---- Windows made for a view controller ----
+  // A hidden, titled, closable, minimisable and resizable window whose content view is the
+  // controller's view (loaded now) at its current size; the window holds the controller. A
+  // controller that brings a toolbar strip (tab view controllers with toolbar tabs) gets it
+  // installed in the window.
+  static std::shared_ptr<Window> with_content_view_controller(
+      const std::shared_ptr<ViewController>& controller);
+  const std::shared_ptr<ViewController>& content_view_controller() const {
+    return content_view_controller_;
+  }
+  // The frame of a window whose content view has the rectangle: the strips above the content
+  // view (the menu bar, the toolbar strip) are added on top, so the bottom-left corner stays.
+  Rect frame_rect_for_content_rect(const Rect& content) const;
+  // The height of the strips above the content view.
+  double strips_height() const;
+
  private:
   void apply_title();
   std::string title_;
@@ -238,6 +255,11 @@ class Window : public PlatformObject, public Responder {
   std::shared_ptr<Toolbar> toolbar_;
 
  private:
+  // A window without the resizable bit keeps the size its frame gives it: the user cannot
+  // change it.
+  void apply_resizability();
+  std::shared_ptr<ViewController> content_view_controller_;
+
   friend class WindowContentLayout;
   friend class WindowEvents;
   void content_area_resized(const Size& size);

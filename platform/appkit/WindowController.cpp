@@ -34,4 +34,8 @@ void WindowController::set_window(std::shared_ptr<Window> window) {
     window_->set_window_controller(std::static_pointer_cast<WindowController>(shared_from_this()));
 }
 
+void WindowController::show_window() {
+  if (window_) window_->make_key_and_order_front();
+}
+
 }  // namespace platform::appkit

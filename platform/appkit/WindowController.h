@@ -20,6 +20,8 @@ class WindowController : public PlatformObject, public Responder {
   static pf::ClassInfo& klass();
   pf::ClassInfo& object_class() const override { return klass(); }
 
+  // Shows the window and makes it the active one ("showWindow:"); nothing without a window.
+  void show_window();
   const std::shared_ptr<Window>& window() const { return window_; }
   void set_window(std::shared_ptr<Window> window);
   const std::shared_ptr<ViewController>& content_view_controller() const { return content_; }

@@ -8,6 +8,10 @@ Value color_value(double red, double green, double blue, double alpha) {
   return Value(Dictionary{{"red", red}, {"green", green}, {"blue", blue}, {"alpha", alpha}});
 }
 
+Value font_attribute_value(const std::string& name, double size) {
+  return Value(Dictionary{{"name", Value(name)}, {"size", Value(size)}});
+}
+
 AttributedString::AttributedString(std::string text)
     : text_(std::move(text)), length_(static_cast<int64_t>(text::utf16(text_).size())) {}
 
@@ -17,6 +21,14 @@ void AttributedString::add_attribute(const std::string& name, const Value& value
   const int64_t end = std::clamp<int64_t>(range.end(), start, length_);
   if (end <= start) return;
   runs_.push_back({{start, end - start}, Dictionary{{name, value}}});
+}
+
+void AttributedString::append(const AttributedString& other) {
+  const int64_t shift = length_;
+  text_ += other.text_;
+  length_ += other.length_;
+  for (const auto& run : other.runs_)
+    runs_.push_back({{run.range.location + shift, run.range.length}, run.attributes});
 }
 
 Dictionary AttributedString::attributes_at(int64_t index) const {

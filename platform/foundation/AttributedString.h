@@ -16,6 +16,10 @@ inline constexpr const char* kLinkAttribute = "link";                   // the a
 inline constexpr const char* kForegroundColorAttribute = "foreground";  // a colour dictionary
 inline constexpr const char* kUnderlineStyleAttribute = "underline";    // 1: a single line
 
+// The font of a run: {"name": a family name, empty for the system font; "size": points}.
+inline constexpr const char* kFontAttribute = "font";
+Value font_attribute_value(const std::string& name, double size);
+
 // A colour as an attribute value: {"red", "green", "blue", "alpha"}, each from 0 to 1.
 Value color_value(double red, double green, double blue, double alpha = 1.0);
 
@@ -42,6 +46,9 @@ class AttributedString {
   // The attributes at a UTF-16 position (empty outside the text).
   Dictionary attributes_at(int64_t index) const;
   const std::vector<Run>& runs() const { return runs_; }
+
+  // Appends the other's text with its runs (moved by this text's length).
+  void append(const AttributedString& other);
 
  private:
   std::string text_;

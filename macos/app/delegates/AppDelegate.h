@@ -182,6 +182,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void html_theme_menu(platform::appkit::UserInterfaceItem& sender);
   // Opens a mail draft to the support address (none configured: no recipient).
   void give_feedback();
+  // Shows the preferences window (made on first use), in front.
+  void open_preferences();
   // The draft's link: "mailto:", the address, "?SUBJECT=" and "&BODY=", each field
   // percent-encoded but for the unreserved characters.
   static std::string feedback_link(const std::string& address, const std::string& app_name,

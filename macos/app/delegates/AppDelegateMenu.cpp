@@ -16,6 +16,7 @@
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/MainController.h"
+#include "macos/app/controllers/PreferencesController.h"
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/delegates/MenuActions.h"
@@ -29,6 +30,7 @@
 #include "platform/appkit/MenuBar.h"
 #include "platform/appkit/TextFinder.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Posix.h"
 #include "platform/foundation/Url.h"
@@ -386,6 +388,10 @@ std::string AppDelegate::feedback_link(const std::string& address, const std::st
          "&BODY=" + pf::Url::percent_encoded(body);
 }
 
+void AppDelegate::open_preferences() {
+  PreferencesController::shared_instance()->show_window();
+}
+
 void AppDelegate::give_feedback() {
   const std::string link =
       feedback_link(support_address(), App::name().value_or(""), version_string(),
@@ -405,8 +411,7 @@ bool AppDelegate::responds_to_action(const std::string& action) const {
                            act::kDarkMode,          act::kEditorThemeMenu, act::kHtmlThemeMenu,
                            act::kShowDocumentation, act::kGiveFeedback})
     if (action == name) return true;
-  // Preferences: nothing takes it until the preferences window exists.
-  return false;
+  return action == act::kOpenPreferences;
 }
 
 void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceItem& sender) {
@@ -422,6 +427,8 @@ void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceIte
     move_to_trash(sender);
   else if (action == act::kCloseWindow)
     close_window(sender);
+  else if (action == act::kOpenPreferences)
+    open_preferences();
   else if (action == act::kShowDocumentation)
     show_documentation();
   else if (action == act::kToggleHighlighting)
@@ -457,6 +464,9 @@ bool AppDelegate::validate_user_interface_item(ak::UserInterfaceItem& item) {
   if (!main_controller() || operate_modally()) return false;
   const std::string& action = item.action();
   ContentSplitController* content = content_of(*this);
+
+  // The preferences window: always offered (it comes to the front when it is open).
+  if (action == act::kOpenPreferences) return true;
 
   // Settings: always enabled, their titles and check marks following the settings.
   if (action == act::kToggleHighlighting) {

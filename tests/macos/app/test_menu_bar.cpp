@@ -20,6 +20,7 @@
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/roridurov/cocoa/Localized.h"
+#include "macos/app/controllers/PreferencesController.h"
 #include "macos/app/delegates/MenuActions.h"
 #include "macos/app/views/MarkdownEditorActions.h"
 #include "platform/appkit/Actions.h"
@@ -520,8 +521,8 @@ TEST_F(MenuBarTest, TheCheckingSwitchesAreOfferedOnlyInTheEditor) {
     EXPECT_EQ(item(title)->state(), editor().edit_field()->is_checking_switch_on(which) ? 1 : 0);
   }
   // Nothing behind them on this desktop.
-  for (const char* title : {"Show Spelling and Grammar", "Check Document Now", "Show Substitutions",
-                            "Start Speaking", "Preferences"})
+  for (const char* title :
+       {"Show Spelling and Grammar", "Check Document Now", "Show Substitutions", "Start Speaking"})
     EXPECT_FALSE(enabled(title)) << title;
 }
 
@@ -653,6 +654,28 @@ TEST_F(MenuBarTest, CtrlWClosesAnotherWindowAloneAndAsksBeforeLeavingChanges) {
     EXPECT_TRUE(window().is_visible());
     EXPECT_EQ(content->is_currently_editing(), answer == 1);
   }
+}
+
+TEST_F(MenuBarTest, CtrlCommaShowsOnePreferencesWindowAndCtrlWClosesItAlone) {
+  refresh();
+  EXPECT_TRUE(enabled("Preferences"));
+  focus(sidebar().outline_view()->widget());
+  press(Qt::Key_Comma, Qt::ControlModifier);
+  auto preferences = PreferencesController::window();
+  ASSERT_TRUE(preferences);
+  ASSERT_TRUE(t::run_until([&] { return preferences->is_visible(); }));
+  QApplication::setActiveWindow(preferences->widget());
+  ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == preferences->widget(); }));
+  // Again while it is open: the same window, in front.
+  QTest::keyClick(preferences->widget(), Qt::Key_Comma, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(PreferencesController::window(), preferences);
+  EXPECT_TRUE(preferences->is_visible());
+  QTest::keyClick(preferences->widget(), Qt::Key_W, Qt::ControlModifier);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(preferences->is_visible());
+  EXPECT_TRUE(window().is_visible());
 }
 
 TEST_F(MenuBarTest, PageSetupFromTheBarSetsTheSharedPrintInformation) {

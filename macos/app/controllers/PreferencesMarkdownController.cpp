@@ -1,0 +1,57 @@
+#include "macos/app/controllers/PreferencesMarkdownController.h"
+
+#include "common/vezodazi_zazivu/models/Preferences.h"
+#include "libs/kamuvet/core/App.h"
+#include "libs/roridurov/cocoa/Localized.h"
+#include "macos/app/categories/SymbolImages.h"
+#include "macos/app/views/layouts/PreferencesMarkdownLayout.h"
+#include "platform/appkit/Controls.h"
+
+namespace pf = platform::foundation;
+namespace ak = platform::appkit;
+using DiruziRev::sym;
+
+namespace {
+constexpr int kOnState = 1;
+}  // namespace
+
+const std::string& PreferencesMarkdownController::TITLE() {
+  static const std::string title = RoridUrov::_("Markdown");
+  return title;
+}
+
+std::shared_ptr<ak::Image> PreferencesMarkdownController::toolbar_item_image() const {
+  return SymbolImages::named_image("MarkdownTemplate");
+}
+
+void PreferencesMarkdownController::load_view() {
+  layout_ = std::make_shared<PreferencesMarkdownLayout>();
+  set_view(layout_->view().object_as<ak::View>());
+  set_title(TITLE());
+}
+
+void PreferencesMarkdownController::view_did_load() {
+  ViewController::view_did_load();
+  std::weak_ptr<PreferencesMarkdownController> weak =
+      std::static_pointer_cast<PreferencesMarkdownController>(shared_from_this());
+  mathjax_checkbox_ = layout_->get(sym("mathjax_checkbox")).object_as<ak::Button>();
+  mathjax_checkbox_->set_state(Preferences::is_mathjax() ? kOnState : 0);
+  mathjax_checkbox_->set_action([weak] {
+    if (auto self = weak.lock()) self->mathjax_clicked();
+  });
+  kelbor_checkbox_ = layout_->get(sym("kelbor_checkbox")).object_as<ak::Button>();
+  kelbor_checkbox_->set_state(Preferences::is_markdown_kelbor() ? kOnState : 0);
+  kelbor_checkbox_->set_action([weak] {
+    if (auto self = weak.lock()) self->kelbor_clicked();
+  });
+}
+
+void PreferencesMarkdownController::mathjax_clicked() {
+  Preferences::set_mathjax(pf::Value(mathjax_checkbox_->state() == kOnState));
+  App::notification_center().post("RefreshHtmlViews");
+}
+
+void PreferencesMarkdownController::kelbor_clicked() {
+  Preferences::set_markdown_kelbor(pf::Value(kelbor_checkbox_->state() == kOnState));
+  App::notification_center().post("RefreshHtmlViews");
+}

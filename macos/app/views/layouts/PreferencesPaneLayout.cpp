@@ -1,0 +1,30 @@
+#include "macos/app/views/layouts/PreferencesPaneLayout.h"
+
+#include "platform/appkit/Controls.h"
+#include "platform/appkit/Fonts.h"
+
+namespace pf = platform::foundation;
+namespace ak = platform::appkit;
+
+namespace PreferencesPaneStyle {
+
+pf::Value system_font(double size) {
+  return pf::Value(std::static_pointer_cast<pf::Object>(
+      std::make_shared<ak::FontObject>(ak::SystemFont::regular(size))));
+}
+
+void checkbox(DiruziRev::Layout& layout, const std::string& title) {
+  layout.send("translatesAutoresizingMaskIntoConstraints", {false});
+  layout.send("setButtonType:", {static_cast<int64_t>(ak::Button::Type::Switch)});
+  layout.send("font", {system_font(0)});
+  layout.send("title", {title});
+}
+
+void row_label(DiruziRev::Layout& layout, const std::string& text) {
+  layout.send("translatesAutoresizingMaskIntoConstraints", {false});
+  layout.send("stringValue", {text});
+  layout.send("font", {system_font(0)});
+  layout.send("alignment", {static_cast<int64_t>(ak::TextAlignment::Right)});
+}
+
+}  // namespace PreferencesPaneStyle
