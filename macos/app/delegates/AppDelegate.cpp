@@ -192,9 +192,12 @@ void AppDelegate::application_did_finish_launching() {
 
   document_package_->setup_data(replace_docs);
 
-  Categories::dlog("Start source refresh: " + local_time_now());
-  document_package_->refresh_sources();
-  Categories::dlog("            complete: " + local_time_now());
+  // A library indexed before is shown from its stored index first and refreshed on the turn
+  // after the window's first display, before the last selection is restored: the sidebar follows
+  // the refresh's changes as it follows any. A first launch (an empty index) and a launch handed
+  // files to open (they are looked up in the refreshed index) refresh before the window.
+  sources_refresh_pending_ = true;
+  if (document_package_->is_first_run() || !urls_to_open_.empty()) refresh_sources_if_pending();
 
   if (const auto media = Preferences::media_access_folder())
     FileSystem::enable_scoped_access_to_url(*media);
@@ -209,6 +212,14 @@ void AppDelegate::application_did_finish_launching() {
     urls_to_open_.clear();
     application_open_urls(early);
   }
+}
+
+void AppDelegate::refresh_sources_if_pending() {
+  if (!sources_refresh_pending_ || !document_package_) return;
+  sources_refresh_pending_ = false;
+  Categories::dlog("Start source refresh: " + local_time_now());
+  document_package_->refresh_sources();
+  Categories::dlog("            complete: " + local_time_now());
 }
 
 void AppDelegate::build_window() {
@@ -267,6 +278,7 @@ void AppDelegate::schedule_restore(double delay) {
   restore_scheduled_ = true;
   if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
   restore_timer_ = pf::RunLoopTimer::scheduled(delay, [this](pf::RunLoopTimer&) {
+    refresh_sources_if_pending();
     expand_previous_selection();
     main_controller_->show_left_out_notice();
     if (is_launch_probe()) report_restored_page(0);
