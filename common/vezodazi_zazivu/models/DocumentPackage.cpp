@@ -261,6 +261,7 @@ std::optional<std::string> DocumentPackage::cache_folder() {
 
 void DocumentPackage::clear_cache() {
   std::lock_guard lock(mutex_);
+  FileSystem::wait_for_cache_writes();
   FileSystem::remove_dir(Location(rendered_cache_path()));
   cache_folder_.reset();
 }
@@ -359,8 +360,7 @@ void DocumentPackage::create_spark_file() {
 
 void DocumentPackage::use_as_spark_file(const std::shared_ptr<Note>& note) {
   if (!note) return;
-  if (auto current = Note::spark_file())
-    set_special_type(current, std::nullopt);
+  if (auto current = Note::spark_file()) set_special_type(current, std::nullopt);
   set_special_type(note, std::string("spark_file"));
   Database::save_now();
 }

@@ -396,7 +396,8 @@ std::optional<std::string> NoteFilesystem::cache_folder() const {
 std::optional<std::string> NoteFilesystem::rendered_cache_filename() {
   // A name made while the node was not saved yet is made again from its saved identity, which
   // is what the node's objects in other contexts (the preview's page builds) name the file by.
-  if (rendered_cache_filename_ && !(cache_name_from_temporary_id_ && !object_id().is_temporary_id()))
+  if (rendered_cache_filename_ &&
+      !(cache_name_from_temporary_id_ && !object_id().is_temporary_id()))
     return *rendered_cache_filename_;
   const auto folder = cache_folder();
   if (!folder) return std::nullopt;
@@ -434,6 +435,8 @@ std::optional<std::string> NoteFilesystem::rendered_cache_contents() {
 bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   const auto file = rendered_cache_filename();
   if (!file) return false;
+  // A write queued before must not land over this one.
+  FileSystem::wait_for_cache_writes();
   // Dropping the rendered pages removes the cache folders, while the node keeps its file's name.
   FileOperations::make_folders(std::filesystem::path(*file).parent_path().string());
   // A page that is lost is made again: the write does not wait for the disk (an empty file left by
@@ -441,8 +444,16 @@ bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   return FileSystem::replace_cache_file(*file, page);
 }
 
+void NoteFilesystem::save_rendered_cache_contents_later(std::string page) {
+  if (const auto file = rendered_cache_filename())
+    FileSystem::replace_cache_file_later(*file, std::move(page));
+}
+
 void NoteFilesystem::delete_rendered_cache_contents() {
-  if (const auto file = rendered_cache_filename()) FileSystem::remove_file(Location(*file));
+  const auto file = rendered_cache_filename();
+  if (!file) return;
+  FileSystem::wait_for_cache_writes();
+  FileSystem::remove_file(Location(*file));
 }
 
 std::optional<std::string> NoteFilesystem::shareable_cache_filename() const {
