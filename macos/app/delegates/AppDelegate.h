@@ -186,5 +186,6 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   bool restore_scheduled_ = false;
   bool window_built_ = false;
   bool sources_refresh_pending_ = false;
+  bool index_made_anew_ = false;
   bool launch_failed_ = false;
 };

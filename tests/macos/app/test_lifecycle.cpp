@@ -63,12 +63,12 @@ TEST(DataVersion, VersionsCompareByTheirNumberedParts) {
     bool earlier;
   };
   const Case cases[] = {
-      {"", "1.2", true},      {"", "", false},          {"1.2", "", false},
-      {"1.5.9", "1.6", true}, {"1.6.1", "1.6", false},  {"1.6", "1.6", false},
-      {"1.6", "1.6.0", false}, {"1.6.0", "1.6", false}, {"1.6", "1.6.1", true},
-      {"1.9", "1.10", true},  {"1.10", "1.9", false},   {"1.10", "1.6", false},
-      {"1.2", "1.10", true},  {"1.7.0", "1.7.0", false}, {"1.6", "1.7.0", true},
-      {"1.x", "1.6", false},  {"1.6", "1.x", true},
+      {"", "1.2", true},       {"", "", false},           {"1.2", "", false},
+      {"1.5.9", "1.6", true},  {"1.6.1", "1.6", false},   {"1.6", "1.6", false},
+      {"1.6", "1.6.0", false}, {"1.6.0", "1.6", false},   {"1.6", "1.6.1", true},
+      {"1.9", "1.10", true},   {"1.10", "1.9", false},    {"1.10", "1.6", false},
+      {"1.2", "1.10", true},   {"1.7.0", "1.7.0", false}, {"1.6", "1.7.0", true},
+      {"1.x", "1.6", false},   {"1.6", "1.x", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(AppInfo::is_earlier(c.stored, c.other), c.earlier) << c.stored << " < " << c.other;
@@ -81,7 +81,9 @@ std::string store_path() {
          "/default/metadata.sqlite";
 }
 
-std::string local_folder() { return *Categories::to_path(*CollectionSource::local_source_url()); }
+std::string local_folder() {
+  return *Categories::to_path(*CollectionSource::local_source_url());
+}
 
 class Launch : public ::testing::Test {
  protected:
@@ -114,13 +116,16 @@ class Launch : public ::testing::Test {
   }
   static size_t count_of(const std::string& message) {
     size_t n = 0;
-    for (const auto& a : AlertRecorder::alerts()) n += a.message == message;
+    for (const auto& a : AlertRecorder::alerts())
+      n += a.message == message;
     return n;
   }
   static std::set<std::string> node_names() {
     std::set<std::string> names;
-    for (const auto& n : Note::array()) names.insert(n->filename());
-    for (const auto& c : NoteCollection::array()) names.insert(c->filename() + "/");
+    for (const auto& n : Note::array())
+      names.insert(n->filename());
+    for (const auto& c : NoteCollection::array())
+      names.insert(c->filename() + "/");
     return names;
   }
 
@@ -387,7 +392,8 @@ TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {
   quit();
 
   // Another program left junk in the store's place.
-  for (const char* journal : {"-wal", "-shm"}) FileOperations::remove(store_path() + journal);
+  for (const char* journal : {"-wal", "-shm"})
+    FileOperations::remove(store_path() + journal);
   const std::string junk = "this is no index store, just junk that fills a page or so\n";
   t::write_file(store_path(), junk);
 
@@ -423,6 +429,47 @@ TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {
   EXPECT_EQ(CollectionSource::where(pf::Dictionary{{"name", "Elsewhere"}}).count(), 0);
   EXPECT_EQ(t::read_file(local_folder() + "/Mine.md"), "mine\n");
   EXPECT_EQ(t::read_file(elsewhere + "/Far.md"), "far away\n");
+}
+
+// A relaunch shows its window from the stored index and refreshes the sources on the turn after
+// the window's first display: a note added and one removed while the application was closed reach
+// the index and the sidebar then, before the last selection is restored.
+TEST_F(Launch, ARelaunchShowsTheStoredIndexFirstAndTheSidebarFollowsTheRefresh) {
+  launch();
+  const std::string library = local_folder();
+  t::write_file(library + "/Gone.md", "gone\n");
+  delegate_->document_package()->refresh_sources();
+  quit();
+  FileOperations::remove(library + "/Gone.md");
+  t::write_file(library + "/Added.md", "added\n");
+
+  AppDelegate& d = launch();
+  ASSERT_NE(d.main_controller(), nullptr);
+  EXPECT_TRUE(node_names().count("Gone.md")) << "the window is made from the stored index";
+  EXPECT_FALSE(node_names().count("Added.md"));
+  auto added = []() -> std::shared_ptr<Note> {
+    for (const auto& n : Note::array())
+      if (n->filename() == "Added.md") return n;
+    return nullptr;
+  };
+  ASSERT_TRUE(t::run_until([&] { return added() != nullptr; }));
+  EXPECT_FALSE(node_names().count("Gone.md"));
+  auto& outline = *d.main_controller()->sidebar_controller()->outline_view();
+  EXPECT_GE(outline.row_for_item_expand_parents(added()), 0);
+  for (int64_t r = 0; r < outline.number_of_rows(); ++r) {
+    auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(outline.item_at_row(r));
+    EXPECT_FALSE(node && node->filename() == "Gone.md") << "row " << r;
+  }
+}
+
+// A launch handed files to open refreshes before its window: they are looked up in the index.
+TEST_F(Launch, ALaunchHandedFilesRefreshesBeforeItsWindow) {
+  launch();
+  const std::string library = local_folder();
+  quit();
+  t::write_file(library + "/Opened.md", "opened\n");
+  launch([&](AppDelegate& early) { early.application_open_urls({library + "/Opened.md"}); });
+  EXPECT_TRUE(node_names().count("Opened.md"));
 }
 
 // ---- Files the library leaves out
