@@ -56,9 +56,7 @@ std::string local_time_now() {
   return text;
 }
 
-std::string path_or_empty(const std::optional<pf::Url>& url) {
-  return url ? url->path() : "";
-}
+std::string path_or_empty(const std::optional<pf::Url>& url) { return url ? url->path() : ""; }
 
 // Launches driven by scripts (benchmarks, checks of the launch) answer the privacy question "No
 // Thank You" without asking, restore the last selection in every build mode and report when the
@@ -191,8 +189,7 @@ void AppDelegate::application_did_finish_launching() {
     std::fprintf(stdout, "%s\n", line.c_str());
   }
   std::fflush(stdout);
-  for (const auto& line : banner_lines(upgraded_from))
-    general_logger_->log_info(line);
+  for (const auto& line : banner_lines(upgraded_from)) general_logger_->log_info(line);
 
   document_package_->setup_data(replace_docs);
 
@@ -300,9 +297,10 @@ void AppDelegate::report_restored_page(int attempts) {
       const auto item = main_controller_->content_controller()->item();
       const auto frame = main_window_->frame();
       const auto& panes = main_controller_->split_view().arranged_subviews();
-      std::fprintf(stdout, "launch-probe: selection %s\n", item ? item->filename().c_str() : "");
-      std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n", frame.origin.x,
-                   frame.origin.y, frame.size.width, frame.size.height,
+      std::fprintf(stdout, "launch-probe: selection %s\n",
+                   item ? item->filename().c_str() : "");
+      std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n",
+                   frame.origin.x, frame.origin.y, frame.size.width, frame.size.height,
                    panes.empty() ? 0.0 : panes.front()->frame().size.width);
     }
     std::fprintf(stdout, "launch-probe: page %s\n", what);
@@ -314,8 +312,9 @@ void AppDelegate::report_restored_page(int attempts) {
   if (!content || !content->item()) return finish("none");
   if (content->is_page_loaded()) return finish("loaded");
   if (attempts > 6000) return finish("timeout");
-  restore_timer_ = pf::RunLoopTimer::scheduled(
-      0.01, [this, attempts](pf::RunLoopTimer&) { report_restored_page(attempts + 1); });
+  restore_timer_ = pf::RunLoopTimer::scheduled(0.01, [this, attempts](pf::RunLoopTimer&) {
+    report_restored_page(attempts + 1);
+  });
 }
 
 void AppDelegate::expand_previous_selection() {
@@ -372,8 +371,7 @@ void AppDelegate::application_will_terminate() {
 
 void AppDelegate::application_open_urls(const std::vector<std::string>& paths) {
   std::string listed;
-  for (const auto& p : paths)
-    listed += (listed.empty() ? "" : ", ") + p;
+  for (const auto& p : paths) listed += (listed.empty() ? "" : ", ") + p;
   // The paths are the user's: they go to the log's private part.
   if (window_built_) {
     general_logger_->log_info("Opening requested urls: ", "[" + listed + "]");
@@ -436,8 +434,8 @@ void AppDelegate::update_toolbar_title(const pf::Value& text_or_node) {
       if (const auto changed = pf::FileOperations::modification_time_ns(*path)) {
         const double seconds = static_cast<double>(*changed) / 1e9;
         title += " \xE2\x80\x94 " + RoridUrov::string_with_style(pf::Date(seconds),
-                                                                 pf::DateFormatterStyle::Medium,
-                                                                 pf::DateFormatterStyle::Medium);
+                                                                  pf::DateFormatterStyle::Medium,
+                                                                  pf::DateFormatterStyle::Medium);
       }
     }
   } else {
