@@ -164,7 +164,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // Restores the last selection after `delay` seconds (once a launch), after the sources'
   // refresh when it waits for the window.
   void schedule_restore(double delay);
-  // The launch's refresh of the sources, when it has not run yet.
+  // The launch's refresh of the sources (after starting the folders' access and monitoring, when
+  // they wait too), when it has not run yet.
   void refresh_sources_if_pending();
   // How long a window that is not drawn holds back the restore (seconds).
   static constexpr double kRestoreWithoutDisplay = 1.0;
@@ -186,6 +187,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   bool restore_scheduled_ = false;
   bool window_built_ = false;
   bool sources_refresh_pending_ = false;
+  bool access_pending_ = false;
   bool index_made_anew_ = false;
   bool launch_failed_ = false;
 };

@@ -454,6 +454,9 @@ TEST_F(Launch, ARelaunchShowsTheStoredIndexFirstAndTheSidebarFollowsTheRefresh) 
     auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(outline.item_at_row(r));
     EXPECT_FALSE(node && node->filename() == "Gone.md") << "row " << r;
   }
+  // The folders are watched from then on: a note written now reaches the index by itself.
+  t::write_file(library + "/Later.md", "later\n");
+  EXPECT_TRUE(t::run_until([] { return node_names().count("Later.md") > 0; }));
 }
 
 // A launch handed files to open refreshes before its window: they are looked up in the index.
