@@ -74,6 +74,11 @@ class BenchNote : public RenderableNote {
     if (caching_) cache_ = std::string(html);
     return true;
   }
+  // As the model's notes do: the write goes to the cache writes' queue.
+  void save_rendered_cache_contents_later(std::string html) override {
+    if (caching_) cache_ = html;
+    FileSystem::replace_cache_file_later(cache_path_, std::move(html));
+  }
 
  private:
   std::string path_;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "common/vezodazi_zazivu/categories/Coercions.h"
@@ -13,6 +14,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "platform/foundation/Bookmark.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/FileWriter.h"
 #include "platform/foundation/Log.h"
@@ -114,6 +116,32 @@ bool FileSystem::replace_cache_file(const std::string& path, std::string_view by
   auto r = pf::FileWriter::write_atomically(path, bytes, pf::Durability::Unflushed);
   if (!r) log_failure("replace_cache_file", r.error);
   return r.ok;
+}
+
+namespace {
+
+const std::shared_ptr<pf::DispatchQueue>& cache_writes() {
+  static const auto* queue =
+      new std::shared_ptr<pf::DispatchQueue>(pf::DispatchQueue::create("cache-writes"));
+  return *queue;
+}
+
+}  // namespace
+
+void FileSystem::replace_cache_file_later(std::string path, std::string bytes) {
+  cache_writes()->async([path = std::move(path), bytes = std::move(bytes)] {
+    pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
+    replace_cache_file(path, bytes);
+  });
+}
+
+void FileSystem::wait_for_cache_writes() {
+  if (cache_writes()->is_current()) return;
+  cache_writes()->sync([] {});
+}
+
+void FileSystem::queue_cache_task_for_testing(std::function<void()> task) {
+  cache_writes()->async(std::move(task));
 }
 
 FileContent FileSystem::read_file(const Location& location) {

@@ -8,6 +8,7 @@
 // bookmark operations write the longer reports documented below). Callers decide what the user
 // is told. Moves and copies never replace an existing item.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,15 @@ class FileSystem {
   // The same for a cache file, which can be made again: the write does not wait for the disk
   // (after a crash the file may be empty, which its reader takes for stale).
   static bool replace_cache_file(const std::string& path, std::string_view bytes);
+  // The same on the cache writes' own queue, after the writes queued before (the file's folder
+  // made first): the caller does not wait for the write. Until it lands the file is as it was,
+  // which a reader takes for a page to make again.
+  static void replace_cache_file_later(std::string path, std::string bytes);
+  // Waits for the cache writes queued so far. Whatever removes cache files waits first, so
+  // that no write queued before lands after the removal.
+  static void wait_for_cache_writes();
+  // Tests: runs the task on the cache writes' queue (a task that blocks holds the writes back).
+  static void queue_cache_task_for_testing(std::function<void()> task);
   static FileContent read_file(const Location& path);
   // Removes a folder (with everything in it); false when no folder is there.
   static bool remove_dir(const Location& path);

@@ -147,8 +147,9 @@ NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
     // yet, make this fragment stale already: it stays out of the cache.
     const bool current = HtmlTemplate::rendering_settings() == made_under &&
                          (!state.drop_all || state.made_under == made_under);
+    // The page does not wait for the cache file: its write lands on the cache writes' queue.
     if (current)
-      note.save_rendered_cache_contents(
+      note.save_rendered_cache_contents_later(
           HtmlTemplate::rendered_cache_text(record.content, made_under));
   }
   record.name = note.name();

@@ -88,6 +88,11 @@ bool RenderableNodeNote::save_rendered_cache_contents(std::string_view html) {
   return note_->save_rendered_cache_contents(html);
 }
 
+void RenderableNodeNote::save_rendered_cache_contents_later(std::string html) {
+  if (note_->content_state() == Note::ContentState::ReadFailed) return;
+  note_->save_rendered_cache_contents_later(std::move(html));
+}
+
 // ---- Folders ----------------------------------------------------------------------------------
 
 RenderableNodeFolder::RenderableNodeFolder(std::shared_ptr<NoteCollection> folder)

@@ -54,6 +54,7 @@ class RenderableNodeNote final : public RenderableNote {
   bool is_rendered_cache_old() const override;
   std::optional<std::string> rendered_cache_contents() const override;
   bool save_rendered_cache_contents(std::string_view html) override;
+  void save_rendered_cache_contents_later(std::string html) override;
 
  private:
   std::shared_ptr<Note> note_;

@@ -58,4 +58,9 @@ class RenderableNote : public RenderableItem {
   virtual std::optional<std::string> rendered_cache_contents() const = 0;
   // Replaces the cache file's text; false (logged) when nothing was written.
   virtual bool save_rendered_cache_contents(std::string_view html) = 0;
+  // The same without waiting for the write (a page build hands its fragment back first);
+  // by default written at once.
+  virtual void save_rendered_cache_contents_later(std::string html) {
+    save_rendered_cache_contents(html);
+  }
 };

@@ -182,6 +182,7 @@ bool CollectionSource::destroy_nuclear() {
   }
   disable_file_monitoring();
   disable_access_to_collection_folder();
+  FileSystem::wait_for_cache_writes();
   FileSystem::remove_dir(Location(*folder));
   destroy();
   return true;

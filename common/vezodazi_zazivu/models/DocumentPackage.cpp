@@ -140,7 +140,7 @@ DocumentPackage* DocumentPackage::current() {
 
 // ---- Launch and quit ----------------------------------------------------------------------------
 
-void DocumentPackage::setup_data(bool replace_docs) {
+void DocumentPackage::setup_data(bool replace_docs, Access access) {
   copy_themes();
   validate_sources();
   validate_sources_root_collection();
@@ -155,7 +155,7 @@ void DocumentPackage::setup_data(bool replace_docs) {
   }
   create_documentation(replace_docs);
   create_open_files();
-  enable_access();
+  if (access == Access::Now) enable_access();
   report_kept_saves();
 }
 
@@ -261,6 +261,7 @@ std::optional<std::string> DocumentPackage::cache_folder() {
 
 void DocumentPackage::clear_cache() {
   std::lock_guard lock(mutex_);
+  FileSystem::wait_for_cache_writes();
   FileSystem::remove_dir(Location(rendered_cache_path()));
   cache_folder_.reset();
 }

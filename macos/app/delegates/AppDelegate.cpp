@@ -132,6 +132,7 @@ bool AppDelegate::open_document_package() {
         return false;
       }
       general_logger_->log_info("The unopenable index was moved aside", *aside);
+      index_made_anew_ = true;
     }
   }
   return false;
@@ -190,11 +191,20 @@ void AppDelegate::application_did_finish_launching() {
   std::fflush(stdout);
   for (const auto& line : banner_lines(upgraded_from)) general_logger_->log_info(line);
 
-  document_package_->setup_data(replace_docs);
+  // A library indexed before is shown from its stored index first: its folders' access and
+  // monitoring start, and its sources are refreshed, on the turn after the window's first display,
+  // before the last selection is restored; the sidebar follows the refresh's changes as it follows
+  // any. An index made in this launch (the first launch, or one rebuilt after a store that could
+  // not be opened) and a launch handed files to open (they are looked up in the refreshed index)
+  // do it all before the window.
+  const bool refresh_first =
+      document_package_->is_first_run() || index_made_anew_ || !urls_to_open_.empty();
+  document_package_->setup_data(replace_docs, refresh_first ? DocumentPackage::Access::Now
+                                                            : DocumentPackage::Access::Later);
+  access_pending_ = !refresh_first;
+  sources_refresh_pending_ = true;
+  if (refresh_first) refresh_sources_if_pending();
 
-  Categories::dlog("Start source refresh: " + local_time_now());
-  document_package_->refresh_sources();
-  Categories::dlog("            complete: " + local_time_now());
 
   if (const auto media = Preferences::media_access_folder())
     FileSystem::enable_scoped_access_to_url(*media);
@@ -209,6 +219,18 @@ void AppDelegate::application_did_finish_launching() {
     urls_to_open_.clear();
     application_open_urls(early);
   }
+}
+
+void AppDelegate::refresh_sources_if_pending() {
+  if (!sources_refresh_pending_ || !document_package_) return;
+  sources_refresh_pending_ = false;
+  if (access_pending_) {
+    access_pending_ = false;
+    document_package_->enable_access();
+  }
+  Categories::dlog("Start source refresh: " + local_time_now());
+  document_package_->refresh_sources();
+  Categories::dlog("            complete: " + local_time_now());
 }
 
 void AppDelegate::build_window() {
@@ -267,6 +289,7 @@ void AppDelegate::schedule_restore(double delay) {
   restore_scheduled_ = true;
   if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
   restore_timer_ = pf::RunLoopTimer::scheduled(delay, [this](pf::RunLoopTimer&) {
+    refresh_sources_if_pending();
     expand_previous_selection();
     main_controller_->show_left_out_notice();
     if (is_launch_probe()) report_restored_page(0);

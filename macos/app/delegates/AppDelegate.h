@@ -209,8 +209,12 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
   void report_restored_page(int attempts);
-  // Restores the last selection after `delay` seconds (once a launch).
+  // Restores the last selection after `delay` seconds (once a launch), after the sources'
+  // refresh when it waits for the window.
   void schedule_restore(double delay);
+  // The launch's refresh of the sources (after starting the folders' access and monitoring, when
+  // they wait too), when it has not run yet.
+  void refresh_sources_if_pending();
   // How long a window that is not drawn holds back the restore (seconds).
   static constexpr double kRestoreWithoutDisplay = 1.0;
 
@@ -237,5 +241,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_fallback_timer_;
   bool restore_scheduled_ = false;
   bool window_built_ = false;
+  bool sources_refresh_pending_ = false;
+  bool access_pending_ = false;
+  bool index_made_anew_ = false;
   bool launch_failed_ = false;
 };

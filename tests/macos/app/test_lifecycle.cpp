@@ -439,6 +439,50 @@ TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {
   EXPECT_EQ(t::read_file(elsewhere + "/Far.md"), "far away\n");
 }
 
+// A relaunch shows its window from the stored index and refreshes the sources on the turn after
+// the window's first display: a note added and one removed while the application was closed reach
+// the index and the sidebar then, before the last selection is restored.
+TEST_F(Launch, ARelaunchShowsTheStoredIndexFirstAndTheSidebarFollowsTheRefresh) {
+  launch();
+  const std::string library = local_folder();
+  t::write_file(library + "/Gone.md", "gone\n");
+  delegate_->document_package()->refresh_sources();
+  quit();
+  FileOperations::remove(library + "/Gone.md");
+  t::write_file(library + "/Added.md", "added\n");
+
+  AppDelegate& d = launch();
+  ASSERT_NE(d.main_controller(), nullptr);
+  EXPECT_TRUE(node_names().count("Gone.md")) << "the window is made from the stored index";
+  EXPECT_FALSE(node_names().count("Added.md"));
+  auto added = []() -> std::shared_ptr<Note> {
+    for (const auto& n : Note::array())
+      if (n->filename() == "Added.md") return n;
+    return nullptr;
+  };
+  ASSERT_TRUE(t::run_until([&] { return added() != nullptr; }));
+  EXPECT_FALSE(node_names().count("Gone.md"));
+  auto& outline = *d.main_controller()->sidebar_controller()->outline_view();
+  EXPECT_GE(outline.row_for_item_expand_parents(added()), 0);
+  for (int64_t r = 0; r < outline.number_of_rows(); ++r) {
+    auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(outline.item_at_row(r));
+    EXPECT_FALSE(node && node->filename() == "Gone.md") << "row " << r;
+  }
+  // The folders are watched from then on: a note written now reaches the index by itself.
+  t::write_file(library + "/Later.md", "later\n");
+  EXPECT_TRUE(t::run_until([] { return node_names().count("Later.md") > 0; }));
+}
+
+// A launch handed files to open refreshes before its window: they are looked up in the index.
+TEST_F(Launch, ALaunchHandedFilesRefreshesBeforeItsWindow) {
+  launch();
+  const std::string library = local_folder();
+  quit();
+  t::write_file(library + "/Opened.md", "opened\n");
+  launch([&](AppDelegate& early) { early.application_open_urls({library + "/Opened.md"}); });
+  EXPECT_TRUE(node_names().count("Opened.md"));
+}
+
 // ---- Files the library leaves out
 // ----------------------------------------------------------------
 

@@ -434,6 +434,8 @@ std::optional<std::string> NoteFilesystem::rendered_cache_contents() {
 bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   const auto file = rendered_cache_filename();
   if (!file) return false;
+  // A write queued before must not land over this one.
+  FileSystem::wait_for_cache_writes();
   // Dropping the rendered pages removes the cache folders, while the node keeps its file's name.
   FileOperations::make_folders(std::filesystem::path(*file).parent_path().string());
   // A page that is lost is made again: the write does not wait for the disk (an empty file left by
@@ -441,8 +443,16 @@ bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   return FileSystem::replace_cache_file(*file, page);
 }
 
+void NoteFilesystem::save_rendered_cache_contents_later(std::string page) {
+  if (const auto file = rendered_cache_filename())
+    FileSystem::replace_cache_file_later(*file, std::move(page));
+}
+
 void NoteFilesystem::delete_rendered_cache_contents() {
-  if (const auto file = rendered_cache_filename()) FileSystem::remove_file(Location(*file));
+  const auto file = rendered_cache_filename();
+  if (!file) return;
+  FileSystem::wait_for_cache_writes();
+  FileSystem::remove_file(Location(*file));
 }
 
 std::optional<std::string> NoteFilesystem::shareable_cache_filename() const {

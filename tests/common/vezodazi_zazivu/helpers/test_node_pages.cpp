@@ -9,7 +9,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
 
+#include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "common/vezodazi_zazivu/helpers/NodePages.h"
 #include "libs/kamuvet/core/App.h"
@@ -52,6 +56,13 @@ class NodePagesTest : public LibraryTest {
     return Note::create_item(
         pf::Dictionary{{"file_name", pf::Value(file_name)}, {"parent", pf::Value(parent)}});
   }
+  // The page as the preview builds it, once its cache file's write (queued by the build) landed.
+  template <typename... Args>
+  static std::string built_page(Args&&... args) {
+    std::string page = NodePages::build_html(std::forward<Args>(args)...);
+    FileSystem::wait_for_cache_writes();
+    return page;
+  }
   static std::string cache_text(const std::shared_ptr<Note>& n) {
     return t::read_file(*n->rendered_cache_filename());
   }
@@ -63,7 +74,7 @@ class NodePagesTest : public LibraryTest {
 
 TEST_F(NodePagesTest, ANotesPageCarriesItsFragmentItsIdentityAndCachesTheFragment) {
   auto n = note(root, "Ideas", "---\ntitle: Kept out\n---\n# Heading\n\nSome *text*.\n");
-  const std::string page = NodePages::build_html(n);
+  const std::string page = built_page(n);
   EXPECT_TRUE(contains(page, "<em>text</em>")) << page;
   EXPECT_FALSE(contains(page, "Kept out")) << "the front matter is not part of the page";
   EXPECT_TRUE(contains(page, "<div class=\"single_note markdown_note \" data-object-url=\"" +
@@ -81,27 +92,27 @@ TEST_F(NodePagesTest, ANotesPageCarriesItsFragmentItsIdentityAndCachesTheFragmen
 
   // Pages that leave the application carry no identities.
   RenderOptions options{RenderFormat::Embedded, true, {}};
-  const std::string exported = NodePages::build_html(n, options);
+  const std::string exported = built_page(n, options);
   EXPECT_TRUE(contains(exported, "data-object-url=\"\""));
   EXPECT_FALSE(contains(exported, n->object_id_string()));
 }
 
 TEST_F(NodePagesTest, TheCacheIsServedUntilTheNoteChanges) {
   auto n = note(root, "Cached", "first text");
-  EXPECT_TRUE(contains(NodePages::build_html(n), ">first text</p>"));
+  EXPECT_TRUE(contains(built_page(n), ">first text</p>"));
   const std::string file = *n->rendered_cache_filename();
   ASSERT_TRUE(FileOperations::item_exists(file));
 
   // A current cache file is what the page shows: the note is not rendered again.
   make_file(file, HtmlTemplate::rendered_cache_text("<p>from the cache</p>\n",
                                                     HtmlTemplate::rendering_settings()));
-  EXPECT_TRUE(contains(NodePages::build_html(n), "<p>from the cache</p>"));
+  EXPECT_TRUE(contains(built_page(n), "<p>from the cache</p>"));
   // One made under other settings, or by an older build without the mark, is not.
   for (const std::string& text :
        {HtmlTemplate::rendered_cache_text("<p>from the cache</p>\n", "mathjax=1"),
         std::string("<p>from the cache</p>\n")}) {
     make_file(file, text);
-    EXPECT_FALSE(contains(NodePages::build_html(n), "from the cache")) << text;
+    EXPECT_FALSE(contains(built_page(n), "from the cache")) << text;
     make_file(file, HtmlTemplate::rendered_cache_text("<p>from the cache</p>\n",
                                                       HtmlTemplate::rendering_settings()));
   }
@@ -110,7 +121,7 @@ TEST_F(NodePagesTest, TheCacheIsServedUntilTheNoteChanges) {
   // written again.
   make_older(file);
   make_file(dir + "/Cached.md", "second text");
-  const std::string page = NodePages::build_html(n);
+  const std::string page = built_page(n);
   EXPECT_TRUE(contains(page, ">second text</p>")) << page;
   EXPECT_FALSE(contains(page, "from the cache"));
   EXPECT_TRUE(contains(cache_text(n), ">second text</p>"));
@@ -119,14 +130,46 @@ TEST_F(NodePagesTest, TheCacheIsServedUntilTheNoteChanges) {
   // A save through the model drops the cache; the next page renders the new text.
   ASSERT_TRUE(n->set_content("third text"));
   EXPECT_FALSE(n->is_rendered_cache_exists());
-  EXPECT_TRUE(contains(NodePages::build_html(n), ">third text</p>"));
+  EXPECT_TRUE(contains(built_page(n), ">third text</p>"));
   EXPECT_TRUE(contains(cache_text(n), ">third text</p>"));
+}
+
+TEST_F(NodePagesTest, ACacheWriteStillQueuedNeverLandsAfterTheCacheIsDropped) {
+  // The page is handed back before its cache file is written; a save right after it drops the
+  // cache, and the page of the old text must not come back behind it. The writes are held back
+  // until a moment after the drop has started.
+  auto hold = [] {
+    auto released = std::make_shared<std::promise<void>>();
+    FileSystem::queue_cache_task_for_testing(
+        [wait = released->get_future().share()] { wait.wait(); });
+    return std::thread([released] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      released->set_value();
+    });
+  };
+  auto n = note(root, "Queued", "first text");
+  std::thread release = hold();
+  EXPECT_TRUE(contains(NodePages::build_html(n), ">first text</p>"));
+  ASSERT_TRUE(n->set_content("second text"));
+  release.join();
+  FileSystem::wait_for_cache_writes();
+  EXPECT_FALSE(n->is_rendered_cache_exists());
+  EXPECT_TRUE(contains(built_page(n), ">second text</p>"));
+
+  // Dropping every cache file waits for the queued writes the same way.
+  auto other = note(root, "Other", "other text");
+  release = hold();
+  EXPECT_TRUE(contains(NodePages::build_html(other), ">other text</p>"));
+  NodePages::drop_rendered_caches();
+  release.join();
+  FileSystem::wait_for_cache_writes();
+  EXPECT_FALSE(other->is_rendered_cache_exists());
 }
 
 TEST_F(NodePagesTest, AnAliasShowsItsTargetsText) {
   auto target = note(root, "Target", "the *target* text");
   auto alias = target->create_alias(collection(root, "Links"));
-  const std::string page = NodePages::build_html(alias);
+  const std::string page = built_page(alias);
   EXPECT_TRUE(contains(page, "the <em>target</em> text")) << page;
   EXPECT_TRUE(contains(page, "data-object-url=\"" + alias->object_id_string() + "\""));
   EXPECT_EQ(NodePages::base_path(alias), dir + "/Links");
@@ -137,12 +180,12 @@ TEST_F(NodePagesTest, ABrokenAliasShowsTheAlertEvenWhenItsPageWasCached) {
   auto target = note(root, "R&D <b>", "text that goes away");
   auto alias = target->create_alias(collection(root, "Links"));
   // Shown once while the target is there: its fragment is cached.
-  ASSERT_TRUE(contains(NodePages::build_html(alias), "text that goes away"));
+  ASSERT_TRUE(contains(built_page(alias), "text that goes away"));
   ASSERT_TRUE(alias->is_rendered_cache_exists());
 
   // Another program removes the target; the alias's link leads nowhere.
   ASSERT_EQ(::unlink((dir + "/R&D <b>.md").c_str()), 0);
-  const std::string page = NodePages::build_html(alias);
+  const std::string page = built_page(alias);
   EXPECT_TRUE(contains(page, "<div class=\"alert alert-danger\" role=\"alert\">")) << page;
   EXPECT_TRUE(contains(page,
                        "The file <em>R&amp;D &lt;b&gt;</em> no longer points to a valid file and "
@@ -197,7 +240,7 @@ TEST_F(NodePagesTest, AFolderPageListsItsNotesAndSubFoldersWithEscapedNames) {
 
 TEST_F(NodePagesTest, AFolderAsTheItemIsOneTile) {
   auto folder = collection(root, "Solo");
-  const std::string page = NodePages::build_html(folder);
+  const std::string page = built_page(folder);
   EXPECT_TRUE(contains(page, "<div class=\"single_note folder_note\" data-object-url=\"" +
                                  folder->object_id_string() + "\">"))
       << page;
@@ -215,7 +258,7 @@ TEST_F(NodePagesTest, MarkdownTextTouchesNoCache) {
 
 TEST_F(NodePagesTest, ChangedMathSettingsDropTheCacheOnRefreshHtmlViews) {
   auto n = note(root, "Math", "$x$");
-  const std::string before = NodePages::build_html(n);
+  const std::string before = built_page(n);
   ASSERT_TRUE(n->is_rendered_cache_exists());
 
   // Announced without a change of the settings the fragments depend on: the cache stays.
@@ -226,7 +269,7 @@ TEST_F(NodePagesTest, ChangedMathSettingsDropTheCacheOnRefreshHtmlViews) {
   App::notification_center().post("RefreshHtmlViews");
   EXPECT_FALSE(n->is_rendered_cache_exists());
   // Rendered under the new rules, and cached again although the cache folders went.
-  const std::string after = NodePages::build_html(n);
+  const std::string after = built_page(n);
   EXPECT_NE(after, before);
   EXPECT_TRUE(contains(after, "\\(x\\)")) << after;
   EXPECT_TRUE(n->is_rendered_cache_exists());
@@ -235,15 +278,15 @@ TEST_F(NodePagesTest, ChangedMathSettingsDropTheCacheOnRefreshHtmlViews) {
 
 TEST_F(NodePagesTest, APageRebuiltBeforeTheCacheIsDroppedShowsTheNewMathSetting) {
   auto n = note(root, "Math", "$x$");
-  ASSERT_FALSE(contains(NodePages::build_html(n), "\\(x\\)"));
+  ASSERT_FALSE(contains(built_page(n), "\\(x\\)"));
   ASSERT_TRUE(n->is_rendered_cache_exists());
   // The setting changes; a page is built before "RefreshHtmlViews" has dropped the cache files
   // (a view's observer that runs first): the cached fragment is not the page's.
   rendering_testing::set_mathjax(true);
-  EXPECT_TRUE(contains(NodePages::build_html(n), "\\(x\\)"));
+  EXPECT_TRUE(contains(built_page(n), "\\(x\\)"));
   // Nor is a fragment made under the new settings served once they change back.
   rendering_testing::set_mathjax(false);
-  EXPECT_FALSE(contains(NodePages::build_html(n), "\\(x\\)"));
+  EXPECT_FALSE(contains(built_page(n), "\\(x\\)"));
 }
 
 TEST_F(NodePagesTest, ANoteThatIsNotTextIsShownAsNotSupported) {
@@ -258,7 +301,7 @@ TEST_F(NodePagesTest, ANoteThatIsNotTextIsShownAsNotSupported) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file_name);
     auto n = note_file(root, c.file_name, c.bytes);
-    const std::string page = NodePages::build_html(n);
+    const std::string page = built_page(n);
     EXPECT_TRUE(contains(page, "could not be read as text and is not supported")) << page;
     EXPECT_TRUE(contains(page, "alert-danger"));
     EXPECT_FALSE(contains(page, "caf")) << "no part of the bytes is shown as text";
@@ -270,7 +313,7 @@ TEST_F(NodePagesTest, ANoteThatIsNotTextIsShownAsNotSupported) {
     make_older(*n->rendered_cache_filename());
     make_file(dir + "/" + c.file_name, "now text\n");
     RenderOptions options = RenderOptions::defaults();
-    const std::string fixed = NodePages::build_html(n, options);
+    const std::string fixed = built_page(n, options);
     EXPECT_TRUE(contains(fixed, "now text"));
     EXPECT_FALSE(contains(fixed, "not supported"));
   }
@@ -283,40 +326,40 @@ TEST_F(NodePagesTest, ANoteThatCannotBeReadIsNotSupportedAndNotCached) {
   // superuser), or something that is not a file at the note's place.
   if (::geteuid() != 0) {
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    const std::string page = NodePages::build_html(n);
+    const std::string page = built_page(n);
     EXPECT_TRUE(contains(page, "could not be read as text and is not supported")) << page;
     EXPECT_FALSE(n->is_rendered_cache_exists()) << "access may come back without a change";
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-    EXPECT_TRUE(contains(NodePages::build_html(n), "secret text"));
+    EXPECT_TRUE(contains(built_page(n), "secret text"));
   }
   ASSERT_EQ(::rename(path.c_str(), (dir + "/aside").c_str()), 0);
   ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-  const std::string page = NodePages::build_html(n);
+  const std::string page = built_page(n);
   EXPECT_TRUE(contains(page, "could not be read as text and is not supported")) << page;
   EXPECT_FALSE(contains(page, "secret text"));
   EXPECT_FALSE(n->is_rendered_cache_exists());
   ASSERT_EQ(::rmdir(path.c_str()), 0);
   ASSERT_EQ(::rename((dir + "/aside").c_str(), path.c_str()), 0);
-  EXPECT_TRUE(contains(NodePages::build_html(n), "secret text"));
+  EXPECT_TRUE(contains(built_page(n), "secret text"));
   EXPECT_TRUE(n->is_rendered_cache_exists());
 }
 
 TEST_F(NodePagesTest, ImageAndCodeNotesUseTheirBlocks) {
   auto image = note_file(root, "Pic.png", "\x89PNG\r\n\x1a\n");
-  const std::string image_page = NodePages::build_html(image);
+  const std::string image_page = built_page(image);
   EXPECT_TRUE(contains(image_page, "single_note image_note ")) << image_page;
   EXPECT_TRUE(contains(image_page, "alt=\"Pic\""));
   EXPECT_TRUE(contains(image_page, "Pic.png"));
 
   auto code = note_file(root, "main.js", "if (a < b && c > d) {}\n");
-  const std::string code_page = NodePages::build_html(code);
+  const std::string code_page = built_page(code);
   EXPECT_TRUE(contains(code_page, "single_note code_note ")) << code_page;
   EXPECT_TRUE(contains(code_page, "<code class=\"language-javascript\">"));
   EXPECT_TRUE(contains(code_page, "if (a &lt; b &amp;&amp; c &gt; d) {}"));
 
   // An extension the page has no road for.
   auto other = note_file(root, "Notes.text", "plain");
-  EXPECT_TRUE(contains(NodePages::build_html(other), "Not Supported Yet"));
+  EXPECT_TRUE(contains(built_page(other), "Not Supported Yet"));
 }
 
 TEST_F(NodePagesTest, WithoutAPackageThePageIsBuiltAndNothingIsCached) {
@@ -324,7 +367,7 @@ TEST_F(NodePagesTest, WithoutAPackageThePageIsBuiltAndNothingIsCached) {
   auto other = add_source("Other");
   auto n = note(other->root_collection(), "Loose", "no *cache*");
   EXPECT_FALSE(n->rendered_cache_filename());
-  EXPECT_TRUE(contains(NodePages::build_html(n), "no <em>cache</em>"));
+  EXPECT_TRUE(contains(built_page(n), "no <em>cache</em>"));
   EXPECT_FALSE(n->is_rendered_cache_exists());
   NodePages::drop_rendered_caches();  // nothing to drop
 }
@@ -334,8 +377,7 @@ TEST_F(NodePagesTest, SpecialNotesCarryTheirTypeInTheirClass) {
     auto n = Note::create_item(pf::Dictionary{{"name", pf::Value("Special " + type)},
                                               {"parent", pf::Value(root)},
                                               {"special_type", pf::Value(type)}});
-    EXPECT_TRUE(
-        contains(NodePages::build_html(n), "class=\"single_note markdown_note " + type + "\""))
+    EXPECT_TRUE(contains(built_page(n), "class=\"single_note markdown_note " + type + "\""))
         << type;
   }
 }
@@ -344,7 +386,7 @@ TEST_F(NodePagesTest, NullNodesAreNothing) {
   EXPECT_EQ(NodePages::item(nullptr), nullptr);
   EXPECT_FALSE(NodePages::base_path(Concerns::NodePtr()));
   EXPECT_FALSE(NodePages::base_path(std::vector<Concerns::NodePtr>{}));
-  const std::string page = NodePages::build_html(Concerns::NodePtr());
+  const std::string page = built_page(Concerns::NodePtr());
   EXPECT_TRUE(contains(page, "<div class=\"single_note \" data-object-url=\"\">"));
 }
 
