@@ -23,6 +23,8 @@ std::string plain(std::string s) {
   return s;
 }
 
+}  // namespace
+
 class DateText : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -34,8 +36,6 @@ class DateText : public ::testing::Test {
     pf::TimeZone::set_default(pf::TimeZone::named(zone));
   }
 };
-
-}  // namespace
 
 TEST_F(DateText, AFixedInstantInTheMediumStyleOfTheUsersLocaleAndZone) {
   struct Case {

@@ -21,13 +21,13 @@ bool is_local_midnight(const pf::Date& date) {
   return R::hour(date) == 0 && R::min(date) == 0 && R::sec(date) == 0;
 }
 
+}  // namespace
+
 class FrenchLocale : public ::testing::Test {
  protected:
   void SetUp() override { pf::Locale::set_current_for_testing("fr_FR"); }
   void TearDown() override { pf::Locale::set_current_for_testing(std::nullopt); }
 };
-
-}  // namespace
 
 TEST(DateCalendar, FieldsZoneAndBoundariesOfADate) {
   EXPECT_EQ(R::year(thursday()), 2012);

@@ -11,8 +11,6 @@
 
 namespace pf = platform::foundation;
 
-namespace {
-
 class LocalizedFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,8 +27,6 @@ class LocalizedFixture : public ::testing::Test {
     pf::Locale::set_preferred_languages_for_testing(std::move(languages));
   }
 };
-
-}  // namespace
 
 TEST_F(LocalizedFixture, FallbackRules) {
   struct Case {

@@ -20,6 +20,8 @@ pf::TimeZone zone(const char* name) {
 // 2012-09-27 11:29:12 in Berlin (09:29:12 UTC), a Thursday.
 const pf::Date kThursday(1348738152.0);
 
+}  // namespace
+
 class CalendarTest : public ::testing::Test {
  protected:
   void SetUp() override { pf::Locale::set_current_for_testing("en_US"); }
@@ -28,8 +30,6 @@ class CalendarTest : public ::testing::Test {
     pf::TimeZone::set_default(std::nullopt);
   }
 };
-
-}  // namespace
 
 TEST_F(CalendarTest, TheFieldsOfADateInTheCalendarsZone) {
   const auto c = pf::Calendar::gregorian(zone("Europe/Berlin")).components(kThursday.adding(0.25));

@@ -48,6 +48,8 @@ void make_link(const std::string& target, const std::string& link) {
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << link;
 }
 
+}  // namespace
+
 class EventStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,8 +120,6 @@ class EventStreamTest : public ::testing::Test {
   std::vector<std::vector<Event>> batches;
   int markers_ = 0;
 };
-
-}  // namespace
 
 TEST(EventStreamCreate, RefusesWhatCannotBeWatched) {
   const EventStream::Callback callback = [](EventStream&, const std::vector<Event>&) {};

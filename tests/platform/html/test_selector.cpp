@@ -18,12 +18,12 @@ std::string ids(const html::NodeList& nodes) {
   return out;
 }
 
+}  // namespace
+
 class SelectorPage : public ::testing::Test {
  protected:
   html::NodeRef doc = html::parse_document(html_fixtures::read("selectors.html"));
 };
-
-}  // namespace
 
 TEST_F(SelectorPage, SelectsInDocumentOrder) {
   struct Case {

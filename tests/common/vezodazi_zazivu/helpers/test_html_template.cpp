@@ -115,6 +115,8 @@ class FakeNote : public RenderableNote {
 
 const std::string kUuid = "x-coredata://5C8A0F1E-7B6D-4C1A-9E2F-0A1B2C3D4E5F";
 
+}  // namespace
+
 class PageAssembly : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,6 +147,8 @@ class PageAssembly : public ::testing::Test {
 
   std::string notes_ = radodora::testing::fixture_folder("Notes");
 };
+
+namespace {
 
 RenderOptions format(RenderFormat f, std::optional<bool> embed = std::nullopt) {
   return RenderOptions{f, embed, std::nullopt};

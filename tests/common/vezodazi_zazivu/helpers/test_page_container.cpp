@@ -60,6 +60,8 @@ std::string head_parts(const std::string& page) {
   return page.substr(from, page.find("  </head>") - from);
 }
 
+}  // namespace
+
 class PageContainer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,8 +71,6 @@ class PageContainer : public ::testing::Test {
   std::string theme_base() const { return res_.path() + "/theme_base"; }
   ScopedResources res_;
 };
-
-}  // namespace
 
 TEST_F(PageContainer, BareSkeletonByteForByte) {
   const std::string expected =
