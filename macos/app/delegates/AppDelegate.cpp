@@ -318,9 +318,8 @@ bool AppDelegate::is_saved_selection_on_disk() const {
 void AppDelegate::refresh_after_restored_page(int attempts) {
   auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
   if (content && content->item() && !content->is_page_loaded() && attempts < 300) {
-    refresh_timer_ = pf::RunLoopTimer::scheduled(0.01, [this, attempts](pf::RunLoopTimer&) {
-      refresh_after_restored_page(attempts + 1);
-    });
+    refresh_timer_ = pf::RunLoopTimer::scheduled(
+        0.01, [this, attempts](pf::RunLoopTimer&) { refresh_after_restored_page(attempts + 1); });
     return;
   }
   // A launch probe reports the page it waits for before the refresh holds the main thread.

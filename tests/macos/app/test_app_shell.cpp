@@ -153,7 +153,8 @@ TEST_F(Executable, ARelaunchRestoresTheSelectionTheWindowFrameAndTheSidebarWidth
   int removed = 0;
   QDirIterator files(QString::fromStdString(home_), {QString::fromStdString(first.selection)},
                      QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) removed += QFile::remove(files.next()) ? 1 : 0;
+  while (files.hasNext())
+    removed += QFile::remove(files.next()) ? 1 : 0;
   ASSERT_GT(removed, 0);
   const Restored gone = run();
   EXPECT_EQ(gone.selection, "");
