@@ -289,11 +289,46 @@ void AppDelegate::schedule_restore(double delay) {
   restore_scheduled_ = true;
   if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
   restore_timer_ = pf::RunLoopTimer::scheduled(delay, [this](pf::RunLoopTimer&) {
-    refresh_sources_if_pending();
-    expand_previous_selection();
-    main_controller_->show_left_out_notice();
+    // A selection whose file is still where the stored index has it is restored before the
+    // sources' refresh, which waits for its page: the refresh would only hold the page back. A
+    // selection that may be gone is refreshed first, as is everything else.
+    if (sources_refresh_pending_ && is_saved_selection_on_disk()) {
+      if (access_pending_) {
+        access_pending_ = false;
+        document_package_->enable_access();
+      }
+      expand_previous_selection();
+      refresh_after_restored_page(0);
+    } else {
+      refresh_sources_if_pending();
+      expand_previous_selection();
+      main_controller_->show_left_out_notice();
+    }
     if (is_launch_probe()) report_restored_page(0);
   });
+}
+
+bool AppDelegate::is_saved_selection_on_disk() const {
+  if (Preferences::is_testing() && !is_launch_probe()) return false;
+  if (!document_package_ || document_package_->is_first_run()) return false;
+  const auto item = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(Database::get_saved_item());
+  return item && item->is_source_valid() && item->is_exist();
+}
+
+void AppDelegate::refresh_after_restored_page(int attempts) {
+  auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
+  if (content && content->item() && !content->is_page_loaded() && attempts < 300) {
+    refresh_timer_ = pf::RunLoopTimer::scheduled(
+        0.01, [this, attempts](pf::RunLoopTimer&) { refresh_after_restored_page(attempts + 1); });
+    return;
+  }
+  // A launch probe reports the page it waits for before the refresh holds the main thread.
+  if (is_launch_probe() && content && content->item() && content->is_page_loaded()) {
+    if (restore_timer_) restore_timer_->invalidate();
+    report_restored_page(0);
+  }
+  refresh_sources_if_pending();
+  if (main_controller_) main_controller_->show_left_out_notice();
 }
 
 // A launch probe reports when the restored selection's page has loaded (or that nothing was

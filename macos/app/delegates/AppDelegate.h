@@ -215,6 +215,10 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // The launch's refresh of the sources (after starting the folders' access and monitoring, when
   // they wait too), when it has not run yet.
   void refresh_sources_if_pending();
+  // Whether the selection to restore is a node of the stored index whose file is still on disk.
+  bool is_saved_selection_on_disk() const;
+  // The sources' refresh once the restored page has loaded (at most a few seconds later).
+  void refresh_after_restored_page(int attempts);
   // How long a window that is not drawn holds back the restore (seconds).
   static constexpr double kRestoreWithoutDisplay = 1.0;
 
@@ -239,6 +243,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::vector<std::string> urls_to_open_;
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_timer_;
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_fallback_timer_;
+  std::shared_ptr<platform::foundation::RunLoopTimer> refresh_timer_;
   bool restore_scheduled_ = false;
   bool window_built_ = false;
   bool sources_refresh_pending_ = false;

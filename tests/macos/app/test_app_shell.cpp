@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,6 +147,18 @@ TEST_F(Executable, ARelaunchRestoresTheSelectionTheWindowFrameAndTheSidebarWidth
   EXPECT_EQ(again.selection, first.selection);
   EXPECT_EQ(again.page, "loaded");
   EXPECT_EQ(again.frame, "20 30 700 500 sidebar 260");
+
+  // The selected note removed while the application was closed: the sources are refreshed
+  // before anything is restored, so no page of a note that is gone is shown.
+  int removed = 0;
+  QDirIterator files(QString::fromStdString(home_), {QString::fromStdString(first.selection)},
+                     QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext())
+    removed += QFile::remove(files.next()) ? 1 : 0;
+  ASSERT_GT(removed, 0);
+  const Restored gone = run();
+  EXPECT_EQ(gone.selection, "");
+  EXPECT_EQ(gone.page, "none");
 }
 
 }  // namespace
