@@ -231,6 +231,9 @@ void AppDelegate::refresh_sources_if_pending() {
   Categories::dlog("Start source refresh: " + local_time_now());
   document_package_->refresh_sources();
   Categories::dlog("            complete: " + local_time_now());
+  // The sidebar was filled from the stored index; folders it shows open already would otherwise
+  // keep their old rows until something else reloads them.
+  App::notification_center().post("FolderChanged");
 }
 
 void AppDelegate::build_window() {

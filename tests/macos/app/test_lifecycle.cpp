@@ -455,19 +455,28 @@ TEST_F(Launch, ARelaunchShowsTheStoredIndexFirstAndTheSidebarFollowsTheRefresh) 
   ASSERT_NE(d.main_controller(), nullptr);
   EXPECT_TRUE(node_names().count("Gone.md")) << "the window is made from the stored index";
   EXPECT_FALSE(node_names().count("Added.md"));
-  auto added = []() -> std::shared_ptr<Note> {
+  const auto note_named = [](const std::string& name) -> std::shared_ptr<Note> {
     for (const auto& n : Note::array())
-      if (n->filename() == "Added.md") return n;
+      if (n->filename() == name) return n;
     return nullptr;
   };
-  ASSERT_TRUE(t::run_until([&] { return added() != nullptr; }));
-  EXPECT_FALSE(node_names().count("Gone.md"));
+  // The library's folder is opened in the sidebar before the refresh: its rows must follow the
+  // refresh without being opened again.
   auto& outline = *d.main_controller()->sidebar_controller()->outline_view();
-  EXPECT_GE(outline.row_for_item_expand_parents(added()), 0);
-  for (int64_t r = 0; r < outline.number_of_rows(); ++r) {
-    auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(outline.item_at_row(r));
-    EXPECT_FALSE(node && node->filename() == "Gone.md") << "row " << r;
-  }
+  const auto shown_rows = [&] {
+    std::set<std::string> names;
+    for (int64_t r = 0; r < outline.number_of_rows(); ++r)
+      if (auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(outline.item_at_row(r)))
+        names.insert(node->filename());
+    return names;
+  };
+  ASSERT_NE(note_named("Gone.md"), nullptr);
+  EXPECT_GE(outline.row_for_item_expand_parents(note_named("Gone.md")), 0);
+  EXPECT_TRUE(shown_rows().count("Gone.md"));
+  ASSERT_TRUE(t::run_until([&] { return note_named("Added.md") != nullptr; }));
+  EXPECT_FALSE(node_names().count("Gone.md"));
+  EXPECT_TRUE(t::run_until([&] { return shown_rows().count("Added.md") > 0; }));
+  EXPECT_FALSE(shown_rows().count("Gone.md"));
   // The folders are watched from then on: a note written now reaches the index by itself.
   t::write_file(library + "/Later.md", "later\n");
   EXPECT_TRUE(t::run_until([] { return node_names().count("Later.md") > 0; }));
