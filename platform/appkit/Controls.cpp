@@ -25,6 +25,7 @@
 
 #include "platform/appkit/Fonts.h"
 #include "platform/appkit/Image.h"
+#include "platform/appkit/PaletteFollowing.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -561,27 +562,10 @@ std::unique_ptr<QTextDocument> TextField::text_document(double wrap_width) const
 
 // ---- Button -----------------------------------------------------------------------------------
 
-namespace {
-// Calls back when the watched widget's palette changes (the appearance).
-class PaletteWatch : public QObject {
- public:
-  PaletteWatch(QObject* parent, std::function<void()> changed)
-      : QObject(parent), changed_(std::move(changed)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::PaletteChange && changed_) changed_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> changed_;
-};
-}  // namespace
-
 // The button's widget: a push button that draws itself as a check box (or a radio button) while
-// its type is the switch (or radio) type, and is as large as one.
-class ButtonWidget : public QPushButton {
+// its type is the switch (or radio) type, and is as large as one. Its template image follows the
+// text colour.
+class ButtonWidget : public PaletteFollowing<QPushButton> {
  public:
   explicit ButtonWidget(Button* owner) : owner_(owner) {}
 
@@ -642,9 +626,11 @@ Button::Button() : View(new ButtonWidget(this)), button_(static_cast<QPushButton
     // What the action opened (a menu) took the release: the button is up again.
     button_->setDown(false);
   });
-  // Template images follow the text colour.
-  auto* watch = new PaletteWatch(button_, [this] { refresh_image(); });
-  button_->installEventFilter(watch);
+  static_cast<ButtonWidget*>(button_)->on_palette_change = [this] { refresh_image(); };
+}
+
+Button::~Button() {
+  static_cast<ButtonWidget*>(button_)->on_palette_change = nullptr;
 }
 
 void Button::set_image(std::shared_ptr<Image> image) {

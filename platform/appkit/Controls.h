@@ -199,6 +199,7 @@ class Button : public View {
     Radio = 4
   };
   Button();
+  ~Button() override;
   static std::shared_ptr<Button> make(const Rect& frame = {});
   static pf::ClassInfo& klass();
   pf::ClassInfo& object_class() const override { return klass(); }

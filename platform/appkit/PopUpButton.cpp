@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/appkit/Image.h"
+#include "platform/appkit/PaletteFollowing.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::appkit {
@@ -17,16 +18,7 @@ namespace {
 
 // Redraws the face when the palette changes (appearance, selected row), since template images are
 // drawn in the text colour.
-class FaceButton : public QToolButton {
- public:
-  std::function<void()> on_palette_change;
-
- protected:
-  void changeEvent(QEvent* event) override {
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && on_palette_change) on_palette_change();
-  }
-};
+using FaceButton = PaletteFollowing<QToolButton>;
 
 }  // namespace
 

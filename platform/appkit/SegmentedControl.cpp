@@ -12,6 +12,7 @@
 
 #include "platform/appkit/Image.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/PaletteFollowing.h"
 
 namespace platform::appkit {
 
@@ -21,16 +22,7 @@ namespace {
 constexpr int kHoldDelay = 450;
 
 // Redraws the template images when the palette changes (appearance).
-class SegmentsWidget : public QWidget {
- public:
-  std::function<void()> on_palette_change;
-
- protected:
-  void changeEvent(QEvent* event) override {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && on_palette_change) on_palette_change();
-  }
-};
+using SegmentsWidget = PaletteFollowing<QWidget>;
 
 }  // namespace
 
