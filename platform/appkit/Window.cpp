@@ -641,10 +641,6 @@ void Window::add_key_equivalent(const std::string& keys, std::function<void()> b
   });
 }
 
-}  // namespace platform::appkit
-
-namespace platform::appkit {
-
 // ---- Windows made for a view controller ---------------------------------------------------------
 
 std::shared_ptr<Window> Window::with_content_view_controller(

@@ -192,11 +192,10 @@ void AppDelegate::application_did_finish_launching() {
   for (const auto& line : banner_lines(upgraded_from)) general_logger_->log_info(line);
 
   // A library indexed before is shown from its stored index first: its folders' access and
-  // monitoring start, and its sources are refreshed, on the turn after the window's first display,
-  // before the last selection is restored; the sidebar follows the refresh's changes as it follows
-  // any. An index made in this launch (the first launch, or one rebuilt after a store that could
-  // not be opened) and a launch handed files to open (they are looked up in the refreshed index)
-  // do it all before the window.
+  // monitoring start, and its sources are refreshed, after the window's first display (see
+  // `schedule_restore` for the order with the last selection). An index made in this launch (the
+  // first launch, or one rebuilt after a store that could not be opened) and a launch handed
+  // files to open (they are looked up in the refreshed index) do it all before the window.
   const bool refresh_first =
       document_package_->is_first_run() || index_made_anew_ || !urls_to_open_.empty();
   document_package_->setup_data(replace_docs, refresh_first ? DocumentPackage::Access::Now
@@ -204,7 +203,6 @@ void AppDelegate::application_did_finish_launching() {
   access_pending_ = !refresh_first;
   sources_refresh_pending_ = true;
   if (refresh_first) refresh_sources_if_pending();
-
 
   if (const auto media = Preferences::media_access_folder())
     FileSystem::enable_scoped_access_to_url(*media);
@@ -221,13 +219,16 @@ void AppDelegate::application_did_finish_launching() {
   }
 }
 
+void AppDelegate::enable_access_if_pending() {
+  if (!access_pending_ || !document_package_) return;
+  access_pending_ = false;
+  document_package_->enable_access();
+}
+
 void AppDelegate::refresh_sources_if_pending() {
   if (!sources_refresh_pending_ || !document_package_) return;
   sources_refresh_pending_ = false;
-  if (access_pending_) {
-    access_pending_ = false;
-    document_package_->enable_access();
-  }
+  enable_access_if_pending();
   Categories::dlog("Start source refresh: " + local_time_now());
   document_package_->refresh_sources();
   Categories::dlog("            complete: " + local_time_now());
@@ -296,10 +297,7 @@ void AppDelegate::schedule_restore(double delay) {
     // sources' refresh, which waits for its page: the refresh would only hold the page back. A
     // selection that may be gone is refreshed first, as is everything else.
     if (sources_refresh_pending_ && is_saved_selection_on_disk()) {
-      if (access_pending_) {
-        access_pending_ = false;
-        document_package_->enable_access();
-      }
+      enable_access_if_pending();
       expand_previous_selection();
       refresh_after_restored_page(0);
     } else {

@@ -209,9 +209,12 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
   void report_restored_page(int attempts);
-  // Restores the last selection after `delay` seconds (once a launch), after the sources'
-  // refresh when it waits for the window.
+  // Restores the last selection after `delay` seconds (once a launch). A sources' refresh that
+  // waits for the window runs before it, or once its page has loaded when the selection's file is
+  // still on disk.
   void schedule_restore(double delay);
+  // The sources' folders get their access and monitoring, once, when they were left for later.
+  void enable_access_if_pending();
   // The launch's refresh of the sources (after starting the folders' access and monitoring, when
   // they wait too), when it has not run yet.
   void refresh_sources_if_pending();
