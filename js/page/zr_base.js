@@ -238,6 +238,20 @@
     scroll_to_anchor(href);
   }
 
+  // An item that starts with a task box shows the box where its bullet would be. The style sheet
+  // cannot pick such an item by what it holds, so the page marks it once it is parsed.
+  var TASK_ITEM_CLASS = "task_list_item";
+
+  function markTaskItems() {
+    var boxes = contentRoot().querySelectorAll("li > .checkbox.abc-checkbox:first-child");
+    for (var i = 0; i < boxes.length; i++) boxes[i].parentNode.classList.add(TASK_ITEM_CLASS);
+  }
+
+  if (document.readyState === "loading") {
+    document.addEventListener("DOMContentLoaded", markTaskItems);
+  } else {
+    markTaskItems();
+  }
   document.addEventListener("change", boxChanged, true);
   document.addEventListener("click", linkClicked);
   connectBridge();

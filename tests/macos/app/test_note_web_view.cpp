@@ -316,4 +316,20 @@ TEST_F(NoteWebViewTest, HeadersComeBackAsRecords) {
   EXPECT_EQ(headers[1].as_dictionary().get("id"), pf::Value("two"));
 }
 
+// Task items show their box instead of a bullet; plain items, also those around a nested task
+// list, and ordered lists keep theirs.
+TEST_F(NoteWebViewTest, TaskItemsShowTheirBoxInsteadOfABullet) {
+  auto view = make_view();
+  auto n = note(root, "Tasks",
+                "- [ ] open\n- [x] done\n- plain\n  - [ ] nested task\n  - nested plain\n- plain\n\n"
+                "1. [ ] numbered task\n2. numbered\n");
+  view->display_data(n);
+  ASSERT_TRUE(note_page_loaded(*view));
+  const std::string markers = eval_text(
+      *view,
+      "Array.prototype.map.call(document.querySelectorAll('li'), function (li) {"
+      " return getComputedStyle(li).listStyleType; }).join(',')");
+  EXPECT_EQ(markers, "none,none,disc,none,circle,disc,none,decimal");
+}
+
 }  // namespace
