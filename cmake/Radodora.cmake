@@ -20,16 +20,6 @@ function(radodora_use_allocator target)
                                           "-Wl,--pop-state")
 endfunction()
 
-# What tests run with in the sanitizer build: reports end the test with a failure and a stack,
-# leaks are reported (but for what the system libraries keep, listed in lsan.supp), and
-# JavaScriptCore keeps its own signal handlers.
-# new_delete_type_mismatch is off: the web engine's own library frees its objects with another
-# size than it made them with, in every test that shows a page.
-set(RADODORA_SANITIZER_ENVIRONMENT
-  "ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=0:new_delete_type_mismatch=0"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
-
 # radodora_library(<name> [REGISTER] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #
 # A static library. With REGISTER the library defines
@@ -118,18 +108,12 @@ function(radodora_test name)
                                              UNITY_BUILD_BATCH_SIZE ${RADODORA_TEST_UNITY_BATCH})
   endif()
   target_precompile_headers(${name} REUSE_FROM radodora_test_pch)
-  set(env "QTWEBENGINE_DISABLE_SANDBOX=1" "LC_ALL=C.UTF-8" "QT_LOGGING_RULES=qt.qpa.*=false")
-  if(NOT ARG_WEB)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
-  endif()
-  if(RADODORA_SANITIZE)
-    list(APPEND env ${RADODORA_SANITIZER_ENVIRONMENT})
-  endif()
   # Listing the tests starts the executable; one linking the web engine takes seconds on a busy
-  # machine, past the default limit of five.
+  # machine, past the default limit of five. The environment a test needs is set by the test
+  # mains (tests/support), not here: discovered tests get only the first variable of a list.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # radodora_benchmark(<name> [GUI|WEB] SOURCES ... LIBS ...)

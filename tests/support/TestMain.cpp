@@ -24,6 +24,24 @@
 
 extern "C" void radodora_register_linked_libraries();
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer build's settings, whatever the environment says (a variable set there still wins
+// over these): a report ends the test with a failure and a stack, leaks are reported but for what
+// the system libraries keep (lsan.supp), and the script engine keeps its own signal handlers.
+// new_delete_type_mismatch is off: the web engine's own library frees its objects with another
+// size than it made them with, in every test that shows a page.
+extern "C" const char* __asan_default_options() {
+  return "abort_on_error=0:halt_on_error=1:detect_leaks=1:allow_user_segv_handler=1:"
+         "detect_stack_use_after_return=0:new_delete_type_mismatch=0";
+}
+extern "C" const char* __ubsan_default_options() {
+  return "print_stacktrace=1:halt_on_error=1";
+}
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" RADODORA_SOURCE_DIR "/cmake/lsan.supp:print_suppressions=0";
+}
+#endif
+
 namespace radodora::testing {
 
 namespace pf = platform::foundation;
@@ -211,6 +229,13 @@ void set_url_opener_answers(bool answers) {
 
 int run_test_main(int argc, char** argv,
                   const std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& make_app) {
+  // What every test runs with (the tests CTest discovers get only the first variable of a list, so
+  // the main sets them): UTF-8 where the shell names no locale (executables that pin their own
+  // locale before main keep it), the web engine's sandbox off for a run as root, and none of the
+  // platform plug-in's chatter unless the run asks for other rules.
+  if (!std::getenv("LC_ALL") && !std::getenv("LANG")) setenv("LANG", "C.UTF-8", 1);
+  setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 0);
   pf::BuildMode::set("test");
   char tmpl[] = "/tmp/radodora-test-XXXXXX";
   const char* root = ::mkdtemp(tmpl);
