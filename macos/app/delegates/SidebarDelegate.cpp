@@ -401,6 +401,12 @@ void SidebarDelegate::rebuild_open_with(ak::Menu& submenu, const NodePtr& node) 
                    [&](const auto& a, const auto& b) { return lower(a.name) < lower(b.name); });
   for (const auto& app : candidates)
     add(app);
+  // Said rather than shown as an empty submenu, which reads like a fault of the menu.
+  if (submenu.number_of_items() == 0) {
+    auto none = ak::MenuItem::make("No Applications");
+    none->set_enabled(false);
+    submenu.add_item(none);
+  }
 }
 
 void SidebarDelegate::open_with(ak::UserInterfaceItem& sender) {

@@ -85,7 +85,7 @@ class SidebarOpenWith : public SidebarTest {
       std::shared_ptr<ak::MenuItem> chosen;
       for (const auto& item : holder->submenu()->item_array()) {
         titles.push_back(item->is_separator_item() ? "-" : item->title());
-        if (!item->is_separator_item()) {
+        if (!item->is_separator_item() && item->is_enabled()) {
           EXPECT_TRUE(item->image());
           if (item->image()) {
             EXPECT_EQ(item->image()->size().width, 16);
@@ -113,6 +113,25 @@ TEST_F(SidebarOpenWith, TheDefaultFirstThenTheOthersByName) {
             (std::vector<std::string>{"alpha", "-", "Editor"}));
   // Over no row there is nothing to open, not the file of the last click.
   EXPECT_TRUE(open_with(nullptr).empty());
+}
+
+TEST_F(SidebarOpenWith, AFileNothingOpensSaysSoInADisabledEntry) {
+  auto source = add_source("Notes");
+  auto n = note(source->root_collection(), "plan");
+  sidebar().reload_sidebar_data();
+  // No entry on this desktop opens notes.
+  fs::remove_all(applications_);
+  fs::create_directories(applications_);
+  fs::remove(t::fixture_home() + "/.config/mimeapps.list");
+  bool enabled = true;
+  context_menu(n, [&](ak::Menu& menu) -> std::shared_ptr<ak::MenuItem> {
+    auto holder = item_titled(menu, "Open With");
+    if (holder && holder->has_submenu() && holder->submenu()->number_of_items() == 1)
+      enabled = holder->submenu()->item_array().front()->is_enabled();
+    return nullptr;
+  });
+  EXPECT_EQ(open_with(n), (std::vector<std::string>{"No Applications"}));
+  EXPECT_FALSE(enabled);
 }
 
 TEST_F(SidebarOpenWith, AnEntryStartsTheApplicationWithThePathAsOneArgument) {
