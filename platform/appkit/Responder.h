@@ -20,6 +20,10 @@ namespace pf = platform::foundation;
 
 class View;
 
+// The states of check boxes and menu items' marks.
+constexpr int kOffState = 0;
+constexpr int kOnState = 1;
+
 // What an action is sent with and what validation sees: the item's action, title, state, tag and
 // the value it carries.
 class UserInterfaceItem {

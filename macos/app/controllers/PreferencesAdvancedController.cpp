@@ -13,8 +13,6 @@ using DiruziRev::sym;
 
 namespace {
 
-constexpr int kOnState = 1;
-
 bool update_checker_enabled() {
   auto* delegate = App::delegate();
   return delegate && delegate->is_enable_update_checker();
@@ -44,13 +42,13 @@ void PreferencesAdvancedController::view_did_load() {
   anonymous_system_profile_checkbox_ =
       layout_->get(sym("anonymous_system_profile_checkbox")).object_as<ak::Button>();
   anonymous_system_profile_checkbox_->set_state(
-      Preferences::is_anonymous_system_profile() ? kOnState : 0);
+      Preferences::is_anonymous_system_profile() ? ak::kOnState : 0);
   anonymous_system_profile_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->anonymous_system_profile_clicked();
   });
   compact_title_sidebar_checkbox_ =
       layout_->get(sym("compact_title_sidebar_checkbox")).object_as<ak::Button>();
-  compact_title_sidebar_checkbox_->set_state(Preferences::is_compact_title_sidebar() ? kOnState
+  compact_title_sidebar_checkbox_->set_state(Preferences::is_compact_title_sidebar() ? ak::kOnState
                                                                                      : 0);
   compact_title_sidebar_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->compact_title_sidebar_clicked();
@@ -58,7 +56,7 @@ void PreferencesAdvancedController::view_did_load() {
   if (!update_checker_enabled()) return;
   automatic_updates_checkbox_ =
       layout_->get(sym("automatic_updates_checkbox")).object_as<ak::Button>();
-  automatic_updates_checkbox_->set_state(Preferences::is_automatic_updates() ? kOnState : 0);
+  automatic_updates_checkbox_->set_state(Preferences::is_automatic_updates() ? ak::kOnState : 0);
   automatic_updates_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->automatic_updates_clicked();
   });
@@ -66,17 +64,18 @@ void PreferencesAdvancedController::view_did_load() {
 
 void PreferencesAdvancedController::compact_title_sidebar_clicked() {
   Preferences::set_compact_title_sidebar(
-      pf::Value(compact_title_sidebar_checkbox_->state() == kOnState));
+      pf::Value(compact_title_sidebar_checkbox_->state() == ak::kOnState));
 }
 
 void PreferencesAdvancedController::anonymous_system_profile_clicked() {
   Preferences::set_anonymous_system_profile(
-      pf::Value(anonymous_system_profile_checkbox_->state() == kOnState));
+      pf::Value(anonymous_system_profile_checkbox_->state() == ak::kOnState));
   anonymous_system_profile_checkbox_->set_state(
-      Preferences::is_anonymous_system_profile() ? kOnState : 0);
+      Preferences::is_anonymous_system_profile() ? ak::kOnState : 0);
 }
 
 void PreferencesAdvancedController::automatic_updates_clicked() {
   if (!update_checker_enabled() || !automatic_updates_checkbox_) return;
-  Preferences::set_automatic_updates(pf::Value(automatic_updates_checkbox_->state() == kOnState));
+  Preferences::set_automatic_updates(
+      pf::Value(automatic_updates_checkbox_->state() == ak::kOnState));
 }

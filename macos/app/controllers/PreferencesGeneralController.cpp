@@ -26,7 +26,6 @@ using DiruziRev::sym;
 
 namespace {
 
-constexpr int kOnState = 1;
 const char* const kOther = "Other...";
 const char* const kMediaAccessKey = "media_access_folder";
 
@@ -82,12 +81,12 @@ void PreferencesGeneralController::view_did_load() {
   std::weak_ptr<PreferencesGeneralController> weak = weak_self();
 
   miniview_scroll_checkbox_ = element<ak::Button>("miniview_scroll_checkbox");
-  miniview_scroll_checkbox_->set_state(Preferences::is_preview_noscroll() ? 0 : kOnState);
+  miniview_scroll_checkbox_->set_state(Preferences::is_preview_noscroll() ? 0 : ak::kOnState);
   miniview_scroll_checkbox_->set_action(
       action(&PreferencesGeneralController::miniview_scroll_clicked));
 
   sparks_append_top_checkbox_ = element<ak::Button>("sparks_append_top_checkbox");
-  sparks_append_top_checkbox_->set_state(Preferences::is_sparks_append_top() ? kOnState : 0);
+  sparks_append_top_checkbox_->set_state(Preferences::is_sparks_append_top() ? ak::kOnState : 0);
   sparks_append_top_checkbox_->set_action(
       action(&PreferencesGeneralController::sparks_append_top_clicked));
 
@@ -174,12 +173,13 @@ void PreferencesGeneralController::view_will_disappear() {
 // ---- Behaviours ----
 
 void PreferencesGeneralController::miniview_scroll_clicked() {
-  Preferences::set_preview_noscroll(pf::Value(miniview_scroll_checkbox_->state() != kOnState));
+  Preferences::set_preview_noscroll(pf::Value(miniview_scroll_checkbox_->state() != ak::kOnState));
   App::notification_center().post("PrefPreviewScrollChanged");
 }
 
 void PreferencesGeneralController::sparks_append_top_clicked() {
-  Preferences::set_sparks_append_top(pf::Value(sparks_append_top_checkbox_->state() == kOnState));
+  Preferences::set_sparks_append_top(
+      pf::Value(sparks_append_top_checkbox_->state() == ak::kOnState));
 }
 
 // ---- Themes ----

@@ -11,9 +11,7 @@ namespace pf = platform::foundation;
 namespace ak = platform::appkit;
 using DiruziRev::sym;
 
-namespace {
-constexpr int kOnState = 1;
-}  // namespace
+namespace {}  // namespace
 
 const std::string& PreferencesMarkdownController::TITLE() {
   static const std::string title = RoridUrov::_("Markdown");
@@ -35,23 +33,23 @@ void PreferencesMarkdownController::view_did_load() {
   std::weak_ptr<PreferencesMarkdownController> weak =
       std::static_pointer_cast<PreferencesMarkdownController>(shared_from_this());
   mathjax_checkbox_ = layout_->get(sym("mathjax_checkbox")).object_as<ak::Button>();
-  mathjax_checkbox_->set_state(Preferences::is_mathjax() ? kOnState : 0);
+  mathjax_checkbox_->set_state(Preferences::is_mathjax() ? ak::kOnState : 0);
   mathjax_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->mathjax_clicked();
   });
   kelbor_checkbox_ = layout_->get(sym("kelbor_checkbox")).object_as<ak::Button>();
-  kelbor_checkbox_->set_state(Preferences::is_markdown_kelbor() ? kOnState : 0);
+  kelbor_checkbox_->set_state(Preferences::is_markdown_kelbor() ? ak::kOnState : 0);
   kelbor_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->kelbor_clicked();
   });
 }
 
 void PreferencesMarkdownController::mathjax_clicked() {
-  Preferences::set_mathjax(pf::Value(mathjax_checkbox_->state() == kOnState));
+  Preferences::set_mathjax(pf::Value(mathjax_checkbox_->state() == ak::kOnState));
   App::notification_center().post("RefreshHtmlViews");
 }
 
 void PreferencesMarkdownController::kelbor_clicked() {
-  Preferences::set_markdown_kelbor(pf::Value(kelbor_checkbox_->state() == kOnState));
+  Preferences::set_markdown_kelbor(pf::Value(kelbor_checkbox_->state() == ak::kOnState));
   App::notification_center().post("RefreshHtmlViews");
 }

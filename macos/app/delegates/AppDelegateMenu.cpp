@@ -48,9 +48,6 @@ constexpr unsigned kOption = ak::kAlternateKeyMask;
 constexpr unsigned kControl = ak::kControlKeyMask;
 constexpr unsigned kShift = ak::kShiftKeyMask;
 
-constexpr int kOnState = 1;
-constexpr int kOffState = 0;
-
 const char* editor(EditorAction action) {
   return editor_action(action).name;
 }
@@ -476,11 +473,11 @@ bool AppDelegate::validate_user_interface_item(ak::UserInterfaceItem& item) {
     return true;
   }
   if (action == act::kDarkMode) {
-    item.set_state(Preferences::is_dark_theme() ? kOnState : kOffState);
+    item.set_state(Preferences::is_dark_theme() ? ak::kOnState : ak::kOffState);
     return true;
   }
   if (action == act::kShowDocumentation) {
-    item.set_state(Preferences::is_show_documentation() ? kOnState : kOffState);
+    item.set_state(Preferences::is_show_documentation() ? ak::kOnState : ak::kOffState);
     return true;
   }
   // A theme item is judged by the name it carries (exactly, letter case included).
@@ -490,7 +487,7 @@ bool AppDelegate::validate_user_interface_item(ak::UserInterfaceItem& item) {
                                     ? Preferences::editor_theme().value_or("")
                                     : Preferences::html_theme();
     const bool on = name.is_string() && !current.empty() && name.as_string() == current;
-    item.set_state(on ? kOnState : kOffState);
+    item.set_state(on ? ak::kOnState : ak::kOffState);
     return true;
   }
 
