@@ -42,21 +42,22 @@ void PreferencesAdvancedController::view_did_load() {
   anonymous_system_profile_checkbox_ =
       layout_->get(sym("anonymous_system_profile_checkbox")).object_as<ak::Button>();
   anonymous_system_profile_checkbox_->set_state(
-      Preferences::is_anonymous_system_profile() ? ak::kOnState : 0);
+      Preferences::is_anonymous_system_profile() ? ak::kOnState : ak::kOffState);
   anonymous_system_profile_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->anonymous_system_profile_clicked();
   });
   compact_title_sidebar_checkbox_ =
       layout_->get(sym("compact_title_sidebar_checkbox")).object_as<ak::Button>();
-  compact_title_sidebar_checkbox_->set_state(Preferences::is_compact_title_sidebar() ? ak::kOnState
-                                                                                     : 0);
+  compact_title_sidebar_checkbox_->set_state(
+      Preferences::is_compact_title_sidebar() ? ak::kOnState : ak::kOffState);
   compact_title_sidebar_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->compact_title_sidebar_clicked();
   });
   if (!update_checker_enabled()) return;
   automatic_updates_checkbox_ =
       layout_->get(sym("automatic_updates_checkbox")).object_as<ak::Button>();
-  automatic_updates_checkbox_->set_state(Preferences::is_automatic_updates() ? ak::kOnState : 0);
+  automatic_updates_checkbox_->set_state(Preferences::is_automatic_updates() ? ak::kOnState
+                                                                             : ak::kOffState);
   automatic_updates_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->automatic_updates_clicked();
   });
@@ -71,7 +72,7 @@ void PreferencesAdvancedController::anonymous_system_profile_clicked() {
   Preferences::set_anonymous_system_profile(
       pf::Value(anonymous_system_profile_checkbox_->state() == ak::kOnState));
   anonymous_system_profile_checkbox_->set_state(
-      Preferences::is_anonymous_system_profile() ? ak::kOnState : 0);
+      Preferences::is_anonymous_system_profile() ? ak::kOnState : ak::kOffState);
 }
 
 void PreferencesAdvancedController::automatic_updates_clicked() {

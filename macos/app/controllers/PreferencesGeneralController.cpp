@@ -81,12 +81,14 @@ void PreferencesGeneralController::view_did_load() {
   std::weak_ptr<PreferencesGeneralController> weak = weak_self();
 
   miniview_scroll_checkbox_ = element<ak::Button>("miniview_scroll_checkbox");
-  miniview_scroll_checkbox_->set_state(Preferences::is_preview_noscroll() ? 0 : ak::kOnState);
+  miniview_scroll_checkbox_->set_state(Preferences::is_preview_noscroll() ? ak::kOffState
+                                                                          : ak::kOnState);
   miniview_scroll_checkbox_->set_action(
       action(&PreferencesGeneralController::miniview_scroll_clicked));
 
   sparks_append_top_checkbox_ = element<ak::Button>("sparks_append_top_checkbox");
-  sparks_append_top_checkbox_->set_state(Preferences::is_sparks_append_top() ? ak::kOnState : 0);
+  sparks_append_top_checkbox_->set_state(Preferences::is_sparks_append_top() ? ak::kOnState
+                                                                             : ak::kOffState);
   sparks_append_top_checkbox_->set_action(
       action(&PreferencesGeneralController::sparks_append_top_clicked));
 

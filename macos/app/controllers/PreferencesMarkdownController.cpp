@@ -33,12 +33,12 @@ void PreferencesMarkdownController::view_did_load() {
   std::weak_ptr<PreferencesMarkdownController> weak =
       std::static_pointer_cast<PreferencesMarkdownController>(shared_from_this());
   mathjax_checkbox_ = layout_->get(sym("mathjax_checkbox")).object_as<ak::Button>();
-  mathjax_checkbox_->set_state(Preferences::is_mathjax() ? ak::kOnState : 0);
+  mathjax_checkbox_->set_state(Preferences::is_mathjax() ? ak::kOnState : ak::kOffState);
   mathjax_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->mathjax_clicked();
   });
   kelbor_checkbox_ = layout_->get(sym("kelbor_checkbox")).object_as<ak::Button>();
-  kelbor_checkbox_->set_state(Preferences::is_markdown_kelbor() ? ak::kOnState : 0);
+  kelbor_checkbox_->set_state(Preferences::is_markdown_kelbor() ? ak::kOnState : ak::kOffState);
   kelbor_checkbox_->set_action([weak] {
     if (auto self = weak.lock()) self->kelbor_clicked();
   });
