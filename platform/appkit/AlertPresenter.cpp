@@ -140,10 +140,12 @@ void show_sheet(const pf::AlertRequest& request, QPointer<QWidget> window) {
   raise_when_shown(box);
 }
 
+// An alert that waits for its answer holds the whole application, as a modal dialog does: another
+// window's commands (opened by their keys) could otherwise cover the question.
 int show_dialog(const pf::AlertRequest& request) {
   QMessageBox box(parent_window());
   auto [buttons, cancel] = fill(box, request);
-  if (box.parentWidget()) box.setWindowModality(Qt::WindowModal);
+  box.setWindowModality(Qt::ApplicationModal);
   raise_when_shown(&box);
   box.exec();
   return answer_of(box, buttons, cancel);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/appkit/Actions.h"
+#include "platform/appkit/AlertPresenter.h"
 #include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/KeyEvent.h"
 #include "platform/appkit/Menu.h"
@@ -37,6 +39,7 @@
 namespace {
 
 using namespace platform::appkit;
+namespace pf = platform::foundation;
 using radodora::testing::run_until;
 
 // Takes the actions it is given, validates by a flag, records what it gets.
@@ -236,6 +239,38 @@ TEST_F(MenuBarTest, NoShortcutActsUnderAModalDialog) {
   ASSERT_TRUE(pressed);
   QApplication::processEvents();
   EXPECT_TRUE(log.empty());
+}
+
+// An alert that waits for its answer holds every window of ours, not only the one it stands on:
+// no key of the bar acts in another window meanwhile (the window a command would open could
+// cover the question).
+TEST_F(MenuBarTest, NoShortcutActsInAnyWindowWhileAnAlertWaitsForItsAnswer) {
+  auto other = Window::make(Rect(600, 100, 300, 200));
+  auto pane = std::make_shared<FieldView>();
+  other->content_view()->add_subview(pane);
+  pane->set_frame(Rect(0, 0, 200, 100));
+  other->order_front();
+  focus(*left_view);
+  bool pressed = false;
+  QTimer::singleShot(0, [&] {
+    QMessageBox* box = nullptr;
+    run_until(
+        [&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); });
+    ASSERT_TRUE(box);
+    pane->field->setFocus();
+    QTest::keyClick(pane->field, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(left_view->field, Qt::Key_L, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    pressed = true;
+    box->buttons().front()->click();
+  });
+  pf::AlertRequest question{"Send the report?", "", pf::AlertStyle::Informational, {"OK"}};
+  EXPECT_EQ(present_alert(question), 0);
+  ASSERT_TRUE(pressed);
+  QApplication::processEvents();
+  EXPECT_TRUE(log.empty());
+  other->order_out();
 }
 
 TEST_F(MenuBarTest, TheWindowClosesThroughItsShouldCloseHandler) {
