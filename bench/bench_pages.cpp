@@ -34,6 +34,7 @@
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/tovari/pipelines/Pipelines.h"
 #include "libs/zunafel/DocumentFragment.h"
+#include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Memory.h"
 
 namespace {
@@ -58,6 +59,7 @@ class BenchNote : public RenderableNote {
   bool is_open_file() const override { return false; }
   bool is_aliased_original_exists() const override { return false; }
   std::optional<std::string> content(bool) override {
+    stamp_ = platform::foundation::FileOperations::modification_time_ns(path_);
     FileContent file = FileSystem::read_file(Categories::Location(path_));
     if (!file.is_text()) return std::nullopt;
     return std::move(file.text);
@@ -74,15 +76,18 @@ class BenchNote : public RenderableNote {
     if (caching_) cache_ = std::string(html);
     return true;
   }
-  // As the model's notes do: the write goes to the cache writes' queue.
-  void save_rendered_cache_contents_later(std::string html) override {
+  // As the model's notes do: the write goes to the cache writes' queue, with the note file's time.
+  std::optional<int64_t> cache_stamp_ns() const override { return stamp_; }
+  void save_rendered_cache_contents_later(std::string html,
+                                          std::optional<int64_t> stamp_ns) override {
     if (caching_) cache_ = html;
-    FileSystem::replace_cache_file_later(cache_path_, std::move(html));
+    FileSystem::replace_cache_file_later(cache_path_, std::move(html), stamp_ns);
   }
 
  private:
   std::string path_;
   std::string cache_path_;
+  std::optional<int64_t> stamp_;
   bool caching_;
   std::optional<std::string> cache_;
 };

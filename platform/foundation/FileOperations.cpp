@@ -525,6 +525,12 @@ std::optional<int64_t> FileOperations::modification_time_ns(const std::string& p
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+bool FileOperations::set_modification_time_ns(const std::string& path, int64_t ns) {
+  const struct timespec times[2] = {{0, UTIME_OMIT},
+                                    {static_cast<time_t>(ns / 1'000'000'000), ns % 1'000'000'000}};
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
 WriteResult FileOperations::create_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return failure("Cannot create the file " + path, errno);

@@ -118,6 +118,9 @@ class FileOperations {
   // The item's modification time (following links) in nanoseconds since 1970; nothing when
   // nothing is there.
   static std::optional<int64_t> modification_time_ns(const std::string& path);
+  // Sets the item's modification time (following links), leaving its access time; false when
+  // that fails.
+  static bool set_modification_time_ns(const std::string& path, int64_t ns);
   // access(2) with the effective ids (eaccess).
   static bool is_readable(const std::string& path);
 

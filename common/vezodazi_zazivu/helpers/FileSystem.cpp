@@ -112,10 +112,20 @@ bool FileSystem::replace_file(const std::string& path, std::string_view bytes,
   return r.ok;
 }
 
-bool FileSystem::replace_cache_file(const std::string& path, std::string_view bytes) {
+bool FileSystem::replace_cache_file(const std::string& path, std::string_view bytes,
+                                    std::optional<int64_t> made_from_ns) {
   auto r = pf::FileWriter::write_atomically(path, bytes, pf::Durability::Unflushed);
-  if (!r) log_failure("replace_cache_file", r.error);
-  return r.ok;
+  if (!r) {
+    log_failure("replace_cache_file", r.error);
+    return false;
+  }
+  // A file whose time cannot be set would look current whatever happened to its source since:
+  // it goes.
+  if (made_from_ns && !FileOperations::set_modification_time_ns(path, *made_from_ns)) {
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
 }
 
 namespace {
@@ -128,10 +138,11 @@ const std::shared_ptr<pf::DispatchQueue>& cache_writes() {
 
 }  // namespace
 
-void FileSystem::replace_cache_file_later(std::string path, std::string bytes) {
-  cache_writes()->async([path = std::move(path), bytes = std::move(bytes)] {
+void FileSystem::replace_cache_file_later(std::string path, std::string bytes,
+                                          std::optional<int64_t> made_from_ns) {
+  cache_writes()->async([path = std::move(path), bytes = std::move(bytes), made_from_ns] {
     pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
-    replace_cache_file(path, bytes);
+    replace_cache_file(path, bytes, made_from_ns);
   });
 }
 

@@ -68,12 +68,16 @@ class FileSystem {
   static bool replace_file(const std::string& path, std::string_view bytes,
                            std::string* error = nullptr);
   // The same for a cache file, which can be made again: the write does not wait for the disk
-  // (after a crash the file may be empty, which its reader takes for stale).
-  static bool replace_cache_file(const std::string& path, std::string_view bytes);
+  // (after a crash the file may be empty, which its reader takes for stale). `made_from_ns`, when
+  // given, becomes the file's modification time: the time of the file its bytes were made from,
+  // so that any later change of that file makes the cache older than it.
+  static bool replace_cache_file(const std::string& path, std::string_view bytes,
+                                 std::optional<int64_t> made_from_ns = std::nullopt);
   // The same on the cache writes' own queue, after the writes queued before (the file's folder
   // made first): the caller does not wait for the write. Until it lands the file is as it was,
   // which a reader takes for a page to make again.
-  static void replace_cache_file_later(std::string path, std::string bytes);
+  static void replace_cache_file_later(std::string path, std::string bytes,
+                                       std::optional<int64_t> made_from_ns = std::nullopt);
   // Waits for the cache writes queued so far. Whatever removes cache files waits first, so
   // that no write queued before lands after the removal.
   static void wait_for_cache_writes();

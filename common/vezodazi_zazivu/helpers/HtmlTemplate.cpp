@@ -141,6 +141,7 @@ NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
   } else {
     const std::string made_under = HtmlTemplate::rendering_settings();
     record.content = HtmlTemplate::render_for_extension(type, note);
+    const std::optional<int64_t> stamp = note.cache_stamp_ns();
     auto& state = cache_state();
     std::lock_guard lock(state.mutex);
     // Settings that changed while rendering, or that the cache files have not been dropped for
@@ -150,7 +151,7 @@ NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
     // The page does not wait for the cache file: its write lands on the cache writes' queue.
     if (current)
       note.save_rendered_cache_contents_later(
-          HtmlTemplate::rendered_cache_text(record.content, made_under));
+          HtmlTemplate::rendered_cache_text(record.content, made_under), stamp);
   }
   record.name = note.name();
   record.note_class = std::string(HtmlTemplate::render_type_name(type)) + "_note " +

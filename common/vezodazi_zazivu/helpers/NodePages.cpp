@@ -53,12 +53,14 @@ bool RenderableNodeNote::is_aliased_original_exists() const {
 
 std::optional<std::string> RenderableNodeNote::content(bool refresh) {
   std::string text = note_->content(refresh);
+  read_stamp_ = note_->content_modified_ns();
   if (!read_as_text(*note_)) return std::nullopt;
   return text;
 }
 
 std::optional<std::string> RenderableNodeNote::content_no_metadata(bool refresh) {
   std::string text = note_->content_no_metadata(refresh);
+  read_stamp_ = note_->content_modified_ns();
   if (!read_as_text(*note_)) return std::nullopt;
   return text;
 }
@@ -88,9 +90,14 @@ bool RenderableNodeNote::save_rendered_cache_contents(std::string_view html) {
   return note_->save_rendered_cache_contents(html);
 }
 
-void RenderableNodeNote::save_rendered_cache_contents_later(std::string html) {
+std::optional<int64_t> RenderableNodeNote::cache_stamp_ns() const {
+  return read_stamp_;
+}
+
+void RenderableNodeNote::save_rendered_cache_contents_later(std::string html,
+                                                            std::optional<int64_t> stamp_ns) {
   if (note_->content_state() == Note::ContentState::ReadFailed) return;
-  note_->save_rendered_cache_contents_later(std::move(html));
+  note_->save_rendered_cache_contents_later(std::move(html), stamp_ns);
 }
 
 // ---- Folders ----------------------------------------------------------------------------------

@@ -54,10 +54,14 @@ class RenderableNodeNote final : public RenderableNote {
   bool is_rendered_cache_old() const override;
   std::optional<std::string> rendered_cache_contents() const override;
   bool save_rendered_cache_contents(std::string_view html) override;
-  void save_rendered_cache_contents_later(std::string html) override;
+  std::optional<int64_t> cache_stamp_ns() const override;
+  void save_rendered_cache_contents_later(std::string html,
+                                          std::optional<int64_t> stamp_ns) override;
 
  private:
   std::shared_ptr<Note> note_;
+  // The file's time of the text last handed out.
+  std::optional<int64_t> read_stamp_;
 };
 
 // A folder of the library as the page assembly reads it (a tile that links to it).

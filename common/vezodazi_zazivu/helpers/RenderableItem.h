@@ -58,9 +58,16 @@ class RenderableNote : public RenderableItem {
   virtual std::optional<std::string> rendered_cache_contents() const = 0;
   // Replaces the cache file's text; false (logged) when nothing was written.
   virtual bool save_rendered_cache_contents(std::string_view html) = 0;
-  // The same without waiting for the write (a page build hands its fragment back first);
-  // by default written at once.
-  virtual void save_rendered_cache_contents_later(std::string html) {
+  // The modification time of the note file when the text this object last handed out was read
+  // from it (taken before the read); nothing when unknown. The cache file made from that text
+  // carries it, so that any change of the note after that read makes the cache stale, even one
+  // that comes before the cache file is written.
+  virtual std::optional<int64_t> cache_stamp_ns() const { return std::nullopt; }
+  // The same without waiting for the write (a page build hands its fragment back first), the file
+  // given `stamp_ns` as its time when known; by default written at once.
+  virtual void save_rendered_cache_contents_later(std::string html,
+                                                  std::optional<int64_t> stamp_ns) {
+    (void)stamp_ns;
     save_rendered_cache_contents(html);
   }
 };

@@ -196,6 +196,8 @@ std::string Note::content(bool refresh) {
     // The path is worked out outside the note's lock: it reads the store.
     const auto path = real_path();
     if (path && pf::FileOperations::exists(*path)) {
+      // Taken before the read: a change after it shows as a later time.
+      const auto modified = pf::FileOperations::modification_time_ns(*path);
       FileContent file = FileSystem::read_file(Location(*path));
       if (file.kind == FileContent::Kind::Unreadable ||
           file.kind == FileContent::Kind::PermissionError)
@@ -204,6 +206,7 @@ std::string Note::content(bool refresh) {
       switch (file.kind) {
         case FileContent::Kind::Text:
           content_ = std::make_shared<const std::string>(std::move(file.text));
+          content_modified_ns_ = modified.value_or(0);
           content_state_ = ContentState::Text;
           break;
         case FileContent::Kind::Missing:  // gone between the test and the read
@@ -240,6 +243,12 @@ Note::ContentState Note::content_state() const {
   return content_state_;
 }
 
+std::optional<int64_t> Note::content_modified_ns() const {
+  std::lock_guard lock(content_mutex_);
+  if (!content_ || !content_modified_ns_) return std::nullopt;
+  return content_modified_ns_;
+}
+
 bool Note::is_content_editable() const {
   const ContentState state = content_state();
   return state != ContentState::NotText && state != ContentState::ReadFailed;
@@ -272,6 +281,7 @@ pf::WriteResult Note::write_content(std::string_view text, const pf::FileState* 
   {
     std::lock_guard lock(content_mutex_);
     content_ = std::make_shared<const std::string>(text);
+    content_modified_ns_ = written.state ? written.state->modified_ns : 0;
     content_state_ = ContentState::Text;
     split_.reset();
   }

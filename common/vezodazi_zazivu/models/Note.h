@@ -97,6 +97,9 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // read as text drops it). A stale rendered page is dropped. The empty text when none is kept.
   std::string content(bool refresh = false);
   ContentState content_state() const;
+  // The modification time of the note's file when the kept text was read from it (taken before
+  // the read) or written to it; nothing when no text is kept or the time is not known.
+  std::optional<int64_t> content_modified_ns() const;
   // False while the last read found bytes that are not UTF-8 (or could not read the file): such
   // a note is shown read-only.
   bool is_content_editable() const;
@@ -160,6 +163,8 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
   // Shared with splits in progress, so that they need neither the lock nor a copy; a change of
   // the text always puts another object here.
   std::shared_ptr<const std::string> content_;
+  // The file's time of `content_` (0: not known).
+  int64_t content_modified_ns_ = 0;
   std::shared_ptr<const MarkdownSplit> split_;
   std::optional<int64_t> cursor_line_number_;
 };

@@ -443,9 +443,10 @@ bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   return FileSystem::replace_cache_file(*file, page);
 }
 
-void NoteFilesystem::save_rendered_cache_contents_later(std::string page) {
+void NoteFilesystem::save_rendered_cache_contents_later(std::string page,
+                                                        std::optional<int64_t> stamp_ns) {
   if (const auto file = rendered_cache_filename())
-    FileSystem::replace_cache_file_later(*file, std::move(page));
+    FileSystem::replace_cache_file_later(*file, std::move(page), stamp_ns);
 }
 
 void NoteFilesystem::delete_rendered_cache_contents() {

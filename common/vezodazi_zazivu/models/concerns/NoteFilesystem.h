@@ -210,8 +210,10 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   std::optional<std::string> rendered_cache_contents();
   // Replaces the cache file atomically; false when nothing was written.
   bool save_rendered_cache_contents(std::string_view page);
-  // The same on the cache writes' queue (`FileSystem::replace_cache_file_later`).
-  void save_rendered_cache_contents_later(std::string page);
+  // The same on the cache writes' queue (`FileSystem::replace_cache_file_later`), the file given
+  // `stamp_ns` as its modification time when known.
+  void save_rendered_cache_contents_later(std::string page,
+                                          std::optional<int64_t> stamp_ns = std::nullopt);
   void delete_rendered_cache_contents();
   // "<cache folder>/<name>.html", for a rendered copy named after the node.
   std::optional<std::string> shareable_cache_filename() const;

@@ -166,6 +166,42 @@ TEST_F(NodePagesTest, ACacheWriteStillQueuedNeverLandsAfterTheCacheIsDropped) {
   EXPECT_FALSE(other->is_rendered_cache_exists());
 }
 
+TEST_F(NodePagesTest, ACacheWriteThatLandsAfterTheNoteChangedIsStale) {
+  // The page of the first text is handed back; its cache file's write is held back while another
+  // program changes the note and the model reads the new text (as the monitor has it do), and
+  // lands after that. The file must not pass for the page of the new text: it carries the time of
+  // the text it was made from, not the time it was written. Times are set outright, whatever the
+  // clock's resolution: first text 20 s ago, second text 10 s ago, the write now. A cache file
+  // made under other settings stands there first, so that nothing on the way waits for the held
+  // writes (only a stale or missing one is dropped, after the writes queued before).
+  auto n = note(root, "Late", "first text");
+  const std::string path = dir + "/Late.md";
+  const auto now = fs::last_write_time(path);
+  fs::last_write_time(path, now - std::chrono::seconds(20));
+  ASSERT_EQ(n->content(true), "first text");
+  make_file(*n->rendered_cache_filename(),
+            HtmlTemplate::rendered_cache_text("<p>other settings</p>\n", "mathjax=1"));
+
+  auto released = std::make_shared<std::promise<void>>();
+  FileSystem::queue_cache_task_for_testing(
+      [wait = released->get_future().share()] { wait.wait(); });
+  EXPECT_TRUE(contains(NodePages::build_html(n), ">first text</p>"));
+  make_file(path, "second text");
+  fs::last_write_time(path, now - std::chrono::seconds(10));
+  ASSERT_EQ(n->content(true), "second text");
+  released->set_value();
+  FileSystem::wait_for_cache_writes();
+
+  EXPECT_EQ(n->is_rendered_cache_old(), true);
+  const std::string page = built_page(n);
+  EXPECT_TRUE(contains(page, ">second text</p>")) << page;
+  // The page made now is cached with the second text's time and served as current.
+  EXPECT_EQ(n->is_rendered_cache_old(), false);
+  EXPECT_TRUE(contains(cache_text(n), ">second text</p>"));
+  EXPECT_EQ(FileOperations::modification_time_ns(*n->rendered_cache_filename()),
+            FileOperations::modification_time_ns(path));
+}
+
 TEST_F(NodePagesTest, AnAliasShowsItsTargetsText) {
   auto target = note(root, "Target", "the *target* text");
   auto alias = target->create_alias(collection(root, "Links"));
