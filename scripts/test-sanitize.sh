@@ -11,7 +11,11 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRADODORA_SANITIZE=ON
 fi
 cmake --build "$BUILD_DIR"
-# The sanitizers' settings are built into the test executables (tests/support/TestMain.cpp).
+# The sanitizers' settings are built into the test executables (tests/support/TestMain.cpp); the
+# application's own executable, which some tests start, gets the same ones from here.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:halt_on_error=1:detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=0:new_delete_type_mismatch=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan.supp:print_suppressions=0}
 # Offscreen, not on a display: under X the toolkit's GL goes through a software driver that is
 # unloaded before the leak check runs, so what it keeps cannot be named or suppressed.
 export QT_QPA_PLATFORM=offscreen
