@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "bench/MarkdownCorpus.h"
 #include "bench/NodeMarkdownIt.h"
 #include "bench/Processes.h"
@@ -93,6 +95,37 @@ BENCHMARK(BM_RendererAroundLimit)
     ->Args({1050000, 1})
     ->Iterations(5)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A long ordinary note converted right after the one before it (`collected` 0), or after the
+// collection that note left pending has run (`collected` 1, as when the next long note is opened
+// a moment later): "faults" is the rendering thread's page faults a conversion. What the second
+// costs more is the memory the collection handed back, taken again page by page.
+void BM_LongNoteAfterCollection(benchmark::State& state) {
+  const std::string& text = bench_corpus::note(1 << 20, bench_corpus::Corpus::Ordinary);
+  auto renderer = MarkdownRenderer::instance();
+  benchmark::DoNotOptimize(renderer->to_html(text));
+  std::vector<double> faults;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0) == 1) renderer->collect_pending_garbage();
+    struct rusage before {};
+    ::getrusage(RUSAGE_THREAD, &before);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(renderer->to_html(text));
+    state.PauseTiming();
+    struct rusage after {};
+    ::getrusage(RUSAGE_THREAD, &after);
+    faults.push_back(static_cast<double>(after.ru_minflt - before.ru_minflt));
+    state.ResumeTiming();
+  }
+  state.counters["faults"] = bench_timing::median(faults);
+}
+BENCHMARK(BM_LongNoteAfterCollection)
+    ->ArgName("collected")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
 
 // A renderer of its own: a new engine with markdown-it and its plugins loaded.

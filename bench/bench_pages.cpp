@@ -122,13 +122,19 @@ const std::filesystem::path& notes_folder() {
   return *folder;
 }
 
-std::shared_ptr<BenchNote> note_file(size_t bytes, bool caching,
-                                     bench_corpus::Corpus corpus = bench_corpus::Corpus::Features) {
+// The note's file holds `text`.
+std::shared_ptr<BenchNote> note_file_of(const std::string& text, size_t bytes, bool caching,
+                                        bench_corpus::Corpus corpus) {
   const auto& folder = notes_folder();
   const auto path = folder / ("note-" + std::to_string(bytes) + "-" +
                               std::to_string(static_cast<int>(corpus)) + ".md");
-  std::ofstream(path, std::ios::binary) << note_text(bytes, corpus);
+  std::ofstream(path, std::ios::binary) << text;
   return std::make_shared<BenchNote>(path.string(), caching);
+}
+
+std::shared_ptr<BenchNote> note_file(size_t bytes, bool caching,
+                                     bench_corpus::Corpus corpus = bench_corpus::Corpus::Features) {
+  return note_file_of(note_text(bytes, corpus), bytes, caching, corpus);
 }
 
 void BM_PageBuild(benchmark::State& state) {
@@ -293,7 +299,9 @@ BENCHMARK(BM_FilterChainOnePass)->Apply(bench_corpus::note_sizes);
 // before, at the peak, right after the build with the page let go, and a second after the build
 // (the collection a long text leaves pending runs once the renderer has been idle a moment).
 // Arguments: "page" (the whole build) or "render" (the renderer's conversion alone), the note's
-// size and its corpus. Prints "<before> <peak> <after a second> <at once>" in bytes.
+// size and its corpus. Prints "<before> <peak> <after a second> <at once>" in bytes. The process
+// holds the note's text only where the application would: the page build reads it from the note's
+// file, the conversion alone is handed it (as node's process holds the text it renders).
 const bench_process::Child page_memory("page_memory", [](const std::vector<std::string>& args) {
   namespace memory = platform::foundation::Memory;
   if (args.size() != 3) return 2;
@@ -302,8 +310,10 @@ const bench_process::Child page_memory("page_memory", [](const std::vector<std::
   const auto corpus = static_cast<bench_corpus::Corpus>(std::stoi(args[2]));
   const auto small = note_file(10 << 10, false);
   bench_timing::settle([&] { HtmlTemplate::build_html(HtmlTemplate::ItemRef(small)); });
-  const auto note = note_file(bytes, false, corpus);
-  const std::string text = note_text(bytes, corpus);
+  std::string text = corpus == bench_corpus::Corpus::Ordinary ? bench_corpus::ordinary_note(bytes)
+                                                              : bench_corpus::markdown_note(bytes);
+  const auto note = note_file_of(text, bytes, false, corpus);
+  if (whole_page) std::string().swap(text);
   memory::release_free_memory();
   const int64_t before = memory::resident_bytes();
   {

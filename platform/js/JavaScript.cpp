@@ -131,15 +131,25 @@ std::u16string utf8_to_utf16(std::string_view s) {
 std::string utf16_to_utf8(std::u16string_view s) {
   const char16_t* p = s.data();
   const size_t n = s.size();
-  // ASCII is written straight into a string of the text's length; from the first other character
-  // on, the rest's length is counted and the string made that much longer.
-  std::string out(n, '\0');
+  // The ASCII run at the start is found first and the rest's length counted, so that the string is
+  // made once at its final length: a long page's text is not held twice while it grows.
   size_t i = 0;
-  for (; i + kBlock <= n && ascii_units(p + i); i += kBlock)
-    narrow(p + i, out.data() + i);
-  for (; i < n && p[i] < 0x80; ++i)
-    out[i] = static_cast<char>(p[i]);
-  if (i == n) return out;
+  for (; i + kBlock <= n && ascii_units(p + i); i += kBlock) {
+  }
+  for (; i < n && p[i] < 0x80; ++i) {
+  }
+  const auto narrow_start = [p, i](char* to) {
+    size_t k = 0;
+    for (; k + kBlock <= i; k += kBlock)
+      narrow(p + k, to + k);
+    for (; k < i; ++k)
+      to[k] = static_cast<char>(p[k]);
+  };
+  if (i == n) {
+    std::string out(n, '\0');
+    narrow_start(out.data());
+    return out;
+  }
 
   size_t bytes = i;
   for (size_t k = i; k < n;) {
@@ -161,7 +171,8 @@ std::string utf16_to_utf8(std::u16string_view s) {
     }
     ++k;
   }
-  out.resize(bytes);
+  std::string out(bytes, '\0');
+  narrow_start(out.data());
   char* o = out.data() + i;
   for (; i < n; ++i) {
     if (i + kBlock <= n && ascii_units(p + i)) {
@@ -683,6 +694,17 @@ void Context::collect_garbage() {
   }
   collect_now(impl_->ctx);
   engine_memory::release_now();
+}
+
+Value Context::take_string(std::string&& text) {
+  auto lock = this->lock();
+  JSValueRef made = nullptr;
+  {
+    const std::string owned = std::move(text);
+    JsString js(owned);
+    made = JSValueMakeString(impl_->ctx, js.get());
+  }
+  return Value(shared_from_this(), made);
 }
 
 Value Context::make(const pf::Value& value) {

@@ -169,6 +169,10 @@ class Context : public std::enable_shared_from_this<Context> {
   // plain objects, dates Date objects, data Uint8Array copies; objects have no engine form and give
   // undefined.
   Value make(const pf::Value& value);
+  // An engine string of the text, which is let go (left empty) once the engine holds its own copy:
+  // for long texts, whose copy on our side would otherwise stay alive through the call it is
+  // handed to.
+  Value take_string(std::string&& text);
 
   // Collects the garbage of the context's machine now and hands the freed memory back to the
   // system, where the engine offers that (a full collection, run on this thread), and otherwise

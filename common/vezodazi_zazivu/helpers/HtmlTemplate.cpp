@@ -125,6 +125,10 @@ std::string markdown_fragment(std::optional<std::string_view> text) {
   return MarkdownRenderer::instance()->to_html(text);
 }
 
+std::string markdown_fragment_taking(std::string text) {
+  return MarkdownRenderer::instance()->to_html_taking(std::move(text));
+}
+
 NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
   NoteRecord record;
   record.object_url = object_url_for(note, options);
@@ -267,9 +271,9 @@ std::string HtmlTemplate::render_for_extension(RenderType type, RenderableNote& 
   };
   switch (type) {
     case RenderType::Markdown: {
-      const auto text = note.content_no_metadata(true);
+      auto text = note.content_no_metadata(true);
       if (!note.is_content_text()) return not_text();
-      return markdown_fragment(text ? std::optional<std::string_view>(*text) : std::nullopt);
+      return markdown_fragment_taking(text ? std::move(*text) : std::string());
     }
     case RenderType::Code: {
       const auto text = note.content();

@@ -47,9 +47,13 @@ js::Value Parser::forward(std::string_view method, std::vector<js::Value> args) 
 }
 
 std::string Parser::render(std::string_view text, const pf::Dictionary& environment) {
+  return render_taking(std::string(text), environment);
+}
+
+std::string Parser::render_taking(std::string&& text, const pf::Dictionary& environment) {
   auto lock = context_->lock();
-  return text_of(
-      forward("render", {context_->make(pf::Value(text)), context_->make(pf::Value(environment))}));
+  auto source = context_->take_string(std::move(text));
+  return text_of(forward("render", {std::move(source), context_->make(pf::Value(environment))}));
 }
 
 std::string Parser::render_inline(std::string_view text, const pf::Dictionary& environment) {

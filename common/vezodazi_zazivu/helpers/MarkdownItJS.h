@@ -41,6 +41,10 @@ class Parser {
                       const platform::foundation::Dictionary& environment = {}) {
     return render(text, environment);
   }
+  // The same render for a text handed over: its copy on our side is let go before markdown-it runs,
+  // so that a long note is not held twice through the render.
+  std::string render_taking(std::string&& text,
+                            const platform::foundation::Dictionary& environment = {});
   std::string render_inline(std::string_view text,
                             const platform::foundation::Dictionary& environment = {});
   // md.parse(text): the token list.

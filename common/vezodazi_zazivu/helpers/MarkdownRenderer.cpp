@@ -123,8 +123,11 @@ MarkdownRenderer::MarkdownRenderer(const pf::Dictionary& options)
 
 std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,
                                       const pf::Dictionary& options) {
+  return to_html_taking(std::string(text.value_or(std::string_view())), options);
+}
+
+std::string MarkdownRenderer::to_html_taking(std::string source, const pf::Dictionary& options) {
   const bool math = Preferences::is_mathjax();
-  std::string source(text.value_or(std::string_view()));
   MarkdownTransforms::Commands::replace_rows_now(source);
   MarkdownTransforms::Commands::replace_cols_now(source);
 
@@ -156,10 +159,12 @@ std::string MarkdownRenderer::to_html(std::optional<std::string_view> text,
       else
         markdownit_->disable(math_rules(), false);
     }
-    fragment = markdownit_->to_html(source);
     // A long note leaves its tokens behind in the engine, several hundred bytes for each byte of
     // text; the engine would keep them until it next allocates that much.
-    converting.large = source.size() >= kLargeText;
+    const bool large = source.size() >= kLargeText;
+    // The engine keeps its own copy of the text through the render; ours goes before it.
+    fragment = markdownit_->render_taking(std::move(source));
+    converting.large = large;
   }
 
   if (!options.get("include_wrapper").truthy()) return fragment;

@@ -86,6 +86,10 @@ class MarkdownRenderer {
   // wraps the fragment into "<html><head>" + `html_head` + "</head><body>" ... "</body></html>".
   std::string to_html(std::optional<std::string_view> text,
                       const platform::foundation::Dictionary& options = {});
+  // The same for a text the caller hands over and needs no more: no copy of a long note stays on
+  // our side while the engine renders it.
+  std::string to_html_taking(std::string text,
+                             const platform::foundation::Dictionary& options = {});
 
   // Runs the pending collection now, on this thread (nothing when none is pending): for callers
   // that need the memory back before going on, and for measurements.

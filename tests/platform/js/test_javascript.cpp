@@ -415,6 +415,13 @@ TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
     EXPECT_EQ(ctx->evaluate_script("t.length").to_number(), c.length);
     EXPECT_EQ(ctx->evaluate_script("t").to_string(), c.back);
     EXPECT_EQ(ctx->evaluate_script("t + ''").to_value(), pf::Value(c.back));
+    // A text handed over arrives the same, and our copy of it is let go.
+    std::string handed = c.text;
+    ctx->set_global("h", ctx->take_string(std::move(handed)));
+    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(ctx->evaluate_script("h.length").to_number(), c.length);
+    EXPECT_EQ(ctx->evaluate_script("h === t").to_value(), pf::Value(true));
+    EXPECT_EQ(ctx->evaluate_script("h").to_string(), c.back);
   }
   // Strings the scripts make: an unpaired surrogate comes back as a replacement character.
   EXPECT_EQ(ctx->evaluate_script("'a\\uD800b'").to_string(),

@@ -100,6 +100,27 @@ TEST(MarkdownRenderer, GridCommandsReachTheEngineAsMarkup) {
   EXPECT_EQ(renderer.to_html("<!-- ROW -->\n"), "<!-- ROW -->\n");
 }
 
+// A text handed over converts as the same text lent: grid commands, math, non-ASCII text, task
+// boxes, the wrapper, nothing at all. (The task boxes' ids count on from one conversion to the
+// next, so each way has a renderer of its own, given the same texts in the same order.)
+TEST(MarkdownRenderer, AHandedOverTextConvertsAsTheSameTextLent) {
+  MarkdownRenderer lending;
+  MarkdownRenderer handing;
+  const std::string texts[] = {
+      "",
+      "<!-- row 6 -->\nstill raw\n\n*rendered*\n<!-- col 4 -->\n",
+      "# Caf\xc3\xa9 \xe2\x82\xac\n\n- [ ] box\n- [x] done\n\n$x$ and "
+      "\xf0\x9f\x98\x80[^1]\n\n[^1]: note\n",
+  };
+  const pf::Dictionary wrapper{{"include_wrapper", pf::Value(true)},
+                               {"html_head", pf::Value("<title>t</title>")}};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(handing.to_html_taking(text), lending.to_html(text));
+    EXPECT_EQ(handing.to_html_taking(text, wrapper), lending.to_html(text, wrapper));
+  }
+}
+
 TEST(MarkdownRenderer, SharedInstanceIsBuiltOnceAndReplacedOnlyOnRequest) {
   auto first = MarkdownRenderer::instance();
   EXPECT_EQ(MarkdownRenderer::instance(), first);
@@ -305,8 +326,13 @@ TEST(MarkdownRenderer, ALongTextsCollectionRunsAfterTheConversionNotInIt) {
             0u);
   // Once the renderer is idle the collection runs by itself.
   ASSERT_TRUE(radodora::testing::run_until([&] { return !renderer.is_collection_pending(); }, 30));
-  // The engine converts the same after it.
-  EXPECT_EQ(renderer.to_html(text), first);
+  // The engine converts the same after it, and a long text handed over leaves a collection
+  // pending as one lent does.
+  {
+    auto engine = renderer.markdownit().context()->lock();
+    EXPECT_EQ(renderer.to_html_taking(text), first);
+    EXPECT_TRUE(renderer.is_collection_pending());
+  }
   renderer.collect_pending_garbage();
   EXPECT_FALSE(renderer.is_collection_pending());
   EXPECT_EQ(renderer.to_html(text), first);
