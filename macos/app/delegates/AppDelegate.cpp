@@ -11,7 +11,6 @@
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/DocumentPackage.h"
-#include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
@@ -23,7 +22,6 @@
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/models/Migration.h"
 #include "macos/app/views/MainWindow.h"
-#include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/Controls.h"
@@ -294,11 +292,6 @@ void AppDelegate::schedule_restore(double delay) {
   if (restore_scheduled_) return;
   restore_scheduled_ = true;
   if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
-  // The restored note's page is built on a worker meanwhile (its renderer's engine takes longer
-  // to make than the page): the content area's view, whose web engine starts on the main thread
-  // first, then finds it built. It is offered until the restore has run.
-  if (const auto note = std::dynamic_pointer_cast<Note>(item_to_restore()))
-    page_ahead_ = NoteWebView::build_ahead(note);
   restore_timer_ = pf::RunLoopTimer::scheduled(delay, [this](pf::RunLoopTimer&) {
     // A selection whose file is still where the stored index has it is restored before the
     // sources' refresh, which waits for its page: the refresh would only hold the page back. A
@@ -312,7 +305,6 @@ void AppDelegate::schedule_restore(double delay) {
       expand_previous_selection();
       main_controller_->show_left_out_notice();
     }
-    page_ahead_.reset();
     if (is_launch_probe()) report_restored_page(0);
   });
 }
@@ -369,23 +361,18 @@ void AppDelegate::report_restored_page(int attempts) {
   });
 }
 
-Concerns::NodePtr AppDelegate::item_to_restore() const {
-  if (Preferences::is_testing() && !is_launch_probe()) return nullptr;
-  if (document_package_ && document_package_->is_first_run()) {
-    if (auto docs = NoteCollection::documentation_folder()) {
-      const auto children = docs->children();
-      if (!children.empty()) return children.front();
-    }
-    return nullptr;
-  }
-  return std::dynamic_pointer_cast<Concerns::NoteFilesystem>(Database::get_saved_item());
-}
-
 void AppDelegate::expand_previous_selection() {
   if (Preferences::is_testing() && !is_launch_probe()) return;
-  if (document_package_ && document_package_->is_first_run())
+  Concerns::NodePtr item;
+  if (document_package_ && document_package_->is_first_run()) {
     Preferences::set_show_documentation(pf::Value(true));
-  const Concerns::NodePtr item = item_to_restore();
+    if (auto docs = NoteCollection::documentation_folder()) {
+      const auto children = docs->children();
+      if (!children.empty()) item = children.front();
+    }
+  } else {
+    item = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(Database::get_saved_item());
+  }
   if (!item) return;
   auto source = item->collection_source();
   if (!source || !source->is_source_valid()) return;

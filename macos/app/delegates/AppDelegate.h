@@ -20,10 +20,6 @@
 #include "platform/foundation/Application.h"
 
 class MainWindow;
-struct NotePageAhead;
-namespace Concerns {
-class NoteFilesystem;
-}
 namespace platform::foundation {
 class RunLoopTimer;
 }  // namespace platform::foundation
@@ -212,9 +208,6 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // Selects the item last selected (a first run: the documentation's first entry). Nothing in
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
-  // The node `expand_previous_selection` selects (nothing in the test mode unless a launch probe
-  // asks for it).
-  std::shared_ptr<Concerns::NoteFilesystem> item_to_restore() const;
   void report_restored_page(int attempts);
   // Restores the last selection after `delay` seconds (once a launch). A sources' refresh that
   // waits for the window runs before it, or once its page has loaded when the selection's file is
@@ -254,8 +247,6 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_timer_;
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_fallback_timer_;
   std::shared_ptr<platform::foundation::RunLoopTimer> refresh_timer_;
-  // The restored note's page built ahead, offered to its view until the restore has run.
-  std::shared_ptr<NotePageAhead> page_ahead_;
   bool restore_scheduled_ = false;
   bool window_built_ = false;
   bool sources_refresh_pending_ = false;

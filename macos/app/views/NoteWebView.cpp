@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -46,18 +44,6 @@ const pf::Logger& logger() {
 }
 
 std::vector<std::string>* g_script_sink = nullptr;
-std::atomic<uint64_t> g_request_builds{0};
-
-// What a page's build reads of the settings, besides the note: a page built under other settings
-// is not the page a request would build.
-std::string page_settings() {
-  std::string mark;
-  for (const bool on :
-       {Preferences::is_mathjax(), Preferences::is_preview_noscroll(),
-        Preferences::is_markdown_kelbor(), Preferences::is_html_using_shipped_theme()})
-    mark += on ? '1' : '0';
-  return mark + Preferences::html_theme_current_path();
-}
 
 // How long the shown page may take to tell its scroll offset before a new page of its note loads
 // without it.
@@ -171,120 +157,6 @@ void open_file_link(const pf::Url& url) {
 
 }  // namespace
 
-// ---- Pages built ahead -------------------------------------------------------------------------
-
-// A build ahead's outcome, shared by its worker and the request that takes it.
-struct NoteWebView::AheadResult {
-  std::mutex mutex;
-  std::condition_variable ready;
-  bool done = false;
-  // The page, prepared for a view with the bridge, and what the build read of the note besides
-  // its text: its content's state and its name.
-  std::optional<BuiltPage> page;
-  Note::ContentState state = Note::ContentState::Missing;
-  std::optional<std::string> name;
-
-  void finish(std::optional<BuiltPage> built, Note::ContentState read,
-              std::optional<std::string> named) {
-    {
-      std::lock_guard lock(mutex);
-      page = std::move(built);
-      state = read;
-      name = std::move(named);
-      done = true;
-    }
-    ready.notify_all();
-  }
-  bool is_done() {
-    std::lock_guard lock(mutex);
-    return done;
-  }
-  void wait() {
-    std::unique_lock lock(mutex);
-    ready.wait(lock, [this] { return done; });
-  }
-};
-
-struct NotePageAhead {
-  std::string note_id;
-  std::string settings;  // `page_settings()` when the build started
-  std::shared_ptr<NoteWebView::AheadResult> result = std::make_shared<NoteWebView::AheadResult>();
-};
-
-namespace {
-
-// The offer of the page built ahead, until a request takes it or its keeper lets it go (main
-// thread only).
-std::weak_ptr<NoteWebView::PageAhead> g_page_ahead;
-
-}  // namespace
-
-std::shared_ptr<NoteWebView::PageAhead> NoteWebView::build_ahead(
-    const std::shared_ptr<Note>& note) {
-  if (!note) return nullptr;
-  auto ahead = std::make_shared<PageAhead>();
-  ahead->note_id = note->object_id_string();
-  ahead->settings = page_settings();
-  g_page_ahead = ahead;
-  const DataIdentity identity = identity_of(note);
-  pf::DispatchQueue::create(kQueueLabel)->async([result = ahead->result, identity] {
-    try {
-      ZOQ::zoq()->background([result, identity] {
-        std::optional<BuiltPage> page;
-        Note::ContentState state = Note::ContentState::Missing;
-        std::optional<std::string> name;
-        try {
-          const Data data = data_from(identity);
-          const auto& built_note = std::get<std::shared_ptr<Note>>(data);
-          page = create_html(data);
-          page->html = prepared_page(page->html, true);
-          state = built_note->content_state();
-          name = built_note->name();
-        } catch (const std::exception&) {
-          page.reset();  // the request builds it again and reports what fails
-        }
-        result->finish(std::move(page), state, std::move(name));
-      });
-    } catch (const std::exception&) {
-      // No build: nothing is left to wait for.
-      result->finish(std::nullopt, Note::ContentState::Missing, std::nullopt);
-    }
-  });
-  return ahead;
-}
-
-std::shared_ptr<NoteWebView::AheadResult> NoteWebView::take_page_ahead(const Data& data,
-                                                                       bool bridge) {
-  const auto* note = std::get_if<std::shared_ptr<Note>>(&data);
-  const auto ahead = g_page_ahead.lock();
-  if (!ahead || !note || !*note || !bridge) return nullptr;
-  if (ahead->note_id != (*note)->object_id_string()) return nullptr;
-  // Taken once, also when the settings changed since: the page is then of no use to anyone.
-  g_page_ahead.reset();
-  if (ahead->settings != page_settings()) return nullptr;
-  return ahead->result;
-}
-
-std::optional<NoteWebView::BuiltPage> NoteWebView::page_from_ahead(AheadResult& ahead, Note& note) {
-  std::lock_guard lock(ahead.mutex);
-  if (!ahead.done || !ahead.page || !ahead.page->source) return std::nullopt;
-  const std::string text = note.content(true);
-  if (note.content_state() != ahead.state || text != ahead.page->source->text ||
-      note.name() != ahead.name)
-    return std::nullopt;
-  std::optional<BuiltPage> page = std::move(ahead.page);
-  ahead.page.reset();
-  return page;
-}
-
-bool NoteWebView::is_built_ahead(const PageAhead& ahead) {
-  return ahead.result->is_done();
-}
-
-uint64_t NoteWebView::request_builds_for_testing() {
-  return g_request_builds.load();
-}
-
 // ---- Making and setting up ---------------------------------------------------------------------
 
 NoteWebView::NoteWebView() : latest_request_(std::make_shared<std::atomic<uint64_t>>(0)) {}
@@ -385,21 +257,10 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
   }
 
   const bool bridge = has_bridge();
-  // The page built ahead for this note, when there is one: taken here at once when it is built
-  // already, else on the request's queue once it is.
-  auto ahead = sync ? nullptr : take_page_ahead(data, bridge);
-  if (ahead && ahead->is_done()) {
-    if (auto page = page_from_ahead(*ahead, *std::get<std::shared_ptr<Note>>(data))) {
-      build_finished(number, std::move(page), base_path, cursor_line, std::string());
-      return;
-    }
-    ahead.reset();
-  }
   if (sync) {
     std::optional<BuiltPage> page;
     std::string error;
     try {
-      ++g_request_builds;
       page = create_html(data);
       page->html = prepared_page(page->html, bridge);
     } catch (const std::exception& e) {
@@ -426,17 +287,7 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
         std::optional<BuiltPage> page;
         std::string error;
         try {
-          const Data found = data_from(identity);
-          if (ahead) {
-            ahead->wait();
-            page = page_from_ahead(*ahead, *std::get<std::shared_ptr<Note>>(found));
-            if (page) {
-              deliver(std::move(page), std::move(error));
-              return;
-            }
-          }
-          ++g_request_builds;
-          page = create_html(found);
+          page = create_html(data_from(identity));
           page->html = prepared_page(page->html, bridge);
         } catch (const std::exception& e) {
           error = e.what();

@@ -42,7 +42,6 @@
 
 class Note;
 class QEventLoop;
-struct NotePageAhead;
 
 class NoteWebView : public platform::web::WebView {
  public:
@@ -138,31 +137,12 @@ class NoteWebView : public platform::web::WebView {
   void js_log_string(const platform::foundation::Value& value);
   bool js_checkbox_clicked(const platform::foundation::Value& value);
 
-  // ---- A page built ahead of its view ----
-  // A note's page built on a worker before any view asks for it (the launch's restored note, while
-  // the web engine starts on the main thread). While the returned offer is kept, the first display
-  // request of a view for that note takes the page instead of building it again, when the note's
-  // file still holds the text the page was built from and the note's name, the settings pages
-  // depend on and the view's bridge are those of the build; otherwise (the note changed or went
-  // away, the build failed) the request builds its page as always. A request made before the page
-  // is built waits for it on the request's queue. Releasing the offer withdraws it.
-  using PageAhead = NotePageAhead;
-  struct AheadResult;  // what the build ahead made, shared with the request that takes it
-  static std::shared_ptr<PageAhead> build_ahead(const std::shared_ptr<Note>& note);
-  // Whether the build ahead has ended (built or failed).
-  static bool is_built_ahead(const PageAhead& ahead);
-  // Tests: how many pages display requests have built (a page taken from a build ahead is none).
-  static uint64_t request_builds_for_testing();
-
   // Tests: every page-script text the views send is appended to the list while it is set.
   static void record_scripts_for_testing(std::vector<std::string>* sink);
 
  private:
   struct Request;
   void start_request(const Data& data, const Concerns::NodePtr& base_item, bool sync);
-  static std::shared_ptr<AheadResult> take_page_ahead(const Data& data, bool bridge);
-  // The page built ahead when it stands for the note as it is now (read again here), else none.
-  static std::optional<BuiltPage> page_from_ahead(AheadResult& ahead, Note& note);
   void build_finished(uint64_t number, std::optional<BuiltPage> page,
                       const std::optional<std::string>& base_path,
                       std::optional<int64_t> cursor_line, const std::string& error);

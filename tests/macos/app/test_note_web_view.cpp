@@ -3,8 +3,6 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "common/vezodazi_zazivu/models/Database.h"
@@ -316,120 +314,6 @@ TEST_F(NoteWebViewTest, HeadersComeBackAsRecords) {
   EXPECT_EQ(headers[1].as_dictionary().get("tag"), pf::Value("H2"));
   EXPECT_EQ(headers[1].as_dictionary().get("content"), pf::Value("Two"));
   EXPECT_EQ(headers[1].as_dictionary().get("id"), pf::Value("two"));
-}
-
-// ---- Pages built ahead --------------------------------------------------------------------------
-
-class PageAheadTest : public NoteWebViewTest {
- protected:
-  static bool built(const std::shared_ptr<NoteWebView::PageAhead>& ahead) {
-    return t::run_until([&] { return NoteWebView::is_built_ahead(*ahead); }, kPageLimit);
-  }
-  // Shows the note in the view and answers the page's text.
-  std::string shown(NoteWebView& view, const std::shared_ptr<Note>& shown_note) {
-    view.display_data(shown_note);
-    EXPECT_TRUE(note_page_loaded(view));
-    return content_text(view);
-  }
-  static void write_file(const std::shared_ptr<Note>& of, const std::string& text) {
-    std::ofstream(*of->absolute_path(), std::ios::binary | std::ios::trunc) << text;
-  }
-};
-
-TEST_F(PageAheadTest, TheViewShowsThePageBuiltAheadOnceWhetherItWasReadyOrNot) {
-  for (const bool wait_for_build : {true, false}) {
-    SCOPED_TRACE(wait_for_build ? "built before the request" : "requested while building");
-    auto view = make_view();
-    const std::string text = "# AHEAD-" + std::to_string(wait_for_build) + "\n\n- [ ] a box\n";
-    auto ahead_note = note(root, "Ahead " + std::to_string(wait_for_build), text);
-    auto offer = NoteWebView::build_ahead(ahead_note);
-    if (wait_for_build) {
-      ASSERT_TRUE(built(offer));
-    }
-    const uint64_t builds = NoteWebView::request_builds_for_testing();
-    EXPECT_NE(shown(*view, ahead_note).find("AHEAD-" + std::to_string(wait_for_build)),
-              std::string::npos);
-    EXPECT_EQ(NoteWebView::request_builds_for_testing(), builds);
-    // It stands for the note's text as any page does: its task box toggles the note.
-    ASSERT_TRUE(view->page_source().has_value());
-    EXPECT_EQ(view->page_source()->text, text);
-    EXPECT_EQ(view->page_source()->note_id, ahead_note->object_id_string());
-    // Taken once: the next request builds.
-    view->display_data(ahead_note);
-    ASSERT_TRUE(note_page_loaded(*view));
-    EXPECT_EQ(NoteWebView::request_builds_for_testing(), builds + 1);
-  }
-}
-
-TEST_F(PageAheadTest, APageBuiltForANoteThatChangedOrWentAwayIsNotShown) {
-  auto view = make_view();
-  // The file changed after the build: the request shows the new text.
-  auto changed = note(root, "Changed", "OLD-TEXT\n");
-  auto offer = NoteWebView::build_ahead(changed);
-  ASSERT_TRUE(built(offer));
-  write_file(changed, "NEW-TEXT\n");
-  // The build ahead left the page in the note's cache file, which a write within the file
-  // system's clock tick after it would not make stale: this looks at the page built ahead alone.
-  changed->delete_rendered_cache_contents();
-  uint64_t builds = NoteWebView::request_builds_for_testing();
-  const std::string page = shown(*view, changed);
-  EXPECT_NE(page.find("NEW-TEXT"), std::string::npos);
-  EXPECT_EQ(page.find("OLD-TEXT"), std::string::npos);
-  EXPECT_EQ(NoteWebView::request_builds_for_testing(), builds + 1);
-
-  // The file went away: nothing of the old text is shown.
-  auto removed = note(root, "Removed", "REMOVED-TEXT\n");
-  offer = NoteWebView::build_ahead(removed);
-  ASSERT_TRUE(built(offer));
-  std::remove(removed->absolute_path()->c_str());
-  builds = NoteWebView::request_builds_for_testing();
-  EXPECT_EQ(shown(*view, removed).find("REMOVED-TEXT"), std::string::npos);
-  EXPECT_EQ(NoteWebView::request_builds_for_testing(), builds + 1);
-
-  // The note left the library: the request fails as any build of it does.
-  auto gone = note(root, "Gone", "GONE-TEXT\n");
-  offer = NoteWebView::build_ahead(gone);
-  ASSERT_TRUE(built(offer));
-  gone->destroy();
-  Database::save_now();
-  t::LogCapture log;
-  view->display_data(gone);
-  ASSERT_TRUE(t::run_until([&] { return view->finished_loading(); }, kPageLimit));
-  EXPECT_TRUE(log.contains("The page could not be built"));
-}
-
-TEST_F(PageAheadTest, OnlyTheOfferedNoteUnderTheSameSettingsTakesThePage) {
-  auto view = make_view();
-  auto ahead_note = note(root, "Ahead", "AHEAD-TEXT\n");
-  auto other = note(root, "Other", "OTHER-TEXT\n");
-
-  // Another note's request builds its own page and leaves the offer to its note.
-  auto offer = NoteWebView::build_ahead(ahead_note);
-  ASSERT_TRUE(built(offer));
-  uint64_t builds = NoteWebView::request_builds_for_testing();
-  EXPECT_NE(shown(*view, other).find("OTHER-TEXT"), std::string::npos);
-  EXPECT_EQ(NoteWebView::request_builds_for_testing(), builds + 1);
-  EXPECT_NE(shown(*view, ahead_note).find("AHEAD-TEXT"), std::string::npos);
-  EXPECT_EQ(NoteWebView::request_builds_for_testing(), builds + 1);
-
-  // An offer let go is withdrawn.
-  offer = NoteWebView::build_ahead(ahead_note);
-  ASSERT_TRUE(built(offer));
-  offer.reset();
-  builds = NoteWebView::request_builds_for_testing();
-  shown(*view, ahead_note);
-  EXPECT_EQ(NoteWebView::request_builds_for_testing(), builds + 1);
-
-  // A setting the page depends on changed after the build: the page shows the new setting.
-  offer = NoteWebView::build_ahead(ahead_note);
-  ASSERT_TRUE(built(offer));
-  Preferences::set_preview_noscroll(pf::Value(true));
-  builds = NoteWebView::request_builds_for_testing();
-  shown(*view, ahead_note);
-  EXPECT_EQ(NoteWebView::request_builds_for_testing(), builds + 1);
-  EXPECT_NE(eval_text(*view, "document.body.className").find("preview_noscroll"),
-            std::string::npos);
-  Preferences::set_preview_noscroll(pf::Value(false));
 }
 
 }  // namespace
