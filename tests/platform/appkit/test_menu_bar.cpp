@@ -131,6 +131,14 @@ class MenuBarTest : public ::testing::Test {
     ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == view.field; }));
     QApplication::processEvents();  // the bar's refresh after the focus change
   }
+  // A second window of ours, without a bar, holding one field.
+  static std::pair<std::shared_ptr<Window>, std::shared_ptr<FieldView>> second_window() {
+    auto other = Window::make(Rect(600, 100, 300, 200));
+    auto pane = std::make_shared<FieldView>();
+    other->content_view()->add_subview(pane);
+    pane->set_frame(Rect(0, 0, 200, 100));
+    return {other, pane};
+  }
   // Sends the key to the focused widget and lets the chosen action run.
   void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, mods);
@@ -245,10 +253,7 @@ TEST_F(MenuBarTest, NoShortcutActsUnderAModalDialog) {
 // no key of the bar acts in another window meanwhile (the window a command would open could
 // cover the question).
 TEST_F(MenuBarTest, NoShortcutActsInAnyWindowWhileAnAlertWaitsForItsAnswer) {
-  auto other = Window::make(Rect(600, 100, 300, 200));
-  auto pane = std::make_shared<FieldView>();
-  other->content_view()->add_subview(pane);
-  pane->set_frame(Rect(0, 0, 200, 100));
+  auto [other, pane] = second_window();
   other->order_front();
   focus(*left_view);
   bool pressed = false;
@@ -294,10 +299,7 @@ namespace {
 
 TEST_F(MenuBarTest, ShortcutsActInOurOtherWindowsAlongTheirOwnChain) {
   // A second window of ours without a bar: the bar's keys act there, from its focused view.
-  auto other = Window::make(Rect(600, 100, 300, 200));
-  auto pane = std::make_shared<FieldView>();
-  other->content_view()->add_subview(pane);
-  pane->set_frame(Rect(0, 0, 200, 100));
+  auto [other, pane] = second_window();
   other->make_key_and_order_front();
   QApplication::setActiveWindow(other->widget());
   ASSERT_TRUE(run_until([&] { return QApplication::activeWindow() == other->widget(); }));
