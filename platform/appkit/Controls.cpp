@@ -26,6 +26,7 @@
 #include "platform/appkit/Fonts.h"
 #include "platform/appkit/Image.h"
 #include "platform/appkit/PaletteFollowing.h"
+#include "platform/appkit/Responder.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -710,11 +711,11 @@ void Button::set_enabled(bool enabled) {
 }
 
 int Button::state() const {
-  return button_->isChecked() ? 1 : 0;
+  return button_->isChecked() ? kOnState : kOffState;
 }
 
 void Button::set_state(int state) {
-  button_->setChecked(state != 0);
+  button_->setChecked(state != kOffState);
 }
 
 void Button::perform_click() {

@@ -93,7 +93,7 @@ class OpenMenu {
       action->setToolTip(plain_tool_tip(item->tool_tip()));
       if (item->state() != 0) {
         action->setCheckable(true);
-        action->setChecked(item->state() == 1);
+        action->setChecked(item->state() == kOnState);
       }
       if (item->image()) {
         const QColor text = widget->palette().color(QPalette::Text);

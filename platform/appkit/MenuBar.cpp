@@ -134,7 +134,7 @@ QAction* make_action(QMenu* widget, const std::shared_ptr<MenuItem>& item) {
   action->setToolTip(plain_tool_tip(item->tool_tip()));
   if (item->state() != 0) {
     action->setCheckable(true);
-    action->setChecked(item->state() == 1);
+    action->setChecked(item->state() == kOnState);
   }
   return action;
 }

@@ -979,7 +979,7 @@ void TextView::perform_action(const std::string& action, UserInterfaceItem&) {
 bool TextView::validate_user_interface_item(UserInterfaceItem& item) {
   const std::string& action = item.action();
   if (auto which = checking_switch_for_action(action)) {
-    item.set_state(is_checking_switch_on(*which) ? 1 : 0);
+    item.set_state(is_checking_switch_on(*which) ? kOnState : kOffState);
     return true;
   }
   const bool selected = text_edit()->textCursor().hasSelection();
