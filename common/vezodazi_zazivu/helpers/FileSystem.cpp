@@ -102,8 +102,7 @@ bool FileSystem::write_file(const std::string& path, const pf::Value& text) {
   return write_file(path, std::string_view(text.as_string()));
 }
 
-bool FileSystem::replace_file(const std::string& path, std::string_view bytes,
-                              std::string* error) {
+bool FileSystem::replace_file(const std::string& path, std::string_view bytes, std::string* error) {
   auto r = pf::FileWriter::write_atomically(path, bytes);
   if (!r) {
     log_failure("replace_file", r.error);

@@ -360,8 +360,7 @@ void DocumentPackage::create_spark_file() {
 
 void DocumentPackage::use_as_spark_file(const std::shared_ptr<Note>& note) {
   if (!note) return;
-  if (auto current = Note::spark_file())
-    set_special_type(current, std::nullopt);
+  if (auto current = Note::spark_file()) set_special_type(current, std::nullopt);
   set_special_type(note, std::string("spark_file"));
   Database::save_now();
 }

@@ -56,7 +56,9 @@ std::string local_time_now() {
   return text;
 }
 
-std::string path_or_empty(const std::optional<pf::Url>& url) { return url ? url->path() : ""; }
+std::string path_or_empty(const std::optional<pf::Url>& url) {
+  return url ? url->path() : "";
+}
 
 // Launches driven by scripts (benchmarks, checks of the launch) answer the privacy question "No
 // Thank You" without asking, restore the last selection in every build mode and report when the
@@ -189,7 +191,8 @@ void AppDelegate::application_did_finish_launching() {
     std::fprintf(stdout, "%s\n", line.c_str());
   }
   std::fflush(stdout);
-  for (const auto& line : banner_lines(upgraded_from)) general_logger_->log_info(line);
+  for (const auto& line : banner_lines(upgraded_from))
+    general_logger_->log_info(line);
 
   // A library indexed before is shown from its stored index first: its folders' access and
   // monitoring start, and its sources are refreshed, after the window's first display (see
@@ -198,8 +201,8 @@ void AppDelegate::application_did_finish_launching() {
   // files to open (they are looked up in the refreshed index) do it all before the window.
   const bool refresh_first =
       document_package_->is_first_run() || index_made_anew_ || !urls_to_open_.empty();
-  document_package_->setup_data(replace_docs, refresh_first ? DocumentPackage::Access::Now
-                                                            : DocumentPackage::Access::Later);
+  document_package_->setup_data(
+      replace_docs, refresh_first ? DocumentPackage::Access::Now : DocumentPackage::Access::Later);
   access_pending_ = !refresh_first;
   sources_refresh_pending_ = true;
   if (refresh_first) refresh_sources_if_pending();
@@ -341,10 +344,9 @@ void AppDelegate::report_restored_page(int attempts) {
       const auto item = main_controller_->content_controller()->item();
       const auto frame = main_window_->frame();
       const auto& panes = main_controller_->split_view().arranged_subviews();
-      std::fprintf(stdout, "launch-probe: selection %s\n",
-                   item ? item->filename().c_str() : "");
-      std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n",
-                   frame.origin.x, frame.origin.y, frame.size.width, frame.size.height,
+      std::fprintf(stdout, "launch-probe: selection %s\n", item ? item->filename().c_str() : "");
+      std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n", frame.origin.x,
+                   frame.origin.y, frame.size.width, frame.size.height,
                    panes.empty() ? 0.0 : panes.front()->frame().size.width);
     }
     std::fprintf(stdout, "launch-probe: page %s\n", what);
@@ -356,9 +358,8 @@ void AppDelegate::report_restored_page(int attempts) {
   if (!content || !content->item()) return finish("none");
   if (content->is_page_loaded()) return finish("loaded");
   if (attempts > 6000) return finish("timeout");
-  restore_timer_ = pf::RunLoopTimer::scheduled(0.01, [this, attempts](pf::RunLoopTimer&) {
-    report_restored_page(attempts + 1);
-  });
+  restore_timer_ = pf::RunLoopTimer::scheduled(
+      0.01, [this, attempts](pf::RunLoopTimer&) { report_restored_page(attempts + 1); });
 }
 
 void AppDelegate::expand_previous_selection() {
@@ -415,7 +416,8 @@ void AppDelegate::application_will_terminate() {
 
 void AppDelegate::application_open_urls(const std::vector<std::string>& paths) {
   std::string listed;
-  for (const auto& p : paths) listed += (listed.empty() ? "" : ", ") + p;
+  for (const auto& p : paths)
+    listed += (listed.empty() ? "" : ", ") + p;
   // The paths are the user's: they go to the log's private part.
   if (window_built_) {
     general_logger_->log_info("Opening requested urls: ", "[" + listed + "]");

@@ -64,12 +64,12 @@ TEST(DataVersion, VersionsCompareByTheirNumberedParts) {
     bool earlier;
   };
   const Case cases[] = {
-      {"", "1.2", true},      {"", "", false},          {"1.2", "", false},
-      {"1.5.9", "1.6", true}, {"1.6.1", "1.6", false},  {"1.6", "1.6", false},
-      {"1.6", "1.6.0", false}, {"1.6.0", "1.6", false}, {"1.6", "1.6.1", true},
-      {"1.9", "1.10", true},  {"1.10", "1.9", false},   {"1.10", "1.6", false},
-      {"1.2", "1.10", true},  {"1.7.0", "1.7.0", false}, {"1.6", "1.7.0", true},
-      {"1.x", "1.6", false},  {"1.6", "1.x", true},
+      {"", "1.2", true},       {"", "", false},           {"1.2", "", false},
+      {"1.5.9", "1.6", true},  {"1.6.1", "1.6", false},   {"1.6", "1.6", false},
+      {"1.6", "1.6.0", false}, {"1.6.0", "1.6", false},   {"1.6", "1.6.1", true},
+      {"1.9", "1.10", true},   {"1.10", "1.9", false},    {"1.10", "1.6", false},
+      {"1.2", "1.10", true},   {"1.7.0", "1.7.0", false}, {"1.6", "1.7.0", true},
+      {"1.x", "1.6", false},   {"1.6", "1.x", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(AppInfo::is_earlier(c.stored, c.other), c.earlier) << c.stored << " < " << c.other;
@@ -82,7 +82,9 @@ std::string store_path() {
          "/default/metadata.sqlite";
 }
 
-std::string local_folder() { return *Categories::to_path(*CollectionSource::local_source_url()); }
+std::string local_folder() {
+  return *Categories::to_path(*CollectionSource::local_source_url());
+}
 
 class Launch : public ::testing::Test {
  protected:
@@ -115,13 +117,16 @@ class Launch : public ::testing::Test {
   }
   static size_t count_of(const std::string& message) {
     size_t n = 0;
-    for (const auto& a : AlertRecorder::alerts()) n += a.message == message;
+    for (const auto& a : AlertRecorder::alerts())
+      n += a.message == message;
     return n;
   }
   static std::set<std::string> node_names() {
     std::set<std::string> names;
-    for (const auto& n : Note::array()) names.insert(n->filename());
-    for (const auto& c : NoteCollection::array()) names.insert(c->filename() + "/");
+    for (const auto& n : Note::array())
+      names.insert(n->filename());
+    for (const auto& c : NoteCollection::array())
+      names.insert(c->filename() + "/");
     return names;
   }
 
@@ -401,7 +406,8 @@ TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {
   quit();
 
   // Another program left junk in the store's place.
-  for (const char* journal : {"-wal", "-shm"}) FileOperations::remove(store_path() + journal);
+  for (const char* journal : {"-wal", "-shm"})
+    FileOperations::remove(store_path() + journal);
   const std::string junk = "this is no index store, just junk that fills a page or so\n";
   t::write_file(store_path(), junk);
 

@@ -396,7 +396,8 @@ std::optional<std::string> NoteFilesystem::cache_folder() const {
 std::optional<std::string> NoteFilesystem::rendered_cache_filename() {
   // A name made while the node was not saved yet is made again from its saved identity, which
   // is what the node's objects in other contexts (the preview's page builds) name the file by.
-  if (rendered_cache_filename_ && !(cache_name_from_temporary_id_ && !object_id().is_temporary_id()))
+  if (rendered_cache_filename_ &&
+      !(cache_name_from_temporary_id_ && !object_id().is_temporary_id()))
     return *rendered_cache_filename_;
   const auto folder = cache_folder();
   if (!folder) return std::nullopt;
