@@ -509,22 +509,6 @@ void TextField::frame_did_change() {
   invalidate_intrinsic_content_size();
 }
 
-namespace {
-
-QColor colour_of(const pf::Value& v) {
-  if (!v.is_dictionary()) return {};
-  const auto& d = v.as_dictionary();
-  const auto component = [&](const char* key, double fallback) {
-    const pf::Value* x = d.find(key);
-    return x && x->is_number() ? x->as_number() : fallback;
-  };
-  return QColor::fromRgbF(
-      static_cast<float>(component("red", 0)), static_cast<float>(component("green", 0)),
-      static_cast<float>(component("blue", 0)), static_cast<float>(component("alpha", 1)));
-}
-
-}  // namespace
-
 std::unique_ptr<QTextDocument> TextField::text_document(double wrap_width) const {
   auto document = std::make_unique<QTextDocument>();
   document->setDocumentMargin(0);
@@ -542,7 +526,12 @@ std::unique_ptr<QTextDocument> TextField::text_document(double wrap_width) const
         format.setAnchor(true);
         format.setAnchorHref(QString::fromStdString(value.as_string()));
       } else if (key == pf::kForegroundColorAttribute) {
-        if (QColor c = colour_of(value); c.isValid()) format.setForeground(c);
+        if (const auto c = pf::color_components(value)) {
+          const QColor colour =
+              QColor::fromRgbF(static_cast<float>(c->red), static_cast<float>(c->green),
+                               static_cast<float>(c->blue), static_cast<float>(c->alpha));
+          if (colour.isValid()) format.setForeground(colour);
+        }
       } else if (key == pf::kUnderlineStyleAttribute && value.is_number()) {
         format.setFontUnderline(value.as_number() != 0);
       } else if (key == pf::kFontAttribute && value.is_dictionary()) {
@@ -866,9 +855,8 @@ void ScrollView::set_draws_background(bool draws) {
 
 void ScrollView::set_vertical_scroller_appearance(std::optional<std::string> name) {
   scroller_appearance_ = std::move(name);
-  area_->verticalScrollBar()->setPalette(scroller_appearance_
-                                             ? palette_for_appearance(*scroller_appearance_)
-                                             : QPalette());
+  area_->verticalScrollBar()->setPalette(
+      scroller_appearance_ ? palette_for_appearance(*scroller_appearance_) : QPalette());
 }
 
 void ScrollView::update_policies() {

@@ -28,9 +28,7 @@ pf::Logger& log() {
 }
 
 // One colour component of an attribute colour, 0 to 255.
-int channel(const pf::Dictionary& colour, const char* key) {
-  const pf::Value& v = colour.get(key);
-  const double value = v.is_number() ? v.as_number() : 0.0;
+int channel(double value) {
   return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
 }
 
@@ -59,15 +57,12 @@ std::string SharingItem::html() const {
     QString segment =
         chars.mid(static_cast<qsizetype>(from), static_cast<qsizetype>(to - from)).toHtmlEscaped();
     const pf::Dictionary attributes = text.attributes_at(from);
-    const pf::Value& colour = attributes.get(pf::kForegroundColorAttribute);
-    if (colour.is_dictionary()) {
-      const auto& c = colour.as_dictionary();
+    if (const auto c = pf::color_components(attributes.get(pf::kForegroundColorAttribute)))
       segment = QStringLiteral("<span style=\"color: rgb(%1, %2, %3)\">%4</span>")
-                    .arg(channel(c, "red"))
-                    .arg(channel(c, "green"))
-                    .arg(channel(c, "blue"))
+                    .arg(channel(c->red))
+                    .arg(channel(c->green))
+                    .arg(channel(c->blue))
                     .arg(segment);
-    }
     if (const auto link = attributes.get(pf::kLinkAttribute).text())
       segment = QStringLiteral("<a href=\"%1\">%2</a>")
                     .arg(QString::fromStdString(*link).toHtmlEscaped(), segment);

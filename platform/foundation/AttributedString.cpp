@@ -8,6 +8,17 @@ Value color_value(double red, double green, double blue, double alpha) {
   return Value(Dictionary{{"red", red}, {"green", green}, {"blue", blue}, {"alpha", alpha}});
 }
 
+std::optional<Color::Rgba> color_components(const Value& value) {
+  if (!value.is_dictionary()) return std::nullopt;
+  const auto& d = value.as_dictionary();
+  const auto component = [&](const char* key, double fallback) {
+    const Value& x = d.get(key);
+    return x.is_number() ? x.as_number() : fallback;
+  };
+  return Color::Rgba{component("red", 0), component("green", 0), component("blue", 0),
+                     component("alpha", 1)};
+}
+
 Value font_attribute_value(const std::string& name, double size) {
   return Value(Dictionary{{"name", Value(name)}, {"size", Value(size)}});
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Color.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/TextRanges.h"
 #include "platform/foundation/Value.h"
@@ -22,6 +23,9 @@ Value font_attribute_value(const std::string& name, double size);
 
 // A colour as an attribute value: {"red", "green", "blue", "alpha"}, each from 0 to 1.
 Value color_value(double red, double green, double blue, double alpha = 1.0);
+// The components of such a value as they stand (a missing one reads 0, alpha 1); nothing for a
+// value that is no dictionary.
+std::optional<Color::Rgba> color_components(const Value& value);
 
 class AttributedString {
  public:
