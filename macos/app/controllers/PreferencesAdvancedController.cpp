@@ -4,6 +4,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/categories/SymbolImages.h"
+#include "macos/app/controllers/WeakAction.h"
 #include "macos/app/views/layouts/PreferencesAdvancedLayout.h"
 #include "platform/appkit/Controls.h"
 
@@ -37,30 +38,25 @@ void PreferencesAdvancedController::load_view() {
 
 void PreferencesAdvancedController::view_did_load() {
   ViewController::view_did_load();
-  std::weak_ptr<PreferencesAdvancedController> weak =
-      std::static_pointer_cast<PreferencesAdvancedController>(shared_from_this());
   anonymous_system_profile_checkbox_ =
       layout_->get(sym("anonymous_system_profile_checkbox")).object_as<ak::Button>();
   anonymous_system_profile_checkbox_->set_state(
       Preferences::is_anonymous_system_profile() ? ak::kOnState : ak::kOffState);
-  anonymous_system_profile_checkbox_->set_action([weak] {
-    if (auto self = weak.lock()) self->anonymous_system_profile_clicked();
-  });
+  anonymous_system_profile_checkbox_->set_action(
+      weak_action(*this, &PreferencesAdvancedController::anonymous_system_profile_clicked));
   compact_title_sidebar_checkbox_ =
       layout_->get(sym("compact_title_sidebar_checkbox")).object_as<ak::Button>();
   compact_title_sidebar_checkbox_->set_state(
       Preferences::is_compact_title_sidebar() ? ak::kOnState : ak::kOffState);
-  compact_title_sidebar_checkbox_->set_action([weak] {
-    if (auto self = weak.lock()) self->compact_title_sidebar_clicked();
-  });
+  compact_title_sidebar_checkbox_->set_action(
+      weak_action(*this, &PreferencesAdvancedController::compact_title_sidebar_clicked));
   if (!update_checker_enabled()) return;
   automatic_updates_checkbox_ =
       layout_->get(sym("automatic_updates_checkbox")).object_as<ak::Button>();
   automatic_updates_checkbox_->set_state(Preferences::is_automatic_updates() ? ak::kOnState
                                                                              : ak::kOffState);
-  automatic_updates_checkbox_->set_action([weak] {
-    if (auto self = weak.lock()) self->automatic_updates_clicked();
-  });
+  automatic_updates_checkbox_->set_action(
+      weak_action(*this, &PreferencesAdvancedController::automatic_updates_clicked));
 }
 
 void PreferencesAdvancedController::compact_title_sidebar_clicked() {

@@ -9,6 +9,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/categories/SymbolImages.h"
+#include "macos/app/controllers/WeakAction.h"
 #include "macos/app/views/layouts/PreferencesGeneralLayout.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/FontPanel.h"
@@ -54,13 +55,6 @@ std::weak_ptr<PreferencesGeneralController> PreferencesGeneralController::weak_s
   return std::static_pointer_cast<PreferencesGeneralController>(shared_from_this());
 }
 
-std::function<void()> PreferencesGeneralController::action(
-    void (PreferencesGeneralController::*method)()) {
-  return [weak = weak_self(), method] {
-    if (auto self = weak.lock()) ((*self).*method)();
-  };
-}
-
 template <class T>
 std::shared_ptr<T> PreferencesGeneralController::element(const char* id) const {
   return layout_->get(sym(id)).template object_as<T>();
@@ -84,16 +78,17 @@ void PreferencesGeneralController::view_did_load() {
   miniview_scroll_checkbox_->set_state(Preferences::is_preview_noscroll() ? ak::kOffState
                                                                           : ak::kOnState);
   miniview_scroll_checkbox_->set_action(
-      action(&PreferencesGeneralController::miniview_scroll_clicked));
+      weak_action(*this, &PreferencesGeneralController::miniview_scroll_clicked));
 
   sparks_append_top_checkbox_ = element<ak::Button>("sparks_append_top_checkbox");
   sparks_append_top_checkbox_->set_state(Preferences::is_sparks_append_top() ? ak::kOnState
                                                                              : ak::kOffState);
   sparks_append_top_checkbox_->set_action(
-      action(&PreferencesGeneralController::sparks_append_top_clicked));
+      weak_action(*this, &PreferencesGeneralController::sparks_append_top_clicked));
 
   media_access_menu_ = element<ak::PopUpButton>("media_access_menu");
-  media_access_menu_->set_action(action(&PreferencesGeneralController::media_access_menu_clicked));
+  media_access_menu_->set_action(
+      weak_action(*this, &PreferencesGeneralController::media_access_menu_clicked));
   media_access_menu_->remove_all_items();
   media_access_menu_->add_item_with_title("");
   media_access_menu_->add_separator();
@@ -101,7 +96,8 @@ void PreferencesGeneralController::view_did_load() {
   set_media_access_selected_item();
 
   font_panel_button_ = element<ak::Button>("font_panel_button");
-  font_panel_button_->set_action(action(&PreferencesGeneralController::font_panel_clicked));
+  font_panel_button_->set_action(
+      weak_action(*this, &PreferencesGeneralController::font_panel_clicked));
 
   font_panel_example_label_ = element<ak::TextField>("font_panel_example_label");
   set_font_example();
@@ -138,23 +134,25 @@ void PreferencesGeneralController::view_will_appear() {
   ViewController::view_will_appear();
   std::weak_ptr<PreferencesGeneralController> weak = weak_self();
   editor_theme_menu_ = element<ak::PopUpButton>("editor_theme_menu");
-  editor_theme_menu_->set_action(action(&PreferencesGeneralController::editor_theme_menu_clicked));
+  editor_theme_menu_->set_action(
+      weak_action(*this, &PreferencesGeneralController::editor_theme_menu_clicked));
   fill_theme_menu(*editor_theme_menu_, ThemeKind::Editor);
   editor_theme_button_ = element<ak::Button>("editor_theme_button");
   editor_theme_button_->set_action(
-      action(&PreferencesGeneralController::editor_theme_show_button_clicked));
+      weak_action(*this, &PreferencesGeneralController::editor_theme_show_button_clicked));
   editor_theme_duplicate_button_ = element<ak::Button>("editor_theme_duplicate_button");
   editor_theme_duplicate_button_->set_action(
-      action(&PreferencesGeneralController::editor_theme_duplicate_button_clicked));
+      weak_action(*this, &PreferencesGeneralController::editor_theme_duplicate_button_clicked));
   html_theme_menu_ = element<ak::PopUpButton>("html_theme_menu");
-  html_theme_menu_->set_action(action(&PreferencesGeneralController::html_theme_menu_clicked));
+  html_theme_menu_->set_action(
+      weak_action(*this, &PreferencesGeneralController::html_theme_menu_clicked));
   fill_theme_menu(*html_theme_menu_, ThemeKind::Html);
   html_theme_button_ = element<ak::Button>("html_theme_button");
   html_theme_button_->set_action(
-      action(&PreferencesGeneralController::html_theme_show_button_clicked));
+      weak_action(*this, &PreferencesGeneralController::html_theme_show_button_clicked));
   html_theme_duplicate_button_ = element<ak::Button>("html_theme_duplicate_button");
   html_theme_duplicate_button_->set_action(
-      action(&PreferencesGeneralController::html_theme_duplicate_button_clicked));
+      weak_action(*this, &PreferencesGeneralController::html_theme_duplicate_button_clicked));
 
   auto& center = App::notification_center();
   if (editor_max_width_field_observer_) center.unobserve(*editor_max_width_field_observer_);

@@ -97,8 +97,6 @@ class PreferencesGeneralController : public platform::appkit::ViewController {
   template <class T>
   std::shared_ptr<T> element(const char* id) const;
   std::weak_ptr<PreferencesGeneralController> weak_self();
-  // A control's action that calls the method while the controller lives.
-  std::function<void()> action(void (PreferencesGeneralController::*method)());
 
   std::shared_ptr<PreferencesGeneralLayout> layout_;
   std::shared_ptr<platform::appkit::Button> miniview_scroll_checkbox_;

@@ -4,6 +4,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/categories/SymbolImages.h"
+#include "macos/app/controllers/WeakAction.h"
 #include "macos/app/views/layouts/PreferencesMarkdownLayout.h"
 #include "platform/appkit/Controls.h"
 
@@ -30,18 +31,13 @@ void PreferencesMarkdownController::load_view() {
 
 void PreferencesMarkdownController::view_did_load() {
   ViewController::view_did_load();
-  std::weak_ptr<PreferencesMarkdownController> weak =
-      std::static_pointer_cast<PreferencesMarkdownController>(shared_from_this());
   mathjax_checkbox_ = layout_->get(sym("mathjax_checkbox")).object_as<ak::Button>();
   mathjax_checkbox_->set_state(Preferences::is_mathjax() ? ak::kOnState : ak::kOffState);
-  mathjax_checkbox_->set_action([weak] {
-    if (auto self = weak.lock()) self->mathjax_clicked();
-  });
+  mathjax_checkbox_->set_action(
+      weak_action(*this, &PreferencesMarkdownController::mathjax_clicked));
   kelbor_checkbox_ = layout_->get(sym("kelbor_checkbox")).object_as<ak::Button>();
   kelbor_checkbox_->set_state(Preferences::is_markdown_kelbor() ? ak::kOnState : ak::kOffState);
-  kelbor_checkbox_->set_action([weak] {
-    if (auto self = weak.lock()) self->kelbor_clicked();
-  });
+  kelbor_checkbox_->set_action(weak_action(*this, &PreferencesMarkdownController::kelbor_clicked));
 }
 
 void PreferencesMarkdownController::mathjax_clicked() {
