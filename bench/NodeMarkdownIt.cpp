@@ -90,12 +90,15 @@ std::vector<double> WarmNode::render(int count) {
   return out;
 }
 
-std::optional<int64_t> markdown_it_peak_bytes(const std::string& text) {
+std::optional<NodePeak> markdown_it_peak_bytes(const std::string& text) {
   const auto file = note_file(text);
   const auto out = bench_process::output_of({"node", kScript, kJsFolder, "--peak", file.string()});
   std::filesystem::remove(file);
   if (!out) return std::nullopt;
-  return std::strtoll(out->c_str(), nullptr, 10);
+  NodePeak peak;
+  std::istringstream in(*out);
+  if (!(in >> peak.rendered >> peak.written)) return std::nullopt;
+  return peak;
 }
 
 bool warmed_before(const std::string& key, size_t text_size) {

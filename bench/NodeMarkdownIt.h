@@ -38,8 +38,15 @@ class WarmNode {
   std::unique_ptr<Impl> impl_;
 };
 
-// Node's peak resident memory, in bytes, for rendering `text` once in a fresh process.
-std::optional<int64_t> markdown_it_peak_bytes(const std::string& text);
+// Node's peak resident memory, in bytes, for rendering `text` once in a fresh process: with the
+// page rendered (`rendered`), and with it then written out as UTF-8 (`written`), the work our page
+// build does too: until it is read, node keeps the render's result as the pieces it was joined
+// from and never makes the page's text.
+struct NodePeak {
+  int64_t rendered = 0;
+  int64_t written = 0;
+};
+std::optional<NodePeak> markdown_it_peak_bytes(const std::string& text);
 
 // Our side of a comparison with warm node on one text: `warm_up` settles our work (once per
 // benchmark and text in a run) and node on the same text with at least as many renders; `pair`

@@ -83,6 +83,12 @@ class BenchNote : public RenderableNote {
     if (caching_) cache_ = html;
     FileSystem::replace_cache_file_later(cache_path_, std::move(html), stamp_ns);
   }
+  bool save_rendered_cache_in_order(std::string_view head, std::string_view fragment,
+                                    std::optional<int64_t> stamp_ns) override {
+    if (caching_) cache_ = std::string(head) + std::string(fragment);
+    const std::string_view pieces[] = {head, fragment};
+    return FileSystem::replace_cache_file_in_order(cache_path_, pieces, stamp_ns);
+  }
 
  private:
   std::string path_;
@@ -331,19 +337,25 @@ const bench_process::Child page_memory("page_memory", [](const std::vector<std::
 });
 
 // The peak of a page build of a 1 MB and a 5 MB note against node's peak for markdown-it alone on
-// the same note, each measured in a fresh process, alternately: "times_node" is the median of our
-// peaks over the median of node's; "after_vs_before" tells how much of the memory the build took is
-// still held a second after the page was built ("at_once_vs_before" right after it). Iterations
-// are processes, not timed work.
+// the same note with its page written out as UTF-8 (as our build makes its page's text), each
+// measured in a fresh process, alternately: "times_node" is the median of our peaks over the
+// median of node's; "times_node_rendered" compares with node's peak before it wrote the page (its
+// result still the pieces it was joined from); "after_vs_before" tells how much of the memory the
+// build took is still held a second after the page was built ("at_once_vs_before" right after it).
+// Iterations are processes, not timed work.
 void page_memory_against_node(benchmark::State& state, const char* what) {
   const size_t bytes = static_cast<size_t>(state.range(0));
   const std::string& text = bench_corpus::note_of(state);
-  std::vector<double> peaks, node_peaks, befores, afters, at_onces;
+  std::vector<double> peaks, node_peaks, node_rendered, befores, afters, at_onces;
+  const auto measure_node = [&] {
+    if (auto n = bench_node::markdown_it_peak_bytes(text)) {
+      node_peaks.push_back(static_cast<double>(n->written));
+      node_rendered.push_back(static_cast<double>(n->rendered));
+    }
+  };
   for (auto _ : state) {
     const bool node_first = state.iterations() % 2 == 1;
-    if (node_first)
-      if (auto n = bench_node::markdown_it_peak_bytes(text))
-        node_peaks.push_back(static_cast<double>(*n));
+    if (node_first) measure_node();
     const auto out = bench_process::run_child(
         "page_memory", {what, std::to_string(bytes), std::to_string(state.range(1))});
     long long before = 0, peak = 0, after = 0, at_once = 0;
@@ -356,9 +368,7 @@ void page_memory_against_node(benchmark::State& state, const char* what) {
     peaks.push_back(static_cast<double>(peak));
     afters.push_back(static_cast<double>(after));
     at_onces.push_back(static_cast<double>(at_once));
-    if (!node_first)
-      if (auto n = bench_node::markdown_it_peak_bytes(text))
-        node_peaks.push_back(static_cast<double>(*n));
+    if (!node_first) measure_node();
   }
   constexpr double kMiB = 1 << 20;
   const double peak = bench_timing::median(peaks);
@@ -372,6 +382,9 @@ void page_memory_against_node(benchmark::State& state, const char* what) {
     const double node = bench_timing::median(node_peaks);
     state.counters["node_peak_MiB"] = node / kMiB;
     state.counters["times_node"] = peak / node;
+    const double rendered = bench_timing::median(node_rendered);
+    state.counters["node_rendered_MiB"] = rendered / kMiB;
+    state.counters["times_node_rendered"] = peak / rendered;
   }
 }
 

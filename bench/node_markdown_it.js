@@ -10,7 +10,8 @@
 //                          answers the number of renders
 //       render <n>         renders n times; answers the seconds of each, separated by spaces
 //   node node_markdown_it.js <js folder> --peak <note file>
-//     renders the note once in this fresh process and prints its peak resident memory in bytes.
+//     renders the note once in this fresh process and writes the page out; prints its peak
+//     resident memory in bytes with the page rendered, then with it written out.
 "use strict";
 
 const fs = require("fs");
@@ -39,7 +40,13 @@ if (mode === "--peak") {
   const text = fs.readFileSync(noteArg, "utf8");
   const html = md.render(text);
   if (html.length === 0) process.exit(1);
-  process.stdout.write(String(process.resourceUsage().maxRSS * 1024) + "\n");
+  const rendered = process.resourceUsage().maxRSS * 1024;
+  // Until it is read, the render's result is a tree of the pieces it was joined from; a page has
+  // to leave the engine as UTF-8 text, as the application's page does.
+  const out = fs.openSync("/dev/null", "w");
+  fs.writeSync(out, html, null, "utf8");
+  fs.closeSync(out);
+  process.stdout.write(String(rendered) + " " + String(process.resourceUsage().maxRSS * 1024) + "\n");
   process.exit(0);
 }
 
