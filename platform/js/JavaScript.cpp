@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,6 +304,8 @@ class JsString {
 };
 
 constexpr int kMaxDepth = 512;
+// The stack of the thread that makes a long text whole (`Value::to_long_string`).
+constexpr size_t kSmallStackBytes = 256 << 10;
 // Integers beyond 2^53 are not exact in a double, so they stay floats.
 constexpr double kExactIntegerLimit = 9007199254740992.0;
 
@@ -788,6 +791,40 @@ std::string Value::to_string() const {
     return {};
   }
   return s;
+}
+
+namespace {
+
+// Runs `work` on a thread of its own with a stack of `stack_bytes`, and waits for it; on the
+// calling thread when no such thread can be made.
+void run_on_small_stack(size_t stack_bytes, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return work();
+  pthread_t thread;
+  const auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  const bool started =
+      ::pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
+      ::pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)) == 0;
+  ::pthread_attr_destroy(&attributes);
+  if (!started) return work();
+  ::pthread_join(thread, nullptr);
+}
+
+}  // namespace
+
+std::string Value::to_long_string() const {
+  if (!context_ || !value_) return "undefined";
+  auto lock = context_->lock();
+  JSContextRef ctx = ctx_of(context_);
+  // Only a text: making anything else a text may run scripts, which want the deeper stack.
+  if (!JSValueIsString(ctx, value_)) return to_string();
+  JSStringRef whole = nullptr;
+  run_on_small_stack(kSmallStackBytes, [&] { whole = JSValueToStringCopy(ctx, value_, nullptr); });
+  if (!whole) return to_string();
+  return JsString(whole).utf8();
 }
 
 double Value::to_number() const {

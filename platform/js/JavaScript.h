@@ -101,6 +101,12 @@ class Value {
 
   // The script's own conversions (String(v), Number(v), Boolean(v)).
   std::string to_string() const;
+  // String(v) of a value that may be a long text made of many pieces (a page joined piece by
+  // piece): the engine makes such a text whole with a recursion as deep as the thread's stack lets
+  // it go, and megabytes of stack once touched stay with the thread for its life. A text is made
+  // whole on a short-lived thread with a small stack instead, where the engine goes about it
+  // another way; anything else converts as `to_string` does.
+  std::string to_long_string() const;
   double to_number() const;
   bool to_bool() const;
 

@@ -445,6 +445,55 @@ TEST(JsEngine, TextCrossesIntoTheEngineAndBack) {
   EXPECT_EQ(ctx->evaluate_script("'\xc3\xa9t\xc3\xa9'").to_string(), "\xc3\xa9t\xc3\xa9");
 }
 
+namespace {
+
+// The resident size of the main thread's stack, in bytes (the tests run on it).
+int64_t main_stack_resident_bytes() {
+  std::ifstream smaps("/proc/self/smaps");
+  bool in_stack = false;
+  for (std::string line; std::getline(smaps, line);) {
+    if (line.find("[stack]") != std::string::npos)
+      in_stack = true;
+    else if (in_stack && line.rfind("Rss:", 0) == 0)
+      return std::stoll(line.substr(4)) << 10;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// A page joined from a million pieces comes out whole and right, without leaving megabytes of the
+// calling thread's stack in use; values other than texts convert as `to_string` converts them.
+TEST(JsEngine, ALongTextOfManyPiecesComesOutWholeOffTheCallersStack) {
+  auto ctx = js::Context::create();
+  const auto page = ctx->evaluate_script(
+      "(function () { var s = ''; for (var i = 0; i < 1000000; i++) s += '<p>\u2014' + (i % 10) "
+      "+ '</p>'; return s; })()");
+  const int64_t stack_before = main_stack_resident_bytes();
+  ASSERT_GT(stack_before, 0);
+  const std::string whole = page.to_long_string();
+  EXPECT_LT(main_stack_resident_bytes() - stack_before, 512 << 10);
+  ASSERT_EQ(whole.size(), 1000000u * 11);
+  const std::string dash = "\xe2\x80\x94";
+  EXPECT_EQ(whole.substr(0, 22), "<p>" + dash + "0</p><p>" + dash + "1</p>");
+  EXPECT_EQ(whole.substr(whole.size() - 11), "<p>" + dash + "9</p>");
+  EXPECT_EQ(whole, page.to_string());
+
+  struct Case {
+    const char* script;
+    std::string text;
+  } cases[] = {
+      {"42", "42"},
+      {"({ toString: function () { return 'made'; } })", "made"},
+      {"undefined", "undefined"},
+      {"'caf\\u00e9'", "caf\xc3\xa9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(ctx->evaluate_script(c.script).to_long_string(), c.text);
+  }
+}
+
 // The garbage a script leaves is collected and its memory given back at once when asked.
 TEST(JsEngine, GarbageIsCollectedWhenAsked) {
 #if defined(__SANITIZE_ADDRESS__)
