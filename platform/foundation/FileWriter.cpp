@@ -123,8 +123,9 @@ struct FdCloser {
 // with the given permissions (and the owner of `owner`, when given and allowed); its path, or
 // nothing with `error` set.
 std::optional<std::string> write_temporary(const std::string& folder, std::string name,
-                                           std::string_view bytes, mode_t mode, std::string& error,
-                                           const struct stat* owner = nullptr, bool flush = true) {
+                                           std::span<const std::string_view> pieces, mode_t mode,
+                                           std::string& error, const struct stat* owner = nullptr,
+                                           bool flush = true) {
   if (name.size() > 200) name.resize(200);
   std::string tmpl = folder + "/." + name + ".tmp-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -142,10 +143,14 @@ std::optional<std::string> write_temporary(const std::string& folder, std::strin
   }
   const char* failed = nullptr;
   int err = 0;
-  if (!write_all(fd, bytes, 0, false)) {
-    failed = "Cannot write";
-    err = errno;
-  } else if (flush && ::fsync(fd) != 0) {
+  for (const std::string_view bytes : pieces) {
+    if (!write_all(fd, bytes, 0, false)) {
+      failed = "Cannot write";
+      err = errno;
+      break;
+    }
+  }
+  if (!failed && flush && ::fsync(fd) != 0) {
     failed = "Cannot flush";
     err = errno;
   }
@@ -247,6 +252,12 @@ bool is_before_process_start(const struct timespec& t) {
 
 WriteResult FileWriter::write_atomically(const std::string& path, std::string_view bytes,
                                          Durability durability) {
+  return write_atomically(path, std::span<const std::string_view>(&bytes, 1), durability);
+}
+
+WriteResult FileWriter::write_atomically(const std::string& path,
+                                         std::span<const std::string_view> pieces,
+                                         Durability durability) {
   const bool flush = durability == Durability::Flushed;
   std::string target = path;
   struct stat lst;
@@ -262,7 +273,7 @@ WriteResult FileWriter::write_atomically(const std::string& path, std::string_vi
 
   const std::string folder = dirname_of(target);
   std::string error;
-  const auto written = write_temporary(folder, basename_of(target), bytes,
+  const auto written = write_temporary(folder, basename_of(target), pieces,
                                        exists ? st.st_mode & 07777 : 0666 & ~process_umask(), error,
                                        exists ? &st : nullptr, flush);
   if (!written) return WriteResult::failure(error);
@@ -405,7 +416,8 @@ std::optional<std::string> keep_beside(const std::string& note, std::string_view
   const std::string stem = name.substr(0, name.size() - extension.size());
   for (const std::string& folder : {dirname_of(note), FileWriter::recovery_folder()}) {
     std::string error;
-    const auto tmp = write_temporary(folder, name, text, 0666 & ~process_umask(), error);
+    const std::string_view pieces[] = {text};
+    const auto tmp = write_temporary(folder, name, pieces, 0666 & ~process_umask(), error);
     if (!tmp) continue;
     for (int n = 1; n <= 1000; ++n) {
       const std::string copy = folder + "/" + stem + " (interrupted save" +

@@ -13,6 +13,7 @@
 // the note still holds only what that save left behind.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,10 @@ class FileWriter {
   // Atomic replace of an ordinary file. The folder must exist. An existing file's permissions are
   // kept; a new file gets 0666 less the umask.
   static WriteResult write_atomically(const std::string& path, std::string_view bytes,
+                                      Durability durability = Durability::Flushed);
+  // The same for content given in pieces, written one after another (no copy of them joined).
+  static WriteResult write_atomically(const std::string& path,
+                                      std::span<const std::string_view> pieces,
                                       Durability durability = Durability::Flushed);
 
   // The guarded in-place save of a note. A note that does not exist yet is created (atomically).

@@ -111,9 +111,11 @@ bool FileSystem::replace_file(const std::string& path, std::string_view bytes, s
   return r.ok;
 }
 
-bool FileSystem::replace_cache_file(const std::string& path, std::string_view bytes,
-                                    std::optional<int64_t> made_from_ns) {
-  auto r = pf::FileWriter::write_atomically(path, bytes, pf::Durability::Unflushed);
+namespace {
+
+bool replace_cache_file_with(const std::string& path, std::span<const std::string_view> pieces,
+                             std::optional<int64_t> made_from_ns) {
+  auto r = pf::FileWriter::write_atomically(path, pieces, pf::Durability::Unflushed);
   if (!r) {
     log_failure("replace_cache_file", r.error);
     return false;
@@ -125,6 +127,13 @@ bool FileSystem::replace_cache_file(const std::string& path, std::string_view by
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool FileSystem::replace_cache_file(const std::string& path, std::string_view bytes,
+                                    std::optional<int64_t> made_from_ns) {
+  return replace_cache_file_with(path, std::span<const std::string_view>(&bytes, 1), made_from_ns);
 }
 
 namespace {
@@ -143,6 +152,21 @@ void FileSystem::replace_cache_file_later(std::string path, std::string bytes,
     pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
     replace_cache_file(path, bytes, made_from_ns);
   });
+}
+
+bool FileSystem::replace_cache_file_in_order(const std::string& path,
+                                             std::span<const std::string_view> pieces,
+                                             std::optional<int64_t> made_from_ns) {
+  bool written = false;
+  const auto write = [&] {
+    pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
+    written = replace_cache_file_with(path, pieces, made_from_ns);
+  };
+  if (cache_writes()->is_current())
+    write();
+  else
+    cache_writes()->sync(write);
+  return written;
 }
 
 void FileSystem::wait_for_cache_writes() {

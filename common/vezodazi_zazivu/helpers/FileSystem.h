@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,11 @@ class FileSystem {
   // which a reader takes for a page to make again.
   static void replace_cache_file_later(std::string path, std::string bytes,
                                        std::optional<int64_t> made_from_ns = std::nullopt);
+  // The same in the cache writes' order, the caller waiting for it, for a text given as pieces:
+  // for a long text, which is written as it stands rather than copied onto the queue.
+  static bool replace_cache_file_in_order(const std::string& path,
+                                          std::span<const std::string_view> pieces,
+                                          std::optional<int64_t> made_from_ns = std::nullopt);
   // Waits for the cache writes queued so far. Whatever removes cache files waits first, so
   // that no write queued before lands after the removal.
   static void wait_for_cache_writes();

@@ -33,6 +33,11 @@ CacheState& cache_state() {
   return state;
 }
 
+// The first line of a cache file: the settings its fragment was made under.
+std::string rendered_cache_mark(std::string_view settings) {
+  return "<!-- rendered under " + std::string(settings) + " -->\n";
+}
+
 // The filter chain's runs over bodies it has seen, for pages that embed nothing: those runs depend
 // only on the body, the base folder and the Kelbor setting, so the same inputs give the same
 // output, and a page shown again (the preview switching back to a note) need not parse its body
@@ -152,8 +157,12 @@ NoteRecord note_record(RenderableNote& note, const RenderOptions& options) {
     // yet, make this fragment stale already: it stays out of the cache.
     const bool current = HtmlTemplate::rendering_settings() == made_under &&
                          (!state.drop_all || state.made_under == made_under);
-    // The page does not wait for the cache file: its write lands on the cache writes' queue.
-    if (current)
+    // The page does not wait for the cache file: its write lands on the cache writes' queue. A
+    // long fragment is written as it stands and waited for instead: a copy on the queue would be
+    // held beside the copies the page is made of, at the build's highest memory.
+    if (current && record.content.size() >= MarkdownRenderer::kLargeText)
+      note.save_rendered_cache_in_order(rendered_cache_mark(made_under), record.content, stamp);
+    else if (current)
       note.save_rendered_cache_contents_later(
           HtmlTemplate::rendered_cache_text(record.content, made_under), stamp);
   }
@@ -195,10 +204,11 @@ std::string HtmlTemplate::build_html(const Subject& item, RenderOptions& options
       body += HtmlRenderers::TwoNoteRow::render(left.value_or(NoteRecord{}), right);
     }
   } else if (const auto* text = std::get_if<std::string>(&item)) {
-    body += HtmlRenderers::OneNoteRow::render(build_note_html(*text, options));
+    // One note's row is the whole body: taken as it is made, not copied into it.
+    body = HtmlRenderers::OneNoteRow::render(build_note_html(*text, options));
   } else {
     const auto& single = std::get<ItemRef>(item);
-    body +=
+    body =
         HtmlRenderers::OneNoteRow::render(build_note_html(single, options).value_or(NoteRecord{}));
   }
 
@@ -311,14 +321,6 @@ std::string HtmlTemplate::html_template(std::string_view content, const RenderOp
 std::string HtmlTemplate::rendering_settings() {
   return Preferences::is_mathjax() ? "mathjax=1" : "mathjax=0";
 }
-
-namespace {
-
-std::string rendered_cache_mark(std::string_view settings) {
-  return "<!-- rendered under " + std::string(settings) + " -->\n";
-}
-
-}  // namespace
 
 std::string HtmlTemplate::rendered_cache_text(std::string_view fragment,
                                               std::string_view settings) {

@@ -52,8 +52,12 @@ std::string Parser::render(std::string_view text, const pf::Dictionary& environm
 
 std::string Parser::render_taking(std::string&& text, const pf::Dictionary& environment) {
   auto lock = context_->lock();
+  const bool long_text = text.size() >= kLongText;
   auto source = context_->take_string(std::move(text));
-  return text_of(forward("render", {std::move(source), context_->make(pf::Value(environment))}));
+  const js::Value page =
+      forward("render", {std::move(source), context_->make(pf::Value(environment))});
+  if (page.is_undefined()) return {};
+  return long_text ? page.to_long_string() : page.to_string();
 }
 
 std::string Parser::render_inline(std::string_view text, const pf::Dictionary& environment) {

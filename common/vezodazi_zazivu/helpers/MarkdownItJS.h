@@ -42,9 +42,11 @@ class Parser {
     return render(text, environment);
   }
   // The same render for a text handed over: its copy on our side is let go before markdown-it runs,
-  // so that a long note is not held twice through the render.
+  // so that a long note is not held twice through the render. The page of a text of `kLongText`
+  // bytes or more is taken out of the engine on a small stack (`Value::to_long_string`).
   std::string render_taking(std::string&& text,
                             const platform::foundation::Dictionary& environment = {});
+  static constexpr size_t kLongText = 1 << 20;
   std::string render_inline(std::string_view text,
                             const platform::foundation::Dictionary& environment = {});
   // md.parse(text): the token list.

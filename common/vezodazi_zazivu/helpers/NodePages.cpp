@@ -100,6 +100,13 @@ void RenderableNodeNote::save_rendered_cache_contents_later(std::string html,
   note_->save_rendered_cache_contents_later(std::move(html), stamp_ns);
 }
 
+bool RenderableNodeNote::save_rendered_cache_in_order(std::string_view head,
+                                                      std::string_view fragment,
+                                                      std::optional<int64_t> stamp_ns) {
+  if (note_->content_state() == Note::ContentState::ReadFailed) return false;
+  return note_->save_rendered_cache_in_order(head, fragment, stamp_ns);
+}
+
 // ---- Folders ----------------------------------------------------------------------------------
 
 RenderableNodeFolder::RenderableNodeFolder(std::shared_ptr<NoteCollection> folder)

@@ -57,6 +57,8 @@ class RenderableNodeNote final : public RenderableNote {
   std::optional<int64_t> cache_stamp_ns() const override;
   void save_rendered_cache_contents_later(std::string html,
                                           std::optional<int64_t> stamp_ns) override;
+  bool save_rendered_cache_in_order(std::string_view head, std::string_view fragment,
+                                    std::optional<int64_t> stamp_ns) override;
 
  private:
   std::shared_ptr<Note> note_;

@@ -70,4 +70,12 @@ class RenderableNote : public RenderableItem {
     (void)stamp_ns;
     save_rendered_cache_contents(html);
   }
+  // The cache file's text given as its head and its fragment, written after the writes queued
+  // before it and waited for: a long page's fragment is written as it stands, neither copied nor
+  // kept while the page is put together. By default joined and written at once.
+  virtual bool save_rendered_cache_in_order(std::string_view head, std::string_view fragment,
+                                            std::optional<int64_t> stamp_ns) {
+    (void)stamp_ns;
+    return save_rendered_cache_contents(std::string(head) + std::string(fragment));
+  }
 };

@@ -67,6 +67,27 @@ TEST(AtomicWrite, ReplacesContentKeepsPermissionsAndLeavesNoTemporaryFile) {
   }
 }
 
+TEST(AtomicWrite, ContentInPiecesIsWrittenOneAfterAnother) {
+  const std::string big(3 << 20, 'x');
+  struct Case {
+    std::vector<std::string_view> pieces;
+    std::string expected;
+  } cases[] = {
+      {{}, ""},
+      {{"one"}, "one"},
+      {{"<!-- head -->\n", "", "body"}, "<!-- head -->\nbody"},
+      {{"a", big, "z"}, "a" + big + "z"},
+  };
+  const std::string path = folder() + "/page.html";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.size());
+    write(path, "old");
+    ASSERT_TRUE(FileWriter::write_atomically(path, c.pieces, pf::Durability::Unflushed));
+    EXPECT_EQ(read(path), c.expected);
+    EXPECT_EQ(entries(folder()), std::vector<std::string>{"page.html"});
+  }
+}
+
 TEST(AtomicWrite, FollowsALinkAndKeepsIt) {
   const std::string target = folder() + "/real.css";
   const std::string link = folder() + "/link.css";

@@ -450,6 +450,14 @@ void NoteFilesystem::save_rendered_cache_contents_later(std::string page,
     FileSystem::replace_cache_file_later(*file, std::move(page), stamp_ns);
 }
 
+bool NoteFilesystem::save_rendered_cache_in_order(std::string_view head, std::string_view fragment,
+                                                  std::optional<int64_t> stamp_ns) {
+  const auto file = rendered_cache_filename();
+  if (!file) return false;
+  const std::string_view pieces[] = {head, fragment};
+  return FileSystem::replace_cache_file_in_order(*file, pieces, stamp_ns);
+}
+
 void NoteFilesystem::delete_rendered_cache_contents() {
   const auto file = rendered_cache_filename();
   if (!file) return;

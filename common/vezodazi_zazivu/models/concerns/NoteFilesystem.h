@@ -214,6 +214,10 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   // `stamp_ns` as its modification time when known.
   void save_rendered_cache_contents_later(std::string page,
                                           std::optional<int64_t> stamp_ns = std::nullopt);
+  // The text given as a head and a fragment, in the queue's order and waited for
+  // (`FileSystem::replace_cache_file_in_order`); false when nothing was written.
+  bool save_rendered_cache_in_order(std::string_view head, std::string_view fragment,
+                                    std::optional<int64_t> stamp_ns = std::nullopt);
   void delete_rendered_cache_contents();
   // "<cache folder>/<name>.html", for a rendered copy named after the node.
   std::optional<std::string> shareable_cache_filename() const;

@@ -202,6 +202,43 @@ TEST_F(NodePagesTest, ACacheWriteThatLandsAfterTheNoteChangedIsStale) {
             FileOperations::modification_time_ns(path));
 }
 
+TEST_F(NodePagesTest, ALongNotesCacheFileIsWrittenInOrderBeforeItsPageIsHandedBack) {
+  // A page of over a megabyte: its fragment is written as it stands, after the writes queued
+  // before it (here a held one of an older page of the same note), and the page is handed back
+  // only then, the file holding the settings line and the fragment, as a short note's would.
+  std::string text;
+  for (int i = 0; text.size() < (1 << 20); ++i)
+    text += "Paragraph " + std::to_string(i) + " with *some* words in it.\n\n";
+  auto n = note(root, "Long", text);
+  make_older(dir + "/Long.md");
+  const std::string cache = *n->rendered_cache_filename();
+  // A cache file made under other settings stands there, so that nothing before the write waits
+  // for the queue (only a stale or missing one is dropped, after the writes queued before). The
+  // older write ends two seconds on, or once the page is handed back and its file read.
+  make_file(cache, HtmlTemplate::rendered_cache_text("<p>other settings</p>\n", "mathjax=1"));
+  auto handed_back = std::make_shared<std::promise<void>>();
+  FileSystem::queue_cache_task_for_testing([cache, until = handed_back->get_future().share()] {
+    until.wait_for(std::chrono::seconds(2));
+    make_file(cache, HtmlTemplate::rendered_cache_text("<p>older page</p>\n",
+                                                       HtmlTemplate::rendering_settings()));
+  });
+
+  const std::string page = NodePages::build_html(n);
+  const std::string written = cache_text(n);
+  handed_back->set_value();
+  FileSystem::wait_for_cache_writes();
+  EXPECT_TRUE(cache_text(n) == written) << "the file changed after the page was handed back";
+  const auto fragment = HtmlTemplate::fragment_from_rendered_cache(written);
+  ASSERT_TRUE(fragment.has_value()) << written.substr(0, 80);
+  EXPECT_GT(fragment->size(), 1u << 20);
+  EXPECT_TRUE(fragment->starts_with("<p "));
+  EXPECT_TRUE(contains(*fragment, ">Paragraph 0 with <em>some</em> words in it.</p>\n"));
+  EXPECT_TRUE(contains(page, *fragment));
+  EXPECT_EQ(n->is_rendered_cache_old(), false);
+  EXPECT_EQ(FileOperations::modification_time_ns(cache),
+            FileOperations::modification_time_ns(dir + "/Long.md"));
+}
+
 TEST_F(NodePagesTest, AnAliasShowsItsTargetsText) {
   auto target = note(root, "Target", "the *target* text");
   auto alias = target->create_alias(collection(root, "Links"));
