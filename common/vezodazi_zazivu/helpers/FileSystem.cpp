@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "common/vezodazi_zazivu/categories/Coercions.h"
@@ -144,14 +145,58 @@ const std::shared_ptr<pf::DispatchQueue>& cache_writes() {
   return *queue;
 }
 
+// Cache writes wait a moment before they go to the queue, the newest text of a file replacing one
+// that waits: a note whose page is built again within that moment (a preview that follows typing)
+// has only its last page written, and a page build does not wake the writing thread each time,
+// whose work would then compete with the next build. A file's text reaches the disk within the
+// moment, at once when something waits for the cache writes.
+constexpr double kCacheWriteDelay = 0.1;
+
+struct WaitingCacheWrite {
+  std::string bytes;
+  std::optional<int64_t> made_from_ns;
+};
+
+struct WaitingCacheWrites {
+  std::mutex mutex;
+  std::map<std::string, WaitingCacheWrite> by_path;
+  bool armed = false;
+};
+
+WaitingCacheWrites& waiting_cache_writes() {
+  static auto* waiting = new WaitingCacheWrites;  // lives as long as the process
+  return *waiting;
+}
+
+// On the cache writes' queue: writes every text that waits.
+void write_waiting_cache_files() {
+  std::map<std::string, WaitingCacheWrite> writes;
+  {
+    auto& waiting = waiting_cache_writes();
+    std::lock_guard lock(waiting.mutex);
+    writes.swap(waiting.by_path);
+    waiting.armed = false;
+  }
+  for (auto& [path, write] : writes) {
+    pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
+    const std::string_view bytes = write.bytes;
+    replace_cache_file_with(path, std::span<const std::string_view>(&bytes, 1), write.made_from_ns);
+  }
+}
+
 }  // namespace
 
 void FileSystem::replace_cache_file_later(std::string path, std::string bytes,
                                           std::optional<int64_t> made_from_ns) {
-  cache_writes()->async([path = std::move(path), bytes = std::move(bytes), made_from_ns] {
-    pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
-    replace_cache_file(path, bytes, made_from_ns);
-  });
+  auto& waiting = waiting_cache_writes();
+  bool arm = false;
+  {
+    std::lock_guard lock(waiting.mutex);
+    waiting.by_path[std::move(path)] = WaitingCacheWrite{std::move(bytes), made_from_ns};
+    arm = !waiting.armed;
+    waiting.armed = true;
+  }
+  if (arm) pf::DispatchTimer::start(cache_writes(), kCacheWriteDelay, write_waiting_cache_files);
 }
 
 bool FileSystem::replace_cache_file_in_order(const std::string& path,
@@ -159,6 +204,7 @@ bool FileSystem::replace_cache_file_in_order(const std::string& path,
                                              std::optional<int64_t> made_from_ns) {
   bool written = false;
   const auto write = [&] {
+    write_waiting_cache_files();
     pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
     written = replace_cache_file_with(path, pieces, made_from_ns);
   };
@@ -170,8 +216,10 @@ bool FileSystem::replace_cache_file_in_order(const std::string& path,
 }
 
 void FileSystem::wait_for_cache_writes() {
-  if (cache_writes()->is_current()) return;
-  cache_writes()->sync([] {});
+  if (cache_writes()->is_current())
+    write_waiting_cache_files();
+  else
+    cache_writes()->sync(write_waiting_cache_files);
 }
 
 void FileSystem::queue_cache_task_for_testing(std::function<void()> task) {

@@ -74,9 +74,10 @@ class FileSystem {
   // so that any later change of that file makes the cache older than it.
   static bool replace_cache_file(const std::string& path, std::string_view bytes,
                                  std::optional<int64_t> made_from_ns = std::nullopt);
-  // The same on the cache writes' own queue, after the writes queued before (the file's folder
-  // made first): the caller does not wait for the write. Until it lands the file is as it was,
-  // which a reader takes for a page to make again.
+  // The same on the cache writes' own queue a moment later (0.1 s; the file's folder made first):
+  // the caller does not wait for the write, and a later text for the same file replaces one that
+  // has not been written yet. Until it lands the file is as it was, which a reader takes for a
+  // page to make again.
   static void replace_cache_file_later(std::string path, std::string bytes,
                                        std::optional<int64_t> made_from_ns = std::nullopt);
   // The same in the cache writes' order, the caller waiting for it, for a text given as pieces:
@@ -84,8 +85,9 @@ class FileSystem {
   static bool replace_cache_file_in_order(const std::string& path,
                                           std::span<const std::string_view> pieces,
                                           std::optional<int64_t> made_from_ns = std::nullopt);
-  // Waits for the cache writes queued so far. Whatever removes cache files waits first, so
-  // that no write queued before lands after the removal.
+  // Waits for the cache writes queued so far, those still waiting for their moment written at
+  // once. Whatever removes cache files waits first, so that no write queued before lands after
+  // the removal.
   static void wait_for_cache_writes();
   // Tests: runs the task on the cache writes' queue (a task that blocks holds the writes back).
   static void queue_cache_task_for_testing(std::function<void()> task);

@@ -239,6 +239,28 @@ TEST_F(NodePagesTest, ALongNotesCacheFileIsWrittenInOrderBeforeItsPageIsHandedBa
             FileOperations::modification_time_ns(dir + "/Long.md"));
 }
 
+TEST_F(NodePagesTest, CacheWritesWaitAMomentAndOnlyAFilesLastTextLands) {
+  // Two texts for one file within the moment: a task queued between them runs before either
+  // lands (the writes wait for their moment), and only the second is ever written. Waiting for the
+  // cache writes writes what waits at once.
+  const std::string path = dir + "/cache/Waiting.html";
+  FileSystem::replace_cache_file_later(path, "first");
+  auto seen = std::make_shared<std::optional<bool>>();
+  FileSystem::queue_cache_task_for_testing([path, seen] { *seen = fs::exists(path); });
+  FileSystem::replace_cache_file_later(path, "second");
+  FileSystem::wait_for_cache_writes();
+  EXPECT_EQ(*seen, std::optional<bool>(false));
+  EXPECT_EQ(t::read_file(path), "second");
+
+  // A long page's write in order writes what waits before it, never after.
+  FileSystem::replace_cache_file_later(path, "waiting");
+  const std::string_view pieces[] = {"long ", "page"};
+  EXPECT_TRUE(FileSystem::replace_cache_file_in_order(path, pieces));
+  EXPECT_EQ(t::read_file(path), "long page");
+  FileSystem::wait_for_cache_writes();
+  EXPECT_EQ(t::read_file(path), "long page");
+}
+
 TEST_F(NodePagesTest, AnAliasShowsItsTargetsText) {
   auto target = note(root, "Target", "the *target* text");
   auto alias = target->create_alias(collection(root, "Links"));
