@@ -168,6 +168,14 @@ WaitingCacheWrites& waiting_cache_writes() {
   return *waiting;
 }
 
+// On the cache writes' queue: a cache file's text, its folder made first (dropping the rendered
+// pages removes the cache folders, while the nodes keep their files' names).
+bool write_cache_file(const std::string& path, std::span<const std::string_view> pieces,
+                      std::optional<int64_t> made_from_ns) {
+  pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
+  return replace_cache_file_with(path, pieces, made_from_ns);
+}
+
 // On the cache writes' queue: writes every text that waits.
 void write_waiting_cache_files() {
   std::map<std::string, WaitingCacheWrite> writes;
@@ -178,9 +186,8 @@ void write_waiting_cache_files() {
     waiting.armed = false;
   }
   for (auto& [path, write] : writes) {
-    pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
     const std::string_view bytes = write.bytes;
-    replace_cache_file_with(path, std::span<const std::string_view>(&bytes, 1), write.made_from_ns);
+    write_cache_file(path, std::span<const std::string_view>(&bytes, 1), write.made_from_ns);
   }
 }
 
@@ -205,8 +212,7 @@ bool FileSystem::replace_cache_file_in_order(const std::string& path,
   bool written = false;
   const auto write = [&] {
     write_waiting_cache_files();
-    pf::FileOperations::make_folders(std::filesystem::path(path).parent_path().string());
-    written = replace_cache_file_with(path, pieces, made_from_ns);
+    written = write_cache_file(path, pieces, made_from_ns);
   };
   if (cache_writes()->is_current())
     write();

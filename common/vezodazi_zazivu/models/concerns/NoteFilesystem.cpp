@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
 
 #include "common/vezodazi_zazivu/categories/Logging.h"
 #include "common/vezodazi_zazivu/categories/Pathname.h"
@@ -435,13 +434,11 @@ std::optional<std::string> NoteFilesystem::rendered_cache_contents() {
 bool NoteFilesystem::save_rendered_cache_contents(std::string_view page) {
   const auto file = rendered_cache_filename();
   if (!file) return false;
-  // A write queued before must not land over this one.
-  FileSystem::wait_for_cache_writes();
-  // Dropping the rendered pages removes the cache folders, while the node keeps its file's name.
-  FileOperations::make_folders(std::filesystem::path(*file).parent_path().string());
-  // A page that is lost is made again: the write does not wait for the disk (an empty file left by
-  // a crash lacks the settings line and is stale).
-  return FileSystem::replace_cache_file(*file, page);
+  // In the cache writes' order, so that no write queued before lands over this one. A page that
+  // is lost is made again: the write does not wait for the disk (an empty file left by a crash
+  // lacks the settings line and is stale).
+  return FileSystem::replace_cache_file_in_order(*file,
+                                                 std::span<const std::string_view>(&page, 1));
 }
 
 void NoteFilesystem::save_rendered_cache_contents_later(std::string page,
