@@ -13,6 +13,9 @@
 //   URL handlers; nothing is ever served for them. The engine's URLs give hosts in lower case,
 //   so the store identity in such a link reaches the view with its letters lowered.
 
+#include <string>
+#include <string_view>
+
 namespace platform::web {
 
 inline constexpr const char* kPageScheme = "radodora-page";
@@ -20,7 +23,13 @@ inline constexpr const char* kObjectLinkScheme = "x-coredata";
 
 // Registers both schemes with the web engine and sets what else the engine must know before the
 // QApplication is made: the shared drawing context, and, for a process running as root (whose
-// sandbox the engine refuses to start), no sandbox. Idempotent.
+// sandbox the engine refuses to start), no sandbox; and, whenever the sandbox is off, no zygote
+// (`engine_flags`). Idempotent.
 void register_schemes();
+
+// The engine's command-line switches (`flags`, as in QTWEBENGINE_CHROMIUM_FLAGS) with
+// "--no-zygote" added when the sandbox is off (`sandbox_disabled`, or "--no-sandbox" among the
+// switches) and the switch is not there yet. The zygote cannot be left out of a sandboxed engine.
+std::string engine_flags(std::string_view flags, bool sandbox_disabled);
 
 }  // namespace platform::web

@@ -2,6 +2,7 @@
 // navigation policy's types, the bridge and who may reach it, the bounded load wait (user input
 // stays queued while it runs) and refused drops.
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,12 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +30,7 @@
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Window.h"
 #include "platform/web/PageServer.h"
+#include "platform/web/Schemes.h"
 #include "platform/web/WebView.h"
 #include "tests/support/Support.h"
 
@@ -99,6 +107,77 @@ TEST_F(WebViewTest, ServesThePageImagesAndResourcesAndRefusesOtherFiles) {
   EXPECT_EQ(eval_text("['notes.txt','pic.png','fake.png','/etc/passwd'].map(function(p){"
                       "return window.got[p];}).join(',')"),
             "refused,served,refused,refused");
+}
+
+TEST(EngineFlags, NoZygoteIsAddedOnlyWhereTheSandboxIsOff) {
+  struct Case {
+    const char* flags;
+    bool sandbox_disabled;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", true, "--no-zygote"},
+      {"", false, ""},
+      {"--no-sandbox", false, "--no-sandbox --no-zygote"},
+      {"--disable-gpu", true, "--disable-gpu --no-zygote"},
+      {"--no-zygote", true, "--no-zygote"},
+      {"--no-sandbox --no-zygote", false, "--no-sandbox --no-zygote"},
+      // Only whole switches count.
+      {"--no-sandboxing", false, "--no-sandboxing"},
+      {"--no-zygote-x", true, "--no-zygote-x --no-zygote"},
+      {"--js-flags=--no-sandbox", false, "--js-flags=--no-sandbox"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pw::engine_flags(c.flags, c.sandbox_disabled), c.expected)
+        << "'" << c.flags << "' " << c.sandbox_disabled;
+}
+
+// The command lines of this process's descendants.
+std::vector<std::string> descendants_command_lines() {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent)
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+    parents.emplace_back(std::stoi(name), parent);
+  }
+  std::vector<pid_t> ours{::getpid()};
+  for (size_t grown = 1; grown;) {
+    grown = 0;
+    for (const auto& [pid, parent] : parents)
+      if (std::find(ours.begin(), ours.end(), parent) != ours.end() &&
+          std::find(ours.begin(), ours.end(), pid) == ours.end()) {
+        ours.push_back(pid);
+        ++grown;
+      }
+  }
+  std::vector<std::string> lines;
+  for (size_t i = 1; i < ours.size(); ++i) {
+    std::ifstream in("/proc/" + std::to_string(ours[i]) + "/cmdline", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+TEST_F(WebViewTest, WithoutASandboxPagesRunWithoutAZygote) {
+  if (!std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) GTEST_SKIP() << "the engine runs sandboxed";
+  load("<p>shown</p>");
+  const auto lines = descendants_command_lines();
+  bool renderer = false;
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.find("--type=zygote"), std::string::npos) << line;
+    renderer = renderer || line.find("--type=renderer") != std::string::npos;
+  }
+  EXPECT_TRUE(renderer) << "no page process among " << lines.size() << " descendants";
 }
 
 TEST_F(WebViewTest, EachLoadHasAFreshTokenAndTheOldOneServesNothing) {
