@@ -1,6 +1,7 @@
 #include "platform/appkit/PopUpButton.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QToolButton>
 
@@ -159,15 +160,36 @@ void PopUpButton::refresh_face() {
     button_->setIcon(QIcon());
   }
   button_->setText(QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
-  button_->setToolButtonStyle(image && !title.empty()  ? Qt::ToolButtonTextBesideIcon
-                              : image                  ? Qt::ToolButtonIconOnly
-                                                       : Qt::ToolButtonTextOnly);
+  button_->setToolButtonStyle(image && !title.empty() ? Qt::ToolButtonTextBesideIcon
+                              : image                 ? Qt::ToolButtonIconOnly
+                                                      : Qt::ToolButtonTextOnly);
   invalidate_intrinsic_content_size();
 }
 
 Size PopUpButton::intrinsic_content_size() const {
   const QSize hint = button_->sizeHint();
-  return Size{static_cast<double>(hint.width()), static_cast<double>(hint.height())};
+  double width = hint.width();
+  // A pop-up that shows its selected item's title is as wide as its widest item's, so that
+  // choosing another item does not change its size (nor leave it a sliver while the selected
+  // title is empty).
+  if (!pulls_down_ && uses_item_from_menu_ && menu_ && !face_image()) {
+    const QFontMetrics metrics(button_->font());
+    // Measured as the button measures its text.
+    const auto text_width = [&](const std::string& title) {
+      const QString text =
+          QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+      return metrics.size(Qt::TextShowMnemonic, text).width();
+    };
+    const int shown = text_width(face_title());
+    int widest = shown;
+    for (int64_t i = 0; i < menu_->number_of_items(); ++i) {
+      const auto item = menu_->item_at_index(i);
+      if (item && !item->is_separator_item() && !item->is_hidden())
+        widest = std::max(widest, text_width(item->title()));
+    }
+    width += widest - shown;
+  }
+  return Size{width, static_cast<double>(hint.height())};
 }
 
 }  // namespace platform::appkit

@@ -17,8 +17,8 @@ bool has_switch(std::string_view flags, std::string_view name) {
   for (size_t at = flags.find(name); at != std::string_view::npos; at = flags.find(name, at + 1)) {
     const size_t end = at + name.size();
     const bool starts = at == 0 || flags[at - 1] == ' ' || flags[at - 1] == '\t';
-    const bool ends = end == flags.size() || flags[end] == ' ' || flags[end] == '\t' ||
-                      flags[end] == '=';
+    const bool ends =
+        end == flags.size() || flags[end] == ' ' || flags[end] == '\t' || flags[end] == '=';
     if (starts && ends) return true;
   }
   return false;

@@ -193,7 +193,16 @@ TEST_F(Preferences_, GeneralPaneRowsAndWidth) {
   EXPECT_DOUBLE_EQ(pane.frame_of("editor_max_width_stepper").origin.x, 160 + 75 + 10);
   const ak::Rect spark = pane.frame_of("sparks_append_top_checkbox");
   const ak::Size fitting = pane.view->fitting_size();
-  EXPECT_DOUBLE_EQ(fitting.width, 180 + spark.size.width);
+  // As wide as its widest row and a margin: the check box's text, or the editor font's example
+  // (written in that font) or the media note where they reach further. Nothing is cut off.
+  double widest = 0;
+  for (const char* row :
+       {"sparks_append_top_checkbox", "font_panel_example_label", "media_access_extra"})
+    widest = std::max(widest, right_of(pane.frame_of(row)));
+  EXPECT_GE(widest, 160 + spark.size.width);
+  EXPECT_DOUBLE_EQ(fitting.width, widest + 20);
+  for (const auto& sub : pane.view->subviews())
+    EXPECT_LE(right_of(sub->frame()), fitting.width) << sub->identifier();
   EXPECT_DOUBLE_EQ(fitting.height, bottom_of(pane.frame_of("media_access_extra")) + 20);
   // The note under the media pop-up shows its two lines.
   auto note = pane.get<ak::TextField>("media_access_extra");

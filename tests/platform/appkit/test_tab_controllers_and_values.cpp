@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include "platform/appkit/Animation.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/LayoutConstraint.h"
@@ -184,6 +186,29 @@ TEST(PopUpButtonTitles, SelectByTitleAndTheActionOnEveryPick) {
   EXPECT_EQ(actions, 2);
   EXPECT_EQ(popup->title_of_selected_item(), "Two");
   EXPECT_TRUE(popup->item_at_index(2)->is_enabled());
+}
+
+TEST(PopUpButtonTitles, APopUpIsAsWideAsItsWidestItemWhicheverIsChosen) {
+  auto popup = ak::PopUpButton::make();
+  popup->add_item_with_title("");
+  popup->add_separator();
+  popup->add_item_with_title("A much longer title than the others");
+  popup->add_item_with_title("Mid");
+  const double empty_chosen = popup->intrinsic_content_size().width;
+  popup->select_item_at_index(2);
+  const double long_chosen = popup->intrinsic_content_size().width;
+  popup->select_item_at_index(3);
+  EXPECT_DOUBLE_EQ(popup->intrinsic_content_size().width, long_chosen);
+  EXPECT_DOUBLE_EQ(empty_chosen, long_chosen);
+  const QFontMetrics metrics(popup->widget()->font());
+  EXPECT_GE(long_chosen,
+            metrics.horizontalAdvance(QStringLiteral("A much longer title than the others")));
+  // A pull-down's face is its own first item, whatever the others hold.
+  auto pull_down = ak::PopUpButton::make({}, true);
+  pull_down->add_item_with_title("Go");
+  const double alone = pull_down->intrinsic_content_size().width;
+  pull_down->add_item_with_title("A much longer title than the others");
+  EXPECT_DOUBLE_EQ(pull_down->intrinsic_content_size().width, alone);
 }
 
 TEST(StepperValues, StepsStayBetweenTheLimits) {

@@ -92,7 +92,11 @@ void PreferencesGeneralLayout::root_style() {
        {pf::Value(static_cast<int64_t>(ak::kViewWidthSizable | ak::kViewHeightSizable))});
   constraints([this] {
     bottom().equals(sym("media_access_extra"), sym("bottom")).plus(MARGIN);
-    right().equals(sym("sparks_append_top_checkbox"), sym("right")).plus(MARGIN);
+    // As wide as its widest row: the editor font's example is written in that font, whose name
+    // and size can reach past the check box's text.
+    right().gte(sym("sparks_append_top_checkbox"), sym("right")).plus(MARGIN);
+    right().gte(sym("font_panel_example_label"), sym("right")).plus(MARGIN);
+    right().gte(sym("media_access_extra"), sym("right")).plus(MARGIN);
   });
 }
 
