@@ -21,6 +21,11 @@ namespace {
 // drawn in the text colour.
 using FaceButton = PaletteFollowing<QToolButton>;
 
+// A title as the button shows it: an ampersand stands for itself, not for a mnemonic.
+QString button_text(const std::string& title) {
+  return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 }  // namespace
 
 PopUpButton::PopUpButton() : View(new FaceButton), button_(static_cast<QToolButton*>(widget())) {
@@ -159,7 +164,7 @@ void PopUpButton::refresh_face() {
   } else {
     button_->setIcon(QIcon());
   }
-  button_->setText(QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  button_->setText(button_text(title));
   button_->setToolButtonStyle(image && !title.empty() ? Qt::ToolButtonTextBesideIcon
                               : image                 ? Qt::ToolButtonIconOnly
                                                       : Qt::ToolButtonTextOnly);
@@ -176,9 +181,7 @@ Size PopUpButton::intrinsic_content_size() const {
     const QFontMetrics metrics(button_->font());
     // Measured as the button measures its text.
     const auto text_width = [&](const std::string& title) {
-      const QString text =
-          QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
-      return metrics.size(Qt::TextShowMnemonic, text).width();
+      return metrics.size(Qt::TextShowMnemonic, button_text(title)).width();
     };
     const int shown = text_width(face_title());
     int widest = shown;

@@ -48,10 +48,11 @@ void register_schemes() {
     // at the engine's start: a process more to start before the first page, and every page
     // process a copy of its page tables, which costs more than starting the process anew where
     // page faults are dear (a launch's restored page came 60-90 ms sooner without it).
-    const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const char* set = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const std::string flags = set ? set : "";
     const std::string wanted =
-        engine_flags(flags ? flags : "", std::getenv("QTWEBENGINE_DISABLE_SANDBOX") != nullptr);
-    if (wanted != (flags ? flags : "")) ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", wanted.c_str(), 1);
+        engine_flags(flags, std::getenv("QTWEBENGINE_DISABLE_SANDBOX") != nullptr);
+    if (wanted != flags) ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", wanted.c_str(), 1);
     QWebEngineUrlScheme page(kPageScheme);
     page.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Neither local nor allowed local access: pages of this scheme cannot reach "file:" URLs.
