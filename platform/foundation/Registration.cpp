@@ -5,6 +5,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Color.h"
 #include "platform/foundation/CrashReporter.h"
+#include "platform/foundation/DateDetector.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileWriter.h"
 #include "platform/foundation/Font.h"
@@ -34,6 +35,7 @@ extern "C" void radodora_register_platform_foundation() {
       LocalizedStrings::reset();
       Locale::set_current_for_testing(std::nullopt);
       TimeZone::set_default(std::nullopt);
+      DateDetector::set_reference_date_for_testing(std::nullopt);
       PrintInfo::set_shared(nullptr);
       Color::set_current_control_tint(Color::ControlTint::Blue);
       Font::reset_for_testing();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/foundation/Calendar.h"
-#include "platform/foundation/DateDetector.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Iso8601DateFormatter.h"
 #include "platform/foundation/Locale.h"
@@ -213,11 +212,6 @@ TEST(Iso8601, InternetTimestampsWithAZone) {
       EXPECT_EQ(date->seconds_since_1970(), c.expected) << c.text;
     }
   }
-}
-
-TEST(DateDetection, ThisPlatformDetectsNoNaturalLanguageDates) {
-  EXPECT_FALSE(pf::DateDetector::is_available());
-  EXPECT_TRUE(pf::DateDetector().matches("tomorrow at 9 am").empty());
 }
 
 TEST(TextForms, CapitalisedWordsAndAsciiLetters) {
