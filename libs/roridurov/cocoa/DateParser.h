@@ -4,9 +4,9 @@
 // A text is read first as an ISO 8601 timestamp ("2012-09-27T11:29:12Z", "…+02:00"), then by
 // four fixed patterns (with or without a fraction of a second, with or without a numeric zone
 // such as "-0800"; without one the time is UTC), always in the POSIX locale and the Gregorian
-// calendar. Natural language ("tomorrow at nine") is left to the platform's date detector, which
-// this platform does not have: such texts give nothing, and the time zone and duration readers,
-// which only detect, give nothing for every text.
+// calendar. Natural language ("tomorrow at nine", "10:00 UTC", "from 9 to 11am") is found by the
+// platform's date detector (`pf::DateDetector`), relative to now in the default zone; the time
+// zone and duration readers ask only the detector, of its first match.
 //
 //   RoridUrov::nsdate("2012-09-27T11:29:12.345")   // UTC
 //   RoridUrov::nstimezone("+0530")                  // 19,800 seconds east of GMT

@@ -36,19 +36,83 @@ TEST(DateParsing, IsoTimestampsAndTheFourFallbackPatterns) {
     EXPECT_FALSE(R::DateParser::iso8601(text)) << text;
 }
 
-TEST(DateParsing, NaturalLanguageFindsNothingHere) {
-  for (const char* text :
-       {"tomorrow at nine", "next Friday 3pm for two hours", "2012-09-27T09:29:12Z"}) {
+// Natural language goes to the date detector, counted from a fixed "now": Thursday
+// 27 September 2012, 11:29:12 in Berlin.
+class DetectedDates : public ::testing::Test {
+ protected:
+  void SetUp() override { pf::DateDetector::set_reference_date_for_testing(pf::Date(kUtc)); }
+  void TearDown() override { pf::DateDetector::set_reference_date_for_testing(std::nullopt); }
+};
+
+TEST_F(DetectedDates, TheReadersAnswerTheFirstMatch) {
+  using radodora::testing::local;
+  const char* text = "Call me tomorrow at 9am, or on Friday";
+  for (const auto& date :
+       {R::DateParser::parse_date(text), R::to_date(text), R::nsdate(std::string_view(text))}) {
+    ASSERT_TRUE(date);
+    EXPECT_EQ(*date, local(2012, 9, 28, 9));
+  }
+
+  text = "Lunch at 12:30 CET, then a call at 3pm UTC";
+  for (const auto& zone : {R::DateParser::parse_time_zone(text), R::to_timezone(text)}) {
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->seconds_from_gmt(pf::Date(kUtc)), 3600);
+  }
+  // The first match names no zone: the later one's does not count.
+  EXPECT_FALSE(R::DateParser::parse_time_zone("tomorrow at 10:00, then 11:00 UTC"));
+
+  text = "The review is from 9 to 11am tomorrow, lunch at noon";
+  for (const auto& duration : {R::DateParser::parse_duration(text), R::to_duration(text)}) {
+    ASSERT_TRUE(duration);
+    EXPECT_EQ(*duration, 7200);
+  }
+  EXPECT_EQ(R::DateParser::parse_date(text), local(2012, 9, 28, 9));
+  // A first match that is no span has a duration of nothing at all.
+  EXPECT_EQ(R::DateParser::parse_duration("tomorrow, and from 9 to 11am"), 0.0);
+}
+
+TEST_F(DetectedDates, MatchAnswersEveryDateInTextOrder) {
+  using radodora::testing::local;
+  const std::string text = "today, 2012-12-03 and next Monday at 10:00 UTC";
+  const auto found = R::DateParser::match(text);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].date, local(2012, 9, 27));
+  EXPECT_EQ(text.substr(found[0].location, found[0].length), "today");
+  EXPECT_EQ(found[1].date, local(2012, 12, 3));
+  EXPECT_EQ(text.substr(found[1].location, found[1].length), "2012-12-03");
+  EXPECT_EQ(found[2].date, pf::Date(1349085600.0));  // 1 October 2012, 10:00 UTC
+  EXPECT_EQ(text.substr(found[2].location, found[2].length), "next Monday at 10:00 UTC");
+  ASSERT_TRUE(found[2].time_zone);
+  EXPECT_EQ(found[2].time_zone->seconds_from_gmt(found[2].date), 0);
+}
+
+TEST_F(DetectedDates, TimestampsAreReadByTheIsoReadersAndZonedByTheDetector) {
+  // The date comes from the ISO readers; the zone, which they do not give, from the detector.
+  for (const auto& [text, offset] :
+       {std::pair{"2012-09-27T09:29:12Z", 0}, std::pair{"2012-09-27T11:29:12+0200", 7200}}) {
     SCOPED_TRACE(text);
+    EXPECT_EQ(R::DateParser::parse_date(text), pf::Date(kUtc));
+    const auto zone = R::DateParser::parse_time_zone(text);
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->seconds_from_gmt(pf::Date(kUtc)), offset);
+    EXPECT_EQ(R::DateParser::parse_duration(text), 0.0);
+    ASSERT_EQ(R::DateParser::match(text).size(), 1u);
+    EXPECT_EQ(R::DateParser::match(text)[0].date, pf::Date(kUtc));
+  }
+}
+
+TEST_F(DetectedDates, TextsWithoutADateGiveNothing) {
+  for (const char* text : {"", "version 3.10", "room 101", "42", "phone 555-1234"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(R::DateParser::parse_date(text));
+    EXPECT_FALSE(R::to_date(text));
+    EXPECT_FALSE(R::nsdate(std::string_view(text)));
     EXPECT_TRUE(R::DateParser::match(text).empty());
     EXPECT_FALSE(R::DateParser::parse_time_zone(text));
     EXPECT_FALSE(R::to_timezone(text));
     EXPECT_FALSE(R::DateParser::parse_duration(text));
     EXPECT_FALSE(R::to_duration(text));
   }
-  EXPECT_FALSE(R::DateParser::parse_date("tomorrow at nine"));
-  EXPECT_FALSE(R::to_date("tomorrow at nine"));
-  EXPECT_FALSE(R::nsdate(std::string_view("tomorrow at nine")));
 }
 
 TEST(DateParsing, ZonesFromTexts) {
