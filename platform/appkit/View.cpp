@@ -5,8 +5,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPalette>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 

@@ -63,10 +63,11 @@ void NoteController::load_view() {
     }
     // Live preview: the page follows the editor's unsaved text as it changes.
     if (Preferences::is_feature_live_preview()) {
-      observers_.push_back(center.observe(
-          "RefreshLivePreview", pf::Value(n), owner, [weak](const pf::Notification& notification) {
-            if (auto c = weak.lock()) c->show_live_preview(notification.user_info);
-          }));
+      observers_.push_back(center.observe("RefreshLivePreview", pf::Value(n), owner,
+                                          [weak](const pf::Notification& notification) {
+                                            if (auto c = weak.lock())
+                                              c->show_live_preview(notification.user_info);
+                                          }));
     }
   }
 }

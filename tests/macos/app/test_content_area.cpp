@@ -124,14 +124,13 @@ TEST_F(ContentAreaTest, WithTheLivePreviewFeatureOnThePageFollowsTheEditorsUnsav
   type("zulu words ");
   EXPECT_TRUE(page.requested()) << "the change asks for a page at once";
   EXPECT_TRUE(t::run_until(
-      [&] { return shown_page_text().find("zulu words") != std::string::npos; },
-      kWindowPageLimit));
+      [&] { return shown_page_text().find("zulu words") != std::string::npos; }, kWindowPageLimit));
   EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
   EXPECT_EQ(t::read_file(file_of("B")), "# Bee\n\nbravo text\n") << "nothing is saved for it";
   // Each further change is shown too.
   type("yankee ");
-  EXPECT_TRUE(t::run_until(
-      [&] { return shown_page_text().find("yankee") != std::string::npos; }, kWindowPageLimit));
+  EXPECT_TRUE(t::run_until([&] { return shown_page_text().find("yankee") != std::string::npos; },
+                           kWindowPageLimit));
 }
 
 TEST_F(ContentAreaTest, WithTheLivePreviewFeatureOffTypingLeavesThePageAlone) {

@@ -296,7 +296,8 @@ struct Stage {
 TEST(ViewAlpha, AViewsAlphaByNameFadesItAndEverythingInsideIt) {
   const std::pair<const char*, std::function<std::shared_ptr<View>()>> kinds[] = {
       {"a plain view", [] { return View::make(); }},
-      {"a label", [] {
+      {"a label",
+       [] {
          auto label = TextField::make();
          label->set_editable(false);
          return std::static_pointer_cast<View>(label);
