@@ -361,6 +361,8 @@ class OpacityKeeper : public QObject {
     auto* widget = static_cast<QWidget*>(parent());
     for (QWidget* inner : widget->findChildren<QWidget*>()) {
       if (!inner->autoFillBackground() || inner->isWindow()) continue;
+      // Widgets drawn apart by the graphics stack (a web view's page) are left as they are.
+      if (inner->inherits("QQuickWidget") || inner->inherits("QOpenGLWidget")) continue;
       inner->setAutoFillBackground(false);
       inner->installEventFilter(this);
       fills_.emplace_back(inner);
