@@ -4,6 +4,7 @@
 
 #include "libs/diruzirev/BaseLayout.h"
 #include "libs/diruzirev/Calculator.h"
+#include "libs/roridurov/osx/ui/ViewDescription.h"
 
 namespace DiruziRev {
 
@@ -345,8 +346,9 @@ std::shared_ptr<ak::View> Constraint::common_ancestor() {
       }
     }
     if (!answer)
-      throw NoCommonAncestorError("No common ancestors between " + first->description() + " and " +
-                                  second->description());
+      // Views read as their one-line descriptions, as everywhere else they enter a message.
+      throw NoCommonAncestorError("No common ancestors between " + RoridUrov::to_s(*first) +
+                                  " and " + RoridUrov::to_s(*second));
   }
   common_ancestor_ = answer;
   return answer;

@@ -1,12 +1,18 @@
 #include "platform/appkit/Toolbar.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWidgetAction>
 
 #include <algorithm>
+
+#include "platform/appkit/Fonts.h"
 
 namespace platform::appkit {
 
@@ -34,6 +40,24 @@ QWidgetAction* action_of(QToolBar* bar, QWidget* holder) {
   for (QAction* a : bar->actions())
     if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget() == holder) return w;
   return nullptr;
+}
+
+// The maximum height a control had before the compact look limited it.
+constexpr const char* kRegularMaximumHeight = "radodora_regular_maximum_height";
+
+// The small system font, for the compact look's controls and for the items' labels.
+QFont small_font() {
+  QFont font = QApplication::font();
+  font.setPointSizeF(SystemFont::small_size());
+  return font;
+}
+
+// The control as it was before the compact look limited its height.
+void give_back(QWidget* control) {
+  const QVariant regular = control->property(kRegularMaximumHeight);
+  if (!regular.isValid()) return;
+  control->setMaximumHeight(regular.toInt());
+  control->setProperty(kRegularMaximumHeight, QVariant());
 }
 
 }  // namespace
@@ -87,7 +111,10 @@ Toolbar::~Toolbar() {
     if (sidebar->widget()) sidebar->widget()->removeEventFilter(sidebar_watch_);
   // The controls belong to their items, not to the bar that deletes its holders.
   for (const auto& item : items_)
-    if (item->view() && item->view()->widget()) item->view()->widget()->setParent(nullptr);
+    if (item->view() && item->view()->widget()) {
+      item->view()->widget()->setParent(nullptr);
+      give_back(item->view()->widget());
+    }
 }
 
 std::shared_ptr<Toolbar> Toolbar::make(const std::string& identifier) {
@@ -99,6 +126,32 @@ std::shared_ptr<Toolbar> Toolbar::make(const std::string& identifier) {
 pf::ClassInfo& Toolbar::klass() {
   static pf::ClassInfo& c = pf::ClassRegistry::define("NSToolbar", &View::klass());
   return c;
+}
+
+void Toolbar::set_display_mode(ToolbarDisplayMode mode) {
+  if (display_mode_ == mode) return;
+  const bool labels = shows_labels();
+  display_mode_ = mode;
+  if (shows_labels() != labels) lay_out_items_again();
+}
+
+bool Toolbar::shows_labels() const {
+  return !compact_ && (display_mode_ == ToolbarDisplayMode::IconAndLabel ||
+                       display_mode_ == ToolbarDisplayMode::LabelOnly);
+}
+
+void Toolbar::set_compact(bool compact) {
+  if (compact_ == compact) return;
+  compact_ = compact;
+  lay_out_items_again();
+}
+
+void Toolbar::lay_out_items_again() {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    hide_item(i);
+    show_item(items_[i], i);
+  }
+  update_tracking_separator();
 }
 
 void Toolbar::set_visible(bool visible) {
@@ -158,22 +211,40 @@ void Toolbar::remove_item_at_index(int64_t index) {
 }
 
 void Toolbar::show_item(const std::shared_ptr<ToolbarItem>& item, size_t index) {
+  // The holder: the control in a row, the label under it when labels show.
   auto* holder = new QWidget;
-  auto* layout = new QHBoxLayout(holder);
-  layout->setContentsMargins(2, 0, 2, 0);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(compact_ ? 1 : 2, 0, compact_ ? 1 : 2, 0);
+  column->setSpacing(0);
+  auto* layout = new QHBoxLayout;
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  column->addLayout(layout);
+  // Controls without a font of their own take the small one from the holder.
+  if (compact_) holder->setFont(small_font());
   if (item->item_identifier() == kToolbarFlexibleSpaceItemIdentifier) {
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   } else if (item->item_identifier() == kToolbarSidebarTrackingSeparatorItemIdentifier) {
-    layout->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, 0);
     holder->setFixedWidth(0);
   } else if (item->view() && item->view()->widget()) {
     QWidget* control = item->view()->widget();
+    if (compact_ && control->maximumHeight() > kCompactControlHeight) {
+      control->setProperty(kRegularMaximumHeight, control->maximumHeight());
+      control->setMaximumHeight(kCompactControlHeight);
+    }
     layout->addWidget(control);
     control->show();
     // A label (the title) takes what room the other items leave.
     if (control->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag)
       holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    if (shows_labels() && !item->label().empty()) {
+      auto* label = new QLabel(QString::fromStdString(item->label()), holder);
+      label->setObjectName("toolbar_item_label");
+      label->setAlignment(Qt::AlignHCenter);
+      label->setFont(small_font());
+      column->addWidget(label);
+    }
   }
   auto* action = new QWidgetAction(bar_);
   action->setDefaultWidget(holder);
@@ -186,8 +257,10 @@ void Toolbar::hide_item(size_t index) {
   QWidget* holder = holders_[index];
   const auto& item = items_[index];
   if (item->view() && item->view()->widget() && item->view()->widget()->parent() == holder) {
-    item->view()->widget()->hide();
-    item->view()->widget()->setParent(nullptr);
+    QWidget* control = item->view()->widget();
+    control->hide();
+    control->setParent(nullptr);
+    give_back(control);
   }
   if (auto* action = action_of(bar_, holder)) {
     bar_->removeAction(action);

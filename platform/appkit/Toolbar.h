@@ -2,7 +2,13 @@
 // A window toolbar on QToolBar: a row of items, each with an identifier, a label, a tag, an
 // enabled flag and the control it shows. The toolbar never makes items itself: its delegate hands
 // out the item for an identifier and names the default and allowed identifiers. The toolbar shows
-// icons only and cannot be moved or rearranged by the user.
+// its items' controls, with their labels under them in the icon-and-label and label-only display
+// modes (the default mode shows the controls alone here), and cannot be moved or rearranged by the
+// user.
+//
+// Its compact look is the one of a window whose toolbar style is unified compact (the window sets
+// it): a lower strip whose controls are small (the small system font, at most
+// kCompactControlHeight high) and no labels in any display mode.
 //
 // Two identifiers are the toolbar's own and never reach the delegate: the flexible space, which
 // takes the room left over, and the sidebar-tracking separator, a spacer that keeps the items
@@ -91,7 +97,14 @@ class Toolbar : public View {
   ToolbarDelegate* delegate() const { return delegate_.lock().get(); }
   void set_delegate(const std::shared_ptr<ToolbarDelegate>& delegate) { delegate_ = delegate; }
   ToolbarDisplayMode display_mode() const { return display_mode_; }
-  void set_display_mode(ToolbarDisplayMode mode) { display_mode_ = mode; }
+  void set_display_mode(ToolbarDisplayMode mode);
+  // Whether the items' labels show under their controls now.
+  bool shows_labels() const;
+  // The compact look; changing it lays the shown items out again. A control taken out of the
+  // toolbar is given back as it was before the toolbar made it small.
+  bool is_compact() const { return compact_; }
+  void set_compact(bool compact);
+  static constexpr int kCompactControlHeight = 20;
   bool allows_user_customization() const { return false; }
   bool is_visible() const { return visible_; }
   void set_visible(bool visible);
@@ -124,11 +137,14 @@ class Toolbar : public View {
   std::shared_ptr<ToolbarItem> own_item(const std::string& identifier) const;
   void show_item(const std::shared_ptr<ToolbarItem>& item, size_t index);
   void hide_item(size_t index);
+  // Every shown item taken out and shown again in its place, in the current look.
+  void lay_out_items_again();
 
   QToolBar* bar_;
   std::string identifier_;
   std::weak_ptr<ToolbarDelegate> delegate_;
   ToolbarDisplayMode display_mode_ = ToolbarDisplayMode::Default;
+  bool compact_ = false;
   bool visible_ = true;
   bool loaded_ = false;
   std::vector<std::shared_ptr<ToolbarItem>> items_;

@@ -1,7 +1,12 @@
 #include "platform/appkit/View.h"
 
 #include <QColor>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -329,7 +334,93 @@ void View::set_hidden(bool hidden) {
 
 void View::set_alpha_value(double alpha) {
   alpha_ = std::clamp(alpha, 0.0, 1.0);
-  widget_->setWindowOpacity(alpha_);
+  apply_opacity();
+}
+
+void View::set_transition_opacity(double opacity) {
+  transition_opacity_ = std::clamp(opacity, 0.0, 1.0);
+  apply_opacity();
+}
+
+namespace {
+
+// What a view's opacity needs besides its effect. The widget's opacity takes the other form when
+// the widget moves between being a window of its own and a child of another widget. And while the
+// view is drawn through the effect, the widgets inside it that fill their own background draw
+// that fill in their paint instead: the toolkit takes a widget that fills its background for
+// opaque and leaves the area under it unpainted when it draws what lies below, which an effect
+// above it then blends with whatever was there before.
+class OpacityKeeper : public QObject {
+ public:
+  OpacityKeeper(QWidget* widget, View* view) : QObject(widget), view_(view) {
+    widget->installEventFilter(this);
+  }
+  ~OpacityKeeper() override { give_fills_back(); }
+
+  void take_fills() {
+    auto* widget = static_cast<QWidget*>(parent());
+    for (QWidget* inner : widget->findChildren<QWidget*>()) {
+      if (!inner->autoFillBackground() || inner->isWindow()) continue;
+      // Widgets drawn apart by the graphics stack (a web view's page) are left as they are.
+      if (inner->inherits("QQuickWidget") || inner->inherits("QOpenGLWidget")) continue;
+      inner->setAutoFillBackground(false);
+      inner->installEventFilter(this);
+      fills_.emplace_back(inner);
+    }
+  }
+  void give_fills_back() {
+    for (const QPointer<QWidget>& inner : fills_) {
+      if (!inner) continue;
+      inner->removeEventFilter(this);
+      inner->setAutoFillBackground(true);
+    }
+    fills_.clear();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent()) {
+      if (event->type() == QEvent::ParentChange) view_->apply_opacity();
+      return false;
+    }
+    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+      auto* inner = static_cast<QWidget*>(watched);
+      QPainter painter(inner);
+      painter.fillRect(static_cast<QPaintEvent*>(event)->rect(),
+                       inner->palette().brush(inner->backgroundRole()));
+    }
+    return false;
+  }
+
+ private:
+  View* view_;
+  std::vector<QPointer<QWidget>> fills_;
+};
+
+}  // namespace
+
+void View::apply_opacity() {
+  const double opacity = alpha_ * transition_opacity_;
+  if (opacity < 1 && !opacity_keeper_) opacity_keeper_ = new OpacityKeeper(widget_, this);
+  auto* keeper = static_cast<OpacityKeeper*>(opacity_keeper_);
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget_->graphicsEffect());
+  // A window of its own has the window's opacity; a child widget is drawn, with everything inside
+  // it, through an opacity effect (child widgets have no window opacity).
+  const bool window = widget_->isWindow();
+  if (window || opacity >= 1) {
+    if (effect) {
+      widget_->setGraphicsEffect(nullptr);  // deletes it
+      keeper->give_fills_back();
+    }
+  } else {
+    if (!effect) {
+      keeper->take_fills();
+      effect = new QGraphicsOpacityEffect;
+      widget_->setGraphicsEffect(effect);  // the widget owns it
+    }
+    effect->setOpacity(opacity);
+  }
+  if (window) widget_->setWindowOpacity(opacity);
 }
 
 QColor qcolor(const pf::Color& color) {

@@ -26,6 +26,7 @@
 #include "platform/foundation/Color.h"
 
 class QColor;
+class QObject;
 class QWidget;
 
 namespace platform::appkit {
@@ -128,8 +129,19 @@ class View : public PlatformObject {
 
   bool is_hidden() const { return hidden_; }
   void set_hidden(bool hidden);
+  // The view's opacity, 0 to 1, over everything it draws and everything inside it: a view inside
+  // another is drawn through an opacity effect below 1 (none at 1); a view that is a window of its
+  // own (no superview, not a window's content) gives its window that opacity. A web view's page
+  // is composited apart and keeps showing at full opacity whatever the alpha of its view or of
+  // the views around it; views drawn over it blend with it.
   double alpha_value() const { return alpha_; }
   void set_alpha_value(double alpha);
+  // The part of the opacity an animated transition of controllers moves (1 outside one): the
+  // view is drawn at its alpha times this, with the same effect.
+  double transition_opacity() const { return transition_opacity_; }
+  void set_transition_opacity(double opacity);
+  // Draws the widget at the opacity again (its widget became a window or a child).
+  void apply_opacity();
   const std::string& tool_tip() const { return tool_tip_; }
   void set_tool_tip(const std::string& text);
   const std::string& identifier() const { return identifier_; }
@@ -230,6 +242,8 @@ class View : public PlatformObject {
   bool wants_layer_ = false;
   bool needs_display_ = false;
   double alpha_ = 1;
+  double transition_opacity_ = 1;
+  QObject* opacity_keeper_ = nullptr;  // owned by the widget, made when the opacity first drops
   std::string tool_tip_;
   std::string identifier_;
   std::optional<pf::Color> background_;

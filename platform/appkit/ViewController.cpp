@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEasingCurve>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -61,15 +60,15 @@ class ChildTransition : public QObject {
         options_(options),
         completion_(std::move(completion)) {}
 
-  // Stopped before its end (its holder went): views that are still there lose the effects.
+  // Stopped before its end (its holder went): views that are still there are drawn at their own
+  // alpha again.
   ~ChildTransition() override {
     if (owner_) owner_->transition_ = nullptr;
     if (done_) return;
     qApp->removeEventFilter(this);
-    for (const auto& [view, effect] :
-         {std::pair{old_.lock(), old_effect_}, std::pair{new_.lock(), new_effect_}})
-      if (view && effect && view->widget()->graphicsEffect() == effect)
-        view->widget()->setGraphicsEffect(nullptr);
+    if (fades_)
+      for (const auto& view : {old_.lock(), new_.lock()})
+        if (view) view->set_transition_opacity(1);
   }
 
   void detach_owner() { owner_ = nullptr; }
@@ -80,12 +79,8 @@ class ChildTransition : public QObject {
     const auto new_view = new_.lock();
     holder->add_subview(new_view, WindowOrderingMode::Above, old_view.get());
     new_view->set_hidden(false);
-    if (options_ & kTransitionCrossfade) {
-      old_effect_ = new QGraphicsOpacityEffect;
-      old_view->widget()->setGraphicsEffect(old_effect_);
-      new_effect_ = new QGraphicsOpacityEffect;
-      new_view->widget()->setGraphicsEffect(new_effect_);
-    }
+    // A cross-fade moves the views' opacity (each drawn at its alpha times it).
+    fades_ = (options_ & kTransitionCrossfade) != 0;
     if (!(options_ & kTransitionAllowUserInteraction)) qApp->installEventFilter(this);
     apply(0);
     animation_ = new QVariantAnimation(this);
@@ -110,12 +105,12 @@ class ChildTransition : public QObject {
     qApp->removeEventFilter(this);
     const auto holder = holder_.lock();
     if (auto old_view = old_.lock()) {
-      if (old_effect_) old_view->widget()->setGraphicsEffect(nullptr);
+      if (fades_) old_view->set_transition_opacity(1);
       old_view->set_frame(start_frame_);
       if (old_view->superview() == holder.get() && holder) old_view->remove_from_superview();
     }
     if (auto new_view = new_.lock()) {
-      if (new_effect_) new_view->widget()->setGraphicsEffect(nullptr);
+      if (fades_) new_view->set_transition_opacity(1);
       if (holder && new_view->superview() == holder.get()) new_view->set_frame(end_frame(*holder));
     }
     if (owner_) owner_->transition_ = nullptr;
@@ -187,8 +182,10 @@ class ChildTransition : public QObject {
     if (!holder) return;
     const Rect end = end_frame(*holder);
     const auto [dx, dy] = direction(*holder);
-    if (old_effect_) old_effect_->setOpacity(1 - t);
-    if (new_effect_) new_effect_->setOpacity(t);
+    if (fades_) {
+      if (auto old_view = old_.lock()) old_view->set_transition_opacity(1 - t);
+      if (auto new_view = new_.lock()) new_view->set_transition_opacity(t);
+    }
     const double w = end.size.width, h = end.size.height;
     if (auto old_view = old_.lock(); old_view && old_view->superview() == holder.get())
       old_view->set_frame(Rect(end.origin.x + dx * w * t, end.origin.y + dy * h * t, w, h));
@@ -205,7 +202,7 @@ class ChildTransition : public QObject {
   unsigned options_;
   std::function<void()> completion_;
   QVariantAnimation* animation_ = nullptr;
-  QPointer<QGraphicsOpacityEffect> old_effect_, new_effect_;
+  bool fades_ = false;
   bool done_ = false;
 };
 

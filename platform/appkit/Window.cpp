@@ -279,8 +279,16 @@ void Window::set_toolbar(const std::shared_ptr<Toolbar>& toolbar) {
     set_toolbar_view(nullptr, 0);
     return;
   }
+  toolbar->set_compact(toolbar_style_ == kWindowToolbarStyleUnifiedCompact);
   toolbar->load_default_items();
   set_toolbar_view(toolbar, toolbar->height());
+}
+
+void Window::set_toolbar_style(WindowToolbarStyle style) {
+  toolbar_style_ = style;
+  if (!toolbar_) return;
+  toolbar_->set_compact(style == kWindowToolbarStyleUnifiedCompact);
+  set_toolbar_view(toolbar_, toolbar_->height());
 }
 
 bool Window::is_document_edited() const {

@@ -58,7 +58,8 @@ enum ApplicationPresentationOptions : unsigned {
   kPresentationAutoHideToolbar = 2048,
 };
 
-// The look of the toolbar strip: unified (normal size) or unified compact (small, no text).
+// The look of the toolbar strip: unified (the toolbar's regular look) or unified compact (its
+// compact look: lower, with small controls and no labels).
 enum WindowToolbarStyle : unsigned {
   kWindowToolbarStyleAutomatic = 0,
   kWindowToolbarStyleUnified = 3,
@@ -110,8 +111,10 @@ class Window : public PlatformObject, public Responder {
   void set_style_mask(unsigned mask);
   unsigned collection_behavior() const { return collection_behavior_; }
   void set_collection_behavior(unsigned behavior) { collection_behavior_ = behavior; }
+  // The toolbar's look follows the style: unified compact gives it its compact look (a lower
+  // strip, small controls, no labels), the others the regular one.
   WindowToolbarStyle toolbar_style() const { return toolbar_style_; }
-  void set_toolbar_style(WindowToolbarStyle style) { toolbar_style_ = style; }
+  void set_toolbar_style(WindowToolbarStyle style);
 
   Rect frame() const;
   void set_frame(const Rect& frame, bool display = true);

@@ -2,6 +2,7 @@
 #include "common/vezodazi_zazivu/models/Preferences.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -238,8 +239,21 @@ RADODORA_YES_NO_SETTING(continuous_spell_checking)
 RADODORA_YES_NO_SETTING(grammar_checking)
 RADODORA_YES_NO_SETTING(spelling_correction)
 
+namespace {
+// Tests switch the feature on to run its branches; no build does otherwise.
+std::atomic<bool> feature_live_preview_for_testing{false};
+}  // namespace
+
+bool Preferences::is_feature_live_preview() {
+  return FEATURE_LIVE_PREVIEW || feature_live_preview_for_testing.load();
+}
+
+void Preferences::set_feature_live_preview_for_testing(bool on) {
+  feature_live_preview_for_testing = on;
+}
+
 bool Preferences::is_live_preview() {
-  if (!FEATURE_LIVE_PREVIEW) return false;
+  if (!is_feature_live_preview()) return false;
   return read_yes_no("live_preview");
 }
 

@@ -153,7 +153,10 @@ class Preferences {
   // Off while the live-preview feature is off, whatever is stored.
   static bool is_live_preview();
   static bool set_live_preview(const Value& value);
-  static bool is_feature_live_preview() { return FEATURE_LIVE_PREVIEW; }
+  // The feature's switch: FEATURE_LIVE_PREVIEW, unless a test switched the feature on (the
+  // fixture reset switches it off again).
+  static bool is_feature_live_preview();
+  static void set_feature_live_preview_for_testing(bool on);
 
   // The width of the editor pane beside the live preview, in points; nothing when absent or not
   // a number (a stored real number is cut to a whole one).
@@ -270,6 +273,7 @@ class Preferences {
   static std::optional<int64_t> export_pdf_orientation();
   static void set_export_pdf_orientation(const std::optional<int64_t>& orientation);
 
-  // The shipped-name lists are forgotten (a new launch with other resources, for tests).
+  // The shipped-name lists are forgotten (a new launch with other resources, for tests), and the
+  // live-preview feature is off again.
   static void reset_for_testing();
 };

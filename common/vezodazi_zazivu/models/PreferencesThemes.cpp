@@ -276,6 +276,7 @@ bool Preferences::editor_theme_duplicate() {
 }
 
 void Preferences::reset_for_testing() {
+  set_feature_live_preview_for_testing(false);
   for (const ThemeKind* kind : {&kHtml, &kEditor}) {
     auto& cache = shipped_cache(*kind);
     std::lock_guard lock(cache.mutex);

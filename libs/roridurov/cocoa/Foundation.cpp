@@ -27,6 +27,28 @@ bool is_directory(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+// What a text object remembers of one of the two conversions: the URL and the characters it was
+// made from.
+struct UrlMemo {
+  std::string made_from;
+  std::shared_ptr<const pf::Url> url;
+};
+
+// The keys of the two memos among the object's associated data (their addresses).
+char kUrlMemoKey;
+char kFileUrlMemoKey;
+
+template <class Make>
+std::shared_ptr<const pf::Url> remembered(pf::StringObject& text, const void* key, Make make) {
+  auto memo = std::static_pointer_cast<UrlMemo>(text.associated(key));
+  if (memo && memo->made_from == text.string()) return memo->url;
+  std::optional<pf::Url> made = make(text.string());
+  if (!made) return nullptr;
+  auto url = std::make_shared<const pf::Url>(std::move(*made));
+  text.set_associated(key, std::make_shared<UrlMemo>(UrlMemo{text.string(), url}));
+  return url;
+}
+
 }  // namespace
 
 // ---- Collections -------------------------------------------------------------------------------
@@ -103,6 +125,14 @@ std::optional<pf::Url> fileurl(std::string_view path, const std::optional<pf::Ur
   }
   if (p.back() != '/' && is_directory(p)) p += '/';
   return pf::Url::file_url(p);
+}
+
+std::shared_ptr<const pf::Url> nsurl(pf::StringObject& text, const std::optional<pf::Url>& base) {
+  return remembered(text, &kUrlMemoKey, [&](std::string_view t) { return nsurl(t, base); });
+}
+
+std::shared_ptr<const pf::Url> fileurl(pf::StringObject& text, const std::optional<pf::Url>& base) {
+  return remembered(text, &kFileUrlMemoKey, [&](std::string_view t) { return fileurl(t, base); });
 }
 
 std::shared_ptr<pf::UrlRequest> nsurlrequest(const pf::Url& url) {

@@ -2,6 +2,8 @@
 // Conversions between collections, URLs and texts.
 //
 //   if (auto url = RoridUrov::nsurl(link_text)) App::open_url(*url);
+//   auto link = pf::StringObject::make("https://example.org/");
+//   RoridUrov::nsurl(*link) == RoridUrov::nsurl(*link)           // the same URL, made once
 //   auto path = RoridUrov::nsindexpath(pf::Array{2, 0, 5});   // indexes in order
 //   auto set = RoridUrov::nsindexset(pf::Array{3, 1, 3});      // 1, 3
 //   RoridUrov::escape_url("a b/é")                            // "a%20b%2F%C3%A9"
@@ -13,6 +15,7 @@
 
 #include "platform/foundation/IndexPath.h"
 #include "platform/foundation/Sets.h"
+#include "platform/foundation/StringObject.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UrlRequest.h"
 #include "platform/foundation/Value.h"
@@ -59,6 +62,16 @@ inline const pf::Url& nsurl(const pf::Url& url) {
 // empty text.
 std::optional<pf::Url> fileurl(std::string_view path,
                                const std::optional<pf::Url>& base = std::nullopt);
+// The same two for a text object, which remembers what they made: the first URL made of the object
+// is answered again by every later call, whose base is then ignored, and the file URL is remembered
+// apart from it. The memo is the object's, not its characters': another object with equal
+// characters makes its own URL. A URL remembered from other characters than the object holds now
+// is not answered: the URL is made again from the characters and remembered in its place. A text
+// that gives no URL answers null and leaves nothing remembered, so the next call tries again.
+std::shared_ptr<const pf::Url> nsurl(pf::StringObject& text,
+                                     const std::optional<pf::Url>& base = std::nullopt);
+std::shared_ptr<const pf::Url> fileurl(pf::StringObject& text,
+                                       const std::optional<pf::Url>& base = std::nullopt);
 // A GET request of the URL, immutable or mutable.
 std::shared_ptr<pf::UrlRequest> nsurlrequest(const pf::Url& url);
 std::shared_ptr<pf::MutableUrlRequest> nsmutableurlrequest(const pf::Url& url);

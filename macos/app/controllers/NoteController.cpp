@@ -5,6 +5,7 @@
 #include "common/vezodazi_zazivu/models/Note.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
+#include "macos/app/controllers/EditNoteController.h"
 #include "macos/app/helpers/NotePageLines.h"
 #include "macos/app/views/layouts/NoteLayout.h"
 #include "platform/appkit/View.h"
@@ -60,7 +61,23 @@ void NoteController::load_view() {
         if (auto c = weak.lock()) c->content_changed();
       }));
     }
+    // Live preview: the page follows the editor's unsaved text as it changes.
+    if (Preferences::is_feature_live_preview()) {
+      observers_.push_back(center.observe("RefreshLivePreview", pf::Value(n), owner,
+                                          [weak](const pf::Notification& notification) {
+                                            if (auto c = weak.lock())
+                                              c->show_live_preview(notification.user_info);
+                                          }));
+    }
   }
+}
+
+void NoteController::show_live_preview(const pf::Value& editor) {
+  auto edit = editor.object_as<EditNoteController>();
+  auto n = note();
+  if (!edit || !n || !webview_) return;
+  // Built from the text as it stands; relative links and images resolve against the note's folder.
+  webview_->display_data(NoteWebView::Data(edit->content()), Concerns::NodePtr(n));
 }
 
 void NoteController::content_changed() {

@@ -9,6 +9,9 @@
 // and nothing noticed yet) nothing is written and the page is built again from the new text.
 // A box toggled and written stays as the page shows it: the page is not built again (it stands
 // for the written text from then on).
+//
+// With the live-preview feature on (it is off in this build), every change of the note's text in
+// the editor is shown at once: the page is built from the editor's unsaved text.
 
 #include <memory>
 #include <optional>
@@ -45,6 +48,8 @@ class NoteController : public PreviewChild, public NoteWebView::ParentController
 
  private:
   void content_changed();
+  // The page of the editor's text, when the value holds the editor controller.
+  void show_live_preview(const platform::foundation::Value& editor);
 
   std::shared_ptr<NoteLayout> layout_;
   std::shared_ptr<NoteWebView> webview_;

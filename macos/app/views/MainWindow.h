@@ -20,8 +20,10 @@ class MainWindow : public platform::appkit::Window {
 
   // The configured window, not yet on screen.
   static std::shared_ptr<MainWindow> create_main_window();
-  // The toolbar style: compact (small, no text) with the compact-title setting, unified
-  // otherwise; the title stays visible (the window manager draws it).
+  // The toolbar style, from the compact-title setting as it is now: unified compact (the toolbar's
+  // compact look: a lower strip with small controls and no item labels) with it, unified (the
+  // regular look) without it; the title stays visible (the window manager draws it). Called once,
+  // when the window is made.
   void set_title_style();
   // In full screen the toolbar hides too: the proposed options, with the auto-hidden toolbar.
   unsigned will_use_full_screen_presentation_options(unsigned proposed) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/diruzirev/Constraint.h"
+#include "libs/roridurov/cocoa/Description.h"
 #include "tests/libs/diruzirev/ScriptLayout.h"
 #include "tests/support/Support.h"
 
@@ -325,7 +326,7 @@ TEST(Records, ComparisonPriorityIdentifierAndRefusals) {
 // A built tree for resolving records: root > box > inner, root > sibling; a second root apart.
 struct Tree {
   std::shared_ptr<ScriptLayout> layout = ScriptLayout::make();
-  std::shared_ptr<ak::View> root, box, inner, sibling, stranger;
+  std::shared_ptr<ak::View> root, box, inner, sibling, stranger, other_root;
   Tree() {
     layout->script = [](ScriptLayout& l) {
       l.root(ak::View::klass(), sym("root"), [&] {
@@ -338,7 +339,7 @@ struct Tree {
     inner = as<ak::View>(layout->get(sym("inner")));
     sibling = as<ak::View>(layout->get(sym("sibling")));
     stranger = ak::View::make();
-    auto other_root = ak::View::make();
+    other_root = ak::View::make();
     other_root->add_subview(stranger);
   }
   std::shared_ptr<Constraint> rec(const std::shared_ptr<ak::View>& v, const char* attribute) {
@@ -407,12 +408,21 @@ TEST(Resolution, ItemsAndTheViewThatHoldsTheConstraint) {
               1);
     EXPECT_EQ(&r->resolve_all(*t.layout, t.inner), &made);  // resolved once
   }
+  // Views in two trees: each is named by its one-line description (class, identity, frame as
+  // stored, parent).
+  t.box->set_frame(ak::Rect(20, 10, 80, 24));
+  t.stranger->set_frame(ak::Rect(0.5, 0, 1e14, 3));
   auto far = t.rec(t.box, "left");
   far->equals(V(t.stranger));
   far->resolve_all(*t.layout, t.box);
-  EXPECT_EQ(
-      message_of<NoCommonAncestorError>([&] { far->common_ancestor(); }),
-      "No common ancestors between " + t.box->description() + " and " + t.stranger->description());
+  const auto id = [](const std::shared_ptr<ak::View>& v) {
+    return RoridUrov::identity_text(v.get());
+  };
+  EXPECT_EQ(message_of<NoCommonAncestorError>([&] { far->common_ancestor(); }),
+            "No common ancestors between NSView(#" + id(t.box) +
+                ", [[20.0, 10.0], [80.0, 24.0]]), child of NSView(#" + id(t.root) +
+                ") and NSView(#" + id(t.stranger) +
+                ", [[0.5, 0.0], [1.0e+14, 3.0]]), child of NSView(#" + id(t.other_root) + ")");
   // Unknown names fail at resolution and leave the record unresolved.
   auto unnamed = t.rec(t.box, "left");
   unnamed->of(sym("sibling"));

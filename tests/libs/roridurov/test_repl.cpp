@@ -4,6 +4,11 @@
 
 #include <unistd.h>
 
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
 #include "libs/pelizo/Pelizo.h"
 #include "libs/roridurov/all/repl/Repl.h"
 #include "libs/roridurov/cocoa/Description.h"
@@ -431,6 +436,47 @@ TEST_F(Inspector, BlinkFlashesTwiceAndRemovesTheOverlay) {
   Repl::reset_for_testing();
   ak::AnimationContext::advance_for_testing(1.0);
   EXPECT_EQ(ak::AnimationContext::running_groups(), 0u);
+}
+
+// What the window shows at a point of its content view, drawn now.
+QColor window_pixel(ak::Window& window, int x, int y) {
+  return window.content_view()->widget()->grab().toImage().pixelColor(x, y);
+}
+
+// The two flashes as a user sees them: the item's own colour, the overlay's coming over it and
+// going, twice, and the item as it was at the end.
+TEST_F(Inspector, BlinkShowsTheOverlayFadingInAndOutTwiceOverTheItem) {
+  ak::AnimationContext::set_manual_clock_for_testing(true);
+  auto window = ak::Window::make(ak::Rect(0, 0, 300, 200));
+  window->content_view()->set_background_color(pf::Color::rgba(1, 1, 1, 1));
+  auto box = ak::View::make(ak::Rect(20, 30, 100, 50));
+  auto item = ak::View::make(ak::Rect(5, 6, 40, 10));
+  item->set_background_color(pf::Color::rgba(0, 0, 1, 1));
+  window->content_view()->add_subview(box);
+  box->add_subview(item);
+  window->make_key_and_order_front();
+  Repl::adjust(v(item));
+  // The middle of the item in the content view; a point beside it.
+  const int x = 20 + 5 + 20, y = 30 + 6 + 5;
+  const QColor blue(0, 0, 255), red(255, 0, 0), half(128, 0, 128), white(255, 255, 255);
+  auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
+  };
+  Repl::blink(pf::Value::symbol("red"));
+  EXPECT_TRUE(near(window_pixel(*window, x, y), blue)) << "the overlay starts unseen";
+  // Group by group: its middle, then its end.
+  const std::pair<double, QColor> steps[] = {{0.4, red}, {0.2, blue}, {0.2, red}, {0.2, blue}};
+  for (const auto& [seconds, end] : steps) {
+    ak::AnimationContext::advance_for_testing(seconds / 2);
+    const QColor mid = window_pixel(*window, x, y);
+    EXPECT_TRUE(near(mid, half)) << "midway: " << mid.name().toStdString();
+    ak::AnimationContext::advance_for_testing(seconds / 2);
+    const QColor at_end = window_pixel(*window, x, y);
+    EXPECT_TRUE(near(at_end, end)) << "at the end: " << at_end.name().toStdString();
+    EXPECT_TRUE(near(window_pixel(*window, 5, 5), white)) << "nothing else is covered";
+  }
+  EXPECT_EQ(window->content_view()->subviews().size(), 1u) << "the overlay is gone";
 }
 
 // A class with an operation of its own under a shortcut's name.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/roridurov/cocoa/Foundation.h"
+#include "tests/support/Support.h"
 
 namespace pf = platform::foundation;
 
@@ -34,4 +35,62 @@ TEST(UrlFromText, LinksOfThePreferencesWindow) {
   }
   const pf::Url url = *pf::Url::from_string("https://example.org/");
   EXPECT_EQ(&RoridUrov::nsurl(url), &url);
+}
+
+// A text object remembers the URL it made: the first call's URL, whatever base a later call gives.
+TEST(UrlFromText, ATextObjectRemembersItsFirstUrlAndIgnoresALaterBase) {
+  const auto docs = pf::Url::from_string("https://example.org/docs/");
+  const auto other = pf::Url::from_string("https://other.org/x/");
+  auto text = pf::StringObject::make("page.html");
+  const auto first = RoridUrov::nsurl(*text, docs);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->absolute_string(), "https://example.org/docs/page.html");
+  EXPECT_EQ(RoridUrov::nsurl(*text, other), first) << "the very URL made the first time";
+  EXPECT_EQ(RoridUrov::nsurl(*text), first);
+
+  // Another object with the same characters makes its own, against its own base.
+  auto twin = pf::StringObject::make("page.html");
+  const auto own = RoridUrov::nsurl(*twin, other);
+  ASSERT_TRUE(own);
+  EXPECT_NE(own, first);
+  EXPECT_EQ(own->absolute_string(), "https://other.org/x/page.html");
+
+  // The file URL is remembered apart from the URL.
+  const std::string folder = radodora::testing::fixture_folder("memo");
+  const auto file = RoridUrov::fileurl(*text, pf::Url::file_url(folder + "/"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->absolute_string(), "file://" + folder + "/page.html");
+  EXPECT_EQ(RoridUrov::fileurl(*text), file);
+  EXPECT_EQ(RoridUrov::nsurl(*text), first);
+}
+
+// A text whose characters changed is not given the URL of its former characters.
+TEST(UrlFromText, ATextObjectWhoseCharactersChangedGetsTheUrlOfItsNewText) {
+  auto text = pf::StringObject::make("https://example.org/old");
+  const auto old_url = RoridUrov::nsurl(*text);
+  const auto old_file = RoridUrov::fileurl(*text);
+  ASSERT_TRUE(old_url);
+  ASSERT_TRUE(old_file);
+  text->set_string("https://example.org/new");
+  const auto new_url = RoridUrov::nsurl(*text);
+  ASSERT_TRUE(new_url);
+  EXPECT_EQ(new_url->absolute_string(), "https://example.org/new");
+  EXPECT_EQ(old_url->absolute_string(), "https://example.org/old") << "a URL handed out stays";
+  EXPECT_EQ(RoridUrov::nsurl(*text), new_url) << "the new URL is remembered in its place";
+  EXPECT_NE(RoridUrov::fileurl(*text)->absolute_string(), old_file->absolute_string());
+  text->append_string("er");
+  EXPECT_EQ(RoridUrov::nsurl(*text)->absolute_string(), "https://example.org/newer");
+}
+
+// A text that is no URL answers nothing each time, and remembers nothing.
+TEST(UrlFromText, ATextObjectThatIsNoUrlAnswersNothingEachTimeAndRemembersNothing) {
+  auto text = pf::StringObject::make("has a blank");
+  EXPECT_EQ(RoridUrov::nsurl(*text), nullptr);
+  EXPECT_EQ(RoridUrov::nsurl(*text, pf::Url::from_string("https://example.org/")), nullptr);
+  text->set_string("has-no-blank");
+  const auto url = RoridUrov::nsurl(*text, pf::Url::from_string("https://example.org/a/"));
+  ASSERT_TRUE(url) << "the earlier failures left nothing behind";
+  EXPECT_EQ(url->absolute_string(), "https://example.org/a/has-no-blank");
+  auto empty = pf::StringObject::make("");
+  EXPECT_EQ(RoridUrov::fileurl(*empty), nullptr);
 }

@@ -105,6 +105,48 @@ TEST_F(ContentAreaTest, WithAnimationsOnThePreviewsChildrenAndTheEditorStillChan
   EXPECT_EQ(editor().view()->frame().size.width, content->view()->frame().size.width);
 }
 
+// The note's page while its editor is open, and whether a page request is under way.
+struct LivePage {
+  std::shared_ptr<NoteController> child;
+  bool requested() const { return !child->webview()->finished_loading(); }
+};
+
+TEST_F(ContentAreaTest, WithTheLivePreviewFeatureOnThePageFollowsTheEditorsUnsavedText) {
+  Preferences::set_feature_live_preview_for_testing(true);
+  auto b = note("B");
+  select(b);
+  EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  const LivePage page{std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller())};
+  ASSERT_TRUE(page.child);
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  type("zulu words ");
+  EXPECT_TRUE(page.requested()) << "the change asks for a page at once";
+  EXPECT_TRUE(t::run_until(
+      [&] { return shown_page_text().find("zulu words") != std::string::npos; }, kWindowPageLimit));
+  EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  EXPECT_EQ(t::read_file(file_of("B")), "# Bee\n\nbravo text\n") << "nothing is saved for it";
+  // Each further change is shown too.
+  type("yankee ");
+  EXPECT_TRUE(t::run_until([&] { return shown_page_text().find("yankee") != std::string::npos; },
+                           kWindowPageLimit));
+}
+
+TEST_F(ContentAreaTest, WithTheLivePreviewFeatureOffTypingLeavesThePageAlone) {
+  ASSERT_FALSE(Preferences::is_feature_live_preview());
+  select(note("B"));
+  EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  const LivePage page{std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller())};
+  ASSERT_TRUE(page.child);
+  content->edit_or_save_menu();
+  type("zulu words ");
+  EXPECT_TRUE(content->is_document_dirty());
+  EXPECT_FALSE(page.requested());
+  EXPECT_EQ(shown_page_text().find("zulu words"), std::string::npos);
+}
+
 TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsLine) {
   auto a = note("A");
   select(a);

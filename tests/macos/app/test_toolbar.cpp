@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QIcon>
 #include <QMimeData>
+#include <QToolBar>
 #include <QUrl>
 #include <QWidget>
 
@@ -102,6 +103,79 @@ class ToolbarTest : public ContentAreaTest {
 
   std::vector<std::string> alerts;
 };
+
+// The main window made with the compact-title setting on.
+class CompactTitleTest : public ToolbarTest {
+ protected:
+  void SetUp() override {
+    Preferences::set_compact_title_sidebar(pf::Value(true));
+    ToolbarTest::SetUp();
+  }
+};
+
+// What a user sees of the main window's toolbar: the strip's height, the Edit button's height and
+// font, the sidebar button's height, and how many item labels show.
+struct ToolbarLook {
+  double strip = 0;
+  int edit_height = 0;
+  double edit_font = 0;
+  int sidebar_height = 0;
+  size_t labels = 0;
+};
+
+ToolbarLook look_of(AppDelegate& app) {
+  app.update_toolbar_edit_btn("show_document");
+  QApplication::processEvents();
+  const auto& f = app.toolbar_fields();
+  ToolbarLook look;
+  look.strip = app.main_window()->strips_height() -
+               (app.main_window()->menu_bar_widget()
+                    ? app.main_window()->menu_bar_widget()->sizeHint().height()
+                    : 0);
+  look.edit_height = f.toolbar_edit_save_btn->widget()->height();
+  look.edit_font = f.toolbar_edit_save_btn->widget()->font().pointSizeF();
+  look.sidebar_height = f.toolbar_sidebar_btn->widget()->height();
+  for (const QWidget* label :
+       app.tool_bar()->tool_bar()->findChildren<QWidget*>("toolbar_item_label"))
+    if (label->isVisibleTo(app.tool_bar()->tool_bar())) ++look.labels;
+  return look;
+}
+
+TEST_F(ToolbarTest, WithoutTheCompactTitleSettingTheToolbarHasItsRegularLook) {
+  EXPECT_EQ(window().toolbar_style(), ak::kWindowToolbarStyleUnified);
+  EXPECT_FALSE(app.tool_bar()->is_compact());
+  const ToolbarLook look = look_of(app);
+  EXPECT_EQ(look.strip, app.tool_bar()->height());
+  EXPECT_GT(look.edit_height, ak::Toolbar::kCompactControlHeight);
+  EXPECT_EQ(look.edit_font, QApplication::font().pointSizeF());
+  EXPECT_EQ(look.labels, 0u) << "icons only";
+}
+
+TEST_F(CompactTitleTest, TheCompactTitleSettingMakesTheToolbarLowerWithSmallControls) {
+  EXPECT_EQ(window().toolbar_style(), ak::kWindowToolbarStyleUnifiedCompact);
+  EXPECT_TRUE(app.tool_bar()->is_compact());
+  const ToolbarLook compact = look_of(app);
+  EXPECT_LE(compact.edit_height, ak::Toolbar::kCompactControlHeight);
+  EXPECT_LE(compact.sidebar_height, ak::Toolbar::kCompactControlHeight);
+  EXPECT_LT(compact.edit_font, QApplication::font().pointSizeF());
+  EXPECT_EQ(compact.labels, 0u);
+  EXPECT_EQ(window().content_view()->frame().size.height,
+            window().content_size().height - window().strips_height());
+
+  // The setting is read when the window is made: turning it off changes nothing until then.
+  Preferences::set_compact_title_sidebar(pf::Value(false));
+  const ToolbarLook later = look_of(app);
+  EXPECT_EQ(later.strip, compact.strip);
+  EXPECT_TRUE(app.tool_bar()->is_compact());
+
+  // The same window in the regular style, side by side.
+  window().set_toolbar_style(ak::kWindowToolbarStyleUnified);
+  const ToolbarLook regular = look_of(app);
+  EXPECT_LT(compact.strip, regular.strip);
+  EXPECT_LT(compact.edit_height, regular.edit_height);
+  EXPECT_LT(compact.sidebar_height, regular.sidebar_height);
+  EXPECT_LT(compact.edit_font, regular.edit_font);
+}
 
 // ---- Items -------------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -74,6 +75,61 @@ class ItemShop : public ToolbarDelegate {
     return ids;
   }
 };
+
+// The labels shown under the items, in order.
+std::vector<std::string> shown_labels(const Toolbar& toolbar) {
+  std::vector<std::string> out;
+  for (const QLabel* label : toolbar.tool_bar()->findChildren<QLabel*>("toolbar_item_label"))
+    if (label->isVisibleTo(toolbar.tool_bar())) out.push_back(label->text().toStdString());
+  return out;
+}
+
+TEST(Toolbars, TheCompactStyleMakesTheStripLowerWithSmallControlsAndNoLabels) {
+  auto shop = std::make_shared<ItemShop>();
+  auto toolbar = Toolbar::make("t");
+  toolbar->set_delegate(shop);
+  toolbar->set_display_mode(ToolbarDisplayMode::IconAndLabel);
+  auto window = Window::make(Rect(0, 0, 500, 300));
+  window->set_toolbar(toolbar);
+  window->make_key_and_order_front();
+  QApplication::processEvents();
+  QWidget* a = shop->item("a")->view()->widget();
+  const double labelled = window->strips_height();
+  const int regular_control = a->height();
+  const double regular_font = a->font().pointSizeF();
+  EXPECT_EQ(shown_labels(*toolbar), (std::vector<std::string>{"a", "b"}));
+
+  window->set_toolbar_style(kWindowToolbarStyleUnifiedCompact);
+  QApplication::processEvents();
+  EXPECT_TRUE(toolbar->is_compact());
+  EXPECT_TRUE(shown_labels(*toolbar).empty()) << "no labels in any display mode";
+  const double compact = window->strips_height();
+  EXPECT_LT(compact, labelled);
+  EXPECT_LE(a->height(), Toolbar::kCompactControlHeight);
+  EXPECT_LT(a->height(), regular_control);
+  EXPECT_LT(a->font().pointSizeF(), regular_font);
+  EXPECT_EQ(window->content_view()->frame().size.height, window->content_size().height - compact);
+
+  // Without labels the regular strip is still higher than the compact one.
+  window->set_toolbar_style(kWindowToolbarStyleUnified);
+  toolbar->set_display_mode(ToolbarDisplayMode::IconOnly);
+  window->set_toolbar_style(kWindowToolbarStyleUnified);
+  QApplication::processEvents();
+  EXPECT_FALSE(toolbar->is_compact());
+  EXPECT_TRUE(shown_labels(*toolbar).empty());
+  EXPECT_GT(window->strips_height(), compact);
+  EXPECT_LT(window->strips_height(), labelled);
+  EXPECT_EQ(a->height(), regular_control);
+  EXPECT_EQ(a->font().pointSizeF(), regular_font);
+
+  // A control taken out of a compact toolbar is given back as it was.
+  window->set_toolbar_style(kWindowToolbarStyleUnifiedCompact);
+  ASSERT_EQ(a->maximumHeight(), Toolbar::kCompactControlHeight);
+  toolbar->remove_item_at_index(0);
+  EXPECT_EQ(a->maximumHeight(), QWIDGETSIZE_MAX);
+  toolbar->insert_item_with_item_identifier("a", 0);
+  EXPECT_EQ(a->maximumHeight(), Toolbar::kCompactControlHeight);
+}
 
 TEST(Toolbars, ItemsComeFromTheDelegateAndKeepTheirControlWhenTheyReturn) {
   auto shop = std::make_shared<ItemShop>();

@@ -250,3 +250,97 @@ TEST(Tables, ColumnsIdentifiersAndHeaders) {
 }
 
 }  // namespace
+
+namespace test_views_alpha_tests {
+namespace {
+
+using namespace platform::appkit;
+namespace pf = platform::foundation;
+
+// The colour the window shows at a point of its content view, as drawn now.
+QColor shown_at(Window& window, int x, int y) {
+  return window.content_view()->widget()->grab().toImage().pixelColor(x, y);
+}
+
+bool near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+         std::abs(a.blue() - b.blue()) <= 3;
+}
+
+::testing::AssertionResult shows(Window& window, int x, int y, const QColor& expected) {
+  const QColor got = shown_at(window, x, y);
+  if (near(got, expected)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "at " << x << ", " << y << ": " << got.name().toStdString() << ", expected "
+         << expected.name().toStdString();
+}
+
+// A white window holding the view, with something red drawn inside it at its left: a red view
+// (its own subview, or a scroll view's document).
+struct Stage {
+  std::shared_ptr<Window> window = Window::make(Rect(0, 0, 200, 100));
+  std::shared_ptr<View> child = View::make(Rect(0, 0, 20, 40));
+  explicit Stage(const std::shared_ptr<View>& item) {
+    window->content_view()->set_background_color(pf::Color::rgba(1, 1, 1, 1));
+    item->set_frame(Rect(10, 10, 120, 40));
+    window->content_view()->add_subview(item);
+    child->set_background_color(pf::Color::rgba(1, 0, 0, 1));
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(item))
+      scroll->set_document_view(child);
+    else
+      item->add_subview(child);
+    window->make_key_and_order_front();
+  }
+};
+
+TEST(ViewAlpha, AViewsAlphaByNameFadesItAndEverythingInsideIt) {
+  const std::pair<const char*, std::function<std::shared_ptr<View>()>> kinds[] = {
+      {"a plain view", [] { return View::make(); }},
+      {"a label",
+       [] {
+         auto label = TextField::make();
+         label->set_editable(false);
+         return std::static_pointer_cast<View>(label);
+       }},
+      {"a scroll view", [] { return std::static_pointer_cast<View>(ScrollView::make()); }},
+  };
+  const QColor white(255, 255, 255), red(255, 0, 0), pink(255, 128, 128);
+  for (const auto& [name, make] : kinds) {
+    SCOPED_TRACE(name);
+    const auto item = make();
+    Stage s(item);
+    ASSERT_TRUE(shows(*s.window, 15, 15, red));
+    perform(*item, "setAlphaValue:", {pf::Value(0.5)});
+    EXPECT_EQ(item->alpha_value(), 0.5);
+    EXPECT_TRUE(shows(*s.window, 15, 15, pink)) << "what is inside is half drawn";
+    EXPECT_TRUE(shows(*s.window, 150, 15, white)) << "beside it nothing changed";
+    perform(*item, "alphaValue=", {pf::Value(0)});
+    EXPECT_TRUE(shows(*s.window, 15, 15, white)) << "nothing of it shows";
+    EXPECT_EQ(perform(*item, "alphaValue").as_number(), 0);
+    item->set_alpha_value(1);
+    EXPECT_TRUE(shows(*s.window, 15, 15, red));
+    EXPECT_EQ(item->widget()->graphicsEffect(), nullptr) << "an opaque view is drawn plainly";
+    EXPECT_TRUE(s.child->widget()->autoFillBackground()) << "the red view fills itself again";
+  }
+}
+
+TEST(ViewAlpha, AViewOfItsOwnFadesItsWindowAndTakesTheEffectInsideAnother) {
+  auto loose = View::make(Rect(0, 0, 50, 20));
+  loose->set_alpha_value(0.25);
+  EXPECT_NEAR(loose->widget()->windowOpacity(), 0.25, 0.01);
+  EXPECT_EQ(loose->widget()->graphicsEffect(), nullptr);
+
+  // Put into a window's tree, it is drawn through the effect; taken out, its window fades again.
+  Stage s(View::make());
+  s.child->add_subview(loose);
+  EXPECT_NE(loose->widget()->graphicsEffect(), nullptr);
+  loose->set_background_color(pf::Color::rgba(0, 0, 1, 1));
+  EXPECT_TRUE(shows(*s.window, 15, 15, QColor(191, 0, 64)));  // a quarter of blue over red
+  loose->remove_from_superview();
+  EXPECT_EQ(loose->widget()->graphicsEffect(), nullptr);
+  EXPECT_NEAR(loose->widget()->windowOpacity(), 0.25, 0.01);
+  EXPECT_TRUE(shows(*s.window, 15, 15, QColor(255, 0, 0)));
+}
+
+}  // namespace
+}  // namespace test_views_alpha_tests
