@@ -46,6 +46,25 @@ std::string utf8(std::u16string_view s) {
   return out;
 }
 
+std::string replacing_invalid_utf8(std::string_view b) {
+  std::string out;
+  out.reserve(b.size() + b.size() / 8);
+  size_t i = 0;
+  while (i < b.size()) {
+    // Runs of well-formed characters are copied as they stand.
+    size_t run = i;
+    for (size_t n; run < b.size() && (n = utf8_sequence_length(b, run)) != 0;)
+      run += n;
+    out.append(b.substr(i, run - i));
+    i = run;
+    if (i == b.size()) break;
+    const Utf8Char c = utf8_decode_at(b, i);
+    out += "\xEF\xBF\xBD";  // U+FFFD: the byte at i begins no well-formed character
+    i += c.size;
+  }
+  return out;
+}
+
 size_t utf8_sequence_length(std::string_view b, size_t i) {
   const Utf8Char c = utf8_char_at(b, i);
   return c.size == 1 && c.code >= 0x80 ? 0 : c.size;

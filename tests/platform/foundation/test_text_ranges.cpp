@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/TextRanges.h"
+#include "tests/support/MalformedUtf8.h"
 
 namespace text = platform::foundation::text;
 using text::Utf16Range;
@@ -63,4 +64,18 @@ TEST(TextRanges, WhiteSpaceAndAlphanumerics) {
   EXPECT_TRUE(text::is_alphanumeric(u"\u00C4rger42"));
   EXPECT_FALSE(text::is_alphanumeric(u"x_y"));
   EXPECT_FALSE(text::is_alphanumeric(u""));
+}
+
+// Bytes that are not UTF-8, made text to show: one U+FFFD for each maximal subpart, in the copy as
+// UTF-8 and in the UTF-16 the editor takes.
+TEST(TextRanges, BytesThatAreNotUtf8BecomeOneReplacementForEachMaximalSubpart) {
+  for (const auto& c : radodora::testing::malformed_utf8_cases()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text::replacing_invalid_utf8(c.bytes), c.text);
+    EXPECT_TRUE(text::is_valid_utf8(text::replacing_invalid_utf8(c.bytes)));
+    EXPECT_EQ(text::utf16(c.bytes), text::utf16(c.text));
+    // Around a long run of well-formed text, which is copied as it stands.
+    const std::string run(40, 'x');
+    EXPECT_EQ(text::replacing_invalid_utf8(run + c.bytes + run), run + c.text + run);
+  }
 }
