@@ -29,6 +29,7 @@
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
+#include "libs/roridurov/cocoa/NSDate.h"
 #include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/EditNoteController.h"
 #include "macos/app/controllers/MainController.h"
@@ -49,6 +50,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Application.h"
+#include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
@@ -1048,26 +1050,70 @@ TEST_F(ReadingPlace, AnOutsideChangeOfTheShownNoteKeepsThePageWhereItWas) {
   EXPECT_LT(page_number("window.scrollY"), offset / 2);
 }
 
-TEST_F(ContentAreaTest, TheWindowSubtitleIsTheNotesStoredChangeNotTheFilesTime) {
+// The window's date is the shown file's modification time: it follows every change of the file
+// (another program's, a ticked task box, a save) and nothing else (a rescan that found the file
+// unchanged stamps the node in the index, not the file).
+TEST_F(ContentAreaTest, TheWindowsDateIsTheFilesTimeAndFollowsTheFileOnly) {
+  const auto date_of = [](int64_t seconds) {
+    return RoridUrov::string_with_style(pf::Date(static_cast<double>(seconds)),
+                                        pf::DateFormatterStyle::Medium,
+                                        pf::DateFormatterStyle::Medium);
+  };
+  const auto file_date = [&](const std::string& path) {
+    return date_of(*pf::FileOperations::modification_time_ns(path) / 1000000000);
+  };
+  const auto shown = [&] { return window().widget()->windowTitle().toStdString(); };
   auto c = note("C");
+  const std::string path = file_of("C");
+  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 981201600000000000));  // 2001
   select(c);
   shown_page_text();
   EXPECT_EQ(app.window_title(), "C.md");
-  const std::string subtitle = app.window_subtitle();
-  ASSERT_FALSE(subtitle.empty());
-  ASSERT_EQ(subtitle.find("2001"), std::string::npos) << subtitle;
-  t::write_file(file_of("C"), "changed elsewhere\n");
-  // A file time far back: the subtitle still tells the change the library stored.
-  const struct timespec times[2] = {{981201600, 0}, {981201600, 0}};  // 2001-02-03 12:00 UTC
-  ASSERT_EQ(::utimensat(AT_FDCWD, file_of("C").c_str(), times, 0), 0);
-  // As the change monitor tells it.
+  EXPECT_EQ(app.window_subtitle(), date_of(981201600));
+  EXPECT_EQ(shown(), "C.md \xE2\x80\x94 " + date_of(981201600) + "[*]");
+
+  // Another program writes the file; the change monitor tells the window.
+  t::write_file(path, "- [ ] changed elsewhere\n");
+  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 1012737600000000000));  // 2002
   c->delete_rendered_cache_contents();
   App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
   QApplication::processEvents();
-  EXPECT_EQ(app.window_title(), "C.md");
-  EXPECT_EQ(app.represented_filename(), file_of("C"));
-  EXPECT_EQ(app.window_subtitle().find("2001"), std::string::npos) << app.window_subtitle();
+  EXPECT_EQ(app.window_subtitle(), date_of(1012737600));
   EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
+
+  // A rescan that finds nothing changed saves the node all the same: the date stays.
+  c->set_value("updated_at", pf::Value(pf::Date::now()));
+  Database::save_now();
+  one->root_collection()->refresh(std::nullopt);
+  App::notification_center().post("FolderChanged", pf::Value(NodePtr(one->root_collection())));
+  sidebar().reload_sidebar_data();
+  select(c);
+  QApplication::processEvents();
+  EXPECT_EQ(app.window_subtitle(), date_of(1012737600));
+
+  // A task box ticked on the page writes the file: the date is the new one.
+  auto child_controller = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(child_controller);
+  ASSERT_TRUE(child_controller->checkbox_clicked(0));
+  QApplication::processEvents();
+  EXPECT_EQ(t::read_file(path), "- [x] changed elsewhere\n");
+  EXPECT_EQ(app.window_subtitle(), file_date(path));
+  EXPECT_EQ(app.window_subtitle().find("2002"), std::string::npos) << app.window_subtitle();
+
+  // While the editor holds unsaved text the subtitle says so, whatever happens on disk meanwhile;
+  // a save shows the file's new time.
+  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 1012737600000000000));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  type("more ");
+  EXPECT_EQ(app.window_subtitle(), "Edited");
+  App::notification_center().post("FolderChanged", pf::Value(NodePtr(one->root_collection())));
+  EXPECT_EQ(app.window_subtitle(), "Edited");
+  content->edit_or_save_menu();
+  QApplication::processEvents();
+  EXPECT_EQ(app.window_subtitle(), file_date(path));
+  EXPECT_EQ(app.window_subtitle().find("2002"), std::string::npos) << app.window_subtitle();
 }
 
 }  // namespace
