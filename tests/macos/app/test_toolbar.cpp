@@ -37,6 +37,7 @@
 #include "platform/appkit/Toolbar.h"
 #include "platform/appkit/TouchBar.h"
 #include "tests/macos/app/ContentAreaTest.h"
+#include "tests/support/Clipboard.h"
 
 namespace content_test {
 namespace {
@@ -573,6 +574,7 @@ TEST_F(ShareTest, AViewedNoteOrFolderSendsAFileHoldingItsCompletePage) {
 
   // Copy puts the file's URL on the clipboard.
   select(b);
+  ASSERT_TRUE(t::clipboard_is_the_tests_own());
   share_by("Copy");
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_TRUE(data);
@@ -593,6 +595,7 @@ TEST_F(ShareTest, EditingWithASelectionSendsOnlyTheSelectionAndWritesNoFile) {
   EXPECT_EQ(share_by("E-mail"), (std::vector<std::string>{"--body", "bravo"}));
   EXPECT_FALSE(fs::exists(file));
   // Copy: the selection as plain and rich text.
+  ASSERT_TRUE(t::clipboard_is_the_tests_own());
   share_by("Copy");
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_TRUE(data);
@@ -634,7 +637,7 @@ TEST_F(ShareTest, APageThatCannotBeWrittenStopsTheShareWithAnAlert) {
   // The folder appears after the picker opened, before the service takes the file.
   fs::remove_all(file);
   alerts.clear();
-  QApplication::clipboard()->setText("untouched");
+  ASSERT_TRUE(t::set_clipboard_text("untouched"));
   ak::Menu::set_runner_for_testing([&](ak::Menu& m) {
     fs::remove(file);
     fs::create_directories(file + "/inside");

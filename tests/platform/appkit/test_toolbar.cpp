@@ -36,6 +36,7 @@
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
 #include "tests/support/Support.h"
+#include "tests/support/Clipboard.h"
 
 namespace {
 
@@ -330,6 +331,7 @@ TEST(Sharing, EmailArgumentsAttachAFileOrCarryTheTextAsTheyAre) {
 }
 
 TEST(Sharing, CopyPutsAFilesUrlOrTheTextAsRichAndPlainTextOnTheClipboard) {
+  ASSERT_TRUE(radodora::testing::clipboard_is_the_tests_own());
   SharingService copy(SharingService::Kind::Copy);
   ASSERT_TRUE(copy.perform_with_items({SharingItem::file("/tmp/a b/Note.html")}));
   const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -353,6 +355,7 @@ TEST(Sharing, CopyPutsAFilesUrlOrTheTextAsRichAndPlainTextOnTheClipboard) {
 }
 
 TEST(Sharing, ThePickerAsksForTheServicesDelegateWhichMayStopTheShare) {
+  ASSERT_TRUE(radodora::testing::clipboard_is_the_tests_own());
   auto window = Window::make();
   ShareWatch watch;
   watch.window = window.get();
@@ -376,7 +379,7 @@ TEST(Sharing, ThePickerAsksForTheServicesDelegateWhichMayStopTheShare) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "text");
 
   // A delegate that stops the share: nothing reaches the clipboard.
-  QApplication::clipboard()->setText("before");
+  ASSERT_TRUE(radodora::testing::set_clipboard_text("before"));
   watch.allow = false;
   watch.calls.clear();
   SharingService copy(SharingService::Kind::Copy);
