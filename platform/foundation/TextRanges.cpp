@@ -99,6 +99,63 @@ bool is_valid_utf8(std::string_view b) {
   return true;
 }
 
+std::vector<Utf16Range> emoji_runs(std::u16string_view s) {
+  std::vector<Utf16Range> runs;
+  const int64_t n = static_cast<int64_t>(s.size());
+  // The character at i and its length in units (an unpaired surrogate stands for itself).
+  const auto at = [&](int64_t i, int64_t& length) -> UChar32 {
+    if (i >= n) {
+      length = 0;
+      return 0;
+    }
+    UChar32 c;
+    int32_t k = static_cast<int32_t>(i);
+    U16_NEXT(s.data(), k, static_cast<int32_t>(n), c);
+    length = k - i;
+    return c;
+  };
+  const auto is_emoji = [](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_EMOJI) != 0; };
+  for (int64_t i = 0; i < n;) {
+    // Nothing below the number sign begins a picture: most text is passed over at once.
+    if (s[static_cast<size_t>(i)] < u'#') {
+      ++i;
+      continue;
+    }
+    int64_t length, next_length;
+    const UChar32 c = at(i, length);
+    const UChar32 next = at(i + length, next_length);
+    const bool starts = (u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) && next != 0xFE0E) ||
+                        (next == 0xFE0F && is_emoji(c));
+    if (!starts) {
+      i += length;
+      continue;
+    }
+    const int64_t start = i;
+    i += length;
+    while (i < n) {
+      const UChar32 d = at(i, length);
+      if (d == 0xFE0F || d == 0x20E3 || u_hasBinaryProperty(d, UCHAR_EMOJI_MODIFIER) ||
+          (d >= 0xE0020 && d <= 0xE007F)) {
+        i += length;
+        continue;
+      }
+      if (d == 0x200D) {
+        const UChar32 joined = at(i + length, next_length);
+        if (next_length > 0 && u_hasBinaryProperty(joined, UCHAR_EXTENDED_PICTOGRAPHIC)) {
+          i += length + next_length;
+          continue;
+        }
+      }
+      break;
+    }
+    if (!runs.empty() && runs.back().end() == start)
+      runs.back().length = i - runs.back().location;
+    else
+      runs.push_back({start, i - start});
+  }
+  return runs;
+}
+
 Utf16Range composed_character_range_at(std::u16string_view s, int64_t index) {
   const int64_t n = static_cast<int64_t>(s.size());
   if (index < 0 || index >= n) return {index, 0};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::foundation::text {
 
@@ -117,5 +118,11 @@ bool is_white_space(char32_t c);
 int64_t first_non_white_space(std::u16string_view s, int64_t from);
 // Whether every character is a letter or a decimal digit (\p{Alnum}), and there is one at least.
 bool is_alphanumeric(std::u16string_view s);
+
+// The runs of the text that are drawn as emoji pictures: a character shown as emoji by default
+// (Emoji_Presentation, unless U+FE0E asks for text) or any emoji character followed by U+FE0F,
+// with what belongs to its picture (variation selectors, the keycap mark, skin tones, tags, and
+// pictures joined by U+200D). Neighbouring pictures make one run; in text order.
+std::vector<Utf16Range> emoji_runs(std::u16string_view s);
 
 }  // namespace platform::foundation::text

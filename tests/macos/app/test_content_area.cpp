@@ -1055,3 +1055,54 @@ TEST_F(ContentAreaTest, TheWindowsDateIsTheFilesTimeAndFollowsTheFileOnly) {
 }
 
 }  // namespace
+
+namespace page_emoji_tests {
+namespace {
+
+using namespace content_test;
+
+// An emoji that the page's text font also has as an outline (U+1F600 is in DejaVu Sans) is drawn
+// in colour, with the page's own fonts, as a canvas in the page draws it.
+TEST_F(ContentAreaTest, ThePageDrawsEmojiInColour) {
+  t::write_file(*one->root_collection()->absolute_path() + "/Smile.md",
+                "\xF0\x9F\x98\x80 beside \xF0\x9F\x8E\x89\n");
+  one->root_collection()->refresh(std::nullopt);
+  sidebar().reload_sidebar_data();
+  select(note("Smile"));
+  ASSERT_NE(shown_page_text().find("beside"), std::string::npos);
+  auto shown = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(shown);
+  auto& view = *shown->webview();
+  // The colour pixels of the character drawn in the body's fonts, once the fonts have loaded.
+  const auto colour_of = [&](const std::string& character, bool until_coloured = true) {
+    const std::string script =
+        "(function () {"
+        "  var c = document.createElement('canvas'); c.width = 60; c.height = 60;"
+        "  var g = c.getContext('2d');"
+        "  g.font = '40px ' + getComputedStyle(document.body).fontFamily;"
+        "  g.fillStyle = '#000'; g.fillText('" + character + "', 4, 46);"
+        "  var d = g.getImageData(0, 0, 60, 60).data, n = 0;"
+        "  for (var i = 0; i < d.length; i += 4) {"
+        "    var hi = Math.max(d[i], d[i + 1], d[i + 2]), lo = Math.min(d[i], d[i + 1], d[i + 2]);"
+        "    if (d[i + 3] > 0 && hi - lo > 80) n++;"
+        "  }"
+        "  return document.fonts.status === 'loaded' ? n : -1;"
+        "})()";
+    double n = -1;
+    t::run_until(
+        [&] {
+          auto value = view.evaluate_and_wait(script, 20);
+          n = value && value->is_number() ? value->as_number() : -1;
+          return until_coloured ? n > 0 : n >= 0;
+        },
+        20);
+    return n;
+  };
+  EXPECT_GT(colour_of("\\u{1F600}"), 20);  // grinning face
+  EXPECT_GT(colour_of("\\u{1F389}"), 20);  // party popper
+  EXPECT_EQ(colour_of("A", false), 0);
+}
+
+}  // namespace
+}  // namespace page_emoji_tests

@@ -79,3 +79,30 @@ TEST(TextRanges, BytesThatAreNotUtf8BecomeOneReplacementForEachMaximalSubpart) {
     EXPECT_EQ(text::replacing_invalid_utf8(run + c.bytes + run), run + c.text + run);
   }
 }
+
+// The runs drawn as emoji pictures: characters shown as pictures by default, text characters asked
+// to be pictures with U+FE0F, with their modifiers, keycaps, tags and joined pictures; nothing else.
+TEST(TextRanges, EmojiRunsAreThePicturesAndWhatBelongsToThem) {
+  const struct {
+    const char* what;
+    std::u16string text;
+    std::vector<Utf16Range> runs;
+  } cases[] = {
+      {"plain text", u"plain text, digits 123 # * ©", {}},
+      {"a picture by default", u"a\U0001F600b", {{1, 2}}},
+      {"two apart", u"\U0001F600 \U0001F389", {{0, 2}, {3, 2}}},
+      {"neighbours make one run", u"\U0001F600\U0001F389", {{0, 4}}},
+      {"a text character asked to be a picture", u"\u2764\uFE0F!", {{0, 2}}},
+      {"a text character left as text", u"\u2764 \u263A", {}},
+      {"a picture asked to be text", u"\u231A\uFE0E", {}},
+      {"a keycap", u"1\uFE0F\u20E3 2", {{0, 3}}},
+      {"a skin tone", u"\U0001F44D\U0001F3FD", {{0, 4}}},
+      {"a family joined", u"\U0001F468\u200D\U0001F469\u200D\U0001F467.", {{0, 8}}},
+      {"a flag of regional letters", u"\U0001F1E9\U0001F1EA", {{0, 4}}},
+      {"a joiner before text ends the run", u"\U0001F600\u200Dx", {{0, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text::emoji_runs(c.text), c.runs);
+  }
+}
