@@ -26,8 +26,8 @@ inline ::testing::AssertionResult set_clipboard_text(const QString& text) {
   if (auto own = clipboard_is_the_tests_own(); !own) return own;
   QGuiApplication::clipboard()->setText(text);
   if (QGuiApplication::clipboard()->text() != text)
-    return ::testing::AssertionFailure() << "the clipboard did not take \"" << text.toStdString()
-                                         << "\"";
+    return ::testing::AssertionFailure()
+           << "the clipboard did not take \"" << text.toStdString() << "\"";
   return ::testing::AssertionSuccess();
 }
 

@@ -14,8 +14,8 @@ inline int colour_pixels(const QImage& image) {
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      const int spread = std::max({c.red(), c.green(), c.blue()}) -
-                         std::min({c.red(), c.green(), c.blue()});
+      const int spread =
+          std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
       if (spread > 80) ++count;
     }
   }

@@ -25,8 +25,9 @@ inline const std::vector<MalformedUtf8Case>& malformed_utf8_cases() {
        "e\n",
        "a" R R "b " R R R "c " R R R "d " R R R R "e\n"},
       {"lone continuation byte", "\x80", R},
-      {"continuation bytes between letters", "a\x80\xbf"
-                                             "b",
+      {"continuation bytes between letters",
+       "a\x80\xbf"
+       "b",
        "a" R R "b"},
       {"overlong two bytes", "\xc1\xbf", R R},
       {"overlong three bytes", "\xe0\x9f\xbf", R R R},
@@ -44,7 +45,8 @@ inline const std::vector<MalformedUtf8Case>& malformed_utf8_cases() {
       {"cut by ASCII", "\xe2\x82x", R "x"},
       {"cut by a space", "\xf0\x9f\x98 ", R " "},
       {"cut by another character", "\xe2\xe2\x82\xac", R "\xe2\x82\xac"},
-      {"well-formed", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+      {"well-formed", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+       "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
       {"the last code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
   };
 #undef R

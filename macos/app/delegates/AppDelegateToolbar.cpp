@@ -150,8 +150,8 @@ void AppDelegate::create_toolbar_items() {
   // differs. Observed as long as this delegate lives.
   for (const char* name : {"ContentChanged", "ContentChangedOnDisk", "FolderChanged"})
     App::notification_center().observe(name, pf::Value(),
-                                        std::weak_ptr<const void>(toolbar_bridge_),
-                                        [this](const pf::Notification&) { refresh_node_date(); });
+                                       std::weak_ptr<const void>(toolbar_bridge_),
+                                       [this](const pf::Notification&) { refresh_node_date(); });
   auto& f = toolbar_fields_;
   // Targets are held weakly and looked at when a control is used.
   std::weak_ptr<MainController> main = main_controller_;

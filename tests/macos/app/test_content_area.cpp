@@ -1081,7 +1081,9 @@ TEST_F(ContentAreaTest, ThePageDrawsEmojiInColour) {
         "  var c = document.createElement('canvas'); c.width = 60; c.height = 60;"
         "  var g = c.getContext('2d');"
         "  g.font = '40px ' + getComputedStyle(document.body).fontFamily;"
-        "  g.fillStyle = '#000'; g.fillText('" + character + "', 4, 46);"
+        "  g.fillStyle = '#000'; g.fillText('" +
+        character +
+        "', 4, 46);"
         "  var d = g.getImageData(0, 0, 60, 60).data, n = 0;"
         "  for (var i = 0; i < d.length; i += 4) {"
         "    var hi = Math.max(d[i], d[i + 1], d[i + 2]), lo = Math.min(d[i], d[i + 1], d[i + 2]);"

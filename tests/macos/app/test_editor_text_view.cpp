@@ -13,8 +13,8 @@
 #include "macos/app/views/layouts/EditNoteLayout.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Window.h"
-#include "tests/support/Support.h"
 #include "tests/support/Clipboard.h"
+#include "tests/support/Support.h"
 
 namespace {
 

@@ -28,7 +28,6 @@
 #include "macos/app/delegates/TouchbarMain.h"
 #include "macos/app/delegates/TouchbarSidebar.h"
 #include "platform/appkit/Controls.h"
-#include "platform/foundation/FileOperations.h"
 #include "platform/appkit/Image.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/PopUpButton.h"
@@ -36,6 +35,7 @@
 #include "platform/appkit/SharingServicePicker.h"
 #include "platform/appkit/Toolbar.h"
 #include "platform/appkit/TouchBar.h"
+#include "platform/foundation/FileOperations.h"
 #include "tests/macos/app/ContentAreaTest.h"
 #include "tests/support/Clipboard.h"
 

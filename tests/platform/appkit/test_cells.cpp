@@ -191,7 +191,8 @@ TEST(Cells, AnEmojiInANameIsDrawnInColour) {
     field->set_string_value("Plain words");
     EXPECT_EQ(radodora::testing::colour_pixels(field->widget()->grab().toImage()), 0);
     // U+1F600, which DejaVu Sans has too; a line break makes the field draw a text document.
-    field->set_string_value(multiline ? "Smile\n\xF0\x9F\x98\x80 now" : "Smile \xF0\x9F\x98\x80 now");
+    field->set_string_value(multiline ? "Smile\n\xF0\x9F\x98\x80 now"
+                                      : "Smile \xF0\x9F\x98\x80 now");
     EXPECT_GT(radodora::testing::colour_pixels(field->widget()->grab().toImage()), 20);
     field->remove_from_superview();
   }

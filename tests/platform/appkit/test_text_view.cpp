@@ -23,8 +23,8 @@
 #include "platform/appkit/UndoManager.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/support/Support.h"
 #include "tests/support/Clipboard.h"
+#include "tests/support/Support.h"
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
-#include "tests/support/Support.h"
 #include "tests/support/Clipboard.h"
+#include "tests/support/Support.h"
 
 namespace {
 

@@ -81,7 +81,8 @@ TEST(TextRanges, BytesThatAreNotUtf8BecomeOneReplacementForEachMaximalSubpart) {
 }
 
 // The runs drawn as emoji pictures: characters shown as pictures by default, text characters asked
-// to be pictures with U+FE0F, with their modifiers, keycaps, tags and joined pictures; nothing else.
+// to be pictures with U+FE0F, with their modifiers, keycaps, tags and joined pictures; nothing
+// else.
 TEST(TextRanges, EmojiRunsAreThePicturesAndWhatBelongsToThem) {
   const struct {
     const char* what;

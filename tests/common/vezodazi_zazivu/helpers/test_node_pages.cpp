@@ -393,7 +393,7 @@ TEST_F(NodePagesTest, ANoteThatIsNotUtf8IsShownAsBrowsersShowItUnderANotice) {
   };
   const Case cases[] = {
       {"Latin.md", "caf\xe9 cr\xe8me\n", "caf\xEF\xBF\xBD cr\xEF\xBF\xBDme"},  // another encoding
-      {"Script.js", "var s = '\xff\xfe';\n", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // code
+      {"Script.js", "var s = '\xff\xfe';\n", "\xEF\xBF\xBD\xEF\xBF\xBD"},      // code
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file_name);

@@ -130,8 +130,8 @@ TEST_F(NoteContent, FilesThatAreNotTextAreNeverSavedOver) {
   const std::string bytes("\xff\xfe\x00\x01 not text \xc3", 15);
   make_file(dir + "/Binary.md", bytes);
   t::LogCapture log;
-  EXPECT_EQ(n->content(true), "\xEF\xBF\xBD\xEF\xBF\xBD" + std::string("\x00\x01", 2) +
-                                  " not text \xEF\xBF\xBD");
+  EXPECT_EQ(n->content(true),
+            "\xEF\xBF\xBD\xEF\xBF\xBD" + std::string("\x00\x01", 2) + " not text \xEF\xBF\xBD");
   EXPECT_EQ(n->content_state(), Note::ContentState::NotText);
   EXPECT_FALSE(n->is_content_editable());
   EXPECT_GE(log.count("FileSystem.read_file: "), 1u);
