@@ -141,8 +141,8 @@ TEST_F(Executable, AnInstallTellsTheDesktopItOpensMarkdownFilesAndTheInstalledOn
   EXPECT_EQ(validate.exitCode(), 0);
   EXPECT_EQ(validate.readAll().toStdString(), "");
 
-  // The installed application: a first launch makes the library, then the desktop hands it a
-  // note file from outside the library.
+  // The installed application, handed a note file from outside the library by the desktop: on
+  // its first launch (which would show the documentation otherwise) and on a later one.
   const std::string note = t::fixture_folder("Outside") + "/From the desktop.md";
   t::write_file(note, "# Handed over\n");
   auto run = [&](const QStringList& args) {
@@ -155,8 +155,11 @@ TEST_F(Executable, AnInstallTellsTheDesktopItOpensMarkdownFilesAndTheInstalledOn
       if (line.startsWith("launch-probe: selection ")) selection = line.mid(24).toStdString();
     return selection;
   };
-  EXPECT_FALSE(run({}).empty());
   EXPECT_EQ(run({QString::fromStdString(note)}), "From the desktop.md");
+  EXPECT_EQ(run({}), "From the desktop.md");  // the last selection
+  const std::string other = t::fixture_folder("Outside") + "/Another.md";
+  t::write_file(other, "# Another\n");
+  EXPECT_EQ(run({QString::fromStdString(other)}), "Another.md");
   // The outside note stands in the Open Files collection, a link to the file.
   const std::string kept = home_ + "/Documents/Radodora Markdown/Open Files/From the desktop.md";
   EXPECT_EQ(QFileInfo(QString::fromStdString(kept)).symLinkTarget().toStdString(), note);
