@@ -23,6 +23,8 @@ need_cmd xauth xauth
 need_cmd xdg-open xdg-utils
 need_cmd dbus-daemon dbus-daemon
 need_cmd pdftotext poppler-utils
+# The install test checks the desktop entry with it.
+need_cmd desktop-file-validate desktop-file-utils
 need_file "/usr/lib/*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" qt6-base-dev
 need_file "/usr/lib/*/cmake/Qt6PrintSupport/Qt6PrintSupportConfig.cmake" qt6-base-dev
 need_file "/usr/lib/qt6/libexec/moc" qt6-base-dev-tools

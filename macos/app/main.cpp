@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
   platform::web::register_schemes();
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("radodora"));
+  // The desktop entry that stands for the application (installed as "<identifier>.desktop").
+  QApplication::setDesktopFileName(QString::fromStdString(App::identifier().value_or("")));
   // The name the desktop shows in window titles (after a window's own title) and task lists.
   QApplication::setApplicationDisplayName(QString::fromStdString(App::name().value_or("")));
   QApplication::setQuitOnLastWindowClosed(false);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/appkit/EmojiText.h"
 #include "platform/appkit/Fonts.h"
 #include "platform/appkit/Image.h"
 #include "platform/appkit/PaletteFollowing.h"
@@ -80,8 +81,8 @@ class TextFieldWidget : public QLineEdit {
       return;
     }
     const QRect area = rect().adjusted(inset, 0, -inset, 0);
-    p.drawText(area, static_cast<int>(alignment() | Qt::AlignVCenter | Qt::TextSingleLine),
-               QString::fromStdString(owner_->displayed_text()));
+    draw_text_line(p, area, static_cast<int>(alignment() | Qt::AlignVCenter | Qt::TextSingleLine),
+                   QString::fromStdString(owner_->displayed_text()));
   }
 
   void keyPressEvent(QKeyEvent* event) override {
@@ -515,6 +516,12 @@ std::unique_ptr<QTextDocument> TextField::text_document(double wrap_width) const
   document->setDefaultFont(edit_->font());
   document->setPlainText(edit_->text());
   document->setTextWidth(wrap_width > 0 ? wrap_width : -1);
+  for (const auto& emoji : emoji_formats(edit_->text())) {
+    QTextCursor cursor(document.get());
+    cursor.setPosition(emoji.start);
+    cursor.setPosition(emoji.start + emoji.length, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(emoji.format);
+  }
   if (!attributed_) return document;
   for (const auto& run : attributed_->runs()) {
     QTextCursor cursor(document.get());

@@ -27,6 +27,7 @@
 
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/Bindings.h"
+#include "platform/appkit/EmojiText.h"
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/SpellingMarks.h"
 #include "platform/foundation/Log.h"
@@ -387,6 +388,8 @@ void TextView::set_string16(std::u16string_view text) {
   --quiet_;
   storage_.set_string(std::move(normal));
   ++change_count_;
+  // A load drops every format: the emoji of the new text are given theirs again.
+  if (!pf::text::emoji_runs(storage_.string()).empty()) show_attributes(TextRange{0, length()});
   spelling_->text_loaded();
   undo_manager_->remove_all_actions();
   set_selected_range(selection);
@@ -667,6 +670,10 @@ void TextView::show_attributes(TextRange range) {
       f.format.setUnderlineColor(QColor(220, 40, 40));
       formats.push_back(std::move(f));
     }
+    // Emoji in the colour font, over everything else (only the family changes).
+    formats += emoji_formats(std::u16string_view(storage_.string())
+                                 .substr(static_cast<size_t>(block_start),
+                                         static_cast<size_t>(std::max<int64_t>(0, block_text))));
     QTextLayout* layout = block.layout();
     if (layout && !same_formats(layout->formats(), formats)) {
       layout->setFormats(formats);

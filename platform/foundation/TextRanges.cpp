@@ -46,6 +46,25 @@ std::string utf8(std::u16string_view s) {
   return out;
 }
 
+std::string replacing_invalid_utf8(std::string_view b) {
+  std::string out;
+  out.reserve(b.size() + b.size() / 8);
+  size_t i = 0;
+  while (i < b.size()) {
+    // Runs of well-formed characters are copied as they stand.
+    size_t run = i;
+    for (size_t n; run < b.size() && (n = utf8_sequence_length(b, run)) != 0;)
+      run += n;
+    out.append(b.substr(i, run - i));
+    i = run;
+    if (i == b.size()) break;
+    const Utf8Char c = utf8_decode_at(b, i);
+    out += "\xEF\xBF\xBD";  // U+FFFD: the byte at i begins no well-formed character
+    i += c.size;
+  }
+  return out;
+}
+
 size_t utf8_sequence_length(std::string_view b, size_t i) {
   const Utf8Char c = utf8_char_at(b, i);
   return c.size == 1 && c.code >= 0x80 ? 0 : c.size;
@@ -78,6 +97,63 @@ bool is_valid_utf8(std::string_view b) {
     i += n;
   }
   return true;
+}
+
+std::vector<Utf16Range> emoji_runs(std::u16string_view s) {
+  std::vector<Utf16Range> runs;
+  const int64_t n = static_cast<int64_t>(s.size());
+  // The character at i and its length in units (an unpaired surrogate stands for itself).
+  const auto at = [&](int64_t i, int64_t& length) -> UChar32 {
+    if (i >= n) {
+      length = 0;
+      return 0;
+    }
+    UChar32 c;
+    int32_t k = static_cast<int32_t>(i);
+    U16_NEXT(s.data(), k, static_cast<int32_t>(n), c);
+    length = k - i;
+    return c;
+  };
+  const auto is_emoji = [](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_EMOJI) != 0; };
+  for (int64_t i = 0; i < n;) {
+    // Nothing below the number sign begins a picture: most text is passed over at once.
+    if (s[static_cast<size_t>(i)] < u'#') {
+      ++i;
+      continue;
+    }
+    int64_t length, next_length;
+    const UChar32 c = at(i, length);
+    const UChar32 next = at(i + length, next_length);
+    const bool starts = (u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) && next != 0xFE0E) ||
+                        (next == 0xFE0F && is_emoji(c));
+    if (!starts) {
+      i += length;
+      continue;
+    }
+    const int64_t start = i;
+    i += length;
+    while (i < n) {
+      const UChar32 d = at(i, length);
+      if (d == 0xFE0F || d == 0x20E3 || u_hasBinaryProperty(d, UCHAR_EMOJI_MODIFIER) ||
+          (d >= 0xE0020 && d <= 0xE007F)) {
+        i += length;
+        continue;
+      }
+      if (d == 0x200D) {
+        const UChar32 joined = at(i + length, next_length);
+        if (next_length > 0 && u_hasBinaryProperty(joined, UCHAR_EXTENDED_PICTOGRAPHIC)) {
+          i += length + next_length;
+          continue;
+        }
+      }
+      break;
+    }
+    if (!runs.empty() && runs.back().end() == start)
+      runs.back().length = i - runs.back().location;
+    else
+      runs.push_back({start, i - start});
+  }
+  return runs;
 }
 
 Utf16Range composed_character_range_at(std::u16string_view s, int64_t index) {

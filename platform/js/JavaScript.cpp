@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TextRanges.h"
 #include "platform/js/EngineMemory.h"
 
 namespace platform::js {
@@ -87,35 +88,15 @@ std::u16string utf8_to_utf16(std::string_view s) {
       i += kBlock;
       continue;
     }
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      *o++ = c;
+    if (p[i] < 0x80) {
+      *o++ = p[i];
       ++i;
       continue;
     }
-    uint32_t cp = 0;
-    size_t len = 0;
-    uint32_t min = 0;
-    if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F, len = 2, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F, len = 3, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07, len = 4, min = 0x10000;
-    } else {
-      *o++ = 0xFFFD;
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      // A broken sequence stands for one replacement character; resynchronise after it.
-      *o++ = 0xFFFD;
-      i += k;
-      continue;
-    }
+    // Bytes that are not UTF-8: one U+FFFD for each maximal subpart, as browsers decode.
+    const auto decoded = platform::foundation::text::utf8_decode_at(s, i);
+    uint32_t cp = decoded.code;
+    i += decoded.size;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
@@ -123,7 +104,6 @@ std::u16string utf8_to_utf16(std::string_view s) {
     } else {
       *o++ = static_cast<char16_t>(cp);
     }
-    i += len;
   }
   out.resize(static_cast<size_t>(o - out.data()));
   return out;

@@ -195,7 +195,8 @@ class Context : public std::enable_shared_from_this<Context> {
   std::unique_ptr<Impl> impl_;
 };
 
-// UTF-8 to UTF-16 and back. Ill-formed input (bad UTF-8, unpaired surrogates) becomes U+FFFD.
+// UTF-8 to UTF-16 and back. Ill-formed input becomes U+FFFD: bad UTF-8 one for each maximal
+// subpart (`platform::foundation::text::utf8_decode_at`), an unpaired surrogate one.
 std::u16string utf8_to_utf16(std::string_view text);
 std::string utf16_to_utf8(std::u16string_view text);
 

@@ -267,6 +267,7 @@ FileContent FileSystem::read_file(const Location& location) {
         out.text = std::move(r.bytes);
       } else {
         out.kind = FileContent::Kind::NotText;
+        out.text = pf::text::replacing_invalid_utf8(r.bytes);
         out.bytes = std::move(r.bytes);
         nslog("FileSystem.read_file: Not UTF-8 text, left unchanged: " + location.text_form());
       }

@@ -27,7 +27,8 @@ struct FileContent {
     Missing,          // nothing at the path (logged); reads as the empty text
     Unreadable,       // the process may not read it; reads as the empty text, not logged
     PermissionError,  // the read failed with EPERM (debug-logged); reads as nil
-    NotText,          // the bytes are not valid UTF-8: `bytes` holds them; show, never save
+    NotText,          // the bytes are not valid UTF-8: `bytes` holds them, `text` the text to
+                      // show (U+FFFD for what is not UTF-8); show read-only, never save
     ReadError,        // any other read failure (a folder, an I/O error), logged; `error` says why
   };
   Kind kind = Kind::ReadError;

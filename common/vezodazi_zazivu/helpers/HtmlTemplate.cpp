@@ -279,16 +279,28 @@ std::string HtmlTemplate::render_for_extension(RenderType type, RenderableNote& 
     return HtmlRenderers::Error::render("The file <em>" + platform::html::escape_text(note.name()) +
                                         "</em> could not be read as text and is not supported");
   };
+  // Bytes that are not UTF-8 are shown as a browser shows them (U+FFFD where they are not), under
+  // a notice: the note is read-only.
+  const auto not_utf8 = [&note] {
+    return HtmlRenderers::Error::render(
+        "The file <em>" + platform::html::escape_text(note.name()) +
+        "</em> is not UTF-8 text: it is shown read-only, with \xEF\xBF\xBD where its bytes are "
+        "not UTF-8, and never saved");
+  };
   switch (type) {
     case RenderType::Markdown: {
       auto text = note.content_no_metadata(true);
-      if (!note.is_content_text()) return not_text();
-      return markdown_fragment_taking(text ? std::move(*text) : std::string());
+      if (note.is_content_text())
+        return markdown_fragment_taking(text ? std::move(*text) : std::string());
+      if (!text) return not_text();
+      return not_utf8() + markdown_fragment_taking(std::move(*text));
     }
     case RenderType::Code: {
       const auto text = note.content();
-      if (!note.is_content_text()) return not_text();
-      return HtmlRenderers::Code::render(note.file_ext(), text.value_or(std::string()));
+      if (note.is_content_text())
+        return HtmlRenderers::Code::render(note.file_ext(), text.value_or(std::string()));
+      if (!text) return not_text();
+      return not_utf8() + HtmlRenderers::Code::render(note.file_ext(), *text);
     }
     case RenderType::Image:
       return HtmlRenderers::Image::render(note.absolute_path().value_or(std::string()),

@@ -8,9 +8,15 @@ using Concerns::NodePtr;
 
 namespace {
 
-// What the last read of the note's file left: text to show, or nothing to show as text.
+// What the last read of the note's file left: its text, or nothing to show as text.
 bool read_as_text(const Note& note) {
   return note.is_content_editable();
+}
+
+// Whether the last read left a text to show: the file's, or that of a file that is not UTF-8
+// (replacement characters where it is not).
+bool read_something_to_show(const Note& note) {
+  return note.content_state() != Note::ContentState::ReadFailed;
 }
 
 }  // namespace
@@ -54,14 +60,14 @@ bool RenderableNodeNote::is_aliased_original_exists() const {
 std::optional<std::string> RenderableNodeNote::content(bool refresh) {
   std::string text = note_->content(refresh);
   read_stamp_ = note_->content_modified_ns();
-  if (!read_as_text(*note_)) return std::nullopt;
+  if (!read_something_to_show(*note_)) return std::nullopt;
   return text;
 }
 
 std::optional<std::string> RenderableNodeNote::content_no_metadata(bool refresh) {
   std::string text = note_->content_no_metadata(refresh);
   read_stamp_ = note_->content_modified_ns();
-  if (!read_as_text(*note_)) return std::nullopt;
+  if (!read_something_to_show(*note_)) return std::nullopt;
   return text;
 }
 

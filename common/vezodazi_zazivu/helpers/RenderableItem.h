@@ -41,13 +41,13 @@ class RenderableNote : public RenderableItem {
   virtual bool is_aliased_original_exists() const = 0;
 
   // The text as the model keeps it (read on first use); with `refresh`, read again from disk
-  // (nothing when that read fails). A refresh, or a first read, drops a cache file older than the
-  // note file.
+  // (nothing when that read fails; a file that is not UTF-8 answers its text to show, with U+FFFD
+  // where it is not). A refresh, or a first read, drops a cache file older than the note file.
   virtual std::optional<std::string> content(bool refresh = false) = 0;
   // The same text without its front-matter block.
   virtual std::optional<std::string> content_no_metadata(bool refresh = false) = 0;
-  // False when the last read found no text: bytes that are not UTF-8, or a file that could not be
-  // read. Such a note is shown as not supported, never as an empty note.
+  // False when the last read found no text: bytes that are not UTF-8 (shown under a notice that
+  // says so), or a file that could not be read (shown as not supported, never as an empty note).
   virtual bool is_content_text() const { return true; }
 
   virtual bool is_rendered_cache_exists() const = 0;

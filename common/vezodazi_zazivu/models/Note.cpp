@@ -213,7 +213,9 @@ std::string Note::content(bool refresh) {
           content_state_ = ContentState::Missing;
           break;
         case FileContent::Kind::NotText:
-          content_.reset();
+          // Kept to be shown (read-only) as browsers show such bytes; never written back.
+          content_ = std::make_shared<const std::string>(std::move(file.text));
+          content_modified_ns_ = modified.value_or(0);
           content_state_ = ContentState::NotText;
           break;
         default:

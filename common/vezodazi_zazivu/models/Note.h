@@ -88,13 +88,15 @@ class Note : public ZOQ::Entity<Note, "Note", Concerns::NoteFilesystem> {
     Unread,      // nothing read or written yet
     Text,        // the kept text is the file's
     Missing,     // no path or no file: whatever was kept before stays
-    NotText,     // the bytes are not UTF-8: shown as not supported, never saved over
+    NotText,     // the bytes are not UTF-8: the kept text is the file's bytes with U+FFFD for
+                 // each maximal subpart that is not UTF-8, shown read-only, never saved over
     ReadFailed,  // the file could not be read (no permission, an I/O error)
   };
 
   // The note's text: the kept one, or the file at the real path read again when nothing is kept
   // or `refresh` is given (a missing file leaves the kept text as it is; a file that cannot be
-  // read as text drops it). A stale rendered page is dropped. The empty text when none is kept.
+  // read drops it; a file that is not UTF-8 is kept as its text to show, see `NotText`). A stale
+  // rendered page is dropped. The empty text when none is kept.
   std::string content(bool refresh = false);
   ContentState content_state() const;
   // The modification time of the note's file when the kept text was read from it (taken before

@@ -234,7 +234,9 @@ void EditNoteController::prepare_view(const std::shared_ptr<Note>& note) {
   if (note && !note->is_content_editable()) {
     read_only_reason_ =
         note->content_state() == Note::ContentState::NotText
-            ? display_name(note) + " is not UTF-8 text: it is shown read-only and never saved."
+            ? display_name(note) +
+                  " is not UTF-8 text: it is shown read-only, with \xEF\xBF\xBD where its bytes "
+                  "are not UTF-8, and never saved."
             : display_name(note) + " could not be read: it is shown read-only and never saved.";
   }
   set_content(line_ends_.editor_text());

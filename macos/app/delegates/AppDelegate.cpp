@@ -365,8 +365,15 @@ void AppDelegate::report_restored_page(int attempts) {
 void AppDelegate::expand_previous_selection() {
   if (Preferences::is_testing() && !is_launch_probe()) return;
   Concerns::NodePtr item;
-  if (document_package_ && document_package_->is_first_run()) {
-    Preferences::set_show_documentation(pf::Value(true));
+  const bool first_run = document_package_ && document_package_->is_first_run();
+  if (first_run) Preferences::set_show_documentation(pf::Value(true));
+  // A file handed over at launch is shown already: its request is answered at the end of the
+  // launch, and this restore waits for the window's first display. It stays shown, as it does
+  // when the request comes after the restore.
+  if (const auto* content = main_controller_->content_controller().get();
+      content && content->item())
+    return;
+  if (first_run) {
     if (auto docs = NoteCollection::documentation_folder()) {
       const auto children = docs->children();
       if (!children.empty()) item = children.front();

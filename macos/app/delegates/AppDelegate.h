@@ -20,6 +20,9 @@
 #include "platform/foundation/Application.h"
 
 class MainWindow;
+namespace Concerns {
+class NoteFilesystem;
+}  // namespace Concerns
 namespace platform::foundation {
 class RunLoopTimer;
 }  // namespace platform::foundation
@@ -88,8 +91,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void set_main_controller(std::shared_ptr<MainController> controller);
 
   // The window title follows the item shown: a text becomes the title (the represented file and
-  // the subtitle stay); a node's file becomes the represented file, its name the title and its
-  // last change (as stored) the subtitle.
+  // the subtitle stay); a node's file becomes the represented file, its name the title and the
+  // file's modification time the subtitle (which follows the file, see `refresh_node_date`).
   void update_toolbar_title(const platform::foundation::Value& text_or_node) override;
   std::string window_title() const;
   std::string represented_filename() const;
@@ -226,6 +229,12 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   static constexpr double kRestoreWithoutDisplay = 1.0;
 
  private:
+  // The subtitle: the node's file time (kept following the file), or a text.
+  void show_node_date(const std::shared_ptr<Concerns::NoteFilesystem>& node);
+  void show_subtitle_text(const std::string& text);
+  // Reads the shown node's file time again and shows it when it changed.
+  void refresh_node_date();
+
   std::unique_ptr<TUnifiedLogger> general_logger_;
   std::unique_ptr<DocumentPackage> document_package_;
   std::shared_ptr<MainWindow> main_window_;
@@ -241,6 +250,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::string window_title_;
   std::string represented_filename_;
   std::string window_subtitle_;
+  // The node whose file time the subtitle shows (none while it shows a text, "Edited").
+  std::weak_ptr<Concerns::NoteFilesystem> dated_node_;
   std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;
   std::shared_ptr<platform::appkit::Menu> display_themes_menu_;
   std::vector<std::string> urls_to_open_;

@@ -103,11 +103,12 @@ TEST(FileSystem, ReadFileTellsEveryKindApart) {
   EXPECT_TRUE(
       logs.contains("FileSystem.read_file: Unable to find or access file " + dir + "/missing.md"));
 
-  // Bytes that are not UTF-8: a distinct answer that holds the bytes, and never text.
+  // Bytes that are not UTF-8: a distinct answer that holds the bytes, and the text to show them
+  // by (U+FFFD where they are not UTF-8), which is never to be saved.
   r = FileSystem::read_file(Location(dir + "/latin1.md"));
   EXPECT_EQ(r.kind, FileContent::Kind::NotText);
   EXPECT_FALSE(r.is_text());
-  EXPECT_EQ(r.text, "");
+  EXPECT_EQ(r.text, "caf\xEF\xBF\xBD\n");
   EXPECT_EQ(r.bytes, "caf\xE9\n");
 
   r = FileSystem::read_file(Location(dir));

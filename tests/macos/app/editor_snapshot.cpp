@@ -72,7 +72,9 @@ int main(int argc, char** argv) {
     }
     if (std::getenv("SNAPSHOT_READ_ONLY")) {
       field->set_editable(false);
-      controller->layout()->show_notice("“sample.md” is not UTF-8 text: it is shown read-only and never saved.");
+      controller->layout()->show_notice(
+          "“sample.md” is not UTF-8 text: it is shown read-only, with \xEF\xBF\xBD where its bytes "
+          "are not UTF-8, and never saved.");
     }
   });
   QTimer::singleShot(static_cast<int>(seconds * 1000), [&] {

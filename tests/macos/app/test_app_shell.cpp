@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,7 +44,8 @@ class Executable : public ::testing::Test {
     QFile::setPermissions(QString::fromStdString(home_ + "/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
-  void start(QProcess& app, const QStringList& args = {}, const QString& probe = "stay") {
+  void start(QProcess& app, const QStringList& args = {}, const QString& probe = "stay",
+             const QString& program = QCoreApplication::applicationDirPath() + "/radodora") {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home_));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/.config"));
@@ -53,7 +56,7 @@ class Executable : public ::testing::Test {
     // No privacy question to answer; the process keeps running until it is told to quit.
     env.insert("RADODORA_LAUNCH_PROBE", probe);
     app.setProcessEnvironment(env);
-    app.start(QCoreApplication::applicationDirPath() + "/radodora", args);
+    app.start(program, args);
     ASSERT_TRUE(app.waitForStarted(10000));
   }
   // Waits for the banner's name line on the process's output.
@@ -101,6 +104,65 @@ TEST_F(Executable, ASecondLaunchHandsItsFileToTheRunningOneAndEnds) {
   EXPECT_FALSE(second.readAllStandardOutput().contains("  Name:")) << "no launch of its own";
   EXPECT_EQ(first.state(), QProcess::Running);
   quit(first);
+}
+
+// What `cmake --install` puts under a prefix: the executable and its resources, the desktop entry
+// that tells the desktop the application opens Markdown and text files (several at once), and the
+// icon in the icon theme; the installed application, handed a note file as the desktop hands it,
+// opens it in its Open Files collection.
+TEST_F(Executable, AnInstallTellsTheDesktopItOpensMarkdownFilesAndTheInstalledOneOpensThem) {
+  const QString prefix = QString::fromStdString(t::fixture_home() + "/installed here");
+  QProcess install;
+  install.start(QStringLiteral(RADODORA_CMAKE_COMMAND),
+                {"--install", QStringLiteral(RADODORA_BINARY_DIR), "--prefix", prefix});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  const QString program = prefix + "/bin/radodora";
+  EXPECT_TRUE(QFileInfo(program).isExecutable());
+  EXPECT_TRUE(QFile::exists(prefix + "/share/radodora/resources/themes_display/Normal.css"));
+  const QString icon = "com.tolvenhart.radodora";
+  EXPECT_TRUE(QFile::exists(prefix + "/share/icons/hicolor/scalable/apps/" + icon + ".svg"));
+  for (const char* size : {"48x48", "128x128", "256x256"}) {
+    QImage png(prefix + "/share/icons/hicolor/" + size + "/apps/" + icon + ".png");
+    EXPECT_EQ(png.width(), QString(size).section('x', 0, 0).toInt()) << size;
+  }
+
+  const QString entry = prefix + "/share/applications/" + icon + ".desktop";
+  const std::string text = t::read_file(entry.toStdString());
+  for (const std::string& line : std::vector<std::string>{
+           "Type=Application", "Name=Radodora Markdown", "Icon=com.tolvenhart.radodora",
+           "MimeType=text/markdown;text/x-markdown;text/plain;",
+           "Exec=\"" + program.toStdString() + "\" %F"})
+    EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << " in\n" << text;
+  QProcess validate;
+  validate.start("desktop-file-validate", {entry});
+  ASSERT_TRUE(validate.waitForFinished(30000))
+      << "desktop-file-validate is missing: scripts/install-deps.sh installs it";
+  EXPECT_EQ(validate.exitCode(), 0);
+  EXPECT_EQ(validate.readAll().toStdString(), "");
+
+  // The installed application, handed a note file from outside the library by the desktop: on
+  // its first launch (which would show the documentation otherwise) and on a later one.
+  const std::string note = t::fixture_folder("Outside") + "/From the desktop.md";
+  t::write_file(note, "# Handed over\n");
+  auto run = [&](const QStringList& args) {
+    QProcess app;
+    start(app, args, "1", program);
+    EXPECT_TRUE(app.waitForFinished(120000));
+    EXPECT_EQ(app.exitCode(), 0);
+    std::string selection;
+    for (const QString& line : QString::fromUtf8(app.readAllStandardOutput()).split('\n'))
+      if (line.startsWith("launch-probe: selection ")) selection = line.mid(24).toStdString();
+    return selection;
+  };
+  EXPECT_EQ(run({QString::fromStdString(note)}), "From the desktop.md");
+  EXPECT_EQ(run({}), "From the desktop.md");  // the last selection
+  const std::string other = t::fixture_folder("Outside") + "/Another.md";
+  t::write_file(other, "# Another\n");
+  EXPECT_EQ(run({QString::fromStdString(other)}), "Another.md");
+  // The outside note stands in the Open Files collection, a link to the file.
+  const std::string kept = home_ + "/Documents/Radodora Markdown/Open Files/From the desktop.md";
+  EXPECT_EQ(QFileInfo(QString::fromStdString(kept)).symLinkTarget().toStdString(), note);
 }
 
 // A launch that restores, reports what it restored and quits (whatever the build mode).

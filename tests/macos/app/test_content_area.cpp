@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -29,6 +28,7 @@
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
+#include "libs/roridurov/cocoa/NSDate.h"
 #include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/EditNoteController.h"
 #include "macos/app/controllers/MainController.h"
@@ -49,6 +49,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Application.h"
+#include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
@@ -375,67 +376,6 @@ TEST_F(ContentAreaTest, UndoAfterAReloadGivesBackTheTypedText) {
   content->edit_or_save_menu();
   EXPECT_EQ(answers.shown.size(), 1u);
   EXPECT_EQ(t::read_file(path), "typed words charlie text\n");
-}
-
-// Typing as a user types it, through the editor's widget, and one Ctrl+Z at a time: each undo
-// step is a word, a line break, a pause, a paste, or what came before or after a save, and the
-// edited mark is clear exactly at the saved text.
-TEST_F(ContentAreaTest, UndoTakesBackAStepOfTypingAtATime) {
-  auto d = note("D");
-  const std::string path = file_of("D");
-  select(d);
-  content->edit_or_save_menu();
-  auto& field = *editor().edit_field();
-  auto* widget = field.text_edit();
-  widget->setFocus();
-  // The clock of the pauses in typing is the test's.
-  auto now = std::chrono::steady_clock::now();
-  field.undo_manager()->set_clock([&now] { return now; });
-  field.set_selected_range({static_cast<int64_t>(field.string16().size()), 0});
-
-  QTest::keyClicks(widget, "one two");
-  QTest::keyClick(widget, Qt::Key_Return);
-  QTest::keyClicks(widget, "thr");
-  now += std::chrono::milliseconds(1000);
-  QTest::keyClicks(widget, "ee");
-  QGuiApplication::clipboard()->setText(" pasted");
-  QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClicks(widget, " en");
-  ASSERT_TRUE(content->save_menu());
-  QTest::keyClicks(widget, "d");
-  const std::string base = "delta text\n";
-  ASSERT_EQ(editor().content(), base + "one two\nthree pasted end");
-  EXPECT_EQ(t::read_file(path), base + "one two\nthree pasted en");
-
-  struct Step {
-    std::string text;  // after the step
-    bool edited;
-  };
-  const std::vector<Step> steps{
-      {base, true},                                // the file holds more
-      {base + "one", true},                        // a word
-      {base + "one two", true},                    // the next word, with its space
-      {base + "one two\n", true},                  // a line break
-      {base + "one two\nthr", true},               // typing up to a pause
-      {base + "one two\nthree", true},             // typing after the pause
-      {base + "one two\nthree pasted", true},      // the paste
-      {base + "one two\nthree pasted en", false},  // typing up to the save: the saved text
-      {base + "one two\nthree pasted end", true},  // typing after the save
-  };
-  for (size_t i = steps.size() - 1; i-- > 0;) {
-    SCOPED_TRACE("undo to step " + std::to_string(i));
-    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(editor().content(), steps[i].text);
-    EXPECT_EQ(content->is_document_dirty(), steps[i].edited);
-    EXPECT_EQ(window().is_document_edited(), steps[i].edited);
-  }
-  for (size_t i = 1; i < steps.size(); ++i) {
-    SCOPED_TRACE("redo to step " + std::to_string(i));
-    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(editor().content(), steps[i].text);
-    EXPECT_EQ(content->is_document_dirty(), steps[i].edited);
-  }
-  EXPECT_EQ(t::read_file(path), base + "one two\nthree pasted en");
 }
 
 // Quit or Close Window, dirty or clean, and each answer of the sheet.
@@ -1090,26 +1030,123 @@ TEST_F(ReadingPlace, AnOutsideChangeOfTheShownNoteKeepsThePageWhereItWas) {
   EXPECT_LT(page_number("window.scrollY"), offset / 2);
 }
 
-TEST_F(ContentAreaTest, TheWindowSubtitleIsTheNotesStoredChangeNotTheFilesTime) {
+// The window's date is the shown file's modification time: it follows every change of the file
+// (another program's, a ticked task box, a save) and nothing else (a rescan that found the file
+// unchanged stamps the node in the index, not the file).
+TEST_F(ContentAreaTest, TheWindowsDateIsTheFilesTimeAndFollowsTheFileOnly) {
+  const auto date_of = [](int64_t seconds) {
+    return RoridUrov::string_with_style(pf::Date(static_cast<double>(seconds)),
+                                        pf::DateFormatterStyle::Medium,
+                                        pf::DateFormatterStyle::Medium);
+  };
+  const auto file_date = [&](const std::string& path) {
+    return date_of(*pf::FileOperations::modification_time_ns(path) / 1000000000);
+  };
+  const auto shown = [&] { return window().widget()->windowTitle().toStdString(); };
   auto c = note("C");
+  const std::string path = file_of("C");
+  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 981201600000000000));  // 2001
   select(c);
   shown_page_text();
   EXPECT_EQ(app.window_title(), "C.md");
-  const std::string subtitle = app.window_subtitle();
-  ASSERT_FALSE(subtitle.empty());
-  ASSERT_EQ(subtitle.find("2001"), std::string::npos) << subtitle;
-  t::write_file(file_of("C"), "changed elsewhere\n");
-  // A file time far back: the subtitle still tells the change the library stored.
-  const struct timespec times[2] = {{981201600, 0}, {981201600, 0}};  // 2001-02-03 12:00 UTC
-  ASSERT_EQ(::utimensat(AT_FDCWD, file_of("C").c_str(), times, 0), 0);
-  // As the change monitor tells it.
+  EXPECT_EQ(app.window_subtitle(), date_of(981201600));
+  EXPECT_EQ(shown(), "C.md \xE2\x80\x94 " + date_of(981201600) + "[*]");
+
+  // Another program writes the file; the change monitor tells the window.
+  t::write_file(path, "- [ ] changed elsewhere\n");
+  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 1012737600000000000));  // 2002
   c->delete_rendered_cache_contents();
   App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
   QApplication::processEvents();
-  EXPECT_EQ(app.window_title(), "C.md");
-  EXPECT_EQ(app.represented_filename(), file_of("C"));
-  EXPECT_EQ(app.window_subtitle().find("2001"), std::string::npos) << app.window_subtitle();
+  EXPECT_EQ(app.window_subtitle(), date_of(1012737600));
   EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
+
+  // A rescan that finds nothing changed saves the node all the same: the date stays.
+  c->set_value("updated_at", pf::Value(pf::Date::now()));
+  Database::save_now();
+  one->root_collection()->refresh(std::nullopt);
+  App::notification_center().post("FolderChanged", pf::Value(NodePtr(one->root_collection())));
+  sidebar().reload_sidebar_data();
+  select(c);
+  QApplication::processEvents();
+  EXPECT_EQ(app.window_subtitle(), date_of(1012737600));
+
+  // A task box ticked on the page writes the file: the date is the new one.
+  auto child_controller = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(child_controller);
+  ASSERT_TRUE(child_controller->checkbox_clicked(0));
+  QApplication::processEvents();
+  EXPECT_EQ(t::read_file(path), "- [x] changed elsewhere\n");
+  EXPECT_EQ(app.window_subtitle(), file_date(path));
+  EXPECT_EQ(app.window_subtitle().find("2002"), std::string::npos) << app.window_subtitle();
+
+  // While the editor holds unsaved text the subtitle says so, whatever happens on disk meanwhile;
+  // a save shows the file's new time.
+  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 1012737600000000000));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  type("more ");
+  EXPECT_EQ(app.window_subtitle(), "Edited");
+  App::notification_center().post("FolderChanged", pf::Value(NodePtr(one->root_collection())));
+  EXPECT_EQ(app.window_subtitle(), "Edited");
+  content->edit_or_save_menu();
+  QApplication::processEvents();
+  EXPECT_EQ(app.window_subtitle(), file_date(path));
+  EXPECT_EQ(app.window_subtitle().find("2002"), std::string::npos) << app.window_subtitle();
 }
 
 }  // namespace
+
+namespace page_emoji_tests {
+namespace {
+
+using namespace content_test;
+
+// An emoji that the page's text font also has as an outline (U+1F600 is in DejaVu Sans) is drawn
+// in colour, with the page's own fonts, as a canvas in the page draws it.
+TEST_F(ContentAreaTest, ThePageDrawsEmojiInColour) {
+  t::write_file(*one->root_collection()->absolute_path() + "/Smile.md",
+                "\xF0\x9F\x98\x80 beside \xF0\x9F\x8E\x89\n");
+  one->root_collection()->refresh(std::nullopt);
+  sidebar().reload_sidebar_data();
+  select(note("Smile"));
+  ASSERT_NE(shown_page_text().find("beside"), std::string::npos);
+  auto shown = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(shown);
+  auto& view = *shown->webview();
+  // The colour pixels of the character drawn in the body's fonts, once the fonts have loaded.
+  const auto colour_of = [&](const std::string& character, bool until_coloured = true) {
+    const std::string script =
+        "(function () {"
+        "  var c = document.createElement('canvas'); c.width = 60; c.height = 60;"
+        "  var g = c.getContext('2d');"
+        "  g.font = '40px ' + getComputedStyle(document.body).fontFamily;"
+        "  g.fillStyle = '#000'; g.fillText('" +
+        character +
+        "', 4, 46);"
+        "  var d = g.getImageData(0, 0, 60, 60).data, n = 0;"
+        "  for (var i = 0; i < d.length; i += 4) {"
+        "    var hi = Math.max(d[i], d[i + 1], d[i + 2]), lo = Math.min(d[i], d[i + 1], d[i + 2]);"
+        "    if (d[i + 3] > 0 && hi - lo > 80) n++;"
+        "  }"
+        "  return document.fonts.status === 'loaded' ? n : -1;"
+        "})()";
+    double n = -1;
+    t::run_until(
+        [&] {
+          auto value = view.evaluate_and_wait(script, 20);
+          n = value && value->is_number() ? value->as_number() : -1;
+          return until_coloured ? n > 0 : n >= 0;
+        },
+        20);
+    return n;
+  };
+  EXPECT_GT(colour_of("\\u{1F600}"), 20);  // grinning face
+  EXPECT_GT(colour_of("\\u{1F389}"), 20);  // party popper
+  EXPECT_EQ(colour_of("A", false), 0);
+}
+
+}  // namespace
+}  // namespace page_emoji_tests

@@ -285,13 +285,14 @@ TEST_F(EditorPane, SavingStoresTheStartOfTheSelection) {
 
 // ---- Hostile notes -----------------------------------------------------------------------------
 
-TEST_F(EditorPane, ANoteThatIsNotUtf8OpensReadOnlyAndIsNeverWritten) {
-  const std::string bytes = "caf\xE9 au lait\n\xFF\xFE";
+TEST_F(EditorPane, ANoteThatIsNotUtf8OpensReadOnlyAsThePreviewShowsItAndIsNeverWritten) {
+  const std::string bytes = "caf\xE9 au lait\n\xFF\xFE \xE2\x82";
   auto n = note_with_bytes("Latin", bytes);
   const std::string path = *n->absolute_path();
   const int64_t before = mtime(path);
   open(n);
-  EXPECT_EQ(field().string(), "");
+  // The text as a browser shows such bytes: U+FFFD for each maximal subpart that is not UTF-8.
+  EXPECT_EQ(field().string(), "caf\xEF\xBF\xBD au lait\n\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD");
   EXPECT_FALSE(field().is_editable());
   ASSERT_TRUE(controller->read_only_reason());
   EXPECT_NE(controller->read_only_reason()->find("not UTF-8"), std::string::npos);

@@ -13,6 +13,7 @@
 #include "macos/app/views/MarkdownEditorActions.h"
 #include "platform/appkit/Controls.h"
 #include "tests/macos/app/EditorCase.h"
+#include "tests/support/Clipboard.h"
 
 namespace {
 
@@ -431,7 +432,7 @@ TEST_F(EditorActions, SelectLineAndLineMoves) {
 TEST_F(EditorActions, ValidationAnswersThroughTheResponderChain) {
   e.load("text‸");
   // Paste is offered while the clipboard holds text, as in every text widget.
-  QApplication::clipboard()->setText(QStringLiteral("x"));
+  ASSERT_TRUE(radodora::testing::set_clipboard_text(QStringLiteral("x")));
   for (const char* action : {"formatBold:",          "formatItalic:",
                              "formatLorem:",         "formatInlineCode:",
                              "formatStrikethrough:", "formatComment:",

@@ -9,11 +9,14 @@
 #include <QPlainTextEdit>
 #include <QRawFont>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include "macos/app/views/MarkdownEditorTextView.h"
 #include "macos/app/views/layouts/EditNoteLayout.h"
+#include "platform/appkit/EmojiText.h"
 #include "platform/appkit/Window.h"
+#include "tests/support/ColourPixels.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -72,3 +75,55 @@ TEST(EditorGlyphs, AnEmojiTypedInTheEditorIsDrawnWithAGlyphOfItsOwn) {
 }
 
 }  // namespace
+
+namespace editor_colour_emoji_tests {
+
+// An emoji that the text fonts also have as an outline (U+1F600 is in DejaVu Sans) is drawn in
+// colour from the emoji font, loaded or typed, beside one that only the emoji font has.
+TEST(EditorGlyphs, EmojiAreDrawnInColourFromTheEmojiFont) {
+  auto window = ak::Window::make(ak::Rect(10, 10, 600, 300));
+  auto layout = std::make_shared<EditNoteLayout>();
+  auto root = layout->view().object_as<ak::View>();
+  root->set_frame(window->content_view()->bounds());
+  window->content_view()->add_subview(root);
+  auto view = layout->note_edit_field();
+  window->make_key_and_order_front();
+  QPlainTextEdit* edit = view->text_edit();
+  ASSERT_TRUE(run_until([&] { return edit->isVisible() && edit->width() > 0; }));
+
+  // The families of the glyph runs that draw the first block.
+  const auto families = [&] {
+    edit->viewport()->grab();
+    QStringList names;
+    QTextLayout* lines = edit->document()->firstBlock().layout();
+    for (int i = 0; lines && i < lines->lineCount(); ++i)
+      for (const QGlyphRun& run : lines->lineAt(i).glyphRuns())
+        names << run.rawFont().familyName();
+    return names;
+  };
+  view->set_string("plain words");
+  EXPECT_EQ(radodora::testing::colour_pixels(edit->viewport()->grab().toImage()), 0);
+  EXPECT_FALSE(families().contains(ak::emoji_font_family()));
+
+  view->set_string("\xF0\x9F\x98\x80 beside \xF0\x9F\x8E\x89");
+  EXPECT_TRUE(families().contains(ak::emoji_font_family())) << families().join(", ").toStdString();
+  QImage shown = edit->viewport()->grab().toImage();
+  // Only the emoji font draws in colour: the first picture's place holds colour of its own.
+  QTextCursor after_first(edit->document());
+  after_first.setPosition(2);  // after the surrogate pair
+  const QRect first = edit->cursorRect(after_first);
+  EXPECT_GT(radodora::testing::colour_pixels(shown.copy(0, 0, first.left(), shown.height())), 20);
+
+  // Typed after a word: the new picture is drawn in colour too.
+  view->set_string("word ");
+  view->set_selected_range({5, 0});
+  edit->setFocus();
+  const QString typed = QString::fromUtf8("\xF0\x9F\x98\x80");
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+  QApplication::sendEvent(edit, &press);
+  ASSERT_EQ(view->string(), "word \xF0\x9F\x98\x80");
+  EXPECT_GT(radodora::testing::colour_pixels(edit->viewport()->grab().toImage()), 20);
+  window->order_out();
+}
+
+}  // namespace editor_colour_emoji_tests

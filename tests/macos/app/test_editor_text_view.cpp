@@ -13,6 +13,7 @@
 #include "macos/app/views/layouts/EditNoteLayout.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Window.h"
+#include "tests/support/Clipboard.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(MarkdownEditorTextView, TheTextColumnIsCentredAtTheMaximumWidth) {
 
 TEST(MarkdownEditorTextView, ThePasteIsPlainTextAndOneUndoStep) {
   auto view = editor(u"xy", TextRange{1, 0});
-  QGuiApplication::clipboard()->setText(QString::fromUtf8("a\rb"));
+  ASSERT_TRUE(radodora::testing::set_clipboard_text(QString::fromUtf8("a\rb")));
   view->paste();
   EXPECT_EQ(view->string(), "xa\nby");
   EXPECT_EQ(view->selected_range(), (TextRange{4, 0}));

@@ -36,7 +36,9 @@
 #include "platform/appkit/SharingServicePicker.h"
 #include "platform/appkit/Toolbar.h"
 #include "platform/appkit/TouchBar.h"
+#include "platform/foundation/FileOperations.h"
 #include "tests/macos/app/ContentAreaTest.h"
+#include "tests/support/Clipboard.h"
 
 namespace content_test {
 namespace {
@@ -94,11 +96,13 @@ class ToolbarTest : public ContentAreaTest {
       if (c->name().value_or("") == name) return c;
     return nullptr;
   }
-  std::string stored_date(const NodePtr& node) {
-    const pf::Value v = node->value("updated_at");
-    return v.is_date() ? RoridUrov::string_with_style(v.as_date(), pf::DateFormatterStyle::Medium,
-                                                      pf::DateFormatterStyle::Medium)
-                       : std::string();
+  // The node's file time as the subtitle shows it.
+  std::string file_date(const NodePtr& node) {
+    const auto ns = pf::FileOperations::modification_time_ns(*node->absolute_path());
+    return ns ? RoridUrov::string_with_style(pf::Date(static_cast<double>(*ns) / 1e9),
+                                             pf::DateFormatterStyle::Medium,
+                                             pf::DateFormatterStyle::Medium)
+              : std::string();
   }
 
   std::vector<std::string> alerts;
@@ -271,7 +275,7 @@ struct Step {
   const char* button_title;
   bool edit_enabled;
   bool headers_enabled;
-  const char* subtitle;  // "date": the note's stored change; "": unchanged from before
+  const char* subtitle;  // "date": the note's file time; "": unchanged from before
   bool touch_bar_told;
 };
 
@@ -359,7 +363,7 @@ TEST_F(ToolbarTest, TheEditButtonStatesFollowTheirTableStepByStep) {
     EXPECT_EQ(f().toolbar_edit_save_btn->title(), s.button_title);
     EXPECT_EQ(f().toolbar_item_edit_btn->is_enabled(), s.edit_enabled);
     EXPECT_EQ(f().toolbar_header_btn->is_enabled(), s.headers_enabled);
-    const std::string subtitle = std::string(s.subtitle) == "date" ? stored_date(b)
+    const std::string subtitle = std::string(s.subtitle) == "date" ? file_date(b)
                                  : std::string(s.subtitle).empty() ? std::string("before")
                                                                    : std::string(s.subtitle);
     EXPECT_EQ(window().subtitle(), subtitle);
@@ -384,24 +388,26 @@ TEST_F(ToolbarTest, TheEditButtonStatesFollowTheirTableStepByStep) {
 
 TEST_F(ToolbarTest, TheTitleNamesANodesFileAndAPlainTextKeepsTheFileAndSubtitle) {
   auto c = note("C");
+  // The subtitle is the file's time, not the time the library stored for the node.
+  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(file_of("C"), 981201600000000000));
   app.update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(c)));
   EXPECT_EQ(app.window_title(), "C.md");
   EXPECT_EQ(app.represented_filename(), file_of("C"));
-  EXPECT_EQ(app.window_subtitle(), stored_date(c));
-  EXPECT_FALSE(app.window_subtitle().empty());
+  EXPECT_EQ(app.window_subtitle(), file_date(c));
+  EXPECT_NE(app.window_subtitle().find("2001"), std::string::npos) << app.window_subtitle();
   EXPECT_EQ(window().widget()->windowTitle().toStdString(),
-            "C.md \xE2\x80\x94 " + stored_date(c) + "[*]");
+            "C.md \xE2\x80\x94 " + file_date(c) + "[*]");
 
   auto folder = one->root_collection();
   app.update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(NodePtr(folder))));
   EXPECT_EQ(app.window_title(), "One");
   EXPECT_EQ(app.represented_filename(), *folder->absolute_path());
-  EXPECT_EQ(app.window_subtitle(), stored_date(folder));
+  EXPECT_EQ(app.window_subtitle(), file_date(folder));
 
   app.update_toolbar_title(pf::Value(""));
   EXPECT_EQ(app.window_title(), "");
   EXPECT_EQ(app.represented_filename(), *folder->absolute_path());
-  EXPECT_EQ(app.window_subtitle(), stored_date(folder));
+  EXPECT_EQ(app.window_subtitle(), file_date(folder));
   // The edited mark stays with a new title.
   window().set_document_edited(true);
   app.update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(c)));
@@ -642,6 +648,7 @@ TEST_F(ShareTest, AViewedNoteOrFolderSendsAFileHoldingItsCompletePage) {
 
   // Copy puts the file's URL on the clipboard.
   select(b);
+  ASSERT_TRUE(t::clipboard_is_the_tests_own());
   share_by("Copy");
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_TRUE(data);
@@ -662,6 +669,7 @@ TEST_F(ShareTest, EditingWithASelectionSendsOnlyTheSelectionAndWritesNoFile) {
   EXPECT_EQ(share_by("E-mail"), (std::vector<std::string>{"--body", "bravo"}));
   EXPECT_FALSE(fs::exists(file));
   // Copy: the selection as plain and rich text.
+  ASSERT_TRUE(t::clipboard_is_the_tests_own());
   share_by("Copy");
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_TRUE(data);
@@ -703,7 +711,7 @@ TEST_F(ShareTest, APageThatCannotBeWrittenStopsTheShareWithAnAlert) {
   // The folder appears after the picker opened, before the service takes the file.
   fs::remove_all(file);
   alerts.clear();
-  QApplication::clipboard()->setText("untouched");
+  ASSERT_TRUE(t::set_clipboard_text("untouched"));
   ak::Menu::set_runner_for_testing([&](ak::Menu& m) {
     fs::remove(file);
     fs::create_directories(file + "/inside");

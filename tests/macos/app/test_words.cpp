@@ -370,6 +370,8 @@ const ResourceKind kResources[] = {
     {"theme_base/", false, "style sheets and pictures of pages"},
     {"radodora.momd/", false, "the index's model"},
     {"CMakeLists.txt", false, "the build's staging"},
+    {"desktop/com.tolvenhart.radodora.desktop.in", true, "the desktop entry: menus show its name"},
+    {"desktop/", false, "the icon, its renderer and the install rules"},
 };
 
 std::vector<fs::path> shown_resources() {

@@ -20,6 +20,7 @@
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/TableCellView.h"
 #include "platform/appkit/Window.h"
+#include "tests/support/ColourPixels.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -172,3 +173,30 @@ TEST(Cells, FileIconsComeFromNameAndKindWithoutReadingTheFile) {
 }
 
 }  // namespace
+
+namespace cells_emoji_tests {
+
+// A name with an emoji draws it in colour, from the emoji font: the text fonts have outline
+// glyphs for many emoji, which Qt would take first.
+TEST(Cells, AnEmojiInANameIsDrawnInColour) {
+  auto window = Window::make(Rect(10, 10, 300, 60));
+  for (const bool multiline : {false, true}) {
+    SCOPED_TRACE(multiline ? "wrapping" : "one line");
+    auto field = TextField::make(Rect(0, 0, 280, 40));
+    field->set_bordered(false);
+    field->set_editable(false);
+    field->set_text_color(pf::Color::rgba(0, 0, 0, 1));
+    window->content_view()->add_subview(field);
+    window->make_key_and_order_front();
+    field->set_string_value("Plain words");
+    EXPECT_EQ(radodora::testing::colour_pixels(field->widget()->grab().toImage()), 0);
+    // U+1F600, which DejaVu Sans has too; a line break makes the field draw a text document.
+    field->set_string_value(multiline ? "Smile\n\xF0\x9F\x98\x80 now"
+                                      : "Smile \xF0\x9F\x98\x80 now");
+    EXPECT_GT(radodora::testing::colour_pixels(field->widget()->grab().toImage()), 20);
+    field->remove_from_superview();
+  }
+  window->order_out();
+}
+
+}  // namespace cells_emoji_tests

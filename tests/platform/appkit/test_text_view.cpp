@@ -23,6 +23,7 @@
 #include "platform/appkit/UndoManager.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/support/Clipboard.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -404,7 +405,7 @@ TEST(TextView, ThePasteIsPlainTextWithLineFeedsAndOneUndoStep) {
   auto view = TextView::make();
   view->set_string("xy");
   view->set_selected_range(TextRange{1, 0});
-  QGuiApplication::clipboard()->setText(QString::fromUtf8("a\rb\r\nc"));
+  ASSERT_TRUE(radodora::testing::set_clipboard_text(QString::fromUtf8("a\rb\r\nc")));
   view->paste_as_plain_text();
   EXPECT_EQ(view->string(), "xa\nb\ncy");
   view->undo();
@@ -420,6 +421,7 @@ TEST(TextView, CopiesKeepNoBreakSpaces) {
   auto view = TextView::make();
   view->set_string("a\u00a0b");
   view->set_selected_range(TextRange{0, 3});
+  ASSERT_TRUE(radodora::testing::clipboard_is_the_tests_own());
   view->text_edit()->copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "a\u00a0b");
 }

@@ -36,6 +36,7 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "tests/support/Clipboard.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -386,6 +387,7 @@ TEST(Sharing, EmailArgumentsAttachAFileOrCarryTheTextAsTheyAre) {
 }
 
 TEST(Sharing, CopyPutsAFilesUrlOrTheTextAsRichAndPlainTextOnTheClipboard) {
+  ASSERT_TRUE(radodora::testing::clipboard_is_the_tests_own());
   SharingService copy(SharingService::Kind::Copy);
   ASSERT_TRUE(copy.perform_with_items({SharingItem::file("/tmp/a b/Note.html")}));
   const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -409,6 +411,7 @@ TEST(Sharing, CopyPutsAFilesUrlOrTheTextAsRichAndPlainTextOnTheClipboard) {
 }
 
 TEST(Sharing, ThePickerAsksForTheServicesDelegateWhichMayStopTheShare) {
+  ASSERT_TRUE(radodora::testing::clipboard_is_the_tests_own());
   auto window = Window::make();
   ShareWatch watch;
   watch.window = window.get();
@@ -432,7 +435,7 @@ TEST(Sharing, ThePickerAsksForTheServicesDelegateWhichMayStopTheShare) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "text");
 
   // A delegate that stops the share: nothing reaches the clipboard.
-  QApplication::clipboard()->setText("before");
+  ASSERT_TRUE(radodora::testing::set_clipboard_text("before"));
   watch.allow = false;
   watch.calls.clear();
   SharingService copy(SharingService::Kind::Copy);

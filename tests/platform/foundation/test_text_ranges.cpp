@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/TextRanges.h"
+#include "tests/support/MalformedUtf8.h"
 
 namespace text = platform::foundation::text;
 using text::Utf16Range;
@@ -63,4 +64,46 @@ TEST(TextRanges, WhiteSpaceAndAlphanumerics) {
   EXPECT_TRUE(text::is_alphanumeric(u"\u00C4rger42"));
   EXPECT_FALSE(text::is_alphanumeric(u"x_y"));
   EXPECT_FALSE(text::is_alphanumeric(u""));
+}
+
+// Bytes that are not UTF-8, made text to show: one U+FFFD for each maximal subpart, in the copy as
+// UTF-8 and in the UTF-16 the editor takes.
+TEST(TextRanges, BytesThatAreNotUtf8BecomeOneReplacementForEachMaximalSubpart) {
+  for (const auto& c : radodora::testing::malformed_utf8_cases()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text::replacing_invalid_utf8(c.bytes), c.text);
+    EXPECT_TRUE(text::is_valid_utf8(text::replacing_invalid_utf8(c.bytes)));
+    EXPECT_EQ(text::utf16(c.bytes), text::utf16(c.text));
+    // Around a long run of well-formed text, which is copied as it stands.
+    const std::string run(40, 'x');
+    EXPECT_EQ(text::replacing_invalid_utf8(run + c.bytes + run), run + c.text + run);
+  }
+}
+
+// The runs drawn as emoji pictures: characters shown as pictures by default, text characters asked
+// to be pictures with U+FE0F, with their modifiers, keycaps, tags and joined pictures; nothing
+// else.
+TEST(TextRanges, EmojiRunsAreThePicturesAndWhatBelongsToThem) {
+  const struct {
+    const char* what;
+    std::u16string text;
+    std::vector<Utf16Range> runs;
+  } cases[] = {
+      {"plain text", u"plain text, digits 123 # * ©", {}},
+      {"a picture by default", u"a\U0001F600b", {{1, 2}}},
+      {"two apart", u"\U0001F600 \U0001F389", {{0, 2}, {3, 2}}},
+      {"neighbours make one run", u"\U0001F600\U0001F389", {{0, 4}}},
+      {"a text character asked to be a picture", u"\u2764\uFE0F!", {{0, 2}}},
+      {"a text character left as text", u"\u2764 \u263A", {}},
+      {"a picture asked to be text", u"\u231A\uFE0E", {}},
+      {"a keycap", u"1\uFE0F\u20E3 2", {{0, 3}}},
+      {"a skin tone", u"\U0001F44D\U0001F3FD", {{0, 4}}},
+      {"a family joined", u"\U0001F468\u200D\U0001F469\u200D\U0001F467.", {{0, 8}}},
+      {"a flag of regional letters", u"\U0001F1E9\U0001F1EA", {{0, 4}}},
+      {"a joiner before text ends the run", u"\U0001F600\u200Dx", {{0, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text::emoji_runs(c.text), c.runs);
+  }
 }

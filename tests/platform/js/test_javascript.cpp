@@ -8,6 +8,7 @@
 #include "platform/foundation/Memory.h"
 #include "platform/foundation/TextRanges.h"
 #include "platform/js/JavaScript.h"
+#include "tests/support/MalformedUtf8.h"
 #include "tests/support/Support.h"
 
 using namespace std::string_literals;
@@ -274,50 +275,23 @@ TEST(JsEngine, Utf8AndUtf16Conversions) {
   EXPECT_EQ(js::utf8_to_utf16("a\xe2\x82"
                               "b"),
             u"a\uFFFDb");
-  EXPECT_EQ(js::utf8_to_utf16("\xc0\xaf"), u"\uFFFD");      // overlong
-  EXPECT_EQ(js::utf8_to_utf16("\xed\xa0\x80"), u"\uFFFD");  // encoded surrogate
+  // One for each maximal subpart, as browsers decode.
+  EXPECT_EQ(js::utf8_to_utf16("\xc0\xaf"), u"\uFFFD\uFFFD");            // overlong
+  EXPECT_EQ(js::utf8_to_utf16("\xed\xa0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
+  for (const auto& c : radodora::testing::malformed_utf8_cases()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(js::utf8_to_utf16(c.bytes), pf::text::utf16(c.text));
+  }
   EXPECT_EQ(js::utf16_to_utf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
 }
 
 namespace {
 
-// A plain one-code-point-at-a-time conversion of UTF-8, the definition the block conversion must
-// match (the way back is held to ICU's conversion, which replaces unpaired surrogates the same
-// way).
+// A plain conversion of UTF-8 (ICU's, which replaces each maximal subpart of bad UTF-8 as the
+// Encoding standard does), the definition the block conversion must match (the way back is held to
+// ICU's conversion, which replaces unpaired surrogates the same way).
 std::u16string reference_utf16(std::string_view s) {
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = p[i];
-    size_t len = c < 0x80             ? 1
-                 : (c & 0xE0) == 0xC0 ? 2
-                 : (c & 0xF0) == 0xE0 ? 3
-                 : (c & 0xF8) == 0xF0 ? 4
-                                      : 0;
-    if (len == 0) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-    size_t k = 1;
-    for (; k < len && i + k < s.size() && (p[i + k] & 0xC0) == 0x80; ++k)
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    const uint32_t min = len == 1 ? 0 : len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-    if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out += u'\uFFFD';
-      i += k;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    i += len;
-  }
-  return out;
+  return pf::text::utf16(s);
 }
 
 // ASCII of a given length whose characters all differ from their neighbours, so that a character

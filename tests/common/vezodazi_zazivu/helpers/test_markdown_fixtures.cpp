@@ -25,9 +25,18 @@ pf::Value load_json(const std::string& name) {
   return pf::Json::parse(read_file(fixture_dir() + "/" + name));
 }
 
+// The bytes of a case given in hexadecimal (`text_hex`: bytes that need not be UTF-8).
+std::string hex_bytes(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
 // What the application renders for a case: the note's content without its front matter where the
-// case has one, else the text (nil for a null text).
+// case has one, else the text (nil for a null text; the raw bytes of a case given as bytes).
 std::string render_case(MarkdownRenderer& renderer, const pf::Value& c) {
+  if (c["text_hex"].is_string()) return renderer.to_html(hex_bytes(c["text_hex"].as_string()));
   const pf::Value& text = c["text"];
   if (c["front_matter"].truthy()) {
     auto split = MarkdownTransforms::FrontMatter::content_with_metadata(text.as_string());

@@ -18,6 +18,7 @@
 #include "common/vezodazi_zazivu/helpers/NodePages.h"
 #include "libs/kamuvet/core/App.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/Json.h"
 #include "platform/html/Parser.h"
 #include "tests/common/vezodazi_zazivu/helpers/RenderingTestSupport.h"
 #include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
@@ -384,24 +385,27 @@ TEST_F(NodePagesTest, APageRebuiltBeforeTheCacheIsDroppedShowsTheNewMathSetting)
   EXPECT_FALSE(contains(built_page(n), "\\(x\\)"));
 }
 
-TEST_F(NodePagesTest, ANoteThatIsNotTextIsShownAsNotSupported) {
+TEST_F(NodePagesTest, ANoteThatIsNotUtf8IsShownAsBrowsersShowItUnderANotice) {
   struct Case {
     std::string file_name;
     std::string bytes;
+    std::string shown;  // what the page shows of the text
   };
   const Case cases[] = {
-      {"Latin.md", "caf\xe9 cr\xe8me\n"},      // Markdown in another encoding
-      {"Script.js", "var s = '\xff\xfe';\n"},  // code that is not UTF-8
+      {"Latin.md", "caf\xe9 cr\xe8me\n", "caf\xEF\xBF\xBD cr\xEF\xBF\xBDme"},  // another encoding
+      {"Script.js", "var s = '\xff\xfe';\n", "\xEF\xBF\xBD\xEF\xBF\xBD"},      // code
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file_name);
     auto n = note_file(root, c.file_name, c.bytes);
     const std::string page = built_page(n);
-    EXPECT_TRUE(contains(page, "could not be read as text and is not supported")) << page;
+    EXPECT_TRUE(contains(page, "is not UTF-8 text: it is shown read-only")) << page;
     EXPECT_TRUE(contains(page, "alert-danger"));
-    EXPECT_FALSE(contains(page, "caf")) << "no part of the bytes is shown as text";
+    EXPECT_TRUE(contains(page, c.shown)) << page;
+    EXPECT_FALSE(contains(page, "not supported"));
     EXPECT_FALSE(n->is_content_editable());
-    // The file is untouched.
+    // Nothing writes over it, not even a save of the text shown.
+    EXPECT_FALSE(n->set_content(n->content()));
     EXPECT_EQ(t::read_file(dir + "/" + c.file_name), c.bytes);
 
     // Once it holds text, the page shows the text.
@@ -410,8 +414,30 @@ TEST_F(NodePagesTest, ANoteThatIsNotTextIsShownAsNotSupported) {
     RenderOptions options = RenderOptions::defaults();
     const std::string fixed = built_page(n, options);
     EXPECT_TRUE(contains(fixed, "now text"));
-    EXPECT_FALSE(contains(fixed, "not supported"));
+    EXPECT_FALSE(contains(fixed, "not UTF-8"));
   }
+}
+
+// The page of a note whose bytes are not UTF-8 shows what markdown-it makes in node of the file's
+// text as node reads it (the Markdown fixtures' case made by make_fixtures.js).
+TEST_F(NodePagesTest, ThePageOfANoteThatIsNotUtf8MatchesMarkdownItInNode) {
+  const std::string fixtures =
+      radodora::testing::source_dir() + "/tests/common/vezodazi_zazivu/helpers/fixtures/markdown";
+  const pf::Value cases = pf::Json::parse(t::read_file(fixtures + "/cases.json"));
+  const pf::Value expected = pf::Json::parse(t::read_file(fixtures + "/expected.json"));
+  std::string hex;
+  for (const auto& c : cases.as_array())
+    if (c["name"] == pf::Value("bytes_that_are_not_utf8")) hex = c["text_hex"].as_string();
+  ASSERT_FALSE(hex.empty());
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  auto n = note_file(root, "Broken.md", bytes);
+  const std::string page = built_page(n);
+  const std::string fragment = expected["bytes_that_are_not_utf8"].as_string();
+  ASSERT_FALSE(fragment.empty());
+  EXPECT_TRUE(contains(page, fragment)) << page;
+  EXPECT_EQ(t::read_file(dir + "/Broken.md"), bytes);
 }
 
 TEST_F(NodePagesTest, ANoteThatCannotBeReadIsNotSupportedAndNotCached) {

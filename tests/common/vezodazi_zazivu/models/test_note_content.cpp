@@ -123,17 +123,22 @@ TEST_F(NoteContent, TextIsReadOnceAndAgainOnRefresh) {
   EXPECT_TRUE(n->is_content_editable());
 }
 
-// A file that is not UTF-8 text reads as the empty text but is never written over with it.
+// A file that is not UTF-8 text reads as its text to show (U+FFFD for each maximal subpart that is
+// not UTF-8) but is never written over, with that text or any other.
 TEST_F(NoteContent, FilesThatAreNotTextAreNeverSavedOver) {
   auto n = note(root, "Binary");
   const std::string bytes("\xff\xfe\x00\x01 not text \xc3", 15);
   make_file(dir + "/Binary.md", bytes);
   t::LogCapture log;
-  EXPECT_EQ(n->content(true), "");
+  EXPECT_EQ(n->content(true),
+            "\xEF\xBF\xBD\xEF\xBF\xBD" + std::string("\x00\x01", 2) + " not text \xEF\xBF\xBD");
   EXPECT_EQ(n->content_state(), Note::ContentState::NotText);
   EXPECT_FALSE(n->is_content_editable());
   EXPECT_GE(log.count("FileSystem.read_file: "), 1u);
-  const auto notices = posted("ContentChanged", [&] { EXPECT_FALSE(n->set_content("")); });
+  const auto notices = posted("ContentChanged", [&] {
+    EXPECT_FALSE(n->set_content(""));
+    EXPECT_FALSE(n->set_content(n->content()));
+  });
   EXPECT_TRUE(notices.empty());
   EXPECT_EQ(t::read_file(dir + "/Binary.md"), bytes);
   // Read again once the file holds text: it may be edited again.
