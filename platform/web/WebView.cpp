@@ -841,6 +841,28 @@ std::optional<pf::Value> WebView::evaluate_and_wait(const std::string& script,
   return answer->value;
 }
 
+WebView::PolledAnswer WebView::evaluate_until(const std::string& script,
+                                              const std::function<bool(const pf::Value&)>& done,
+                                              double limit_seconds, double interval_seconds) {
+  PolledAnswer answer;
+  QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
+  auto state = state_;  // the view may go while the loop runs
+  while (true) {
+    const double left = static_cast<double>(deadline.remainingTime()) / 1000.0;
+    if (left <= 0 || !state->owner) return answer;
+    if (auto value = evaluate_and_wait(script, left)) {
+      answer.value = std::move(value);
+      if (done(*answer.value)) {
+        answer.accepted = true;
+        return answer;
+      }
+    }
+    if (deadline.hasExpired() || !state->owner) return answer;
+    CallbackWait pause;
+    pause.run(std::min(interval_seconds, static_cast<double>(deadline.remainingTime()) / 1000.0));
+  }
+}
+
 void WebView::set_page_background_color(const pf::Color& color) {
   set_background_color(color);
   state_->page->setBackgroundColor(ak::qcolor(color));

@@ -186,6 +186,16 @@ class WebView : public ak::View {
   // Runs the script and waits for its answer (the event loop runs without user input meanwhile);
   // nothing when no answer came within the limit.
   std::optional<pf::Value> evaluate_and_wait(const std::string& script, double limit_seconds = 5);
+  // Runs the script again every `interval_seconds` (the event loop running without user input
+  // meanwhile) until `done` accepts its answer or the limit has passed; answers the last answer
+  // (nothing when none came) and whether `done` accepted it.
+  struct PolledAnswer {
+    std::optional<pf::Value> value;
+    bool accepted = false;
+  };
+  PolledAnswer evaluate_until(const std::string& script,
+                              const std::function<bool(const pf::Value&)>& done,
+                              double limit_seconds, double interval_seconds = 0.1);
 
   // The colour the view shows where no page covers it.
   void set_page_background_color(const pf::Color& color);

@@ -133,6 +133,14 @@ std::string pdf_text(const std::vector<PdfPage>& pages) {
   return text;
 }
 
+// The names of the fonts the PDF uses, by poppler's pdffonts.
+std::string pdf_fonts(const std::string& path) {
+  QProcess process;
+  process.start("pdffonts", {QString::fromStdString(path)});
+  EXPECT_TRUE(process.waitForFinished(60000)) << "pdffonts is needed (scripts/install-deps.sh)";
+  return QString::fromUtf8(process.readAllStandardOutput()).toStdString();
+}
+
 // ---- The fixture -------------------------------------------------------------------------------
 
 // Bytes as they would stand in an export: raw, and with the line breaks of base64 and
@@ -553,6 +561,69 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   EXPECT_NE(pf::PrintInfo::shared(), shared);
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_name, "na-letter");
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_size, (pf::Size{612, 792}));
+}
+
+// ---- Mathematics -------------------------------------------------------------------------------
+
+constexpr const char* kFormulasText =
+    "Inline $x^2+1$ here.\n\n$$\\frac{a}{b}$$\n\nAfter the formulas.\n";
+
+// With math switched on, the PDF, the web archive and a print into a file hold the typeset
+// formulas (drawn in the typesetter's fonts, in its markup), never their TeX source.
+TEST_F(ExportTest, MathIsTypesetInThePdfTheArchiveAndAPrintIntoAFile) {
+  pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
+  auto formulas = note(root, "Formulas", kFormulasText);
+  export_with("pdf", formulas, PanelAnswer::choose(out + "/Formulas.pdf"));
+  const std::string pdf = pdf_text(read_pdf(out + "/Formulas.pdf"));
+  EXPECT_NE(pdf.find("After the formulas."), std::string::npos) << pdf;
+  EXPECT_EQ(pdf.find("\\("), std::string::npos) << pdf;
+  EXPECT_EQ(pdf.find("\\frac"), std::string::npos) << pdf;
+  // The typesetter's web fonts go into a PDF as fonts of their own kind.
+  EXPECT_NE(pdf_fonts(out + "/Formulas.pdf").find("Type 3"), std::string::npos)
+      << pdf_fonts(out + "/Formulas.pdf");
+
+  const std::string archive = unwrapped(export_to("mhtml", formulas, out + "/Formulas.mhtml"));
+  EXPECT_NE(archive.find("After the formulas."), std::string::npos);
+  EXPECT_NE(archive.find("MathJax_CHTML"), std::string::npos) << "typeset markup";
+  EXPECT_EQ(archive.find("\\(x^2+1\\)"), std::string::npos) << "no TeX source shown";
+
+  PanelRecorder::set_answer(PanelAnswer::choose(out + "/Printed.pdf"));
+  PrintDocumentService(formulas).execute();
+  const std::string printed = pdf_text(read_pdf(out + "/Printed.pdf"));
+  EXPECT_NE(printed.find("After the formulas."), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("\\("), std::string::npos) << printed;
+  EXPECT_NE(pdf_fonts(out + "/Printed.pdf").find("Type 3"), std::string::npos)
+      << pdf_fonts(out + "/Printed.pdf");
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+}
+
+// Math that is never typeset ends the wait at its limit with an alert; the file that was there
+// stays as it was, and no print dialog opens.
+TEST_F(ExportTest, MathThatIsNeverTypesetIsReportedAndNothingIsWritten) {
+  pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
+  auto formulas = note(root, "Formulas", kFormulasText);
+  // The typesetter's output stage never arrives.
+  pw::PageServer::shared().hold_requests_for_testing("/jax/output/CommonHTML/jax.js");
+  pw::WebView::set_load_wait_limit_for_testing(2);
+  for (const std::string kind : {"mhtml", "pdf"}) {
+    SCOPED_TRACE(kind);
+    t::AlertRecorder::clear();
+    const std::string path = out + "/Formulas." + kind;
+    t::write_file(path, "the old bytes\n");
+    export_with(kind, formulas, PanelAnswer::choose(path));
+    const auto alerts = t::AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].message.find("Formulas." + kind), std::string::npos) << alerts[0].message;
+    EXPECT_NE(alerts[0].informative.find("mathematics"), std::string::npos)
+        << alerts[0].informative;
+    EXPECT_EQ(t::read_file(path), "the old bytes\n");
+  }
+  t::AlertRecorder::clear();
+  PrintDocumentService(formulas).execute();
+  ASSERT_EQ(t::AlertRecorder::alerts().size(), 1u);
+  EXPECT_NE(t::AlertRecorder::alerts()[0].informative.find("mathematics"), std::string::npos);
+  for (const auto& panel : PanelRecorder::panels())
+    EXPECT_NE(panel.kind, pf::PanelKind::Print) << "no print dialog for a page without its math";
 }
 
 }  // namespace
