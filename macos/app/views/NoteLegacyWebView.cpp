@@ -1,5 +1,6 @@
 #include "macos/app/views/NoteLegacyWebView.h"
 
+#include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "platform/foundation/Log.h"
 
 namespace pf = platform::foundation;
@@ -51,7 +52,8 @@ void NoteLegacyWebView::display_data_sync(const NoteWebView::Data& data, const N
 }
 
 std::string NoteLegacyWebView::create_html(const NoteWebView::Data& data) {
-  return NoteWebView::build_page(data);
+  // Printed or archived, the page is read outside the application.
+  return HtmlTemplate::standalone_page(NoteWebView::build_page(data));
 }
 
 void NoteLegacyWebView::load_html(const std::string& page,

@@ -30,7 +30,8 @@ class NoteLegacyWebView : public platform::web::WebView {
   // one is given, else from the data).
   void display_data_sync(const NoteWebView::Data& data,
                          const Concerns::NodePtr& base_item = nullptr);
-  // The page in the preview's format; the note's pending cursor line is left alone.
+  // The page in the preview's format, as it leaves the application (whole folder tiles, no links
+  // to the application's commands); the note's pending cursor line is left alone.
   static std::string create_html(const NoteWebView::Data& data);
   void load_html(const std::string& page, const std::optional<std::string>& base_path = {});
 

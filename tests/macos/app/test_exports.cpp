@@ -15,12 +15,14 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/vezodazi_zazivu/helpers/NodePages.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "macos/app/services/ExportHtmlService.h"
 #include "macos/app/services/ExportMarkdownService.h"
@@ -88,6 +90,35 @@ std::optional<std::vector<int>> image_widths(const std::string& path) {
   for (const QString& part : answer->toString().split(',', Qt::SkipEmptyParts))
     widths.push_back(part.toInt());
   return widths;
+}
+
+// The answer of a script run (in a world of its own) on the file opened in a web view of its own,
+// once its images have loaded; nothing when it did not load.
+std::optional<std::string> evaluate_in_file(const std::string& path, const QString& script) {
+  QWebEngineProfile profile;
+  NoNetwork no_network;
+  profile.setUrlRequestInterceptor(&no_network);
+  profile.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  QWebEnginePage page(&profile);
+  // Laid out at a window's width, as a reader would see it.
+  QWebEngineView view;
+  view.setPage(&page);
+  view.resize(1000, 800);
+  view.show();
+  bool loaded = false, ok = false;
+  QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool success) {
+    loaded = true;
+    ok = success;
+  });
+  page.load(QUrl::fromLocalFile(QString::fromStdString(path)));
+  if (!t::run_until([&] { return loaded; }, kPageLimit) || !ok) return std::nullopt;
+  std::optional<QVariant> answer;
+  page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                     [&](const QVariant& v) { answer = v; });
+  const bool answered = t::run_until([&] { return answer.has_value(); }, 20);
+  view.setPage(nullptr);
+  if (!answered) return std::nullopt;
+  return answer->toString().toStdString();
 }
 
 // ---- Reading a PDF back ------------------------------------------------------------------------
@@ -561,6 +592,76 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   EXPECT_NE(pf::PrintInfo::shared(), shared);
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_name, "na-letter");
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_size, (pf::Size{612, 792}));
+}
+
+// ---- Folder pages that leave the application ---------------------------------------------------
+
+// A folder's page, exported or printed, shows each note whole (no tile that clips or scrolls) and
+// no link to the application's own commands ("Edit", titles and folder tiles that show items);
+// its notes' words stay.
+TEST_F(ExportTest, AFolderPageThatLeavesTheApplicationShowsEachNoteWholeWithoutItsControls) {
+  auto shelf = collection(root, "Shelf");
+  std::string long_text = "# Long\n\n";
+  for (int i = 1; i <= 60; ++i)
+    long_text += "Paragraph " + std::to_string(i) + " of the long note.\n\n";
+  long_text += "Closing words of the long note.\n";
+  note(shelf, "Long", long_text);
+  note(shelf, "Short", "A short note.\n");
+  collection(shelf, "Inner");
+
+  // In the application the tiles clip and scroll, with their links: as they were.
+  const std::string preview = NodePages::build_folder_page(shelf);
+  EXPECT_NE(preview.find("?cmd=edit"), std::string::npos);
+
+  // Each tile (and the body, which carries the tiles' class too): how many clip or scroll their
+  // content, and how many links lead to the application's commands.
+  const QString probe = QStringLiteral(
+      "(function () {"
+      "  var clipped = 0, tiles = document.querySelectorAll('.multi_note');"
+      "  Array.prototype.forEach.call(tiles, function (e) {"
+      "    var s = getComputedStyle(e);"
+      "    if (e.scrollHeight > e.clientHeight + 1 || s.overflowY === 'auto' ||"
+      "        s.overflowY === 'scroll' || s.maxHeight !== 'none') clipped++; });"
+      "  var links = Array.prototype.filter.call(document.querySelectorAll('a[href]'),"
+      "    function (a) { var h = a.getAttribute('href');"
+      "      return h.indexOf('?cmd=') >= 0 || /^x-coredata:/i.test(h); }).length;"
+      "  var text = document.body.innerText;"
+      "  return tiles.length + ' tiles, ' + clipped + ' clipped, ' + links + ' links, ' +"
+      "    (/\\bEdit\\b/.test(text) ? 'edit' : 'no edit') + ', ' +"
+      "    (text.indexOf('Closing words of the long note.') >= 0 ? 'whole' : 'cut');"
+      "})()");
+  const std::string expected = "5 tiles, 0 clipped, 0 links, no edit, whole";
+
+  for (const std::string kind : {"html", "plain"}) {
+    SCOPED_TRACE(kind);
+    const std::string path = out + "/Shelf-" + kind + ".html";
+    const std::string html = export_to(kind, shelf, path);
+    EXPECT_EQ(html.find("?cmd="), std::string::npos);
+    EXPECT_EQ(html.find(">Edit<"), std::string::npos);
+    EXPECT_NE(html.find("Closing words of the long note."), std::string::npos);
+    EXPECT_NE(html.find("Inner"), std::string::npos) << "the folder's tile keeps its name";
+    if (kind == "html") {
+      EXPECT_EQ(evaluate_in_file(path, probe), expected);
+    }
+  }
+
+  const std::string archive_path = out + "/Shelf.mhtml";
+  const std::string archive = unwrapped(export_to("mhtml", shelf, archive_path));
+  EXPECT_EQ(archive.find("?cmd="), std::string::npos);
+  EXPECT_EQ(evaluate_in_file(archive_path, probe), expected);
+
+  export_with("pdf", shelf, PanelAnswer::choose(out + "/Shelf.pdf"));
+  PanelRecorder::set_answer(PanelAnswer::choose(out + "/Printed.pdf"));
+  PrintDocumentService(shelf).execute();
+  for (const std::string name : {"Shelf.pdf", "Printed.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string text = pdf_text(read_pdf(out + "/" + name));
+    EXPECT_NE(text.find("Closing words of the long note."), std::string::npos) << text;
+    EXPECT_NE(text.find("Paragraph 60 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Edit"), std::string::npos) << text;
+    EXPECT_NE(text.find("Short"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
 }
 
 // ---- Mathematics -------------------------------------------------------------------------------
