@@ -334,23 +334,23 @@ TEST_F(NoteWebViewTest, TaskItemsShowTheirBoxInsteadOfABullet) {
 }
 
 // A highlighted code block takes the display theme's colours: in Dark a dark block with every
-// highlighted part readable on it and without the light glow of the highlighter's own style sheet;
+// highlighted token readable on it and without the light glow of the highlighter's own style sheet;
 // in Normal the highlighter's light block as before.
 TEST_F(NoteWebViewTest, CodeBlocksFollowTheDisplayTheme) {
   auto view = make_view();
   auto n = note(root, "Code",
                 "Some `inline` code.\n\n```javascript\n// a comment\nvar answer = \"forty\" + 2;\n"
                 "if (answer > 1) { call(answer, /x+/g, true); }\n```\n");
-  // For the block and for each highlighted part inside it: the relative luminance of the block's
-  // background, the lowest contrast of a part's text on it, and whether any part has a glow.
+  // For the block and for each highlighted token inside it: the relative luminance of the block's
+  // background, the lowest contrast of a token's text on it, and whether any token has a glow.
   const std::string probe = R"js((function () {
     function rgb(text) {
       var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?\)/.exec(text);
       return m ? { r: +m[1], g: +m[2], b: +m[3], a: m[4] === undefined ? 1 : +m[4] } : null;
     }
     function luminance(c) {
-      function part(v) { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); }
-      return 0.2126 * part(c.r) + 0.7152 * part(c.g) + 0.0722 * part(c.b);
+      function channel(v) { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); }
+      return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
     }
     var pre = document.querySelector('pre');
     if (!pre || !pre.querySelector('.token')) return 'not highlighted';
@@ -358,8 +358,8 @@ TEST_F(NoteWebViewTest, CodeBlocksFollowTheDisplayTheme) {
     if (!back || back.a === 0) return 'no background';
     var lb = luminance(back);
     var lowest = 100, glow = false;
-    var parts = [pre.querySelector('code')].concat(Array.prototype.slice.call(pre.querySelectorAll('.token')));
-    parts.forEach(function (e) {
+    var tokens = [pre.querySelector('code')].concat(Array.prototype.slice.call(pre.querySelectorAll('.token')));
+    tokens.forEach(function (e) {
       var style = getComputedStyle(e);
       var lt = luminance(rgb(style.color));
       var contrast = (Math.max(lt, lb) + 0.05) / (Math.min(lt, lb) + 0.05);
