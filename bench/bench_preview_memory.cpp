@@ -111,57 +111,57 @@ void run_for(int milliseconds) {
 // Shows `count` notes of 40 KB one after the other in the preview pane, each until its page has
 // loaded, lets the engine settle, and prints "<pss kB of the tree> <processes in it> <pss kB of
 // the process itself>".
-const bench_process::Child preview_memory("preview_memory", [](const std::vector<std::string>&
-                                                                   args) {
-  if (args.size() != 1) return 2;
-  const int count = std::stoi(args[0]);
-  LibraryHome home;
-  Database::load_or_create("bench-preview-memory");
-  std::filesystem::create_directories(home.path() + "/Library");
-  auto root = CollectionSource::create_item(
-                  pf::Dictionary{{"name", "Library"},
-                                 {"source_url", pf::Value(home.path() + "/Library")},
-                                 {"source_type", "folder"},
-                                 {"no_monitoring", pf::Value(true)}})
-                  ->root_collection();
-  std::vector<std::shared_ptr<Note>> notes;
-  for (int i = 0; i < count; ++i) {
-    auto note = Note::create_item(pf::Dictionary{{"name", pf::Value("Note " + std::to_string(i))},
-                                                 {"parent", pf::Value(root)}});
-    // Each note its own text: no page is another's.
-    if (!note->set_content("# Note " + std::to_string(i) + "\n\n" +
-                           bench_corpus::markdown_note(40 << 10)))
-      return 1;
-    notes.push_back(note);
-  }
-  auto window = ak::Window::make(ak::Rect(0, 0, 1000, 800));
-  auto pane = std::make_shared<PreviewController>();
-  pane->view()->set_frame(window->content_view()->bounds());
-  window->content_view()->add_subview(pane->view());
-  window->make_key_and_order_front();
-  for (const auto& note : notes) {
-    pane->show_item(note);
-    auto child = std::dynamic_pointer_cast<NoteController>(pane->current_controller());
-    if (!child) return 1;
-    QElapsedTimer clock;
-    clock.start();
-    auto view = child->webview();
-    while (!(view && view->finished_loading() && !view->is_loading())) {
-      if (clock.elapsed() > 120000) return 1;
-      run_for(20);
-      view = child->webview();
-    }
-    // A reader's glance at the page before the next.
-    run_for(300);
-  }
-  run_for(3000);
-  long long total = 0;
-  const auto tree = process_tree(::getpid());
-  for (pid_t pid : tree)
-    total += pss_kb(pid).value_or(0);
-  std::printf("%lld %zu %lld\n", total, tree.size(), pss_kb(::getpid()).value_or(0));
-  return 0;
-});
+const bench_process::Child preview_memory(
+    "preview_memory", [](const std::vector<std::string>& args) {
+      if (args.size() != 1) return 2;
+      const int count = std::stoi(args[0]);
+      LibraryHome home;
+      Database::load_or_create("bench-preview-memory");
+      std::filesystem::create_directories(home.path() + "/Library");
+      auto root = CollectionSource::create_item(
+                      pf::Dictionary{{"name", "Library"},
+                                     {"source_url", pf::Value(home.path() + "/Library")},
+                                     {"source_type", "folder"},
+                                     {"no_monitoring", pf::Value(true)}})
+                      ->root_collection();
+      std::vector<std::shared_ptr<Note>> notes;
+      for (int i = 0; i < count; ++i) {
+        auto note = Note::create_item(pf::Dictionary{
+            {"name", pf::Value("Note " + std::to_string(i))}, {"parent", pf::Value(root)}});
+        // Each note its own text: no page is another's.
+        if (!note->set_content("# Note " + std::to_string(i) + "\n\n" +
+                               bench_corpus::markdown_note(40 << 10)))
+          return 1;
+        notes.push_back(note);
+      }
+      auto window = ak::Window::make(ak::Rect(0, 0, 1000, 800));
+      auto pane = std::make_shared<PreviewController>();
+      pane->view()->set_frame(window->content_view()->bounds());
+      window->content_view()->add_subview(pane->view());
+      window->make_key_and_order_front();
+      for (const auto& note : notes) {
+        pane->show_item(note);
+        auto child = std::dynamic_pointer_cast<NoteController>(pane->current_controller());
+        if (!child) return 1;
+        QElapsedTimer clock;
+        clock.start();
+        auto view = child->webview();
+        while (!(view && view->finished_loading() && !view->is_loading())) {
+          if (clock.elapsed() > 120000) return 1;
+          run_for(20);
+          view = child->webview();
+        }
+        // A reader's glance at the page before the next.
+        run_for(300);
+      }
+      run_for(3000);
+      long long total = 0;
+      const auto tree = process_tree(::getpid());
+      for (pid_t pid : tree)
+        total += pss_kb(pid).value_or(0);
+      std::printf("%lld %zu %lld\n", total, tree.size(), pss_kb(::getpid()).value_or(0));
+      return 0;
+    });
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
