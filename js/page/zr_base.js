@@ -8,6 +8,8 @@
 //   enable_preview_noscroll()   folder tiles stop scrolling on their own
 //   disable_preview_noscroll()  folder tiles scroll again
 //
+// and the off-screen page of prints and exports asks math_state() (see below) before it is used.
+//
 // In the preview the page also talks back through the application's bridge object, reached over
 // Qt's web channel (its client, qwebchannel.js, comes before this script in such pages) and kept
 // as window.Cocoa with its two calls, log(text) and checkboxClicked(line, answer):
@@ -174,6 +176,41 @@
     return line;
   }
 
+  // ---- Mathematics -----------------------------------------------------------------------------
+
+  // Whether the page's mathematics is typeset, for the off-screen page of prints and exports,
+  // which must never be printed or archived with the TeX source showing:
+  //   "none"     the page links no typesetter
+  //   "pending"  the typesetter is still loading or typesetting
+  //   "done"     the first typesetting has ended, its fonts are loaded and its message is gone
+  //   "failed"   the page links the typesetter, but it never ran
+  var mathEnded = false;
+
+  function typesetterScript() {
+    return document.querySelector("script[src*='/js/mathjax/MathJax.js']");
+  }
+
+  function watchMath() {
+    var mj = global.MathJax;
+    if (!mj || !mj.Hub || !mj.Hub.Register) return;
+    // A hook registered after the signal runs at once.
+    mj.Hub.Register.StartupHook("End", function () {
+      mathEnded = true;
+    });
+  }
+
+  function math_state() {
+    if (!typesetterScript()) return "none";
+    var mj = global.MathJax;
+    if (!mj || !mj.Hub) return document.readyState === "complete" ? "failed" : "pending";
+    if (!mathEnded) return "pending";
+    if (document.fonts && document.fonts.status !== "loaded") return "pending";
+    var message = document.getElementById("MathJax_Message");
+    if (message && message.parentNode && global.getComputedStyle(message).display !== "none")
+      return "pending";
+    return "done";
+  }
+
   // ---- The bridge ------------------------------------------------------------------------------
 
   var bridge = null;
@@ -247,10 +284,16 @@
     for (var i = 0; i < boxes.length; i++) boxes[i].parentNode.classList.add(TASK_ITEM_CLASS);
   }
 
-  if (document.readyState === "loading") {
-    document.addEventListener("DOMContentLoaded", markTaskItems);
-  } else {
+  function pageParsed() {
     markTaskItems();
+    // The typesetter's script comes after this one in the head: it has run by now.
+    watchMath();
+  }
+
+  if (document.readyState === "loading") {
+    document.addEventListener("DOMContentLoaded", pageParsed);
+  } else {
+    pageParsed();
   }
   document.addEventListener("change", boxChanged, true);
   document.addEventListener("click", linkClicked);
@@ -262,4 +305,5 @@
   global.scroll_to_anchor = scroll_to_anchor;
   global.enable_preview_noscroll = enable_preview_noscroll;
   global.disable_preview_noscroll = disable_preview_noscroll;
+  global.math_state = math_state;
 })(this);

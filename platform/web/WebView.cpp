@@ -22,6 +22,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -262,10 +263,42 @@ struct WebView::State {
   std::optional<LoadOutcome> outcome;
   std::vector<QPointer<QEventLoop>> waits;
 
+  bool discards_when_hidden = false;
+  bool was_shown = false;  // only a page put away after it was seen is discarded
+  QPointer<QTimer> discard_timer;
+
   std::function<NavigationPolicy(const NavigationAction&)> navigation_handler;
   std::function<void(const LoadEvent&)> load_handler;
   std::function<std::vector<int>(const std::vector<int>&)> menu_filter;
   std::function<void()> reload_action;
+
+  // Hidden pages: discarded after a while unseen, brought back when shown.
+  void visibility_changed(bool visible) {
+    if (visible) {
+      was_shown = true;
+      if (discard_timer) discard_timer->stop();
+      activate();
+      return;
+    }
+    schedule_discard();
+  }
+  void activate() {
+    if (page && page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+      page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+  }
+  void schedule_discard() {
+    if (!discards_when_hidden || !was_shown || !page || page->isVisible()) return;
+    if (discard_timer) discard_timer->start(static_cast<int>(WebView::kDiscardDelaySeconds * 1000));
+  }
+  void discard_if_unseen() {
+    if (!discards_when_hidden || !was_shown || !page || page->isVisible() || current == 0) return;
+    // A load or a wait still needs the page's process: try again once it is over.
+    if (loading ||
+        std::any_of(waits.begin(), waits.end(), [](const auto& l) { return !l.isNull(); }))
+      return schedule_discard();
+    if (page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
+      page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+  }
 
   void wake_waits() {
     for (auto& loop : waits)
@@ -300,6 +333,7 @@ struct WebView::State {
       case QWebEngineLoadingInfo::LoadSucceededStatus:
         event.kind = LoadEvent::Kind::Finished;
         if (event.is_current) end_current(LoadOutcome::Finished);
+        if (event.is_current && !page->isVisible()) schedule_discard();
         break;
       case QWebEngineLoadingInfo::LoadStoppedStatus:
       case QWebEngineLoadingInfo::LoadFailedStatus:
@@ -502,6 +536,14 @@ QWidget* make_engine_widget(const std::shared_ptr<WebView::State>& state) {
                      [weak](const QWebEngineLoadingInfo& info) {
                        if (auto s = weak.lock()) s->loading_changed(info);
                      });
+    state->discard_timer = new QTimer(page);
+    state->discard_timer->setSingleShot(true);
+    QObject::connect(state->discard_timer, &QTimer::timeout, page, [weak] {
+      if (auto s = weak.lock()) s->discard_if_unseen();
+    });
+    QObject::connect(page, &QWebEnginePage::visibleChanged, page, [weak](bool visible) {
+      if (auto s = weak.lock()) s->visibility_changed(visible);
+    });
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
                      [weak](QWebEnginePage::RenderProcessTerminationStatus, int) {
                        if (auto s = weak.lock()) s->process_ended();
@@ -555,6 +597,9 @@ uint64_t WebView::load_prepared_html(std::string prepared,
   auto& server = PageServer::shared();
   const PageAddress address = server.publish(std::move(prepared), base_path);
   if (!state_->current_token.empty()) server.withdraw(state_->current_token);
+  // A discarded page takes no load: it is brought back first (reloading the withdrawn address,
+  // which serves nothing and whose events are not current).
+  state_->activate();
   state_->current = ++state_->loads;
   state_->current_token = address.token;
   state_->current_url = address.url;
@@ -839,6 +884,40 @@ std::optional<pf::Value> WebView::evaluate_and_wait(const std::string& script,
   }
   answer->loop = nullptr;
   return answer->value;
+}
+
+WebView::PolledAnswer WebView::evaluate_until(const std::string& script,
+                                              const std::function<bool(const pf::Value&)>& done,
+                                              double limit_seconds, double interval_seconds) {
+  PolledAnswer answer;
+  QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
+  auto state = state_;  // the view may go while the loop runs
+  while (true) {
+    const double left = static_cast<double>(deadline.remainingTime()) / 1000.0;
+    if (left <= 0 || !state->owner) return answer;
+    if (auto value = evaluate_and_wait(script, left)) {
+      answer.value = std::move(value);
+      if (done(*answer.value)) {
+        answer.accepted = true;
+        return answer;
+      }
+    }
+    if (deadline.hasExpired() || !state->owner) return answer;
+    CallbackWait pause;
+    pause.run(std::min(interval_seconds, static_cast<double>(deadline.remainingTime()) / 1000.0));
+  }
+}
+
+void WebView::set_discards_when_hidden(bool discards) {
+  state_->discards_when_hidden = discards;
+  if (discards)
+    state_->schedule_discard();
+  else if (state_->discard_timer)
+    state_->discard_timer->stop();
+}
+
+bool WebView::is_discarded() const {
+  return state_->page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
 }
 
 void WebView::set_page_background_color(const pf::Color& color) {

@@ -186,6 +186,26 @@ class WebView : public ak::View {
   // Runs the script and waits for its answer (the event loop runs without user input meanwhile);
   // nothing when no answer came within the limit.
   std::optional<pf::Value> evaluate_and_wait(const std::string& script, double limit_seconds = 5);
+  // Runs the script again every `interval_seconds` (the event loop running without user input
+  // meanwhile) until `done` accepts its answer or the limit has passed; answers the last answer
+  // (nothing when none came) and whether `done` accepted it.
+  struct PolledAnswer {
+    std::optional<pf::Value> value;
+    bool accepted = false;
+  };
+  PolledAnswer evaluate_until(const std::string& script,
+                              const std::function<bool(const pf::Value&)>& done,
+                              double limit_seconds, double interval_seconds = 0.1);
+
+  // ---- Hidden pages ----
+  // With this set, a page that was shown and then stays hidden for `kDiscardDelaySeconds` (its
+  // view out of every shown window, not loading, nobody waiting on it) is discarded: the engine lets go of its page
+  // process and keeps only its address and history. Shown again, the page comes back from the
+  // page server under the same address, its scroll position restored by the engine; a load into
+  // a discarded page brings it back first. A page never shown is left alone. Off by default.
+  void set_discards_when_hidden(bool discards);
+  bool is_discarded() const;
+  static constexpr double kDiscardDelaySeconds = 1.5;
 
   // The colour the view shows where no page covers it.
   void set_page_background_color(const pf::Color& color);

@@ -12,6 +12,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "libs/zunafel/DocumentFragment.h"
 #include "platform/foundation/Memory.h"
+#include "platform/html/Parser.h"
 #include "platform/html/Serializer.h"
 
 namespace pf = platform::foundation;
@@ -325,6 +326,76 @@ std::string HtmlTemplate::html_template(std::string_view content) {
 
 std::string HtmlTemplate::html_template(std::string_view content, const RenderOptions& options) {
   return HtmlRenderers::BootstrapContainer::render(content, options);
+}
+
+// ---- pages that leave the application
+// -------------------------------------------------------------
+
+namespace {
+
+// Where the page container puts the body's content, and its root element.
+constexpr std::string_view kContentStart = "<div class=\"col-sm\" id=\"content_body\">\n          ";
+constexpr std::string_view kContentEnd =
+    "\n        </div>\n      </div>\n    </div>\n  </body>\n</html>\n";
+constexpr std::string_view kRoot = "<html lang=\"en\">";
+constexpr std::string_view kStandaloneRoot = "<html lang=\"en\" class=\"standalone_page\">";
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool has_object_link(std::string_view text) {
+  for (size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1))
+    if (at >= 10 && starts_with_ignoring_case(text.substr(at - 10), "x-coredata:")) return true;
+  return false;
+}
+
+// A link that only the application can follow: an item command (its object link left out in
+// the exported formats) or an object link.
+bool is_application_link(std::string_view href) {
+  return href.find("?cmd=") != std::string_view::npos ||
+         starts_with_ignoring_case(href, "x-coredata:");
+}
+
+}  // namespace
+
+std::string HtmlTemplate::standalone_page(std::string page) {
+  if (const size_t root = page.find(kRoot); root != std::string::npos)
+    page.replace(root, kRoot.size(), kStandaloneRoot);
+  const size_t body = page.find("<body ");
+  const size_t start = body == std::string::npos ? body : page.find(kContentStart, body);
+  if (start == std::string::npos || page.size() < kContentEnd.size() ||
+      page.compare(page.size() - kContentEnd.size(), kContentEnd.size(), kContentEnd) != 0)
+    return page;
+  const size_t begin = start + kContentStart.size();
+  const size_t end = page.size() - kContentEnd.size();
+  if (end < begin) return page;
+  const std::string_view content(page.data() + begin, end - begin);
+  if (content.find("?cmd=") == std::string_view::npos && !has_object_link(content)) return page;
+  // The content is the filter chain's serialisation of a body: parsed and written again it comes
+  // out the same, apart from what changes here.
+  const auto document = platform::html::parse_document(content);
+  const auto content_root = document->body();
+  if (!content_root) return page;
+  for (const auto& edit : content_root->select(".note_title_edit"))
+    edit->remove();
+  for (const auto& link : content_root->select("a[href]")) {
+    if (!is_application_link(link->attribute("href").value_or(""))) continue;
+    const auto parent = link->parent();
+    if (!parent) continue;
+    const platform::html::NodeList children = link->children();
+    for (const auto& child : children)
+      parent->insert_before(child, link);
+    link->remove();
+  }
+  page.replace(begin, end - begin, platform::html::serialize_inner(*content_root));
+  return page;
 }
 
 // ---- cached fragments

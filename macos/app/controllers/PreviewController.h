@@ -5,7 +5,9 @@
 // their item comes back, at most kMaxChildren of them: making one more cleans up and drops the
 // child shown longest ago (never the one shown, nor the blank view). Removing an item from the
 // library drops the children of everything inside it and of the aliases that stand for a note
-// inside it.
+// inside it. A kept child's page holds no page process while it is not shown: its web view
+// discards it a moment after it was put away, and it comes back when the child is shown again
+// (WebView.h).
 //
 // The pane refreshes the shown child when the display settings change, drops the shown item's
 // rendered page on request, and answers the toolbar's heading list (with nesting levels) and

@@ -57,7 +57,7 @@ std::shared_ptr<NoteLegacyWebView> load_page(const Concerns::NodePtr& item,
                                              std::string& reason) {
   GeneratePDFViewService service(item, paper);
   auto view = service.execute();
-  if (service.outcome() == platform::web::LoadOutcome::Finished) return view;
+  if (service.is_ready()) return view;
   reason = service.failure_reason();
   return nullptr;
 }

@@ -34,8 +34,9 @@ void report_print_failure(const Concerns::NodePtr& item, const std::string& reas
 // false, with the alert shown, when that failed: the file is then as it was.
 bool write_export(const std::string& path, std::string_view bytes);
 
-// The item's page, loaded off screen for the paper (as the page lies on it). Nothing when the
-// page's main frame failed or the load did not end in time; `reason` then says which.
+// The item's page, loaded off screen for the paper (as the page lies on it), its mathematics
+// typeset. Nothing when the page's main frame failed, the load did not end in time or the
+// mathematics was not typeset; `reason` then says which.
 std::shared_ptr<NoteLegacyWebView> load_page(const Concerns::NodePtr& item,
                                              platform::foundation::Size paper, std::string& reason);
 

@@ -47,22 +47,45 @@ std::shared_ptr<NoteLegacyWebView> GeneratePDFViewService::execute() {
   view->display_data_sync(data);
   outcome_ = view->wait_for_load();
   failure_description_ = view->failure_description();
+  math_outcome_ = NoteLegacyWebView::MathOutcome::None;
+  const pf::Logger log("com.tolvenhart.radodora", "Preview");
   if (outcome_ == platform::web::LoadOutcome::TimedOut)
-    pf::Logger("com.tolvenhart.radodora", "Preview")
-        .error("The off-screen page did not finish loading in time");
+    log.error("The off-screen page did not finish loading in time");
+  if (outcome_ != platform::web::LoadOutcome::Finished) return view;
+  math_outcome_ = view->wait_for_math(platform::web::WebView::load_wait_limit());
+  if (math_outcome_ == NoteLegacyWebView::MathOutcome::TimedOut)
+    log.error("The off-screen page's mathematics was not typeset in time");
+  else if (math_outcome_ == NoteLegacyWebView::MathOutcome::Failed)
+    log.error("The off-screen page's mathematics typesetter did not run");
   return view;
+}
+
+bool GeneratePDFViewService::is_ready() const {
+  return outcome_ == platform::web::LoadOutcome::Finished &&
+         (math_outcome_ == NoteLegacyWebView::MathOutcome::None ||
+          math_outcome_ == NoteLegacyWebView::MathOutcome::Typeset);
 }
 
 std::string GeneratePDFViewService::failure_reason() const {
   const std::string name = export_note_ ? export_note_->name().value_or("") : std::string();
   const std::string page = "The page of \u201c" + name + "\u201d";
+  const auto seconds = static_cast<long long>(platform::web::WebView::load_wait_limit());
   switch (outcome_) {
     case platform::web::LoadOutcome::Finished:
-      return {};
-    case platform::web::LoadOutcome::TimedOut: {
-      const auto seconds = static_cast<long long>(platform::web::WebView::load_wait_limit());
+      switch (math_outcome_) {
+        case NoteLegacyWebView::MathOutcome::None:
+        case NoteLegacyWebView::MathOutcome::Typeset:
+          return {};
+        case NoteLegacyWebView::MathOutcome::TimedOut:
+          return "The mathematics on the page of \u201c" + name + "\u201d was not typeset within " +
+                 std::to_string(seconds) + " seconds.";
+        case NoteLegacyWebView::MathOutcome::Failed:
+          break;
+      }
+      return "The mathematics on the page of \u201c" + name +
+             "\u201d could not be typeset: the typesetter did not start.";
+    case platform::web::LoadOutcome::TimedOut:
       return page + " did not finish loading within " + std::to_string(seconds) + " seconds.";
-    }
     case platform::web::LoadOutcome::Failed:
       break;
   }

@@ -2,8 +2,10 @@
 // The off-screen page of an item for printing and the PDF and web-archive exports: a window far
 // off the screen, never shown, with a NoteLegacyWebView at a page width derived from the paper
 // width; `execute` builds and loads the item's page (a note's, or a folder's children's) and waits
-// until the load has ended (at most the web layer's limit of a load wait). How the wait ended is
-// kept for the caller, which must not print or archive a page that failed or never finished.
+// until the load has ended and then until the page's mathematics is typeset (each at most the web
+// layer's limit of a load wait): the typesetter works on after the load, and a page used before
+// it is done shows the TeX source. How the waits ended is kept for the caller, which must not
+// print or archive a page that failed, never finished or whose mathematics is not typeset.
 //
 // The view that `execute` answers keeps its window: the window goes when the last copy of that
 // pointer goes.
@@ -12,10 +14,9 @@
 #include <string>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
+#include "macos/app/views/NoteLegacyWebView.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/web/WebView.h"
-
-class NoteLegacyWebView;
 
 class GeneratePDFViewService {
  public:
@@ -30,9 +31,13 @@ class GeneratePDFViewService {
   // How the last `execute` wait ended: finished, the page's main frame failed, or the limit
   // passed; and for a failure the engine's description.
   platform::web::LoadOutcome outcome() const { return outcome_; }
+  // How the wait for the page's mathematics ended (after a load that finished).
+  NoteLegacyWebView::MathOutcome math_outcome() const { return math_outcome_; }
+  // Whether the page can be printed or archived: loaded, and its mathematics (if any) typeset.
+  bool is_ready() const;
   const std::string& failure_description() const { return failure_description_; }
-  // A sentence for the user on a page that did not load ("The page of “Plan” …"); empty when
-  // it finished.
+  // A sentence for the user on a page that is not ready ("The page of “Plan” …"); empty when
+  // it is.
   std::string failure_reason() const;
 
   // The page size for a paper size: a width strictly between 500 and 800 becomes 800.
@@ -44,5 +49,6 @@ class GeneratePDFViewService {
   Concerns::NodePtr export_note_;
   platform::foundation::Size content_size_;
   platform::web::LoadOutcome outcome_ = platform::web::LoadOutcome::Finished;
+  NoteLegacyWebView::MathOutcome math_outcome_ = NoteLegacyWebView::MathOutcome::None;
   std::string failure_description_;
 };

@@ -1,5 +1,6 @@
 #include "macos/app/views/NoteLegacyWebView.h"
 
+#include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 #include "platform/foundation/Log.h"
 
 namespace pf = platform::foundation;
@@ -44,18 +45,32 @@ pf::ClassInfo& NoteLegacyWebView::klass() {
   return c;
 }
 
-void NoteLegacyWebView::display_data_sync(const NoteWebView::Data& data,
-                                          const NodePtr& base_item) {
+void NoteLegacyWebView::display_data_sync(const NoteWebView::Data& data, const NodePtr& base_item) {
   finished_loading_ = false;
   failure_description_.clear();
   load_html(create_html(data), NoteWebView::base_path(data, base_item));
 }
 
 std::string NoteLegacyWebView::create_html(const NoteWebView::Data& data) {
-  return NoteWebView::build_page(data);
+  // Printed or archived, the page is read outside the application.
+  return HtmlTemplate::standalone_page(NoteWebView::build_page(data));
 }
 
 void NoteLegacyWebView::load_html(const std::string& page,
                                   const std::optional<std::string>& base_path) {
   pw::WebView::load_html(page, base_path);
+}
+
+NoteLegacyWebView::MathOutcome NoteLegacyWebView::wait_for_math(double limit_seconds) {
+  const auto polled = evaluate_until(
+      // A page without the page script (a broken install) can still be judged by its head.
+      "typeof math_state === 'function' ? math_state() : "
+      "(document.querySelector(\"script[src*='/js/mathjax/MathJax.js']\") ? 'failed' : 'none')",
+      [](const pf::Value& state) { return state.is_string() && state.as_string() != "pending"; },
+      limit_seconds);
+  if (!polled.accepted) return MathOutcome::TimedOut;
+  const std::string& state = polled.value->as_string();
+  if (state == "none") return MathOutcome::None;
+  if (state == "done") return MathOutcome::Typeset;
+  return MathOutcome::Failed;
 }

@@ -2,8 +2,10 @@
 // The off-screen page view ("NoteLegacyWebView"): the preview's page of an item, built and loaded
 // synchronously on the main thread for printing and the PDF and web-archive exports. It has none
 // of the preview's interaction: no bridge, no link handling of its own (clicked links load
-// nothing), no page-script calls, no scroll restoring, and it never takes the note's pending
-// cursor line. Failed loads are logged.
+// nothing), no scroll restoring, and it never takes the note's pending cursor line. Its one
+// page-script call asks whether the page's mathematics is typeset: a page is printed or archived
+// only once it is, since the typesetter goes on working after the load has ended. Failed loads
+// are logged.
 
 #include <memory>
 #include <optional>
@@ -28,9 +30,17 @@ class NoteLegacyWebView : public platform::web::WebView {
   // one is given, else from the data).
   void display_data_sync(const NoteWebView::Data& data,
                          const Concerns::NodePtr& base_item = nullptr);
-  // The page in the preview's format; the note's pending cursor line is left alone.
+  // The page in the preview's format, as it leaves the application (whole folder tiles, no links
+  // to the application's commands); the note's pending cursor line is left alone.
   static std::string create_html(const NoteWebView::Data& data);
   void load_html(const std::string& page, const std::optional<std::string>& base_path = {});
+
+  // How the page's mathematics stands after the load: none on the page, typeset, or not typeset
+  // (the typesetter never ran, or had not finished within the limit).
+  enum class MathOutcome { None, Typeset, Failed, TimedOut };
+  // Waits, the event loop running without user input, until the loaded page's typesetter has
+  // typeset its first pass (as the page script tells), or the limit has passed.
+  MathOutcome wait_for_math(double limit_seconds);
 
  private:
   bool finished_loading_ = false;

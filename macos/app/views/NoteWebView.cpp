@@ -189,6 +189,8 @@ void NoteWebView::setup(std::weak_ptr<ParentController> parent) {
     return self ? self->decide_policy_for_navigation_action(action) : pw::NavigationPolicy::Ignore;
   });
   set_context_menu_filter(&NoteWebView::context_menu_items);
+  // The pane keeps the views of the items shown before; their pages need no process meanwhile.
+  set_discards_when_hidden(true);
   set_reload_action([weak] {
     if (auto self = weak.lock()) self->reload_context_menu_action();
   });

@@ -15,12 +15,14 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/vezodazi_zazivu/helpers/NodePages.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "macos/app/services/ExportHtmlService.h"
 #include "macos/app/services/ExportMarkdownService.h"
@@ -90,6 +92,35 @@ std::optional<std::vector<int>> image_widths(const std::string& path) {
   return widths;
 }
 
+// The answer of a script run (in a world of its own) on the file opened in a web view of its own,
+// once its images have loaded; nothing when it did not load.
+std::optional<std::string> evaluate_in_file(const std::string& path, const QString& script) {
+  QWebEngineProfile profile;
+  NoNetwork no_network;
+  profile.setUrlRequestInterceptor(&no_network);
+  profile.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  QWebEnginePage page(&profile);
+  // Laid out at a window's width, as a reader would see it.
+  QWebEngineView view;
+  view.setPage(&page);
+  view.resize(1000, 800);
+  view.show();
+  bool loaded = false, ok = false;
+  QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool success) {
+    loaded = true;
+    ok = success;
+  });
+  page.load(QUrl::fromLocalFile(QString::fromStdString(path)));
+  if (!t::run_until([&] { return loaded; }, kPageLimit) || !ok) return std::nullopt;
+  std::optional<QVariant> answer;
+  page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                     [&](const QVariant& v) { answer = v; });
+  const bool answered = t::run_until([&] { return answer.has_value(); }, 20);
+  view.setPage(nullptr);
+  if (!answered) return std::nullopt;
+  return answer->toString().toStdString();
+}
+
 // ---- Reading a PDF back ------------------------------------------------------------------------
 
 struct PdfWord {
@@ -132,6 +163,7 @@ std::string pdf_text(const std::vector<PdfPage>& pages) {
       text += word.text + " ";
   return text;
 }
+
 
 // ---- The fixture -------------------------------------------------------------------------------
 
@@ -553,6 +585,139 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   EXPECT_NE(pf::PrintInfo::shared(), shared);
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_name, "na-letter");
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_size, (pf::Size{612, 792}));
+}
+
+// ---- Folder pages that leave the application ---------------------------------------------------
+
+// A folder's page, exported or printed, shows each note whole (no tile that clips or scrolls) and
+// no link to the application's own commands ("Edit", titles and folder tiles that show items);
+// its notes' words stay.
+TEST_F(ExportTest, AFolderPageThatLeavesTheApplicationShowsEachNoteWholeWithoutItsControls) {
+  auto shelf = collection(root, "Shelf");
+  std::string long_text = "# Long\n\n";
+  for (int i = 1; i <= 60; ++i)
+    long_text += "Paragraph " + std::to_string(i) + " of the long note.\n\n";
+  long_text += "Closing words of the long note.\n";
+  note(shelf, "Long", long_text);
+  note(shelf, "Short", "A short note.\n");
+  collection(shelf, "Inner");
+
+  // In the application the tiles clip and scroll, with their links: as they were.
+  const std::string preview = NodePages::build_folder_page(shelf);
+  EXPECT_NE(preview.find("?cmd=edit"), std::string::npos);
+
+  // Each tile (and the body, which carries the tiles' class too): how many clip or scroll their
+  // content, and how many links lead to the application's commands.
+  const QString probe = QStringLiteral(
+      "(function () {"
+      "  var clipped = 0, tiles = document.querySelectorAll('.multi_note');"
+      "  Array.prototype.forEach.call(tiles, function (e) {"
+      "    var s = getComputedStyle(e);"
+      "    if (e.scrollHeight > e.clientHeight + 1 || s.overflowY === 'auto' ||"
+      "        s.overflowY === 'scroll' || s.maxHeight !== 'none') clipped++; });"
+      "  var links = Array.prototype.filter.call(document.querySelectorAll('a[href]'),"
+      "    function (a) { var h = a.getAttribute('href');"
+      "      return h.indexOf('?cmd=') >= 0 || /^x-coredata:/i.test(h); }).length;"
+      "  var text = document.body.innerText;"
+      "  return tiles.length + ' tiles, ' + clipped + ' clipped, ' + links + ' links, ' +"
+      "    (/\\bEdit\\b/.test(text) ? 'edit' : 'no edit') + ', ' +"
+      "    (text.indexOf('Closing words of the long note.') >= 0 ? 'whole' : 'cut');"
+      "})()");
+  const std::string expected = "5 tiles, 0 clipped, 0 links, no edit, whole";
+
+  for (const std::string kind : {"html", "plain"}) {
+    SCOPED_TRACE(kind);
+    const std::string path = out + "/Shelf-" + kind + ".html";
+    const std::string html = export_to(kind, shelf, path);
+    EXPECT_EQ(html.find("?cmd="), std::string::npos);
+    EXPECT_EQ(html.find(">Edit<"), std::string::npos);
+    EXPECT_NE(html.find("Closing words of the long note."), std::string::npos);
+    EXPECT_NE(html.find("Inner"), std::string::npos) << "the folder's tile keeps its name";
+    if (kind == "html") {
+      EXPECT_EQ(evaluate_in_file(path, probe), expected);
+    }
+  }
+
+  const std::string archive_path = out + "/Shelf.mhtml";
+  const std::string archive = unwrapped(export_to("mhtml", shelf, archive_path));
+  EXPECT_EQ(archive.find("?cmd="), std::string::npos);
+  EXPECT_EQ(evaluate_in_file(archive_path, probe), expected);
+
+  export_with("pdf", shelf, PanelAnswer::choose(out + "/Shelf.pdf"));
+  PanelRecorder::set_answer(PanelAnswer::choose(out + "/Printed.pdf"));
+  PrintDocumentService(shelf).execute();
+  for (const std::string name : {"Shelf.pdf", "Printed.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string text = pdf_text(read_pdf(out + "/" + name));
+    EXPECT_NE(text.find("Closing words of the long note."), std::string::npos) << text;
+    EXPECT_NE(text.find("Paragraph 60 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Edit"), std::string::npos) << text;
+    EXPECT_NE(text.find("Short"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+}
+
+// ---- Mathematics -------------------------------------------------------------------------------
+
+constexpr const char* kFormulasText =
+    "Inline $x^2+1$ here.\n\n$$\\frac{a}{b}$$\n\nAfter the formulas.\n";
+
+// With math switched on, the PDF, the web archive and a print into a file hold the typeset
+// formulas (in the typesetter's markup), never their TeX source.
+TEST_F(ExportTest, MathIsTypesetInThePdfTheArchiveAndAPrintIntoAFile) {
+  pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
+  auto formulas = note(root, "Formulas", kFormulasText);
+  export_with("pdf", formulas, PanelAnswer::choose(out + "/Formulas.pdf"));
+  const std::string pdf = pdf_text(read_pdf(out + "/Formulas.pdf"));
+  EXPECT_NE(pdf.find("After the formulas."), std::string::npos) << pdf;
+  EXPECT_EQ(pdf.find("\\("), std::string::npos) << pdf;
+  EXPECT_EQ(pdf.find("\\frac"), std::string::npos) << pdf;
+  // Typeset, the formulas keep their letters and lose their markup (the typesetter's own fonts
+  // or, when those come too late, the system's).
+  EXPECT_EQ(pdf.find_first_of("\\^$"), std::string::npos) << pdf;
+  EXPECT_NE(pdf.find("Inline x"), std::string::npos) << pdf;
+
+  const std::string archive = unwrapped(export_to("mhtml", formulas, out + "/Formulas.mhtml"));
+  EXPECT_NE(archive.find("After the formulas."), std::string::npos);
+  EXPECT_NE(archive.find("MathJax_CHTML"), std::string::npos) << "typeset markup";
+  EXPECT_EQ(archive.find("\\(x^2+1\\)"), std::string::npos) << "no TeX source shown";
+
+  PanelRecorder::set_answer(PanelAnswer::choose(out + "/Printed.pdf"));
+  PrintDocumentService(formulas).execute();
+  const std::string printed = pdf_text(read_pdf(out + "/Printed.pdf"));
+  EXPECT_NE(printed.find("After the formulas."), std::string::npos) << printed;
+  EXPECT_EQ(printed.find_first_of("\\^$"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Inline x"), std::string::npos) << printed;
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+}
+
+// Math that is never typeset ends the wait at its limit with an alert; the file that was there
+// stays as it was, and no print dialog opens.
+TEST_F(ExportTest, MathThatIsNeverTypesetIsReportedAndNothingIsWritten) {
+  pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
+  auto formulas = note(root, "Formulas", kFormulasText);
+  // The typesetter's output stage never arrives.
+  pw::PageServer::shared().hold_requests_for_testing("/jax/output/CommonHTML/jax.js");
+  pw::WebView::set_load_wait_limit_for_testing(2);
+  for (const std::string kind : {"mhtml", "pdf"}) {
+    SCOPED_TRACE(kind);
+    t::AlertRecorder::clear();
+    const std::string path = out + "/Formulas." + kind;
+    t::write_file(path, "the old bytes\n");
+    export_with(kind, formulas, PanelAnswer::choose(path));
+    const auto alerts = t::AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].message.find("Formulas." + kind), std::string::npos) << alerts[0].message;
+    EXPECT_NE(alerts[0].informative.find("mathematics"), std::string::npos)
+        << alerts[0].informative;
+    EXPECT_EQ(t::read_file(path), "the old bytes\n");
+  }
+  t::AlertRecorder::clear();
+  PrintDocumentService(formulas).execute();
+  ASSERT_EQ(t::AlertRecorder::alerts().size(), 1u);
+  EXPECT_NE(t::AlertRecorder::alerts()[0].informative.find("mathematics"), std::string::npos);
+  for (const auto& panel : PanelRecorder::panels())
+    EXPECT_NE(panel.kind, pf::PanelKind::Print) << "no print dialog for a page without its math";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "common/vezodazi_zazivu/models/Database.h"
@@ -330,6 +331,76 @@ TEST_F(NoteWebViewTest, TaskItemsShowTheirBoxInsteadOfABullet) {
       "Array.prototype.map.call(document.querySelectorAll('li'), function (li) {"
       " return getComputedStyle(li).listStyleType; }).join(',')");
   EXPECT_EQ(markers, "none,none,disc,none,circle,disc,none,decimal");
+}
+
+// A highlighted code block takes the display theme's colours: in Dark a dark block with every
+// highlighted token readable on it and without the light glow of the highlighter's own style sheet;
+// in Normal the highlighter's light block as before.
+TEST_F(NoteWebViewTest, CodeBlocksFollowTheDisplayTheme) {
+  auto view = make_view();
+  auto n = note(root, "Code",
+                "Some `inline` code.\n\n```javascript\n// a comment\nvar answer = \"forty\" + 2;\n"
+                "if (answer > 1) { call(answer, /x+/g, true); }\n```\n");
+  // For the block and for each highlighted token inside it: the relative luminance of the block's
+  // background, the lowest contrast of a token's text on it, and whether any token has a glow.
+  const std::string probe = R"js((function () {
+    function rgb(text) {
+      var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?\)/.exec(text);
+      return m ? { r: +m[1], g: +m[2], b: +m[3], a: m[4] === undefined ? 1 : +m[4] } : null;
+    }
+    function luminance(c) {
+      function channel(v) { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); }
+      return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    }
+    var pre = document.querySelector('pre');
+    if (!pre || !pre.querySelector('.token')) return 'not highlighted';
+    var back = rgb(getComputedStyle(pre).backgroundColor);
+    if (!back || back.a === 0) return 'no background';
+    var lb = luminance(back);
+    var lowest = 100, glow = false;
+    var tokens = [pre.querySelector('code')].concat(Array.prototype.slice.call(pre.querySelectorAll('.token')));
+    tokens.forEach(function (e) {
+      var style = getComputedStyle(e);
+      var lt = luminance(rgb(style.color));
+      var contrast = (Math.max(lt, lb) + 0.05) / (Math.min(lt, lb) + 0.05);
+      lowest = Math.min(lowest, contrast);
+      if (style.textShadow !== 'none') glow = true;
+      var own = rgb(style.backgroundColor);
+      if (e !== pre && own && own.a > 0 && Math.abs(luminance(own) - lb) > 0.1) glow = true;
+    });
+    return lb.toFixed(3) + ' ' + lowest.toFixed(2) + ' ' + (glow ? 'glow' : 'plain');
+  })())js";
+  struct Case {
+    const char* theme;
+    bool dark;
+  };
+  for (const Case c : {Case{"Dark", true}, Case{"Normal", false}}) {
+    SCOPED_TRACE(c.theme);
+    ASSERT_TRUE(Preferences::set_html_theme(std::string(c.theme)));
+    n->delete_rendered_cache_contents();
+    view->display_data(n);
+    ASSERT_TRUE(note_page_loaded(*view));
+    std::string answer;
+    ASSERT_TRUE(t::run_until(
+        [&] {
+          answer = eval_text(*view, probe);
+          return answer.find(' ') != std::string::npos;
+        },
+        20))
+        << answer;
+    double background = 0, contrast = 0;
+    char glow[8] = {};
+    ASSERT_EQ(std::sscanf(answer.c_str(), "%lf %lf %7s", &background, &contrast, glow), 3)
+        << answer;
+    if (!c.dark) {
+      // The highlighter's own light colours, as they were.
+      EXPECT_GT(background, 0.8) << answer;
+      continue;
+    }
+    EXPECT_LT(background, 0.05) << answer;
+    EXPECT_GE(contrast, 4.5) << answer;
+    EXPECT_STREQ(glow, "plain") << answer;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The preview pane: which child shows what, the toolbar's title and edit button, reuse and removal
 // of children (at most twenty), its observers, the heading levels, and the layouts of the pane
 // and its children.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -398,6 +403,91 @@ TEST_F(PreviewControllerTest, SharedFilesOfFoldersAndNotes) {
   child->clean_up();
   child->clean_up();
   EXPECT_EQ(child->item(), nullptr);
+}
+
+// The page processes of the engine below this process: each "--type=renderer" descendant.
+size_t page_processes_below_us() {
+  std::map<pid_t, pid_t> parent_of;
+  if (DIR* proc = ::opendir("/proc")) {
+    while (dirent* entry = ::readdir(proc)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      if (pid <= 0 || !std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+      char state = 0;
+      int parent = 0;
+      if (std::sscanf(line.c_str() + line.rfind(')') + 1, " %c %d", &state, &parent) == 2)
+        parent_of[pid] = parent;
+    }
+    ::closedir(proc);
+  }
+  size_t count = 0;
+  for (const auto& [pid, parent] : parent_of) {
+    pid_t up = parent;
+    while (up > 1 && up != ::getpid())
+      up = parent_of.count(up) ? parent_of[up] : 0;
+    if (up != ::getpid()) continue;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    const std::string command((std::istreambuf_iterator<char>(in)), {});
+    if (command.find("--type=renderer") != std::string::npos) ++count;
+  }
+  return count;
+}
+
+// The pages of the children the pane keeps but does not show hold no page process: each is
+// discarded a moment after it was hidden, and comes back when its item is shown again, with its
+// page and the reader's place on it, from the same child and without a new build.
+TEST_F(PreviewControllerTest, HiddenChildrenKeepNoPageProcessAndComeBackWhereTheyWere) {
+  show_pane();
+  std::string long_text;
+  for (int i = 1; i <= 120; ++i)
+    long_text += "## Heading " + std::to_string(i) + "\n\nText under heading " +
+                 std::to_string(i) + ".\n\n";
+  auto first = note(root, "First", long_text);
+  std::vector<std::shared_ptr<Note>> others;
+  for (int i = 0; i < 3; ++i)
+    others.push_back(note(root, "Other " + std::to_string(i), "other text " + std::to_string(i)));
+
+  pane->show_item(first);
+  auto first_child = std::dynamic_pointer_cast<NoteController>(pane->current_controller());
+  ASSERT_TRUE(first_child);
+  auto first_view = first_child->webview();
+  ASSERT_TRUE(note_page_loaded(*first_view));
+  eval(*first_view, "window.scrollTo(0, 900)");
+  ASSERT_TRUE(t::run_until([&] { return eval_text(*first_view, "String(window.scrollY)") == "900"; },
+                           10));
+  const uint64_t load = first_view->current_load();
+
+  std::vector<std::shared_ptr<NoteWebView>> other_views;
+  for (const auto& other : others) {
+    pane->show_item(other);
+    auto child = std::dynamic_pointer_cast<NoteController>(pane->current_controller());
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(note_page_loaded(*child->webview()));
+    other_views.push_back(child->webview());
+  }
+  EXPECT_TRUE(t::run_until([&] { return first_view->is_discarded(); }, 20));
+  for (size_t i = 0; i + 1 < other_views.size(); ++i)
+    EXPECT_TRUE(t::run_until([&] { return other_views[i]->is_discarded(); }, 20)) << i;
+  EXPECT_FALSE(other_views.back()->is_discarded()) << "the page shown keeps its process";
+  EXPECT_TRUE(t::run_until([] { return page_processes_below_us() == 1; }, 20))
+      << page_processes_below_us() << " page processes for one page shown";
+
+  // Shown again: the same child and view, its page back where the reader left it.
+  pane->show_item(first);
+  EXPECT_EQ(pane->current_controller(), first_child);
+  EXPECT_EQ(first_child->webview(), first_view);
+  EXPECT_TRUE(t::run_until(
+      [&] {
+        return !first_view->is_discarded() &&
+               content_text(*first_view).find("Text under heading 120.") != std::string::npos;
+      },
+      kPageLimit));
+  EXPECT_TRUE(t::run_until(
+      [&] { return eval_text(*first_view, "String(window.scrollY)") == "900"; }, 20))
+      << eval_text(*first_view, "String(window.scrollY)");
+  EXPECT_TRUE(first_view->is_showing_current_page());
+  EXPECT_EQ(first_view->current_load(), load) << "the page came back without a new build";
 }
 
 }  // namespace

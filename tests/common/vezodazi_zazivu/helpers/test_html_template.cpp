@@ -492,3 +492,59 @@ TEST_F(PageAssembly, EightThreadsBuildIdenticalPages) {
     t.join();
   EXPECT_EQ(mismatches.load(), 0);
 }
+
+// A page that leaves the application: the root element's class, the tiles' titles as plain text
+// without their "Edit", folder tiles and object links in notes unwrapped; every other byte as it
+// was, in each format.
+TEST_F(PageAssembly, APageThatLeavesTheApplicationLosesOnlyItsApplicationLinks) {
+  auto a =
+      note("A.md",
+           "alpha [other](" + kUuid + "/Note/p9?cmd=edit) and [web](https://example.org/a)\n", 1);
+  auto b = folder("Sub", 7);
+  auto c = note("C.md", "gamma\n", 3);
+  for (auto fmt : {RenderFormat::Local, RenderFormat::Embedded, RenderFormat::NoStyle}) {
+    SCOPED_TRACE(static_cast<int>(fmt));
+    auto options = format(fmt);
+    const std::string page = HtmlTemplate::build_html(HtmlTemplate::ItemList{a, b, c}, options);
+    const std::string out = HtmlTemplate::standalone_page(page);
+    const std::string object = fmt == RenderFormat::Local ? kUuid : std::string();
+    // What the page was, with exactly those changes made by hand.
+    std::string expected = page;
+    auto replace_all = [&](const std::string& from, const std::string& to) {
+      ASSERT_NE(expected.find(from), std::string::npos) << from;
+      for (size_t at = expected.find(from); at != std::string::npos;
+           at = expected.find(from, at + to.size()))
+        expected.replace(at, from.size(), to);
+    };
+    replace_all("<html lang=\"en\">", "<html lang=\"en\" class=\"standalone_page\">");
+    for (const auto& [name, id] : {std::pair<std::string, std::string>{"A", "/Note/p1"},
+                                   {"Sub", "/NoteCollection/p7"},
+                                   {"C", "/Note/p3"}}) {
+      const std::string url = object.empty() ? std::string() : object + id;
+      replace_all("<a href=\"" + url + "?cmd=show\">" + name +
+                      "</a><span class=\"note_title_edit\">"
+                      "<a href=\"" +
+                      url + "?cmd=edit\">Edit</a></span>",
+                  name);
+    }
+    // The hidden column beside the last item has a title of nothing.
+    replace_all(
+        "<a href=\"?cmd=show\"></a><span class=\"note_title_edit\"><a href=\"?cmd=edit\">"
+        "Edit</a></span>",
+        "");
+    const std::string folder_url = object.empty() ? std::string() : object + "/NoteCollection/p7";
+    replace_all("  <a href=\"" + folder_url + "?cmd=show\">\n    <figure>", "  \n    <figure>");
+    replace_all("</figure>\n  </a>\n", "</figure>\n  \n");
+    replace_all("<a href=\"" + kUuid + "/Note/p9?cmd=edit\">other</a>", "other");
+    EXPECT_TRUE(out == expected) << "the page differs from the one expected beyond its links";
+    EXPECT_NE(out.find("<a href=\"https://example.org/a\">web</a>"), std::string::npos);
+    // Nothing more to do the second time.
+    EXPECT_EQ(HtmlTemplate::standalone_page(out).find("?cmd="), std::string::npos);
+  }
+  // A note's page without such links keeps its body as it is.
+  const std::string single = HtmlTemplate::build_html(HtmlTemplate::ItemRef(c));
+  std::string expected = single;
+  expected.replace(expected.find("<html lang=\"en\">"), 16,
+                   "<html lang=\"en\" class=\"standalone_page\">");
+  EXPECT_TRUE(HtmlTemplate::standalone_page(single) == expected);
+}
