@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -94,6 +95,13 @@ void end(std::unique_ptr<QProcess>& process) {
 }
 
 }  // namespace
+
+double process_cpu_ms(pid_t pid) {
+  clockid_t clock;
+  timespec t{};
+  if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &t) != 0) return -1;
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 XSession::XSession() {
   const char* named = std::getenv("DISPLAY");
@@ -220,7 +228,7 @@ WindowWatcher::Seen WindowWatcher::first_drawn_window(pid_t pid) const {
   for (const auto& w : windows_)
     if (w.pid == pid && w.drawn && (!first || *w.drawn < *first->drawn)) first = &w;
   if (!first) return {};
-  return {first->mapped, first->drawn};
+  return {first->mapped, first->drawn, first->drawn_cpu_ms};
 }
 
 void WindowWatcher::run() {
@@ -277,7 +285,10 @@ void WindowWatcher::run() {
       xcb_flush(c);
       std::lock_guard<std::mutex> lock(mutex_);
       for (auto& w : windows_)
-        if (w.damage == e->damage && w.mapped && !w.drawn) w.drawn = now;
+        if (w.damage == e->damage && w.mapped && !w.drawn) {
+          w.drawn = now;
+          if (w.pid > 0) w.drawn_cpu_ms = process_cpu_ms(w.pid);
+        }
     }
     // Errors (a window gone before it could be watched) and other events change nothing.
   }

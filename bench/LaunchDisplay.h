@@ -19,6 +19,9 @@ namespace launch_display {
 
 using Clock = std::chrono::steady_clock;
 
+// The processor time a running process has used so far, all its threads (-1 once it is gone).
+double process_cpu_ms(pid_t pid);
+
 // An X display with a window manager, as a user has one: the display named by DISPLAY, or a
 // private Xvfb started here when none is named; a window manager (openbox) is started on it when
 // it has none. What was started here ends with the session.
@@ -58,6 +61,7 @@ class WindowWatcher {
   struct Seen {
     std::optional<Clock::time_point> mapped;
     std::optional<Clock::time_point> drawn;
+    double drawn_cpu_ms = -1;  // the process's processor time (all its threads) when drawn
   };
   // Of the process's top-level windows (by their _NET_WM_PID), the one first drawn after it was
   // mapped: when it was mapped and drawn. A window mapped and never drawn shows a user nothing of
@@ -72,6 +76,7 @@ class WindowWatcher {
     bool gone = false;  // destroyed: a later window may get the same id
     std::optional<Clock::time_point> mapped;
     std::optional<Clock::time_point> drawn;
+    double drawn_cpu_ms = -1;
   };
   void run();
 

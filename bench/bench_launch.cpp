@@ -65,6 +65,7 @@ struct LaunchTimes {
   double window_ms = -1;
   double map_ms = -1;  // X only
   double page_ms = -1;
+  double window_cpu_ms = -1;  // the process's processor time when its window was first drawn
   std::string page;
 };
 
@@ -133,14 +134,17 @@ class LaunchHome {
       const auto seen = x->watcher.first_drawn_window(pid);
       if (seen.mapped) times.map_ms = ms_since(start, *seen.mapped);
       if (seen.drawn) times.window_ms = ms_since(start, *seen.drawn);
+      times.window_cpu_ms = seen.drawn_cpu_ms;
       return seen.drawn.has_value();
     };
     while (ms_since(start, Clock::now()) < 180000) {
       app.waitForReadyRead(5);
       out += app.readAllStandardOutput();
       const auto now = Clock::now();
-      if (!x && times.window_ms < 0 && out.contains("launch-probe: window"))
+      if (!x && times.window_ms < 0 && out.contains("launch-probe: window")) {
         times.window_ms = ms_since(start, now);
+        times.window_cpu_ms = launch_display::process_cpu_ms(pid);
+      }
       const qsizetype page = out.indexOf("launch-probe: page ");
       if (!page_seen && page >= 0 && out.indexOf('\n', page) > page) {
         page_seen = true;
@@ -182,7 +186,7 @@ class LaunchHome {
 // The launches of one benchmark and the hello windows around them.
 struct Launches {
   Display display;
-  std::vector<double> windows, maps, pages, hellos, hello_maps;
+  std::vector<double> windows, maps, pages, hellos, hello_maps, window_cpus, hello_cpus;
   std::string page;
 
   void add(benchmark::State& state, LaunchHome& home) {
@@ -193,6 +197,7 @@ struct Launches {
     state.SetIterationTime(t.window_ms / 1000.0);
     windows.push_back(t.window_ms);
     if (t.map_ms >= 0) maps.push_back(t.map_ms);
+    if (t.window_cpu_ms >= 0) window_cpus.push_back(t.window_cpu_ms);
     pages.push_back(t.page_ms);
     page = t.page;
   }
@@ -203,6 +208,7 @@ struct Launches {
         home.launch(display, QCoreApplication::applicationDirPath() + "/launch_hello");
     hellos.push_back(t.window_ms);
     if (t.map_ms >= 0) hello_maps.push_back(t.map_ms);
+    if (t.window_cpu_ms >= 0) hello_cpus.push_back(t.window_cpu_ms);
   }
 
   void report(benchmark::State& state) const {
@@ -210,6 +216,12 @@ struct Launches {
     state.counters["page_ms"] = median(pages);
     state.counters["hello_ms"] = median(hellos);
     state.counters["times_hello"] = median(windows) / median(hellos);
+    // Processor time to the window, which waits less on a busy machine than the clock does.
+    if (!window_cpus.empty() && !hello_cpus.empty()) {
+      state.counters["window_cpu_ms"] = median(window_cpus);
+      state.counters["hello_cpu_ms"] = median(hello_cpus);
+      state.counters["cpu_times_hello"] = median(window_cpus) / median(hello_cpus);
+    }
     if (!maps.empty()) {
       state.counters["map_ms"] = median(maps);
       state.counters["hello_map_ms"] = median(hello_maps);
