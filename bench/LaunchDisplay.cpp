@@ -3,8 +3,6 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
-
-#include <csignal>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -13,9 +11,10 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <stdexcept>
 
