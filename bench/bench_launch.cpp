@@ -1,35 +1,84 @@
 // The application's launch as a user meets it: the real executable in a fresh home whose local
 // library holds the generated library's 10,000 notes, timed from the process's start to the main
 // window's first display and to the restored note's page loaded. The first launch indexes the
-// library; a relaunch finds the index and the last selection. The executable reports both
-// moments itself (RADODORA_LAUNCH_PROBE) and quits. Each launch is paired with a launch of Qt's
-// own hello window (bench/launch_hello.cpp) in the same environment, right before or after it in
-// turn: "times_hello" is the median window time over the median hello window time of the run.
+// library; a relaunch finds the index and the last selection. Each is measured twice: offscreen
+// (no display at all), and on an X display with a window manager as a user has one (the display
+// named by DISPLAY, else an Xvfb this benchmark starts; openbox started on it when it has no
+// window manager; `bench/LaunchDisplay.h`).
 //
-// Goals: the window of a 10,000-note library within 300 ms and 4 times Qt's hello window, the
-// restored page within 700 ms.
+// The window's first display: offscreen, the moment the executable reports it is about to paint
+// its window (RADODORA_LAUNCH_PROBE); on X, the moment this benchmark's own connection to the
+// server sees the first drawing into the process's first mapped top-level window (the Damage
+// extension): what a user sees, a window with the application's content in it. "map_ms" is when
+// the server mapped that window. The restored page is always the executable's own report that
+// its page has loaded; it quits then. Each launch is paired with a launch of Qt's own hello
+// window (bench/launch_hello.cpp) on the same display, measured the same way, right before or
+// after it in turn: "times_hello" is the median window time over the median hello window time.
+//
+// Goals: the relaunch's window within 4 times Qt's hello window on the display and its restored
+// page within 700 ms; the first launch's window within 6 times the hello window.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/LaunchDisplay.h"
+
 namespace {
+
+using launch_display::Clock;
+
+enum class Display { Offscreen, X };
+
+// The X display and its watcher, made when the first benchmark on X runs and kept for the run.
+struct XDisplay {
+  launch_display::XSession session;
+  launch_display::WindowWatcher watcher{session.display()};
+};
+
+XDisplay& x_display() {
+  static std::unique_ptr<XDisplay> display;
+  static std::string failure;
+  if (!display && failure.empty()) {
+    try {
+      display = std::make_unique<XDisplay>();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  if (!display) throw std::runtime_error(failure);
+  return *display;
+}
 
 struct LaunchTimes {
   double window_ms = -1;
+  double map_ms = -1;  // X only
   double page_ms = -1;
+  double window_cpu_ms = -1;  // the process's processor time when its window was first drawn
   std::string page;
 };
+
+// The executable launched: build/bin/radodora, or the one RADODORA_BENCH_EXECUTABLE names (another
+// build of it beside this one, to compare two builds in the same minutes).
+QString application() {
+  const QString named = qEnvironmentVariable("RADODORA_BENCH_EXECUTABLE");
+  return named.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin/radodora" : named;
+}
+
+double ms_since(Clock::time_point start, Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(t - start).count();
+}
 
 class LaunchHome {
  public:
@@ -48,7 +97,9 @@ class LaunchHome {
     }
   }
 
-  LaunchTimes launch(const QString& program = QString()) {
+  // Launches the application (or another program reporting the same way) and waits for its
+  // window and, where it reports one, its restored page.
+  LaunchTimes launch(Display display, const QString& program = QString()) {
     QProcess app;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home_);
@@ -57,38 +108,64 @@ class LaunchHome {
     env.insert("XDG_CACHE_HOME", home_ + "/.cache");
     env.insert("XDG_RUNTIME_DIR", home_ + "/runtime");
     env.insert("XDG_DOCUMENTS_DIR", home_ + "/Documents");
-    if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
+    XDisplay* x = nullptr;
+    if (display == Display::X) {
+      x = &x_display();
+      env.insert("QT_QPA_PLATFORM", "xcb");
+      env.insert("DISPLAY", QString::fromStdString(x->session.display()));
+    } else {
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+      env.remove("DISPLAY");
+      env.remove("WAYLAND_DISPLAY");
+    }
     env.insert("RADODORA_LAUNCH_PROBE", "1");
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
-    app.start(
-        program.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin/radodora" : program,
-        {});
+    const Clock::time_point start = Clock::now();
+    app.start(program.isEmpty() ? application() : program, {});
     if (!app.waitForStarted(10000)) throw std::runtime_error("the program did not start");
+    const auto pid = static_cast<pid_t>(app.processId());
     LaunchTimes times;
     QByteArray out;
-    while (clock.elapsed() < 180000) {
+    bool page_seen = false;
+    std::optional<Clock::time_point> ended;
+    auto drawn = [&] {
+      if (!x) return times.window_ms >= 0;
+      const auto seen = x->watcher.first_drawn_window(pid);
+      if (seen.mapped) times.map_ms = ms_since(start, *seen.mapped);
+      if (seen.drawn) times.window_ms = ms_since(start, *seen.drawn);
+      times.window_cpu_ms = seen.drawn_cpu_ms;
+      return seen.drawn.has_value();
+    };
+    while (ms_since(start, Clock::now()) < 180000) {
       app.waitForReadyRead(5);
       out += app.readAllStandardOutput();
-      if (times.window_ms < 0 && out.contains("launch-probe: window"))
-        times.window_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      const auto now = Clock::now();
+      if (!x && times.window_ms < 0 && out.contains("launch-probe: window")) {
+        times.window_ms = ms_since(start, now);
+        times.window_cpu_ms = launch_display::process_cpu_ms(pid);
+      }
       const qsizetype page = out.indexOf("launch-probe: page ");
-      if (page >= 0 && out.indexOf('\n', page) > page) {
-        times.page_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      if (!page_seen && page >= 0 && out.indexOf('\n', page) > page) {
+        page_seen = true;
+        times.page_ms = ms_since(start, now);
         times.page = out.mid(page + 19, out.indexOf('\n', page) - page - 19).toStdString();
-        break;
       }
-      if (app.state() == QProcess::NotRunning) {
+      if (!ended && app.state() == QProcess::NotRunning) {
+        ended = now;
         out += app.readAllStandardOutput();
-        if (times.window_ms < 0 && out.contains("launch-probe: window"))
-          times.window_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        break;
+        if (!x && times.window_ms < 0 && out.contains("launch-probe: window"))
+          times.window_ms = ms_since(start, now);
       }
+      const bool window = drawn();
+      if (window && (page_seen || ended)) break;
+      // The watcher's events of a window drawn just before the process ended are late at most
+      // by a turn of its loop.
+      if (ended && ms_since(*ended, now) > 2000) break;
     }
     if (!app.waitForFinished(60000)) app.kill();
-    if (times.window_ms < 0) throw std::runtime_error("no window reported: " + out.toStdString());
+    if (times.window_ms < 0)
+      throw std::runtime_error("no window seen: " + out.toStdString());
     return times;
   }
 
@@ -106,25 +183,32 @@ class LaunchHome {
   QString home_;
 };
 
-// Qt's hello window launched the same way (its time to the first display).
-double hello_ms(LaunchHome& home) {
-  return home.launch(QCoreApplication::applicationDirPath() + "/launch_hello").window_ms;
-}
-
 // The launches of one benchmark and the hello windows around them.
 struct Launches {
-  std::vector<double> windows, pages, hellos;
+  Display display;
+  std::vector<double> windows, maps, pages, hellos, hello_maps, window_cpus, hello_cpus;
   std::string page;
 
   void add(benchmark::State& state, LaunchHome& home) {
     const bool hello_first = windows.size() % 2 == 0;
-    if (hello_first) hellos.push_back(hello_ms(home));
-    const LaunchTimes t = home.launch();
-    if (!hello_first) hellos.push_back(hello_ms(home));
+    if (hello_first) hello(home);
+    const LaunchTimes t = home.launch(display);
+    if (!hello_first) hello(home);
     state.SetIterationTime(t.window_ms / 1000.0);
     windows.push_back(t.window_ms);
+    if (t.map_ms >= 0) maps.push_back(t.map_ms);
+    if (t.window_cpu_ms >= 0) window_cpus.push_back(t.window_cpu_ms);
     pages.push_back(t.page_ms);
     page = t.page;
+  }
+
+  // Qt's hello window launched the same way.
+  void hello(LaunchHome& home) {
+    const LaunchTimes t =
+        home.launch(display, QCoreApplication::applicationDirPath() + "/launch_hello");
+    hellos.push_back(t.window_ms);
+    if (t.map_ms >= 0) hello_maps.push_back(t.map_ms);
+    if (t.window_cpu_ms >= 0) hello_cpus.push_back(t.window_cpu_ms);
   }
 
   void report(benchmark::State& state) const {
@@ -132,7 +216,19 @@ struct Launches {
     state.counters["page_ms"] = median(pages);
     state.counters["hello_ms"] = median(hellos);
     state.counters["times_hello"] = median(windows) / median(hellos);
-    state.SetLabel("restored page " + page);
+    // Processor time to the window, which waits less on a busy machine than the clock does.
+    if (!window_cpus.empty() && !hello_cpus.empty()) {
+      state.counters["window_cpu_ms"] = median(window_cpus);
+      state.counters["hello_cpu_ms"] = median(hello_cpus);
+      state.counters["cpu_times_hello"] = median(window_cpus) / median(hello_cpus);
+    }
+    if (!maps.empty()) {
+      state.counters["map_ms"] = median(maps);
+      state.counters["hello_map_ms"] = median(hello_maps);
+    }
+    std::string label = "restored page " + page;
+    if (display == Display::X) label += ", " + x_display().session.description();
+    state.SetLabel(label);
   }
 
   static double median(std::vector<double> v) {
@@ -143,24 +239,61 @@ struct Launches {
   }
 };
 
-void BM_FirstLaunch(benchmark::State& state) {
-  Launches launches;
-  for (auto _ : state) {
-    LaunchHome home;
-    launches.add(state, home);
+bool display_ready(benchmark::State& state, Display display) {
+  if (display == Display::Offscreen) return true;
+  try {
+    x_display();
+    return true;
+  } catch (const std::exception& e) {
+    state.SkipWithError(("no X display: " + std::string(e.what())).c_str());
+    return false;
+  }
+}
+
+void BM_FirstLaunch(benchmark::State& state, Display display) {
+  if (!display_ready(state, display)) return;
+  Launches launches{display};
+  try {
+    for (auto _ : state) {
+      state.PauseTiming();
+      LaunchHome home;
+      state.ResumeTiming();
+      launches.add(state, home);
+    }
+  } catch (const std::exception& e) {
+    return state.SkipWithError(e.what());
   }
   launches.report(state);
 }
-BENCHMARK(BM_FirstLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FirstLaunch, offscreen, Display::Offscreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FirstLaunch, x11, Display::X)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-void BM_Relaunch(benchmark::State& state) {
-  LaunchHome home;
-  home.launch();  // indexes the library and selects the documentation's first entry
-  Launches launches;
-  for (auto _ : state)
-    launches.add(state, home);
+void BM_Relaunch(benchmark::State& state, Display display) {
+  if (!display_ready(state, display)) return;
+  Launches launches{display};
+  try {
+    LaunchHome home;
+    home.launch(display);  // indexes the library and selects the documentation's first entry
+    for (auto _ : state)
+      launches.add(state, home);
+  } catch (const std::exception& e) {
+    return state.SkipWithError(e.what());
+  }
   launches.report(state);
 }
-BENCHMARK(BM_Relaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Relaunch, offscreen, Display::Offscreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Relaunch, x11, Display::X)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -20,6 +20,10 @@ need_cmd ccache ccache
 need_cmd pkg-config pkg-config
 need_cmd xvfb-run xvfb
 need_cmd xauth xauth
+# The launch benchmark runs the application on an X display with a window manager, and watches
+# the server for the window's first drawing.
+need_cmd openbox openbox
+need_file "/usr/include/xcb/damage.h" libxcb-damage0-dev
 need_cmd xdg-open xdg-utils
 need_cmd dbus-daemon dbus-daemon
 need_cmd pdftotext poppler-utils

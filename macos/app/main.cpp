@@ -19,6 +19,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/Signals.h"
+#include "platform/web/DrawingContext.h"
 #include "platform/web/Schemes.h"
 
 extern "C" void radodora_register_linked_libraries();
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   pf::BuildMode::set(RADODORA_BUILD_MODE);
   // The web engine must know the page schemes before the application object exists.
   platform::web::register_schemes();
+  // Nothing before the first page needs the shared drawing context: the window comes first.
+  platform::web::defer_shared_drawing_context();
   QApplication qt_app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("radodora"));
   // The desktop entry that stands for the application (installed as "<identifier>.desktop").

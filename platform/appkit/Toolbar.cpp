@@ -156,7 +156,8 @@ void Toolbar::lay_out_items_again() {
 
 void Toolbar::set_visible(bool visible) {
   visible_ = visible;
-  bar_->setVisible(visible);
+  // A bar not yet in a window would be shown as a window of its own; its window shows it.
+  if (bar_->parentWidget()) bar_->setVisible(visible);
 }
 
 std::shared_ptr<ToolbarItem> Toolbar::own_item(const std::string& identifier) const {

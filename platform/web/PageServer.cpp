@@ -21,6 +21,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/web/DrawingContext.h"
 #include "platform/web/Schemes.h"
 
 namespace pf = platform::foundation;
@@ -202,6 +203,7 @@ PageServer::~PageServer() {
 
 QWebEngineProfile* PageServer::profile() {
   if (!state_->profile) {
+    make_shared_drawing_context();  // the engine starts with its profile
     QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
     // The profile does not own what is installed on it: they go with it as its children.
     profile->installUrlSchemeHandler(kPageScheme, new PageSchemeHandler(*this, profile));

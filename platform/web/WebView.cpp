@@ -32,6 +32,7 @@
 #include "platform/foundation/PrintInfo.h"
 #include "platform/web/PageServer.h"
 #include "platform/web/PageText.h"
+#include "platform/web/DrawingContext.h"
 #include "platform/web/Schemes.h"
 #include "platform/web/ScriptBridge.h"
 
@@ -526,6 +527,7 @@ namespace {
 
 // The engine's view and page, wired to the state.
 QWidget* make_engine_widget(const std::shared_ptr<WebView::State>& state) {
+    make_shared_drawing_context();  // before the engine's first widget
     auto* view = new EngineView(state);
     auto* page = new EnginePage(PageServer::shared().profile(), state, view);
     view->setPage(page);

@@ -148,7 +148,10 @@ bool Preferences::set_defaults(const Dictionary& overrides) {
     // Any stored value counts, false and the empty text included: the user's choice stays.
     if (!get(pf::Value(key)).is_nil()) continue;
     if (value.is_nil()) continue;  // a nil launch value leaves the key absent
-    set(pf::Value(key), value);
+    // Stored as `set` stores it, and written once below: a first launch sets every default, and
+    // a write of the file for each held the first window back by a sync apiece.
+    pf::UserDefaults::standard()->set_object(RoridUrov::to_nsuserdefaults(value),
+                                             RoridUrov::key_string(pf::Value(key)));
   }
   return synchronize();
 }

@@ -194,13 +194,13 @@ void AppDelegate::application_did_finish_launching() {
   for (const auto& line : banner_lines(upgraded_from))
     general_logger_->log_info(line);
 
-  // A library indexed before is shown from its stored index first: its folders' access and
-  // monitoring start, and its sources are refreshed, after the window's first display (see
-  // `schedule_restore` for the order with the last selection). An index made in this launch (the
-  // first launch, or one rebuilt after a store that could not be opened) and a launch handed
-  // files to open (they are looked up in the refreshed index) do it all before the window.
-  const bool refresh_first =
-      document_package_->is_first_run() || index_made_anew_ || !urls_to_open_.empty();
+  // The library is shown from its stored index first: its folders' access and monitoring start,
+  // and its sources are refreshed, after the window's first display (see `schedule_restore` for
+  // the order with the last selection). A first launch too: its window shows the library's
+  // sections closed until then either way, and its first indexing no longer holds the window
+  // back. An index rebuilt after a store that could not be opened and a launch handed files to
+  // open (they are looked up in the refreshed index) do it all before the window.
+  const bool refresh_first = index_made_anew_ || !urls_to_open_.empty();
   document_package_->setup_data(
       replace_docs, refresh_first ? DocumentPackage::Access::Now : DocumentPackage::Access::Later);
   access_pending_ = !refresh_first;

@@ -82,6 +82,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   const TUnifiedLogger* general_logger() const { return general_logger_.get(); }
   // Whether the launch could not open the library and is ending.
   bool is_launch_failed() const { return launch_failed_; }
+  // Whether the sources' refresh of the launch is still to come (it follows the first display).
+  bool is_sources_refresh_pending() const { return sources_refresh_pending_; }
   // The start-up banner's twelve lines for the version upgraded from (nothing: no upgrade).
   std::vector<std::string> banner_lines(const std::optional<std::string>& upgraded_from) const;
 

@@ -38,21 +38,24 @@ TEST(AppShell, LaunchShowsOneWindowTitledWithTheDisplayName) {
 // The real executable, headless, in a home of its own.
 class Executable : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = t::fixture_home() + "/app-home";
+  void SetUp() override { use_home("app-home"); }
+  // The fixture's folder is shared by its tests: a test that needs a library of its own names one.
+  void use_home(const std::string& name) {
+    home_ = t::fixture_home() + "/" + name;
     QDir().mkpath(QString::fromStdString(home_ + "/runtime"));
     QFile::setPermissions(QString::fromStdString(home_ + "/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   void start(QProcess& app, const QStringList& args = {}, const QString& probe = "stay",
-             const QString& program = QCoreApplication::applicationDirPath() + "/radodora") {
+             const QString& program = QCoreApplication::applicationDirPath() + "/radodora",
+             const QString& platform = "offscreen") {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home_));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/.config"));
     env.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/.local/share"));
     env.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/.cache"));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_ + "/runtime"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", platform);
     // No privacy question to answer; the process keeps running until it is told to quit.
     env.insert("RADODORA_LAUNCH_PROBE", probe);
     app.setProcessEnvironment(env);
@@ -221,6 +224,24 @@ TEST_F(Executable, ARelaunchRestoresTheSelectionTheWindowFrameAndTheSidebarWidth
   const Restored gone = run();
   EXPECT_EQ(gone.selection, "");
   EXPECT_EQ(gone.page, "none");
+}
+
+// On a display the drawing context the web engine shares with the widgets is made after the
+// window, before the first page: the window comes first and the page is still shown.
+TEST_F(Executable, OnADisplayTheWindowComesFirstAndThePageIsShown) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no display";
+  use_home("display-home");
+  for (int launch = 0; launch < 2; ++launch) {  // the first launch, then a relaunch
+    QProcess app;
+    start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", "xcb");
+    EXPECT_TRUE(app.waitForFinished(120000));
+    EXPECT_EQ(app.exitCode(), 0);
+    const QByteArray out = app.readAllStandardOutput();
+    const qsizetype window = out.indexOf("launch-probe: window\n");
+    const qsizetype page = out.indexOf("launch-probe: page loaded\n");
+    EXPECT_GE(window, 0) << launch << out.toStdString();
+    EXPECT_GT(page, window) << launch << out.toStdString();
+  }
 }
 
 }  // namespace

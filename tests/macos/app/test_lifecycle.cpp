@@ -94,7 +94,8 @@ class Launch : public ::testing::Test {
     pf::Application::shared()->set_delegate(nullptr);
   }
 
-  // A new launch of the application in this fixture's home.
+  // A new launch of the application in this fixture's home (its sources' refresh follows the
+  // window's first display: `settle` waits for it).
   // `early` runs between the two launch steps (files handed over before the window exists).
   AppDelegate& launch(const std::function<void(AppDelegate&)>& early = {}) {
     quit();
@@ -107,6 +108,10 @@ class Launch : public ::testing::Test {
     if (early) early(*delegate_);
     delegate_->application_did_finish_launching();
     return *delegate_;
+  }
+  void settle() {
+    EXPECT_TRUE(t::run_until([&] { return !delegate_->is_sources_refresh_pending(); }))
+        << "the launch's refresh";
   }
   void quit() {
     if (!delegate_) return;
@@ -227,6 +232,7 @@ TEST_F(Launch, AnOldSectionsFolderBecomesTheLocalLibrary) {
   EXPECT_EQ(t::read_file(local_folder() + "/Old.md"), "old note\n");
   EXPECT_EQ(t::read_file(local_folder() + "/Projects/Plan.md"), "plan\n");
   EXPECT_TRUE(FileOperations::is_folder(local_folder() + "/Inbox")) << "beside the start-up items";
+  settle();  // a first launch indexes its library after the window's first display
   const auto names = node_names();
   EXPECT_TRUE(names.count("Old.md"));
   EXPECT_TRUE(names.count("Plan.md"));

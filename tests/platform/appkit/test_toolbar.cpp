@@ -176,6 +176,24 @@ TEST(Toolbars, ItemsComeFromTheDelegateAndKeepTheirControlWhenTheyReturn) {
   EXPECT_EQ(c_view->widget()->parent(), nullptr);
 }
 
+// A bar shown before it is in a window is not a window of its own (an empty one flashed up at
+// launch); the window it is put in shows it.
+TEST(Toolbars, ABarShownBeforeItsWindowIsNoWindowOfItsOwn) {
+  auto shop = std::make_shared<ItemShop>();
+  auto toolbar = Toolbar::make("t");
+  toolbar->set_delegate(shop);
+  toolbar->set_visible(true);
+  EXPECT_TRUE(toolbar->is_visible());
+  EXPECT_FALSE(toolbar->tool_bar()->isVisible());
+  auto window = Window::make(Rect(0, 0, 600, 300));
+  window->set_toolbar(toolbar);
+  window->order_front();
+  ASSERT_TRUE(t::run_until([&] { return window->is_visible(); }));
+  EXPECT_TRUE(toolbar->tool_bar()->isVisible());
+  EXPECT_EQ(toolbar->tool_bar()->window(), window->widget());
+  window->close();
+}
+
 TEST(Toolbars, TheSeparatorKeepsTheItemsBeforeItAboveTheSidebar) {
   auto window = Window::make(Rect(0, 0, 800, 400));
   auto sidebar = View::make(Rect(0, 0, 240, 400));

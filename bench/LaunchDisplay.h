@@ -1,0 +1,91 @@
+// The X display of the launch benchmark and what it shows of a launched process's windows.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QProcess;
+
+namespace launch_display {
+
+using Clock = std::chrono::steady_clock;
+
+// The processor time a running process has used so far, all its threads (-1 once it is gone).
+double process_cpu_ms(pid_t pid);
+
+// An X display with a window manager, as a user has one: the display named by DISPLAY, or a
+// private Xvfb started here when none is named; a window manager (openbox) is started on it when
+// it has none. What was started here ends with the session.
+class XSession {
+ public:
+  // Throws std::runtime_error with the reason when no such display can be had.
+  XSession();
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  const std::string& display() const { return display_; }
+  // "Xvfb :N" or "DISPLAY :N", then "+ openbox" when the window manager was started here.
+  std::string description() const;
+
+ private:
+  void start_server();
+  void start_window_manager();
+
+  std::string display_;
+  std::unique_ptr<QProcess> server_;
+  std::unique_ptr<QProcess> window_manager_;
+};
+
+// Watches one display for the top-level windows of the processes launched on it, from its own
+// connection: when the X server mapped each window and when something was first drawn into it
+// after that (the Damage extension reports the first drawing into the window's pixels, which is
+// the moment its content is on the screen for a user; a mapped window not yet drawn shows
+// nothing of the application).
+class WindowWatcher {
+ public:
+  explicit WindowWatcher(const std::string& display);  // throws std::runtime_error
+  ~WindowWatcher();
+  WindowWatcher(const WindowWatcher&) = delete;
+  WindowWatcher& operator=(const WindowWatcher&) = delete;
+
+  struct Seen {
+    std::optional<Clock::time_point> mapped;
+    std::optional<Clock::time_point> drawn;
+    double drawn_cpu_ms = -1;  // the process's processor time (all its threads) when drawn
+  };
+  // Of the process's top-level windows (by their _NET_WM_PID), the one first drawn after it was
+  // mapped: when it was mapped and drawn. A window mapped and never drawn shows a user nothing of
+  // the application and is passed over.
+  Seen first_drawn_window(pid_t pid) const;
+
+ private:
+  struct Window {
+    uint32_t id = 0;
+    uint32_t damage = 0;
+    pid_t pid = 0;
+    bool gone = false;  // destroyed: a later window may get the same id
+    std::optional<Clock::time_point> mapped;
+    std::optional<Clock::time_point> drawn;
+    double drawn_cpu_ms = -1;
+  };
+  void run();
+
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+  mutable std::mutex mutex_;
+  std::vector<Window> windows_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace launch_display
