@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QTest>
 #include <QUrl>
@@ -568,6 +571,57 @@ TEST_F(MenuBarTest, InTheSidebarTheKeysGoBackMoveTheFocusAndTrash) {
   focus(outline);
   press(Qt::Key_Delete);
   EXPECT_FALSE(fs::exists(c_path));
+}
+
+// The View menu's library toggle and history commands keep working as a user reaches them: after
+// a menu closed with Escape the keys go on where they were, and the library's toolbar button
+// leaves them enabled whether it hides the library or shows it again.
+TEST_F(MenuBarTest, TheViewCommandsActAfterEscapeFromAMenuAndAfterTheLibraryButton) {
+  select(note("C"));
+  select(note("D"));
+  auto* outline = sidebar().outline_view()->widget();
+  focus(outline);
+  QMenuBar* bar = ak::MenuBar::widget();
+  ASSERT_TRUE(bar);
+  QAction* view_title = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == "View") view_title = a;
+  ASSERT_TRUE(view_title);
+  QPointer<QMenu> view_menu = view_title->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view_title).center());
+  ASSERT_TRUE(t::run_until([&] { return view_menu && view_menu->isVisible(); }));
+  QTest::keyClick(view_menu, Qt::Key_Escape);
+  ASSERT_TRUE(t::run_until([&] { return !view_menu || !view_menu->isVisible(); }));
+  // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+  t::run_for(0.2);
+  QApplication::setActiveWindow(window().widget());
+  ASSERT_TRUE(t::run_until([&] { return QApplication::focusWidget() == outline; }, 5));
+  refresh();
+  EXPECT_TRUE(by_action(act::kToggleSidebar)->is_enabled());
+  EXPECT_EQ(by_action(act::kToggleSidebar)->title(), "Hide Library");
+  EXPECT_TRUE(by_action(act::kHistoryBack)->is_enabled());
+  press(Qt::Key_BracketLeft, Qt::ControlModifier);
+  EXPECT_EQ(sidebar_selection(), note("C"));
+
+  // The toolbar's library button, clicked as a user clicks it.
+  QWidget* button = app.toolbar_fields().toolbar_sidebar_btn->widget();
+  for (bool collapsed : {true, false}) {
+    SCOPED_TRACE(collapsed);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(main->is_sidebar_collapsed(), collapsed);
+    refresh();
+    auto toggle = by_action(act::kToggleSidebar);
+    EXPECT_TRUE(toggle->is_enabled());
+    EXPECT_EQ(toggle->title(), collapsed ? "Show Library" : "Hide Library");
+    EXPECT_TRUE(by_action(act::kHistoryForward)->is_enabled());
+  }
+  // Its keys act from wherever the focus is now.
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window().widget();
+  QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(main->is_sidebar_collapsed());
 }
 
 TEST_F(MenuBarTest, WordKeysDeleteAWordInTextFieldsAndTrashNothing) {
