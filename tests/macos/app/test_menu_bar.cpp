@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QWebEngineView>
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/roridurov/cocoa/Localized.h"
@@ -622,6 +624,38 @@ TEST_F(MenuBarTest, TheViewCommandsActAfterEscapeFromAMenuAndAfterTheLibraryButt
   QApplication::processEvents();
   QApplication::processEvents();
   EXPECT_TRUE(main->is_sidebar_collapsed());
+}
+
+// With the focus in the preview, Edit › Copy and Select All are offered where their keys act, and
+// do what the keys do there: Select All selects the page, Copy puts the selection on the clipboard.
+TEST_F(MenuBarTest, CopyAndSelectAllActOnThePreviewThatHasTheFocus) {
+  select(note("B"));
+  ASSERT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  auto child = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(child && child->webview());
+  QWebEngineView* engine = child->webview()->engine_view();
+  QWidget* page_widget = engine->focusProxy() ? engine->focusProxy() : engine;
+  focus(page_widget);
+  refresh();
+  EXPECT_TRUE(enabled("Select All"));
+  EXPECT_FALSE(enabled("Copy"));  // nothing selected yet
+  EXPECT_FALSE(enabled("Paste"));
+  EXPECT_FALSE(enabled("Cut"));
+
+  QApplication::clipboard()->setText("before");
+  press(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(t::run_until([&] { return engine->page()->hasSelection(); }, 20));
+  refresh();
+  EXPECT_TRUE(enabled("Copy"));
+  press(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(t::run_until(
+      [&] {
+        return QApplication::clipboard()->text().toStdString().find("bravo text") !=
+               std::string::npos;
+      },
+      20))
+      << QApplication::clipboard()->text().toStdString();
 }
 
 TEST_F(MenuBarTest, WordKeysDeleteAWordInTextFieldsAndTrashNothing) {
