@@ -325,7 +325,7 @@ void AppDelegate::export_item(const std::string& action, ak::UserInterfaceItem& 
 }
 
 void AppDelegate::close_window(ak::UserInterfaceItem& sender) {
-  // Another window of ours closes as its close button would; the main window never closes here.
+  // Another window of ours closes as its close button would.
   ak::Window* key = ak::Window::key_window();
   if (!key) return;
   if (key != main_window()) {
@@ -335,13 +335,20 @@ void AppDelegate::close_window(ak::UserInterfaceItem& sender) {
   MainController* main = main_controller();
   if (!main) return;
   auto& content = *main->content_controller();
+  // On the main window Close first leaves the editor (the save sheet asks when there are changes)
+  // or takes an opened outside file out of the sidebar.
   if (content.is_currently_editing()) {
     content.close_window();
     return;
   }
-  // An opened outside file leaves the sidebar.
   NodePtr node = main->sidebar_controller()->command_item(&sender);
-  if (node && node->is_open_file()) move_to_trash(sender);
+  if (node && node->is_open_file()) {
+    move_to_trash(sender);
+    return;
+  }
+  // Otherwise it closes the window as its close button does (which quits): an enabled Close
+  // that did nothing at all left the user with no answer.
+  main_window()->perform_close();
 }
 
 void AppDelegate::show_documentation() {

@@ -744,6 +744,19 @@ TEST_F(MenuBarTest, CtrlWClosesAnotherWindowAloneAndAsksBeforeLeavingChanges) {
   }
 }
 
+// With nothing to leave (no note under edit, no outside file chosen), Close on the main window
+// does what its close button does: the window asks whether to close, and closing it quits.
+TEST_F(MenuBarTest, CloseOnTheMainWindowWithNothingToLeaveClosesItAsItsCloseButtonDoes) {
+  app.answer_termination_requests(*pf::Application::shared());
+  select(note("C"));
+  focus(sidebar().outline_view()->widget());
+  refresh();
+  ASSERT_TRUE(enabled("Close"));
+  press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(pf::Application::shared()->is_terminating());
+  EXPECT_FALSE(window().is_visible());
+}
+
 TEST_F(MenuBarTest, CtrlCommaShowsOnePreferencesWindowAndCtrlWClosesItAlone) {
   refresh();
   EXPECT_TRUE(enabled("Preferences"));
