@@ -58,8 +58,8 @@ std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
   std::vector<QAbstractButton*> buttons;
   for (const auto& t : titles)
     buttons.push_back(box.addButton(QString::fromStdString(t), QMessageBox::ActionRole));
-  if (request.has_default_button) {
-    box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+  if (const int chosen = pf::Alerts::default_answer(request); chosen >= 0) {
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[static_cast<size_t>(chosen)]));
   } else {
     for (QAbstractButton* b : buttons)
       if (auto* push = qobject_cast<QPushButton*>(b)) {
@@ -78,9 +78,7 @@ std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
   // Escape and closing the dialog answer "Cancel" where there is one, else the default button:
   // never a button that discards something. Without a default button and without "Cancel",
   // nothing is chosen (-1).
-  int cancel = request.has_default_button ? 0 : -1;
-  for (size_t i = 0; i < titles.size(); ++i)
-    if (titles[i] == "Cancel") cancel = static_cast<int>(i);
+  const int cancel = pf::Alerts::escape_answer(request);
   if (cancel >= 0) box.setEscapeButton(buttons[static_cast<size_t>(cancel)]);
   return {buttons, cancel};
 }

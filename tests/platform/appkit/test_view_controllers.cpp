@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <stdexcept>
 #include <string>
@@ -188,6 +189,35 @@ TEST(AlertPresenter, EscapeAnswersCancelNeverADiscardingButton) {
       if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->reject();
   });
   EXPECT_EQ(present_alert(r), 1);
+}
+
+// A request may name its default button: Return answers it, and Escape still answers Cancel.
+TEST(AlertPresenter, ReturnAnswersTheNamedDefaultButton) {
+  pf::AlertRequest r{"Open a file outside the library?", "", pf::AlertStyle::Warning,
+                     {"Open", "Cancel"}};
+  r.default_button = 1;
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    QString default_title;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          if (box->defaultButton()) default_title = box->defaultButton()->text();
+          QTest::keyClick(box, key);
+        }
+    });
+    EXPECT_EQ(present_alert(r), 1);
+    EXPECT_EQ(default_title.toStdString(), "Cancel");
+  }
+  EXPECT_EQ(pf::Alerts::default_answer(r), 1);
+  EXPECT_EQ(pf::Alerts::escape_answer(r), 1);
+  // Out of range: the first button; none at all without a default.
+  r.default_button = 5;
+  EXPECT_EQ(pf::Alerts::default_answer(r), 0);
+  r.has_default_button = false;
+  EXPECT_EQ(pf::Alerts::default_answer(r), -1);
+  r.buttons = {"Keep Editing", "Discard Changes"};
+  EXPECT_EQ(pf::Alerts::escape_answer(r), -1);
 }
 
 TEST(AlertPresenter, TextIsShownPlainNeverAsMarkup) {
