@@ -455,7 +455,7 @@ void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceIte
     if (action == act::kEditOrSave)
       content->edit_or_save_menu(&sender);
     else if (action == act::kCancelEditing)
-      content->cancel_editing_menu(&sender);
+      content->cancel_editing_asking(&sender);
     else if (action == act::kSaveDocument)
       content->save_menu(&sender);
     else if (action == act::kPrintDocument)
