@@ -21,6 +21,7 @@
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/delegates/MenuActions.h"
 #include "macos/app/delegates/SidebarDelegate.h"
+#include "macos/app/helpers/DesktopOpening.h"
 #include "macos/app/helpers/MenuHelpers.h"
 #include "macos/app/views/MainWindow.h"
 #include "macos/app/views/MarkdownEditorActions.h"
@@ -34,7 +35,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Posix.h"
 #include "platform/foundation/Url.h"
-#include "platform/foundation/Workspace.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
@@ -400,7 +400,7 @@ void AppDelegate::give_feedback() {
   const std::string link =
       feedback_link(support_address(), App::name().value_or(""), version_string(),
                     pf::posix::operating_system_version_string());
-  if (auto url = pf::Url::from_string(link)) pf::Workspace::open_url(*url);
+  if (auto url = pf::Url::from_string(link)) DesktopOpening::open_mail_link(*url, "the feedback message");
 }
 
 // ---- Responder ----------------------------------------------------------------------------------

@@ -849,6 +849,29 @@ std::map<std::string, std::string> mail_fields(const std::string& link) {
   return out;
 }
 
+// Send Feedback on a desktop where no mail program takes the link: an alert says so and gives the
+// link; where one takes it, nothing is said.
+TEST_F(MenuBarTest, SendFeedbackSaysSoWhenNoMailProgramTakesTheLink) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers);
+    t::AlertRecorder::clear();
+    t::set_url_opener_answers(answers);
+    const size_t opened = t::opened_urls().size();
+    auto item = by_action(act::kGiveFeedback);
+    refresh();
+    ASSERT_TRUE(item->is_enabled());
+    app.perform_action(act::kGiveFeedback, *item);
+    ASSERT_EQ(t::opened_urls().size(), opened + 1);
+    t::run_until([&] { return !t::AlertRecorder::alerts().empty(); }, answers ? 0.3 : 10);
+    const auto alerts = t::AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), answers ? 0u : 1u);
+    if (answers) continue;
+    EXPECT_EQ(alerts[0].message, "No mail program could open the feedback message");
+    EXPECT_NE(alerts[0].informative.find(t::opened_urls().back()), std::string::npos)
+        << alerts[0].informative;
+  }
+}
+
 TEST_F(MenuBarTest, TheFeedbackLinkCarriesEveryFieldIntact) {
   auto& bundle = pf::Bundle::main();
   const pf::Dictionary saved = bundle.info_dictionary();

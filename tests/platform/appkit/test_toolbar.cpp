@@ -441,6 +441,23 @@ TEST(Sharing, AMailProgramThatCannotStartIsReportedToTheDelegate) {
   EXPECT_EQ(watch.calls[2].rfind("failed: ", 0), 0u);
 }
 
+// A mail program that starts but takes nothing (xdg-email where no mail program is set up) is
+// reported to the delegate once it has ended, with the file that was to be sent.
+TEST(Sharing, AMailProgramThatTakesNothingIsReportedWhenItEnds) {
+  const std::string saved = SharingService::email_program();
+  SharingService::email_program() = "false";
+  ShareWatch watch;
+  auto mail = std::make_unique<SharingService>(SharingService::Kind::Email);
+  mail->set_delegate(&watch);
+  EXPECT_TRUE(mail->perform_with_items({SharingItem::file("/tmp/Note page.html")}));
+  mail.reset();  // the service may be gone by then: the delegate is told all the same
+  ASSERT_TRUE(t::run_until([&] { return watch.calls.size() == 3; }, 30));
+  SharingService::email_program() = saved;
+  EXPECT_EQ(watch.calls[2].rfind("failed: No mail program took the message", 0), 0u)
+      << watch.calls[2];
+  EXPECT_NE(watch.calls[2].find("/tmp/Note page.html"), std::string::npos);
+}
+
 // ---- Touch bars
 // ------------------------------------------------------------------------------------
 
