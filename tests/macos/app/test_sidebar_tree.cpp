@@ -258,7 +258,9 @@ TEST_F(SidebarTree, ANameTooLongForTheDiskIsRefusedAndNothingChanges) {
     auto place = folder(root, "Case " + std::to_string(++number));
     const std::string here = *place->absolute_path();
     NodePtr node = c.is_note ? NodePtr(note(place, "Keep")) : NodePtr(folder(place, "Keep"));
-    if (auto n = std::dynamic_pointer_cast<Note>(node)) ASSERT_TRUE(n->set_content("kept\n"));
+    if (auto n = std::dynamic_pointer_cast<Note>(node)) {
+      ASSERT_TRUE(n->set_content("kept\n"));
+    }
     sidebar().reload_sidebar_data();
     const std::string file = c.is_note ? "Keep.md" : "Keep";
     type_name(node, c.typed);
@@ -266,7 +268,9 @@ TEST_F(SidebarTree, ANameTooLongForTheDiskIsRefusedAndNothingChanges) {
     EXPECT_EQ(cell(node)->text_field()->string_value(), "Keep");
     EXPECT_EQ(*node->absolute_path(), here + "/" + file);
     EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator{}), 1);
-    if (c.is_note) EXPECT_EQ(radodora::testing::read_file(here + "/" + file), "kept\n");
+    if (c.is_note) {
+      EXPECT_EQ(radodora::testing::read_file(here + "/" + file), "kept\n");
+    }
     const auto alerts = AlertRecorder::alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, std::string("The ") + (c.is_note ? "note" : "folder") +
