@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
@@ -292,6 +293,8 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
   }
   const std::string before = node->name().value_or("");
   std::optional<std::string> refused;
+  // A rename that did not happen: the alert's message and explanation.
+  std::optional<std::pair<std::string, std::string>> failed;
   if (text != before) {
     auto parent = node->note_collection();
     const std::string clean = Concerns::NoteFilesystem::replace_filename_invalid_chars(text);
@@ -312,16 +315,14 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
     const size_t most =
         pf::FileOperations::longest_file_name(path.substr(0, path.find_last_of('/') + 1));
     if (accepted && file_name.size() > most) {
-      if (auto* d = App::delegate())
-        d->show_alert(not_renamed, name_too_long_reason(file_name.size(), most));
+      failed.emplace(not_renamed, name_too_long_reason(file_name.size(), most));
     } else if (accepted) {
       try {
         node->rename(text);
       } catch (const NodeFileError& e) {
-        if (auto* d = App::delegate())
-          d->show_alert(not_renamed, e.error_number() == ENAMETOOLONG
-                                         ? name_too_long_reason(file_name.size(), most)
-                                         : std::string(e.what()));
+        failed.emplace(not_renamed, e.error_number() == ENAMETOOLONG
+                                        ? name_too_long_reason(file_name.size(), most)
+                                        : std::string(e.what()));
       } catch (const std::exception& e) {
         logger().error(std::string("Renaming failed: ") + e.what());
       }
@@ -329,10 +330,12 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
   }
   field.set_string_value(node->name().value_or(""));
   // Told once the field shows the name again.
+  auto* d = App::delegate();
+  if (!d) return;
+  if (failed) d->show_alert(failed->first, failed->second);
   if (refused)
-    if (auto* d = App::delegate())
-      d->show_alert("The name \xE2\x80\x9C" + *refused + "\xE2\x80\x9D cannot be used",
-                    refused_name_reason(*refused));
+    d->show_alert("The name \xE2\x80\x9C" + *refused + "\xE2\x80\x9D cannot be used",
+                  refused_name_reason(*refused));
 }
 
 // ---- The Trash --------------------------------------------------------------------------------
