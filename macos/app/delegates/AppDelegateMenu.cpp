@@ -397,10 +397,14 @@ void AppDelegate::open_preferences() {
 }
 
 void AppDelegate::give_feedback() {
-  const std::string link =
-      feedback_link(support_address(), App::name().value_or(""), version_string(),
-                    pf::posix::operating_system_version_string());
-  if (auto url = pf::Url::from_string(link)) DesktopOpening::open_mail_link(*url, "the feedback message");
+  const std::string address = support_address();
+  const std::string link = feedback_link(address, App::name().value_or(""), version_string(),
+                                         pf::posix::operating_system_version_string());
+  // What the alert names when no mail program takes the link: the message to write by hand.
+  const std::string message = "To: " + (address.empty() ? std::string("(no address)") : address) +
+                              "\nSubject: " + App::name().value_or("") + ": Feedback...";
+  if (auto url = pf::Url::from_string(link))
+    DesktopOpening::open_mail_link(*url, "the feedback message", message);
 }
 
 // ---- Responder ----------------------------------------------------------------------------------

@@ -36,11 +36,10 @@ void open_folder(const std::string& path) {
   });
 }
 
-void open_mail_link(const pf::Url& link, const std::string& what) {
-  const std::string text = link.absolute_string();
-  pf::Workspace::open_url(link, [what, text] {
+void open_mail_link(const pf::Url& link, const std::string& what, const std::string& message) {
+  pf::Workspace::open_url(link, [what, message] {
     nothing_answered("No mail program could open " + what,
-                     "No application answered the e-mail link, which was:\n" + text);
+                     "No application answered the e-mail link. The message was to be:\n" + message);
   });
 }
 

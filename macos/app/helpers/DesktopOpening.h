@@ -16,8 +16,9 @@ void show_in_file_manager(const std::string& path);
 // Opens the folder in the file manager.
 void open_folder(const std::string& path);
 // Hands a "mailto:" link to the mail program; `what` names the message in the alert ("the
-// feedback message").
-void open_mail_link(const platform::foundation::Url& link, const std::string& what);
+// feedback message"), `message` says what it holds, for the user to write it by hand.
+void open_mail_link(const platform::foundation::Url& link, const std::string& what,
+                    const std::string& message);
 // The alert itself, through the application delegate.
 void nothing_answered(const std::string& message, const std::string& informative);
 

@@ -849,8 +849,8 @@ std::map<std::string, std::string> mail_fields(const std::string& link) {
   return out;
 }
 
-// Send Feedback on a desktop where no mail program takes the link: an alert says so and gives the
-// link; where one takes it, nothing is said.
+// Send Feedback on a desktop where no mail program takes the link: an alert says so and what the
+// message was to be; where one takes it, nothing is said.
 TEST_F(MenuBarTest, SendFeedbackSaysSoWhenNoMailProgramTakesTheLink) {
   for (bool answers : {true, false}) {
     SCOPED_TRACE(answers);
@@ -867,7 +867,9 @@ TEST_F(MenuBarTest, SendFeedbackSaysSoWhenNoMailProgramTakesTheLink) {
     ASSERT_EQ(alerts.size(), answers ? 0u : 1u);
     if (answers) continue;
     EXPECT_EQ(alerts[0].message, "No mail program could open the feedback message");
-    EXPECT_NE(alerts[0].informative.find(t::opened_urls().back()), std::string::npos)
+    EXPECT_NE(alerts[0].informative.find("To: (no address)\nSubject: " +
+                                         App::name().value_or("") + ": Feedback..."),
+              std::string::npos)
         << alerts[0].informative;
   }
 }
