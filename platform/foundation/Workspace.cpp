@@ -147,10 +147,15 @@ void Workspace::start_watched(const std::string& program, const std::vector<std:
   // The process object belongs to the application, so the program is never waited for.
   auto* process = new QProcess(app);
   auto told = std::make_shared<bool>(false);
-  auto tell = [told, done](bool answered) {
+  // Told on a turn of its own, never from inside the process's signals: the answer may put up a
+  // dialog that waits (an alert), whose event loop would run inside the process's notification
+  // and left the dialog unpainted.
+  auto tell = [told, done, app](bool answered) {
     if (*told) return;
     *told = true;
-    if (done) done(answered);
+    if (done)
+      QMetaObject::invokeMethod(
+          app, [done, answered] { done(answered); }, Qt::QueuedConnection);
   };
   const std::string name = program;
   QObject::connect(process, &QProcess::errorOccurred, process,
