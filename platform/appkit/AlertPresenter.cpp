@@ -3,9 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +45,32 @@ QWidget* parent_window() {
   return nullptr;
 }
 
+}  // namespace
+
+int alert_width_for_title(const std::string& title) {
+  // The window manager draws the title in a bold face of about the application's size, beside
+  // the window's icon and its three buttons, each about as wide as the title bar is high.
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int bar = metrics.height() + 8;
+  return metrics.horizontalAdvance(QString::fromStdString(title)) + 5 * bar;
+}
+
+namespace {
+
+// A short alert (the About box: a name and a version) is narrower than its title bar needs, and
+// the window manager cuts the title ("Radod… down"): the box is made at least as wide as the
+// title with the bar's icon and buttons. Qt's own allowance for the title is 50 pixels. Done
+// last: the box lays itself out anew when its texts are set.
+void keep_title_whole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const int width = alert_width_for_title(box.windowTitle().toStdString());
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // Fills the box; answers the buttons in the request's order and the index of the one that
 // Escape and closing the dialog answer (-1: none).
 std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
@@ -58,8 +88,8 @@ std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
   std::vector<QAbstractButton*> buttons;
   for (const auto& t : titles)
     buttons.push_back(box.addButton(QString::fromStdString(t), QMessageBox::ActionRole));
-  if (request.has_default_button) {
-    box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+  if (const int chosen = pf::Alerts::default_answer(request); chosen >= 0) {
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[static_cast<size_t>(chosen)]));
   } else {
     for (QAbstractButton* b : buttons)
       if (auto* push = qobject_cast<QPushButton*>(b)) {
@@ -78,10 +108,9 @@ std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
   // Escape and closing the dialog answer "Cancel" where there is one, else the default button:
   // never a button that discards something. Without a default button and without "Cancel",
   // nothing is chosen (-1).
-  int cancel = request.has_default_button ? 0 : -1;
-  for (size_t i = 0; i < titles.size(); ++i)
-    if (titles[i] == "Cancel") cancel = static_cast<int>(i);
+  const int cancel = pf::Alerts::escape_answer(request);
   if (cancel >= 0) box.setEscapeButton(buttons[static_cast<size_t>(cancel)]);
+  keep_title_whole(box);
   return {buttons, cancel};
 }
 

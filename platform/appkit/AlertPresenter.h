@@ -8,7 +8,10 @@
 // default; an alert without a default button and without "Cancel" answers -1 then (no button
 // chosen). A help button (when the request has a help action) runs it and leaves the alert up. A
 // sheet (a request with a completion) is modal to its window only and answers through the
-// completion.
+// completion. A dialog is at least as wide as its title needs in the window manager's bar
+// (`alert_width_for_title`), so a short one (About) keeps the application's name whole.
+
+#include <string>
 
 #include "platform/foundation/Alerts.h"
 
@@ -17,6 +20,10 @@ namespace platform::appkit {
 // Shows the request as a dialog and answers the index of the button chosen. From another thread
 // it waits for the main thread to show it.
 int present_alert(const platform::foundation::AlertRequest& request);
+
+// The least width of a dialog with this title: the title whole in the window manager's bar (a
+// bold face of the application's size), beside the bar's icon and three buttons.
+int alert_width_for_title(const std::string& title);
 
 // Makes `present_alert` the presenter of `pf::Alerts`.
 void install_alert_presenter();

@@ -45,7 +45,11 @@ struct BarState {
   QMetaObject::Connection focus_watch;
   QMetaObject::Connection window_watch;
   QPointer<KeyWatch> key_watch;
+  // The widget that last had the keyboard focus outside the bar and its menus: a closed menu gives
+  // the focus back to it.
+  QPointer<QWidget> focus_before_menu;
   bool refresh_pending = false;
+  bool focus_return_pending = false;
 };
 
 BarState& state() {
@@ -161,6 +165,45 @@ void fill(QMenu* widget, Menu& menu) {
   if (state().windows.get() == &menu) add_window_list(widget);
 }
 
+// A menu of the bar has closed. Escape leaves Qt's bar in its keyboard mode, holding the focus
+// (typed letters would choose its menus and no view would be on the chain): once no menu is open
+// any more (the arrows open the next menu as this one closes), the focus goes back to the widget
+// that had it before. A menu closed by a click elsewhere leaves the focus where that click put it.
+void return_focus_after_menu() {
+  auto& s = state();
+  s.focus_return_pending = false;
+  if (!s.bar || QApplication::activePopupWidget()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus != s.bar) return;
+  if (!focus && QApplication::activeWindow() != s.bar->window()) return;
+  if (focus == s.bar) {
+    // The bar leaves its keyboard mode as its own Escape makes it (taking the focus from it while
+    // it is in that mode leaves the focus nowhere).
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(s.bar, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(s.bar, &release);
+  }
+  QWidget* before = s.focus_before_menu;
+  if (!before || QApplication::focusWidget() == before || before->window() != s.bar->window() ||
+      !before->isVisible() || !before->isEnabled())
+    return;
+  before->setFocus(Qt::PopupFocusReason);
+}
+
+void schedule_focus_return() {
+  auto& s = state();
+  if (s.focus_return_pending) return;
+  s.focus_return_pending = true;
+  QTimer::singleShot(0, [] { return_focus_after_menu(); });
+}
+
+// Whether the widget is the bar, one of the menus, or inside one: the focus is in the bar's hands.
+bool is_menu_widget(const QWidget* w) {
+  return w && (w == state().bar || qobject_cast<const QMenu*>(w->window()) ||
+               qobject_cast<const QMenuBar*>(w));
+}
+
 void rebuild() {
   auto& s = state();
   if (!s.bar) return;
@@ -181,6 +224,7 @@ void rebuild() {
         fill(widget, *m);
       }
     });
+    QObject::connect(widget, &QMenu::aboutToHide, widget, [] { schedule_focus_return(); });
   }
 }
 
@@ -265,8 +309,11 @@ void MenuBar::show_in_window(Window* window) {
   s.bar = bar;
   window->set_menu_bar_widget(bar);
   if (!s.focus_watch) {
-    s.focus_watch = QObject::connect(qApp, &QApplication::focusChanged, qApp,
-                                     [](QWidget*, QWidget*) { schedule_refresh(); });
+    s.focus_watch =
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+          if (now && !is_menu_widget(now)) state().focus_before_menu = now;
+          schedule_refresh();
+        });
     // A window can become active without a widget's focus changing (a window with nothing
     // focusable).
     s.window_watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp,

@@ -9,6 +9,10 @@
 // the bar validates every item again whenever the focus or the active window changes and after
 // each command; a menu is updated and validated again just before it shows; and a triggered item
 // is validated once more before its action is sent (a disabled one sends nothing).
+//
+// A menu of the bar that closes gives the keyboard focus back to the widget that had it before
+// it opened (Escape included, after which Qt's bar would keep the focus for its own keyboard
+// navigation), unless the click that closed it put the focus elsewhere.
 
 #include <memory>
 

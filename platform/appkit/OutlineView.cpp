@@ -578,10 +578,12 @@ void OutlineView::reload_data() {
   std::vector<std::pair<OutlineItem, RowViews>> pinned;
   for (auto& [raw, views] : views_) {
     Node* n = nodes_.count(raw) ? nodes_.at(raw) : nullptr;
-    if (n && is_pinned(raw, views))
+    if (n && is_pinned(raw, views)) {
+      views.stale = true;
       pinned.emplace_back(n->item, std::move(views));
-    else
+    } else {
       drop_views(views);
+    }
   }
   views_.clear();
 
@@ -635,9 +637,13 @@ void OutlineView::reload_item(const OutlineItem& item, bool children) {
                                  [&](Node* s) { return !row_of_.count(s); }),
                   selected_.end());
   auto it = views_.find(item.get());
-  if (it != views_.end() && !is_pinned(item.get(), it->second)) {
-    drop_views(it->second);
-    views_.erase(it);
+  if (it != views_.end()) {
+    if (!is_pinned(item.get(), it->second)) {
+      drop_views(it->second);
+      views_.erase(it);
+    } else {
+      it->second.stale = true;
+    }
   }
   fit_to_viewport();
   update_visible_views();
@@ -1022,6 +1028,14 @@ void OutlineView::drop_views(RowViews& views) {
   views.cell.reset();
 }
 
+bool OutlineView::drop_if_stale(const pf::Object* item) {
+  auto it = views_.find(item);
+  if (it == views_.end() || !it->second.stale || is_pinned(item, it->second)) return false;
+  drop_views(it->second);
+  views_.erase(it);
+  return true;
+}
+
 void OutlineView::drop_all_views() {
   for (auto& [raw, views] : views_)
     if (!is_pinned(raw, views)) drop_views(views);
@@ -1074,6 +1088,8 @@ void OutlineView::update_visible_views() {
   }
   for (int64_t row = first; row <= last && row < number_of_rows(); ++row) {
     Node* n = rows_[static_cast<size_t>(row)];
+    // A row whose views a menu or an editor kept through a reload shows what the reload brought.
+    drop_if_stale(n->item.get());
     auto it = views_.find(n->item.get());
     if (it == views_.end()) {
       views_.emplace(n->item.get(), make_views(*n, row));
@@ -1097,6 +1113,7 @@ std::shared_ptr<View> OutlineView::view_at_column_row(int64_t /*column*/, int64_
                                                       bool make_if_necessary) {
   Node* n = node_at_row(row);
   if (!n) return nullptr;
+  drop_if_stale(n->item.get());
   auto it = views_.find(n->item.get());
   if (it != views_.end()) return it->second.cell;
   if (!make_if_necessary) return nullptr;
@@ -1107,6 +1124,7 @@ std::shared_ptr<View> OutlineView::view_at_column_row(int64_t /*column*/, int64_
 std::shared_ptr<TableRowView> OutlineView::row_view_at_row(int64_t row, bool make_if_necessary) {
   Node* n = node_at_row(row);
   if (!n) return nullptr;
+  drop_if_stale(n->item.get());
   auto it = views_.find(n->item.get());
   if (it != views_.end()) return it->second.row_view;
   if (!make_if_necessary) return nullptr;

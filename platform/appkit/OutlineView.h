@@ -253,6 +253,8 @@ class OutlineView : public TableView {
   struct RowViews {
     std::shared_ptr<TableRowView> row_view;
     std::shared_ptr<View> cell;
+    // Kept through a reload because an editor or a menu held it: made anew once nothing does.
+    bool stale = false;
   };
 
   Node* node_for(const OutlineItem& item) const;
@@ -274,6 +276,9 @@ class OutlineView : public TableView {
   void apply_row_state(RowViews& views, const Node& node);
   bool is_pinned(const pf::Object* item, const RowViews& views) const;
   void drop_views(RowViews& views);
+  // Drops the views of the item when a reload passed them by and nothing holds them now; answers
+  // whether it did.
+  bool drop_if_stale(const pf::Object* item);
   void drop_all_views();
   void update_visible_views();
   void prune_detached();

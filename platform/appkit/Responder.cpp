@@ -10,11 +10,13 @@
 #include <QWidget>
 
 #include <exception>
+#include <vector>
 
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowController.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::appkit {
@@ -110,6 +112,18 @@ TextWidgetResponder& text_widget_responder() {
   static TextWidgetResponder responder;
   return responder;
 }
+
+// The controllers of a window's content: the one the window was made for, and the one its window
+// controller was given.
+std::vector<ViewController*> content_controllers(const Window& window) {
+  std::vector<ViewController*> out;
+  if (const auto& own = window.content_view_controller()) out.push_back(own.get());
+  if (auto* controller = dynamic_cast<WindowController*>(window.window_controller()))
+    if (const auto& content = controller->content_view_controller();
+        content && (out.empty() || out.front() != content.get()))
+      out.push_back(content.get());
+  return out;
+}
 }  // namespace
 
 Responder* ResponderChain::target_for_action(const std::string& action, const View* from) {
@@ -133,6 +147,11 @@ Responder* ResponderChain::target_for_action(const std::string& action, const Vi
   Window* window = top ? top->window() : nullptr;
   if (!window && from) window = Window::window_for_widget(from->widget());
   if (window) {
+    // The controller of the window's content comes before the window even where the chain did not
+    // pass its view: the focus in the toolbar strip, or in no view at all (the view that had it was
+    // hidden), still reaches the window's own commands.
+    for (ViewController* content : content_controllers(*window))
+      if (content->responds_to_action(action)) return content;
     if (window->responds_to_action(action)) return window;
     if (auto* controller = window->window_controller())
       if (controller->responds_to_action(action)) return controller;

@@ -3,7 +3,8 @@
 // name a target; an item without a target sends its action along the responder chain that starts
 // at the view it was used in (for the menu bar, the focused view): that view and each view above
 // it (a view that is a Responder itself, such as the editor's text view, first), each with the
-// view controller whose view it is, then the window holding them and its window controller, then
+// view controller whose view it is, then the controller of the window's content (also where the
+// focus is in the toolbar strip or in no view), then the window and its window controller, then
 // the application object, then the application's responder (the application delegate). The first
 // responder that takes the action gets it; when none does, the item is disabled. Before a menu
 // is shown each item is validated by the responder that would get its action.

@@ -4,8 +4,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QMimeData>
-#include <QProcess>
-#include <QStringList>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
@@ -17,6 +16,7 @@
 #include "platform/appkit/View.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/Workspace.h"
 
 namespace platform::appkit {
 
@@ -119,16 +119,43 @@ bool SharingService::perform_with_items(const std::vector<SharingItem>& items) {
   return true;
 }
 
+namespace {
+
+// What was to be sent, for a failure's reason: where the user finds it to send it by hand.
+std::string what_was_to_be_sent(const std::vector<SharingItem>& items) {
+  for (const auto& item : items)
+    if (item.kind == SharingItem::Kind::File) return " The file to be sent is here:\n" + item.path;
+  return " The text to be sent is still where it was (Copy puts it on the clipboard).";
+}
+
+}  // namespace
+
 bool SharingService::send_email(const std::vector<SharingItem>& items) {
-  QStringList arguments;
-  for (const auto& a : email_arguments(items))
-    arguments << QString::fromStdString(a);
-  // An argument list, no shell: what the items hold is never read as a command.
-  if (QProcess::startDetached(QString::fromStdString(email_program()), arguments)) return true;
-  const std::string reason = "The mail program (" + email_program() + ") could not be started.";
-  log().error(reason);
-  if (delegate_) delegate_->sharing_service_did_fail(*this, reason);
-  return false;
+  const std::string program = email_program();
+  const std::string what = what_was_to_be_sent(items);
+  if (QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty()) {
+    const std::string reason =
+        "The mail program (" + program + ") could not be started, so nothing was sent." + what;
+    log().error(reason);
+    if (delegate_) delegate_->sharing_service_did_fail(*this, reason);
+    return false;
+  }
+  // An argument list, no shell: what the items hold is never read as a command. A program that
+  // ends with a failure took nothing (xdg-email where no mail program is set up): the delegate is
+  // told then, for the delegate outlives the share (the service may not).
+  SharingServiceDelegate* delegate = delegate_;
+  const Kind kind = kind_;
+  pf::Workspace::start_watched(
+      program, email_arguments(items), [delegate, kind, program, what](bool answered) {
+        if (answered) return;
+        const std::string reason = "No mail program took the message, so nothing was sent." + what;
+        log().error(reason);
+        if (!delegate) return;
+        SharingService service(kind);
+        service.set_delegate(delegate);
+        delegate->sharing_service_did_fail(service, reason);
+      });
+  return true;
 }
 
 void SharingService::copy(const std::vector<SharingItem>& items) {

@@ -66,7 +66,8 @@ class SharingServiceDelegate {
                                                 const std::vector<SharingItem>& /*items*/) {
     return true;
   }
-  // The service could not hand the items on (its program did not start).
+  // The service could not hand the items on: its program did not start (told at once), or it
+  // ended with a failure, having taken nothing (told later, on the main thread).
   virtual void sharing_service_did_fail(SharingService& /*service*/,
                                         const std::string& /*reason*/) {}
 };

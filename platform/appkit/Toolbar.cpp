@@ -1,10 +1,12 @@
 #include "platform/appkit/Toolbar.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -17,6 +19,21 @@
 namespace platform::appkit {
 
 namespace {
+
+// A click on a toolbar control leaves the keyboard focus where the user was (the library, the
+// editor), as a toolbar's buttons do on every desktop: the commands of the menu bar and the typed
+// text still reach that view. The keyboard can still move the focus to them, and a text field in
+// the toolbar takes it when clicked.
+void keep_focus_where_it_is(QWidget* control) {
+  QList<QWidget*> widgets = control->findChildren<QWidget*>();
+  widgets.prepend(control);
+  for (QWidget* w : widgets) {
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)) continue;
+    const auto policy = w->focusPolicy();
+    if (policy & Qt::ClickFocus)
+      w->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::ClickFocus));
+  }
+}
 
 // Keeps the sidebar-tracking separator's width in step with the sidebar and the toolbar.
 class SidebarWatch : public QObject {
@@ -235,6 +252,7 @@ void Toolbar::show_item(const std::shared_ptr<ToolbarItem>& item, size_t index) 
       control->setMaximumHeight(kCompactControlHeight);
     }
     layout->addWidget(control);
+    keep_focus_where_it_is(control);
     control->show();
     // A label (the title) takes what room the other items leave.
     if (control->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag)

@@ -35,6 +35,19 @@ int Alerts::run(const AlertRequest& request) {
   return 0;
 }
 
+int Alerts::default_answer(const AlertRequest& request) {
+  if (!request.has_default_button) return -1;
+  const int count = request.buttons.empty() ? 1 : static_cast<int>(request.buttons.size());
+  return request.default_button >= 0 && request.default_button < count ? request.default_button
+                                                                        : 0;
+}
+
+int Alerts::escape_answer(const AlertRequest& request) {
+  for (size_t i = 0; i < request.buttons.size(); ++i)
+    if (request.buttons[i] == "Cancel") return static_cast<int>(i);
+  return default_answer(request);
+}
+
 void Alerts::set_interceptor(Handler handler) {
   std::lock_guard lock(state().mutex);
   state().interceptor = std::move(handler);

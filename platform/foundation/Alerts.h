@@ -3,6 +3,8 @@
 // (the test harness sets one), it answers instead of a dialog. Without one the presenter installed
 // by the view layer shows the dialog; without a presenter the alert is logged and answers the
 // first button. A sheet (a request with a completion) is answered through its completion.
+// `default_answer` and `escape_answer` give the rule every presenter follows for Return and
+// Escape, so that what a question answers to them is seen without a dialog.
 
 #include <functional>
 #include <string>
@@ -23,6 +25,9 @@ struct AlertRequest {
   std::function<void()> help;
   // False: no button is the default, so Return answers nothing.
   bool has_default_button = true;
+  // The button Return answers (an index into `buttons`; the first when out of range). A question
+  // whose first button acts on outside input names the safe one here.
+  int default_button = 0;
   // A sheet: with a completion the alert is modal to `window` only (the view layer's window
   // object; none: to the application), `Alerts::run` answers -1 at once and the completion gets
   // the answer later, on the main thread. The handler calls it exactly once.
@@ -34,6 +39,11 @@ class Alerts {
  public:
   using Handler = std::function<int(const AlertRequest&)>;  // answers the index of the button
   static int run(const AlertRequest& request);
+  // The button that Return answers, -1 when none does.
+  static int default_answer(const AlertRequest& request);
+  // What Escape and closing the alert answer: the button titled "Cancel" where there is one, else
+  // the default button (never a button that discards something); -1 when neither exists.
+  static int escape_answer(const AlertRequest& request);
   static void set_interceptor(Handler handler);  // tests
   static void set_presenter(Handler handler);    // the view layer
 };

@@ -28,7 +28,9 @@ std::string describe(const std::string& what, int err) {
 }
 
 WriteResult failure(const std::string& what, int err) {
-  return WriteResult::failure(describe(what, err));
+  WriteResult r = WriteResult::failure(describe(what, err));
+  r.error_number = err;
+  return r;
 }
 
 std::vector<std::string> folder_entries(const std::string& path, int& err) {
@@ -327,6 +329,12 @@ FileRead FileOperations::read(const std::string& path) {
   r.error_number = err;
   r.error = describe("Cannot read " + path, err);
   return r;
+}
+
+size_t FileOperations::longest_file_name(const std::string& folder) {
+  errno = 0;
+  const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return most > 0 ? static_cast<size_t>(most) : 255;
 }
 
 WriteResult FileOperations::move(const std::string& from, const std::string& to) {

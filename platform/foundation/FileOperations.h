@@ -55,6 +55,9 @@ class FileOperations {
   // onto its own path changes nothing and succeeds. Across devices the item is copied (a folder
   // with everything in it) and then the original is removed.
   static WriteResult move(const std::string& from, const std::string& to);
+  // The longest name, in bytes, that the file system holding the folder takes for an entry (255
+  // where it does not say).
+  static size_t longest_file_name(const std::string& folder);
 
   // Copies a file, a folder with everything in it, or a link (as a link). Never replaces an
   // existing item at `to`; a failed copy leaves nothing behind. Permissions and times are kept.

@@ -25,6 +25,7 @@ namespace platform::foundation {
 struct WriteResult {
   bool ok = false;
   std::string error;      // what went wrong, for the log or the user
+  int error_number = 0;   // the system's error number, where the system refused
   bool not_text = false;  // refused: the note's file holds bytes that are not UTF-8 text
   // Refused: the note is not in the state the caller expected (another program changed it).
   bool changed = false;

@@ -105,9 +105,9 @@ std::string Workspace::file_uri(const std::string& path) {
 
 namespace {
 
-// Opens the URL with the desktop's opener and tells `done` on the main thread whether it answered:
-// the opener ran and succeeded, or still runs after the wait (it started a program in its place).
-// A failure later than that is not reported (it is the program's own ending).
+// Opens the URL with the desktop's opener and tells `done` on the main thread whether it answered.
+// Under a test's interceptor, and in the test build mode, the interceptor's (or no opener's)
+// answer is told instead.
 void open_url_watched(const Url& url, std::function<void(bool answered)> done) {
   std::function<bool(const Url&)> interceptor;
   {
@@ -122,36 +122,8 @@ void open_url_watched(const Url& url, std::function<void(bool answered)> done) {
           app, [done, answered] { done(answered); }, Qt::QueuedConnection);
     return;
   }
-  // The URL is one argument of the opener; no shell is involved. The process object belongs to
-  // the application, so the opener is never waited for.
-  auto* opener = new QProcess(app);
-  auto told = std::make_shared<bool>(false);
-  auto tell = [told, done](bool answered) {
-    if (*told) return;
-    *told = true;
-    done(answered);
-  };
-  QObject::connect(
-      opener, &QProcess::errorOccurred, opener, [opener, tell](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart) return;
-        Logger("workspace", "Workspace").info("The desktop's opener could not start", "xdg-open");
-        tell(false);
-        opener->deleteLater();
-      });
-  QObject::connect(opener, &QProcess::finished, opener,
-                   [opener, tell](int code, QProcess::ExitStatus status) {
-                     const bool answered = status == QProcess::NormalExit && code == 0;
-                     if (!answered)
-                       Logger("workspace", "Workspace")
-                           .info("The desktop's opener failed", std::to_string(code));
-                     tell(answered);
-                     opener->deleteLater();
-                   });
-  QTimer::singleShot(Workspace::kOpenerAnswerSeconds * 1000, opener, [tell] { tell(true); });
-  opener->setStandardInputFile(QProcess::nullDevice());
-  opener->setStandardOutputFile(QProcess::nullDevice());
-  opener->setStandardErrorFile(QProcess::nullDevice());
-  opener->start(QStringLiteral("xdg-open"), {QString::fromStdString(url.absolute_string())});
+  // The URL is one argument of the opener; no shell is involved.
+  Workspace::start_watched("xdg-open", {url.absolute_string()}, std::move(done));
 }
 
 // The folder that holds the item, opened as a folder; `not_shown` when nothing answered.
@@ -164,6 +136,59 @@ void open_enclosing_folder(const std::string& path, const std::function<void()>&
 }
 
 }  // namespace
+
+void Workspace::start_watched(const std::string& program, const std::vector<std::string>& arguments,
+                              std::function<void(bool answered)> done) {
+  auto* app = QCoreApplication::instance();
+  if (!app) {
+    if (done) done(false);
+    return;
+  }
+  // The process object belongs to the application, so the program is never waited for.
+  auto* process = new QProcess(app);
+  auto told = std::make_shared<bool>(false);
+  // Told on a turn of its own, never from inside the process's signals: the answer may put up a
+  // dialog that waits (an alert), whose event loop would run inside the process's notification
+  // and left the dialog unpainted.
+  auto tell = [told, done, app](bool answered) {
+    if (*told) return;
+    *told = true;
+    if (done)
+      QMetaObject::invokeMethod(
+          app, [done, answered] { done(answered); }, Qt::QueuedConnection);
+  };
+  const std::string name = program;
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, tell, name](QProcess::ProcessError e) {
+                     if (e != QProcess::FailedToStart) return;
+                     Logger("workspace", "Workspace").info("A desktop program could not start", name);
+                     tell(false);
+                     process->deleteLater();
+                   });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, tell, name](int code, QProcess::ExitStatus status) {
+                     const bool answered = status == QProcess::NormalExit && code == 0;
+                     if (!answered)
+                       Logger("workspace", "Workspace")
+                           .info("A desktop program failed", name + " " + std::to_string(code));
+                     tell(answered);
+                     process->deleteLater();
+                   });
+  QTimer::singleShot(Workspace::kOpenerAnswerSeconds * 1000, process, [tell] { tell(true); });
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QStringList args;
+  for (const auto& a : arguments)
+    args << QString::fromStdString(a);
+  process->start(QString::fromStdString(program), args);
+}
+
+void Workspace::open_url(const Url& url, std::function<void()> not_opened) {
+  open_url_watched(url, [not_opened](bool answered) {
+    if (!answered && not_opened) not_opened();
+  });
+}
 
 bool Workspace::select_file(const std::string& path, const std::string& /*root*/,
                             std::function<void()> not_shown) {

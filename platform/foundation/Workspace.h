@@ -15,6 +15,15 @@ class Workspace {
  public:
   // True when an opener was started for the URL.
   static bool open_url(const Url& url);
+  // Opens the URL as `open_url` does and watches the opener: when it does not answer (it cannot
+  // start, or ends with a failure before `kOpenerAnswerSeconds`: no program of the desktop took
+  // the URL), `not_opened` runs on the main thread.
+  static void open_url(const Url& url, std::function<void()> not_opened);
+  // Starts a program of the desktop with the arguments (no shell) and tells `done` on the main
+  // thread whether it answered: it ran and succeeded, or still runs after `kOpenerAnswerSeconds`
+  // (it started what it was asked for). Never waited for; its output goes nowhere.
+  static void start_watched(const std::string& program, const std::vector<std::string>& arguments,
+                            std::function<void(bool answered)> done);
   static void set_interceptor_for_testing(std::function<bool(const Url&)> interceptor);
 
   // What a file's icon shows, told from its name and its own kind (`lstat`, a link's target's

@@ -27,6 +27,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/appkit/Actions.h"
 #include "platform/appkit/PrintSetup.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PrintInfo.h"
@@ -582,6 +583,26 @@ pf::ClassInfo& WebView::klass() {
 
 QWebEngineView* WebView::engine_view() const {
   return state_->view;
+}
+
+// ---- The standard edits ------------------------------------------------------------------------
+
+bool WebView::responds_to_action(const std::string& action) const {
+  return action == ak::actions::kCopy || action == ak::actions::kSelectAll;
+}
+
+bool WebView::validate_user_interface_item(ak::UserInterfaceItem& item) {
+  if (!state_->page || state_->current == 0) return false;
+  if (item.action() == ak::actions::kCopy) return state_->page->hasSelection();
+  return item.action() == ak::actions::kSelectAll;
+}
+
+void WebView::perform_action(const std::string& action, ak::UserInterfaceItem&) {
+  if (!state_->page) return;
+  if (action == ak::actions::kCopy)
+    state_->page->triggerAction(QWebEnginePage::Copy);
+  else if (action == ak::actions::kSelectAll)
+    state_->page->triggerAction(QWebEnginePage::SelectAll);
 }
 
 std::string WebView::prepared_page(std::string_view page, bool with_bridge) {

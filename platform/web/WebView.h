@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/appkit/Responder.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Value.h"
 
@@ -115,7 +116,9 @@ struct BridgeHandlers {
   std::function<bool(const pf::Value&)> checkbox_clicked;
 };
 
-class WebView : public ak::View {
+// The shown page answers the menu bar's Copy (while the page has a selection) and Select All
+// (while it shows a page), as the engine's own keys do there.
+class WebView : public ak::View, public ak::Responder {
  public:
   WebView();
   ~WebView() override;
@@ -209,6 +212,11 @@ class WebView : public ak::View {
 
   // The colour the view shows where no page covers it.
   void set_page_background_color(const pf::Color& color);
+
+  // ---- The standard edits the page takes ----
+  bool responds_to_action(const std::string& action) const override;
+  bool validate_user_interface_item(ak::UserInterfaceItem& item) override;
+  void perform_action(const std::string& action, ak::UserInterfaceItem& sender) override;
 
   // ---- For the platform and tests ----
   QWebEngineView* engine_view() const;

@@ -182,6 +182,38 @@ void ContentSplitController::cancel_editing_menu(ak::UserInterfaceItem*) {
   editing_ = false;
 }
 
+std::string ContentSplitController::discard_sheet_message(const std::string& name) {
+  return "Do you want to discard the changes you made in the note \"" + name + "\"?";
+}
+
+void ContentSplitController::cancel_editing_asking(ak::UserInterfaceItem* sender) {
+  if (!editing_ || !is_document_dirty()) {
+    cancel_editing_menu(sender);
+    return;
+  }
+  if (auto* d = App::delegate()) d->set_operate_modally(true);
+  pf::AlertRequest sheet;
+  sheet.message = discard_sheet_message(item_ ? item_->name().value_or("") : std::string());
+  sheet.informative = "The text you typed since the note was last saved will be lost.";
+  sheet.style = pf::AlertStyle::Warning;
+  // Keeping the text is the default and what Escape answers: one key never discards it.
+  sheet.buttons = {"Keep Editing", "Discard Changes"};
+  sheet.window = view()->window();
+  std::weak_ptr<ak::ViewController> weak =
+      std::static_pointer_cast<ak::ViewController>(shared_from_this());
+  sheet.completion = [weak, edited = item_](int answer) {
+    if (auto self = std::static_pointer_cast<ContentSplitController>(weak.lock()))
+      self->discard_sheet_ended(answer, edited);
+  };
+  pf::Alerts::run(sheet);
+}
+
+void ContentSplitController::discard_sheet_ended(int answer, const Concerns::NodePtr& edited) {
+  if (auto* d = App::delegate()) d->set_operate_modally(false);
+  // Only a note still under edit is discarded.
+  if (answer == 1 && editing_ && item_ == edited) cancel_editing_menu();
+}
+
 void ContentSplitController::toggle_live_preview_clicked(ak::UserInterfaceItem*) {
   if (!editing_) return;
   if (Preferences::is_live_preview()) editor_->save_editor_width();

@@ -69,6 +69,12 @@ class ContentSplitController : public platform::appkit::SplitViewController {
   bool save_menu(platform::appkit::UserInterfaceItem* sender = nullptr);
   void edit_or_save_menu(platform::appkit::UserInterfaceItem* sender = nullptr);
   void cancel_editing_menu(platform::appkit::UserInterfaceItem* sender = nullptr);
+  // What the toolbar's Cancel and Edit › Cancel Editing run: with text not saved, a sheet asks
+  // first (`discard_sheet_message`; "Keep Editing", the default and Escape's answer, or "Discard
+  // Changes"), and only Discard Changes goes on to `cancel_editing_menu`; with nothing unsaved it
+  // cancels at once. Nothing else brings typed text back once it is discarded.
+  void cancel_editing_asking(platform::appkit::UserInterfaceItem* sender = nullptr);
+  static std::string discard_sheet_message(const std::string& name);
   void toggle_live_preview_clicked(platform::appkit::UserInterfaceItem* sender = nullptr);
   // Leaves the editor without saving and shows the current item again.
   void note_saved_or_cancelled();
@@ -105,6 +111,7 @@ class ContentSplitController : public platform::appkit::SplitViewController {
   void restore_autosaved_positions();
   void show_panes_for_viewing();
   void close_sheet_ended(int answer, bool quitting);
+  void discard_sheet_ended(int answer, const Concerns::NodePtr& edited);
 
   MainController* parent_ = nullptr;
   std::shared_ptr<PreviewController> preview_;

@@ -10,6 +10,7 @@
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/categories/SymbolImages.h"
 #include "macos/app/controllers/WeakAction.h"
+#include "macos/app/helpers/DesktopOpening.h"
 #include "macos/app/views/layouts/PreferencesGeneralLayout.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/FontPanel.h"
@@ -19,7 +20,6 @@
 #include "platform/appkit/Stepper.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/Workspace.h"
 
 namespace pf = platform::foundation;
 namespace ak = platform::appkit;
@@ -219,7 +219,7 @@ void PreferencesGeneralController::theme_show_button_clicked(ThemeKind kind) {
   const std::string path = kind == ThemeKind::Editor ? Preferences::editor_themes_path()
                                                      : Preferences::html_themes_path();
   if (path.empty()) return;
-  pf::Workspace::open_url(pf::Url::file_url(path));
+  DesktopOpening::open_folder(path);
 }
 
 void PreferencesGeneralController::theme_duplicate_button_clicked(ThemeKind kind) {

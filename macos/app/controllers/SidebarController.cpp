@@ -14,13 +14,13 @@
 #include "macos/app/controllers/MainController.h"
 #include "macos/app/delegates/SidebarDataSource.h"
 #include "macos/app/delegates/SidebarDelegate.h"
+#include "macos/app/helpers/DesktopOpening.h"
 #include "macos/app/views/OutlineView.h"
 #include "macos/app/views/layouts/SidebarLayout.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Workspace.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
@@ -176,16 +176,7 @@ void SidebarController::show_in_finder_clicked(ak::UserInterfaceItem* sender) {
 }
 
 void SidebarController::show_in_file_manager(const std::string& path) {
-  pf::Workspace::select_file(path, "", [path] {
-    auto* delegate = App::delegate();
-    if (!delegate) return;
-    delegate->show_alert(
-        "No file manager could show \xE2\x80\x9C" + Categories::last_path_component(path) +
-            "\xE2\x80\x9D",
-        "No file manager answered, and the folder that holds it could not be opened either. "
-        "The item is here:\n" +
-            path);
-  });
+  DesktopOpening::show_in_file_manager(path);
 }
 
 void SidebarController::show_aliased(ak::UserInterfaceItem* sender) {

@@ -21,6 +21,7 @@
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/delegates/MenuActions.h"
 #include "macos/app/delegates/SidebarDelegate.h"
+#include "macos/app/helpers/DesktopOpening.h"
 #include "macos/app/helpers/MenuHelpers.h"
 #include "macos/app/views/MainWindow.h"
 #include "macos/app/views/MarkdownEditorActions.h"
@@ -34,7 +35,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Posix.h"
 #include "platform/foundation/Url.h"
-#include "platform/foundation/Workspace.h"
 
 namespace ak = platform::appkit;
 namespace pf = platform::foundation;
@@ -325,7 +325,7 @@ void AppDelegate::export_item(const std::string& action, ak::UserInterfaceItem& 
 }
 
 void AppDelegate::close_window(ak::UserInterfaceItem& sender) {
-  // Another window of ours closes as its close button would; the main window never closes here.
+  // Another window of ours closes as its close button would.
   ak::Window* key = ak::Window::key_window();
   if (!key) return;
   if (key != main_window()) {
@@ -335,13 +335,20 @@ void AppDelegate::close_window(ak::UserInterfaceItem& sender) {
   MainController* main = main_controller();
   if (!main) return;
   auto& content = *main->content_controller();
+  // On the main window Close first leaves the editor (the save sheet asks when there are changes)
+  // or takes an opened outside file out of the sidebar.
   if (content.is_currently_editing()) {
     content.close_window();
     return;
   }
-  // An opened outside file leaves the sidebar.
   NodePtr node = main->sidebar_controller()->command_item(&sender);
-  if (node && node->is_open_file()) move_to_trash(sender);
+  if (node && node->is_open_file()) {
+    move_to_trash(sender);
+    return;
+  }
+  // Otherwise it closes the window as its close button does (which quits): an enabled Close
+  // that did nothing at all left the user with no answer.
+  main_window()->perform_close();
 }
 
 void AppDelegate::show_documentation() {
@@ -390,10 +397,14 @@ void AppDelegate::open_preferences() {
 }
 
 void AppDelegate::give_feedback() {
-  const std::string link =
-      feedback_link(support_address(), App::name().value_or(""), version_string(),
-                    pf::posix::operating_system_version_string());
-  if (auto url = pf::Url::from_string(link)) pf::Workspace::open_url(*url);
+  const std::string address = support_address();
+  const std::string link = feedback_link(address, App::name().value_or(""), version_string(),
+                                         pf::posix::operating_system_version_string());
+  // What the alert names when no mail program takes the link: the message to write by hand.
+  const std::string message = "To: " + (address.empty() ? std::string("(no address)") : address) +
+                              "\nSubject: " + App::name().value_or("") + ": Feedback...";
+  if (auto url = pf::Url::from_string(link))
+    DesktopOpening::open_mail_link(*url, "the feedback message", message);
 }
 
 // ---- Responder ----------------------------------------------------------------------------------
@@ -448,7 +459,7 @@ void AppDelegate::perform_action(const std::string& action, ak::UserInterfaceIte
     if (action == act::kEditOrSave)
       content->edit_or_save_menu(&sender);
     else if (action == act::kCancelEditing)
-      content->cancel_editing_menu(&sender);
+      content->cancel_editing_asking(&sender);
     else if (action == act::kSaveDocument)
       content->save_menu(&sender);
     else if (action == act::kPrintDocument)

@@ -224,7 +224,7 @@ void AppDelegate::create_toolbar_items() {
   f.toolbar_item_cancel_btn->set_enabled(true);
   f.toolbar_cancel_btn = title_button("Cancel");
   f.toolbar_cancel_btn->set_action([content] {
-    if (auto c = content.lock()) c->cancel_editing_menu();
+    if (auto c = content.lock()) c->cancel_editing_asking();
   });
   f.toolbar_item_cancel_btn->set_view(f.toolbar_cancel_btn);
   f.toolbar_item_cancel_btn->set_tag(TAG_CANCEL_BUTTON);

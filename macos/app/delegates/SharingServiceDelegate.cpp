@@ -5,6 +5,7 @@
 #include "macos/app/controllers/MainController.h"
 #include "macos/app/controllers/PreviewChild.h"
 #include "macos/app/controllers/PreviewController.h"
+#include "macos/app/helpers/DesktopOpening.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Url.h"
 
@@ -50,7 +51,10 @@ bool SharingServiceDelegate::sharing_service_will_share_items(
 
 void SharingServiceDelegate::sharing_service_did_fail(ak::SharingService& service,
                                                       const std::string& reason) {
-  alert(service.title() + " failed", reason);
+  if (service.kind() == ak::SharingService::Kind::Email)
+    DesktopOpening::nothing_answered("No mail program could send the message", reason);
+  else
+    alert(service.title() + " failed", reason);
 }
 
 std::vector<ak::SharingItem> SharingServiceDelegate::content_to_share() {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
@@ -32,6 +34,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/DesktopApplications.h"
+#include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Log.h"
 
 namespace ak = platform::appkit;
@@ -59,6 +62,17 @@ std::string refused_name_reason(const std::string& name) {
            "files and folders. Choose a name that does not begin with a dot.";
   return "The library leaves out files and folders with such names, so the item would disappear "
          "from it. Choose another name.";
+}
+
+// Why a name is too long for the disk: the name itself, or the path it would make.
+std::string name_too_long_reason(size_t length, size_t most) {
+  if (length > most)
+    return "The new name is too long: the disk that holds it takes names of at most " +
+           std::to_string(most) + " bytes, and this one has " + std::to_string(length) +
+           " (letters beyond the Latin alphabet take two to four bytes each). Choose a shorter "
+           "name; nothing was changed.";
+  return "The new name is too long: with the folders that hold it, it makes a path longer than "
+         "the system takes. Choose a shorter name; nothing was changed.";
 }
 
 // "<source name> : <path below the source's folder>", the tool tip of an alias entry.
@@ -279,6 +293,8 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
   }
   const std::string before = node->name().value_or("");
   std::optional<std::string> refused;
+  // A rename that did not happen: the alert's message and explanation.
+  std::optional<std::pair<std::string, std::string>> failed;
   if (text != before) {
     auto parent = node->note_collection();
     const std::string clean = Concerns::NoteFilesystem::replace_filename_invalid_chars(text);
@@ -290,15 +306,23 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
     const bool accepted =
         allowed && Concerns::NoteFilesystem::is_name_unique(parent, text, node->file_ext());
     if (!allowed && !text.empty()) refused = text;
-    if (accepted) {
+    const std::string kind = node->is_note() ? "note" : "folder";
+    const std::string not_renamed =
+        "The " + kind + " \xE2\x80\x9C" + before + "\xE2\x80\x9D could not be renamed";
+    // The file system's own limit on a name, told in our words before anything is tried (the
+    // disk's answer names the whole path and cuts the name off).
+    const std::string path = node->absolute_path().value_or("");
+    const size_t most =
+        pf::FileOperations::longest_file_name(path.substr(0, path.find_last_of('/') + 1));
+    if (accepted && file_name.size() > most) {
+      failed.emplace(not_renamed, name_too_long_reason(file_name.size(), most));
+    } else if (accepted) {
       try {
         node->rename(text);
       } catch (const NodeFileError& e) {
-        const std::string kind = node->is_note() ? "note" : "folder";
-        if (auto* d = App::delegate())
-          d->show_alert("The " + kind + " \xE2\x80\x9C" + before +
-                            "\xE2\x80\x9D could not be renamed",
-                        std::string(e.what()));
+        failed.emplace(not_renamed, e.error_number() == ENAMETOOLONG
+                                        ? name_too_long_reason(file_name.size(), most)
+                                        : std::string(e.what()));
       } catch (const std::exception& e) {
         logger().error(std::string("Renaming failed: ") + e.what());
       }
@@ -306,10 +330,12 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
   }
   field.set_string_value(node->name().value_or(""));
   // Told once the field shows the name again.
+  auto* d = App::delegate();
+  if (!d) return;
+  if (failed) d->show_alert(failed->first, failed->second);
   if (refused)
-    if (auto* d = App::delegate())
-      d->show_alert("The name \xE2\x80\x9C" + *refused + "\xE2\x80\x9D cannot be used",
-                    refused_name_reason(*refused));
+    d->show_alert("The name \xE2\x80\x9C" + *refused + "\xE2\x80\x9D cannot be used",
+                  refused_name_reason(*refused));
 }
 
 // ---- The Trash --------------------------------------------------------------------------------

@@ -150,6 +150,8 @@ void open_file_link(const pf::Url& url) {
     request.informative = RoridUrov::_("linkOutsideFileInfo") + "\n" + *path;
     request.style = pf::AlertStyle::Warning;
     request.buttons = {RoridUrov::_("Open"), RoridUrov::_("Cancel")};
+    // The link comes from a note, which may be hostile: Return and Escape open nothing.
+    request.default_button = 1;
     if (pf::Alerts::run(request) != 0) return;
   }
   pf::Workspace::open_url(file);

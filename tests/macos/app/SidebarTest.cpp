@@ -1,5 +1,7 @@
 #include "tests/macos/app/SidebarTest.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -120,10 +122,14 @@ void SidebarTest::type_name(const NodePtr& node, const std::string& text) {
   ASSERT_TRUE(field->is_editing());
   QLineEdit* edit = field->line_edit();
   edit->selectAll();
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
   if (text.empty())
     QTest::keyClick(edit, Qt::Key_Backspace);
-  else
+  else if (ascii)
     QTest::keyClicks(edit, QString::fromStdString(text));
+  else  // letters the test's keys cannot type arrive as an input method's text does
+    edit->insert(QString::fromStdString(text));
   QTest::keyClick(edit, Qt::Key_Return);
   ASSERT_FALSE(field->is_editing());
 }

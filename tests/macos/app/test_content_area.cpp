@@ -42,6 +42,7 @@
 #include "macos/app/views/MarkdownEditorTextView.h"
 #include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
+#include "platform/appkit/Controls.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/SegmentedControl.h"
 #include "platform/appkit/Toolbar.h"
@@ -436,6 +437,63 @@ TEST_F(ContentAreaTest, TheCloseSheetAnswersAsTheTableSays) {
     EXPECT_EQ(content->is_document_dirty(),
               content->is_currently_editing() && k.dirty && k.editing_after);
   }
+}
+
+// Cancel beside Save throws typed text away for good, so with text not saved it asks first:
+// keeping the text is the default and Escape's answer. The toolbar's Cancel and Edit › Cancel
+// Editing ask alike; with nothing unsaved they leave the editor at once.
+TEST_F(ContentAreaTest, CancelAsksBeforeItDiscardsUnsavedText) {
+  SheetAnswers answers;
+  answers.install();
+  select(note("C"));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  type("typed ");
+  ASSERT_TRUE(content->is_document_dirty());
+  const std::string typed = editor().content();
+
+  auto* toolbar_cancel = app.toolbar_fields().toolbar_cancel_btn.get();
+  ASSERT_TRUE(toolbar_cancel);
+  auto menu_cancel = ak::MenuItem::make("Cancel Editing", "cancelEditing:");
+  const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+      {"toolbar", [&] { toolbar_cancel->perform_click(); }},
+      {"menu", [&] { app.perform_action("cancelEditing:", *menu_cancel); }},
+  };
+  for (const auto& [way, cancel] : ways) {
+    SCOPED_TRACE(way);
+    answers.shown.clear();
+    cancel();
+    ASSERT_EQ(answers.shown.size(), 1u);
+    const auto& sheet = answers.shown[0];
+    EXPECT_EQ(sheet.message, "Do you want to discard the changes you made in the note \"C\"?");
+    EXPECT_EQ(sheet.buttons, (std::vector<std::string>{"Keep Editing", "Discard Changes"}));
+    EXPECT_EQ(pf::Alerts::default_answer(sheet), 0);
+    EXPECT_EQ(pf::Alerts::escape_answer(sheet), 0);
+    EXPECT_EQ(sheet.window, static_cast<const pf::Object*>(&window()));
+    EXPECT_TRUE(answers.modally_while_up);
+    answers.end_sheet(pf::Alerts::escape_answer(sheet));
+    EXPECT_FALSE(app.operate_modally());
+    EXPECT_TRUE(content->is_currently_editing());
+    EXPECT_TRUE(content->is_document_dirty());
+    EXPECT_EQ(editor().content(), typed);
+  }
+
+  // Discard Changes: the editor goes, nothing is written.
+  answers.shown.clear();
+  app.perform_action("cancelEditing:", *menu_cancel);
+  ASSERT_EQ(answers.shown.size(), 1u);
+  answers.end_sheet(1);
+  EXPECT_FALSE(app.operate_modally());
+  EXPECT_FALSE(content->is_currently_editing());
+  EXPECT_EQ(t::read_file(file_of("C")), "charlie text\n");
+
+  // Nothing unsaved: no question.
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  answers.shown.clear();
+  toolbar_cancel->perform_click();
+  EXPECT_TRUE(answers.shown.empty());
+  EXPECT_FALSE(content->is_currently_editing());
 }
 
 TEST_F(ContentAreaTest, SavingAndQuittingGoesAheadOnlyWhenTheNoteWasWritten) {

@@ -10,13 +10,18 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QWebEngineView>
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/roridurov/cocoa/Localized.h"
@@ -570,6 +575,89 @@ TEST_F(MenuBarTest, InTheSidebarTheKeysGoBackMoveTheFocusAndTrash) {
   EXPECT_FALSE(fs::exists(c_path));
 }
 
+// The View menu's library toggle and history commands keep working as a user reaches them: after
+// a menu closed with Escape the keys go on where they were, and the library's toolbar button
+// leaves them enabled whether it hides the library or shows it again.
+TEST_F(MenuBarTest, TheViewCommandsActAfterEscapeFromAMenuAndAfterTheLibraryButton) {
+  select(note("C"));
+  select(note("D"));
+  auto* outline = sidebar().outline_view()->widget();
+  focus(outline);
+  QMenuBar* bar = ak::MenuBar::widget();
+  ASSERT_TRUE(bar);
+  QAction* view_title = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == "View") view_title = a;
+  ASSERT_TRUE(view_title);
+  QPointer<QMenu> view_menu = view_title->menu();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view_title).center());
+  ASSERT_TRUE(t::run_until([&] { return view_menu && view_menu->isVisible(); }));
+  QTest::keyClick(view_menu, Qt::Key_Escape);
+  ASSERT_TRUE(t::run_until([&] { return !view_menu || !view_menu->isVisible(); }));
+  // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+  t::run_for(0.2);
+  QApplication::setActiveWindow(window().widget());
+  ASSERT_TRUE(t::run_until([&] { return QApplication::focusWidget() == outline; }, 5));
+  refresh();
+  EXPECT_TRUE(by_action(act::kToggleSidebar)->is_enabled());
+  EXPECT_EQ(by_action(act::kToggleSidebar)->title(), "Hide Library");
+  EXPECT_TRUE(by_action(act::kHistoryBack)->is_enabled());
+  press(Qt::Key_BracketLeft, Qt::ControlModifier);
+  EXPECT_EQ(sidebar_selection(), note("C"));
+
+  // The toolbar's library button, clicked as a user clicks it.
+  QWidget* button = app.toolbar_fields().toolbar_sidebar_btn->widget();
+  for (bool collapsed : {true, false}) {
+    SCOPED_TRACE(collapsed);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(main->is_sidebar_collapsed(), collapsed);
+    refresh();
+    auto toggle = by_action(act::kToggleSidebar);
+    EXPECT_TRUE(toggle->is_enabled());
+    EXPECT_EQ(toggle->title(), collapsed ? "Show Library" : "Hide Library");
+    EXPECT_TRUE(by_action(act::kHistoryForward)->is_enabled());
+  }
+  // Its keys act from wherever the focus is now.
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window().widget();
+  QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_TRUE(main->is_sidebar_collapsed());
+}
+
+// With the focus in the preview, Edit › Copy and Select All are offered where their keys act, and
+// do what the keys do there: Select All selects the page, Copy puts the selection on the clipboard.
+TEST_F(MenuBarTest, CopyAndSelectAllActOnThePreviewThatHasTheFocus) {
+  select(note("B"));
+  ASSERT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  auto child = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(child && child->webview());
+  QWebEngineView* engine = child->webview()->engine_view();
+  QWidget* page_widget = engine->focusProxy() ? engine->focusProxy() : engine;
+  focus(page_widget);
+  refresh();
+  EXPECT_TRUE(enabled("Select All"));
+  EXPECT_FALSE(enabled("Copy"));  // nothing selected yet
+  EXPECT_FALSE(enabled("Paste"));
+  EXPECT_FALSE(enabled("Cut"));
+
+  QApplication::clipboard()->setText("before");
+  press(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(t::run_until([&] { return engine->page()->hasSelection(); }, 20));
+  refresh();
+  EXPECT_TRUE(enabled("Copy"));
+  press(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(t::run_until(
+      [&] {
+        return QApplication::clipboard()->text().toStdString().find("bravo text") !=
+               std::string::npos;
+      },
+      20))
+      << QApplication::clipboard()->text().toStdString();
+}
+
 TEST_F(MenuBarTest, WordKeysDeleteAWordInTextFieldsAndTrashNothing) {
   edit("C");
   // The text widget's own word moves: forward to the next word's start, back to this one's.
@@ -654,6 +742,19 @@ TEST_F(MenuBarTest, CtrlWClosesAnotherWindowAloneAndAsksBeforeLeavingChanges) {
     EXPECT_TRUE(window().is_visible());
     EXPECT_EQ(content->is_currently_editing(), answer == 1);
   }
+}
+
+// With nothing to leave (no note under edit, no outside file chosen), Close on the main window
+// does what its close button does: the window asks whether to close, and closing it quits.
+TEST_F(MenuBarTest, CloseOnTheMainWindowWithNothingToLeaveClosesItAsItsCloseButtonDoes) {
+  app.answer_termination_requests(*pf::Application::shared());
+  select(note("C"));
+  focus(sidebar().outline_view()->widget());
+  refresh();
+  ASSERT_TRUE(enabled("Close"));
+  press(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(pf::Application::shared()->is_terminating());
+  EXPECT_FALSE(window().is_visible());
 }
 
 TEST_F(MenuBarTest, CtrlCommaShowsOnePreferencesWindowAndCtrlWClosesItAlone) {
@@ -746,6 +847,31 @@ std::map<std::string, std::string> mail_fields(const std::string& link) {
   for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
     out[key.toStdString()] = value.toStdString();
   return out;
+}
+
+// Send Feedback on a desktop where no mail program takes the link: an alert says so and what the
+// message was to be; where one takes it, nothing is said.
+TEST_F(MenuBarTest, SendFeedbackSaysSoWhenNoMailProgramTakesTheLink) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers);
+    t::AlertRecorder::clear();
+    t::set_url_opener_answers(answers);
+    const size_t opened = t::opened_urls().size();
+    auto item = by_action(act::kGiveFeedback);
+    refresh();
+    ASSERT_TRUE(item->is_enabled());
+    app.perform_action(act::kGiveFeedback, *item);
+    ASSERT_EQ(t::opened_urls().size(), opened + 1);
+    t::run_until([&] { return !t::AlertRecorder::alerts().empty(); }, answers ? 0.3 : 10);
+    const auto alerts = t::AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), answers ? 0u : 1u);
+    if (answers) continue;
+    EXPECT_EQ(alerts[0].message, "No mail program could open the feedback message");
+    EXPECT_NE(alerts[0].informative.find("To: (no address)\nSubject: " +
+                                         App::name().value_or("") + ": Feedback..."),
+              std::string::npos)
+        << alerts[0].informative;
+  }
 }
 
 TEST_F(MenuBarTest, TheFeedbackLinkCarriesEveryFieldIntact) {

@@ -148,8 +148,12 @@ TEST_F(NoteLinksTest, EveryKindOfLinkEndsWhereItShould) {
       case Result::AskedOpened:
       case Result::AskedNotOpened:
         ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0].buttons.size(), 2u);
+        ASSERT_EQ(alerts[0].buttons.size(), 2u);
         EXPECT_NE(alerts[0].informative.find(outside + "/paper.pdf"), std::string::npos);
+        // One Return, or Escape, in a note's link opens nothing: Cancel answers both.
+        EXPECT_EQ(pf::Alerts::default_answer(alerts[0]), 1);
+        EXPECT_EQ(pf::Alerts::escape_answer(alerts[0]), 1);
+        EXPECT_EQ(alerts[0].buttons[1], "Cancel");
         EXPECT_EQ(was_opened, c.result == Result::AskedOpened);
         break;
       case Result::Refused:

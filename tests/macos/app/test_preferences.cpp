@@ -353,6 +353,32 @@ TEST_F(Preferences_, RevealButtonsOpenTheUsersThemeFolders) {
             pf::Url::file_url(Preferences::editor_themes_path(true)).absolute_string());
 }
 
+// Where no file manager opens the folder, an alert says so and where the folder is.
+TEST_F(Preferences_, RevealButtonsSaySoWhenNoFileManagerOpensTheFolder) {
+  Hosted pane(std::make_shared<PreferencesGeneralController>());
+  struct Case {
+    const char* button;
+    std::string folder;
+    bool answers;
+  };
+  for (const Case& c : {Case{"editor_theme_button", Preferences::editor_themes_path(), false},
+                        Case{"html_theme_button", Preferences::html_themes_path(), false},
+                        Case{"html_theme_button", Preferences::html_themes_path(), true}}) {
+    SCOPED_TRACE(std::string(c.button) + (c.answers ? " answered" : " unanswered"));
+    AlertRecorder::clear();
+    radodora::testing::set_url_opener_answers(c.answers);
+    pane.get<ak::Button>(c.button)->perform_click();
+    radodora::testing::run_until([] { return !AlertRecorder::alerts().empty(); },
+                                 c.answers ? 0.3 : 10);
+    const auto alerts = AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), c.answers ? 0u : 1u);
+    if (c.answers) continue;
+    EXPECT_EQ(alerts[0].message.rfind("No file manager could open \xE2\x80\x9C", 0), 0u)
+        << alerts[0].message;
+    EXPECT_NE(alerts[0].informative.find(c.folder), std::string::npos) << alerts[0].informative;
+  }
+}
+
 // ---- Width ------------------------------------------------------------------------------------
 
 TEST_F(Preferences_, TypingAWidthStoresItClampedWhileTheFieldKeepsTheText) {

@@ -275,6 +275,29 @@ TEST_F(SidebarMenu, AnExportChosenOnAClickedRowIsForThatRowNotTheSelection) {
   EXPECT_FALSE(app_.operate_modally());
 }
 
+// Use as Spark File from a row's menu moves the spark image at once: the chosen row shows it and
+// the old Spark File's row no longer does (the open menu had kept the chosen row's cell through the
+// reload, so it showed the change only after a relaunch).
+TEST_F(SidebarMenu, UseAsSparkFileMovesTheSparkImageAtOnce) {
+  auto old_spark = special("spark_file");
+  ASSERT_TRUE(old_spark);
+  auto source = add_source("Sparks");
+  auto plain = note(source->root_collection(), "Plain");
+  sidebar().reload_sidebar_data();
+  auto shows_spark = [&](const NodePtr& node) {
+    auto c = data_cell(node);
+    auto image = c ? c->image_view()->image() : nullptr;
+    return image && image->source_name().find("sparkles") != std::string::npos;
+  };
+  ASSERT_TRUE(shows_spark(old_spark));
+  ASSERT_FALSE(shows_spark(plain));
+  auto picked = context_menu(plain, choose("Use as Spark File"));
+  ASSERT_TRUE(picked && picked->is_enabled());
+  ASSERT_TRUE(plain->is_spark_file());
+  EXPECT_TRUE(shows_spark(plain));
+  EXPECT_FALSE(shows_spark(old_spark));
+}
+
 TEST_F(SidebarMenu, CommandsReachTheSidebarThenTheApplicationDelegate) {
   auto source = add_source("Routes");
   auto root = source->root_collection();

@@ -229,6 +229,71 @@ TEST_F(SidebarTree, NamesTypedIntoTheFieldAreCheckedAgainstDiskAndIndex) {
   EXPECT_EQ(cell(root)->text_field()->string_value(), "My Notes");
 }
 
+// A name longer than the disk takes is refused in the application's words (never the disk's
+// "Cannot move <path>": "File name too long"), and nothing changes on disk or in the index; a name
+// just within the limit is taken.
+TEST_F(SidebarTree, ANameTooLongForTheDiskIsRefusedAndNothingChanges) {
+  auto notes = add_source("Long Names");
+  auto root = notes->root_collection();
+  const std::string dir = *root->absolute_path();
+  ASSERT_EQ(pf::FileOperations::longest_file_name(dir), 255u);
+  std::string umlauts;
+  for (int i = 0; i < 130; ++i) umlauts += "\xC3\xBC";  // 130 letters, 260 bytes
+  struct Case {
+    const char* label;
+    bool is_note;
+    std::string typed;
+    size_t bytes;  // of the file name on disk
+  };
+  const std::vector<Case> cases = {
+      {"a note, 300 letters", true, std::string(300, 'n'), 303},
+      {"a note, 130 letters of two bytes", true, umlauts, 263},
+      {"a note, one byte over", true, std::string(253, 'o'), 256},
+      {"a folder, 256 letters", false, std::string(256, 'f'), 256},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    AlertRecorder::clear();
+    auto place = folder(root, "Case " + std::to_string(++number));
+    const std::string here = *place->absolute_path();
+    NodePtr node = c.is_note ? NodePtr(note(place, "Keep")) : NodePtr(folder(place, "Keep"));
+    if (auto n = std::dynamic_pointer_cast<Note>(node)) {
+      ASSERT_TRUE(n->set_content("kept\n"));
+    }
+    sidebar().reload_sidebar_data();
+    const std::string file = c.is_note ? "Keep.md" : "Keep";
+    type_name(node, c.typed);
+    EXPECT_EQ(node->name(), "Keep");
+    EXPECT_EQ(cell(node)->text_field()->string_value(), "Keep");
+    EXPECT_EQ(*node->absolute_path(), here + "/" + file);
+    EXPECT_EQ(std::distance(fs::directory_iterator(here), fs::directory_iterator{}), 1);
+    if (c.is_note) {
+      EXPECT_EQ(radodora::testing::read_file(here + "/" + file), "kept\n");
+    }
+    const auto alerts = AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, std::string("The ") + (c.is_note ? "note" : "folder") +
+                                     " \xE2\x80\x9CKeep\xE2\x80\x9D could not be renamed");
+    EXPECT_NE(alerts[0].informative.find("too long"), std::string::npos) << alerts[0].informative;
+    EXPECT_NE(alerts[0].informative.find("at most 255 bytes, and this one has " +
+                                         std::to_string(c.bytes)),
+              std::string::npos)
+        << alerts[0].informative;
+    EXPECT_EQ(alerts[0].informative.find(dir), std::string::npos) << "no path";
+    EXPECT_EQ(alerts[0].informative.find("Cannot"), std::string::npos);
+  }
+  // Right at the limit the name is taken.
+  AlertRecorder::clear();
+  auto n = note(root, "Short");
+  sidebar().reload_sidebar_data();
+  const std::string longest(252, 'a');
+  type_name(n, longest);
+  EXPECT_EQ(n->name(), longest);
+  EXPECT_TRUE(fs::exists(dir + "/" + longest + ".md"));
+  EXPECT_TRUE(AlertRecorder::alerts().empty());
+}
+
 TEST_F(SidebarTree, AReloadWhileANameIsEditedRenamesThatNodeOrNothing) {
   auto notes = add_source("Notes Reload");
   auto root = notes->root_collection();

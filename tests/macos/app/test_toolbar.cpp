@@ -724,6 +724,32 @@ TEST_F(ShareTest, APageThatCannotBeWrittenStopsTheShareWithAnAlert) {
   EXPECT_NE(alerts[0].find("cannot be shared"), std::string::npos) << alerts[0];
 }
 
+// A desktop without a mail program: xdg-email runs and fails, having taken nothing. An alert says
+// that no mail program could send it and where the file to send is; with one, no alert.
+TEST_F(ShareTest, WhenNoMailProgramTakesTheMessageAnAlertSaysWhereTheFileIs) {
+  std::vector<pf::AlertRequest> shown;
+  pf::Alerts::set_interceptor([&](const pf::AlertRequest& r) {
+    shown.push_back(r);
+    return 0;
+  });
+  const std::string script = "#!/bin/sh\n"
+                             "echo 'xdg-email: no method available for opening' >&2\n"
+                             "exit 3\n";
+  t::write_file(stub_dir + "/xdg-email", script);
+  fs::permissions(stub_dir + "/xdg-email", fs::perms::owner_all);
+  auto b = note("B");
+  select(b);
+  const std::string file = *b->shareable_cache_filename();
+  share_by("E-mail", 0);
+  ASSERT_TRUE(t::run_until([&] { return !shown.empty(); }, 30));
+  t::run_for(0.2);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].message, "No mail program could send the message");
+  EXPECT_NE(shown[0].informative.find("nothing was sent"), std::string::npos)
+      << shown[0].informative;
+  EXPECT_NE(shown[0].informative.find(file), std::string::npos) << shown[0].informative;
+}
+
 TEST_F(ShareTest, WithNothingShownShareOffersNothing) {
   content->display_item(nullptr);
   EXPECT_TRUE(share_by("E-mail", 1).empty());

@@ -13,11 +13,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PrintInfo.h"
 #include "tests/support/Support.h"
@@ -396,6 +400,86 @@ TEST_F(MenuBarTest, TheTextViewAnswersTheStandardEditsThroughItsUndoManager) {
 }  // namespace
 
 namespace {
+
+// Closing a menu of the bar gives the keyboard focus back to the widget that had it: after
+// Escape, Qt's bar would keep the focus for its own keyboard navigation, so typed letters chose
+// menus and the bar's commands were judged from no view at all.
+TEST_F(MenuBarTest, EscapeFromAMenuGivesTheFocusBackToTheWidgetThatHadIt) {
+  focus(*left_view);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // The bar's widgets are made anew after focus changes: taken afresh each time.
+    QMenuBar* bar = MenuBar::widget();
+    QAction* edit_title = bar->actions().front();
+    QPointer<QMenu> edit = edit_title->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit_title).center());
+    ASSERT_TRUE(run_until([&] { return edit->isVisible(); }));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(run_until([&] { return !edit || !edit->isVisible(); }));
+    // The offscreen platform leaves no window active once the menu's window has gone, where a
+    // window manager gives the activation back: the window's own focus is what it gets back.
+    radodora::testing::run_for(0.2);
+    QApplication::setActiveWindow(window->widget());
+    ASSERT_TRUE(run_until([&] { return QApplication::activeWindow() == window->widget(); }));
+    ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == left_view->field; }, 2))
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "nothing");
+  }
+  QApplication::processEvents();
+  QTest::keyClicks(QApplication::focusWidget(), "ab");
+  EXPECT_EQ(left_view->field->text(), "ab");
+  EXPECT_TRUE(left_item->is_enabled());
+  press(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(log, std::vector<std::string>{"left left:"});
+}
+
+// The controller that a window controller holds for the window's content is on the window's chain
+// wherever the focus is in that window: in a view under it, in the toolbar strip, or nowhere.
+TEST_F(MenuBarTest, TheWindowsContentControllerTakesItsCommandsWhereverTheFocusIs) {
+  auto content = std::make_shared<Recorder>(std::vector<std::string>{"content:"}, "content", log);
+  content->set_view(View::make());
+  window->content_view()->add_subview(content->view());
+  content->view()->set_frame(Rect(0, 100, 400, 100));
+  auto controller = WindowController::make(window);
+  controller->set_content_view_controller(content);
+  auto edit = MenuBar::main_menu()->item_at_index(0)->submenu();
+  auto item = edit->add_item_with_title("Content", "content:", "k");
+  auto* button = new QPushButton("Strip", toolbar->widget());
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->show();
+
+  struct Case {
+    const char* where;
+    std::function<void()> put_focus;
+  };
+  const std::vector<Case> cases{
+      {"a field outside its view", [&] { focus(*right_view); }},
+      {"the toolbar strip",
+       [&] {
+         button->setFocus();
+         ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == button; }));
+       }},
+      {"no widget",
+       [&] {
+         if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+         ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == nullptr; }));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    log.clear();
+    c.put_focus();
+    QApplication::processEvents();
+    MenuBar::refresh();
+    EXPECT_TRUE(item->is_enabled());
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window->widget();
+    QTest::keyClick(target, Qt::Key_K, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(log, std::vector<std::string>{"content content:"});
+  }
+}
 
 TEST(ApplicationObject, PageSetupChangesTheSharedPrintInformationOnlyWhenAccepted) {
   ApplicationActions app;

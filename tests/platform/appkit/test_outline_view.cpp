@@ -377,6 +377,46 @@ TEST(OutlineView, TheClickedRowFollowsItsItemUntilTheMenusCommandHasRun) {
   ResponderChain::set_application_responder(nullptr);
 }
 
+// A command of the clicked row's menu that changes the row (and reloads) shows its change as soon
+// as the menu has gone: the views the open menu kept through the reload are made anew then.
+TEST(OutlineView, TheClickedRowShowsWhatItsMenusCommandChanged) {
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "reload_data" : "reload_item");
+    Fixture f(small_tree());
+    auto menu = Menu::make();
+    menu->add_item_with_title("Rename", "rename:");
+    f.outline->set_menu(menu);
+    struct Renamer : Responder {
+      Fixture* f = nullptr;
+      bool whole = true;
+      bool responds_to_action(const std::string& a) const override { return a == "rename:"; }
+      void perform_action(const std::string&, UserInterfaceItem&) override {
+        auto clicked = as_item(f->outline->item_at_row(f->outline->clicked_row()));
+        clicked->name = "Renamed";
+        if (whole)
+          f->outline->reload_data();
+        else
+          f->outline->reload_item(clicked, false);
+      }
+    } renamer;
+    renamer.f = &f;
+    renamer.whole = whole;
+    ResponderChain::set_application_responder(&renamer);
+    Menu::set_runner_for_testing([](Menu& m) { return m.item_at_index(0); });
+    auto shown_name = [&](int64_t row) {
+      auto cell =
+          std::dynamic_pointer_cast<TableCellView>(f.outline->view_at_column_row(0, row, false));
+      return cell && cell->text_field() ? cell->text_field()->string_value() : std::string("none");
+    };
+    ASSERT_EQ(shown_name(2), "C");
+    f.outline->context_menu_at_row(2, Point{5, 60});
+    EXPECT_EQ(f.rows()[2], "Renamed");
+    EXPECT_EQ(shown_name(2), "Renamed");
+    Menu::set_runner_for_testing(nullptr);
+    ResponderChain::set_application_responder(nullptr);
+  }
+}
+
 TEST(OutlineView, NamesAreEditedInPlaceAndEveryEndIsReported) {
   Fixture f(small_tree());
   auto cell = std::dynamic_pointer_cast<TableCellView>(f.outline->view_at_column_row(0, 1, true));

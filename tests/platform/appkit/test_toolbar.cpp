@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -222,6 +223,37 @@ TEST(Toolbars, TheSeparatorKeepsTheItemsBeforeItAboveTheSidebar) {
   ASSERT_TRUE(t::run_until([&] { return toolbar->tracking_separator_width() == 0; }));
   // In full screen the toolbar hides like any strip.
   EXPECT_EQ(window->toolbar(), toolbar);
+  window->close();
+}
+
+// A click on a toolbar button runs it and leaves the keyboard focus in the view that had it: the
+// typed text and the menu bar's commands still go there (a button that took the focus left the
+// library's commands disabled after the library's own toggle button).
+TEST(Toolbars, AClickOnAControlLeavesTheFocusWhereItWas) {
+  auto window = Window::make(Rect(0, 0, 600, 300));
+  auto pane = View::make(Rect(0, 0, 600, 200));
+  window->content_view()->add_subview(pane);
+  auto* field = new QLineEdit(pane->widget());
+  field->setGeometry(0, 0, 200, 24);
+  auto shop = std::make_shared<ItemShop>();
+  auto toolbar = Toolbar::make("t");
+  toolbar->set_delegate(shop);
+  window->set_toolbar(toolbar);
+  auto* button = static_cast<Button*>(shop->item("a")->view().get());
+  int clicks = 0;
+  button->set_action([&] { ++clicks; });
+  window->make_key_and_order_front();
+  QApplication::setActiveWindow(window->widget());
+  ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window->widget(); }));
+  field->setFocus();
+  ASSERT_TRUE(t::run_until([&] { return QApplication::focusWidget() == field; }));
+  QWidget* control = button->widget();
+  QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  // The keyboard still reaches the button.
+  EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus);
   window->close();
 }
 
@@ -484,6 +516,23 @@ TEST(Sharing, AMailProgramThatCannotStartIsReportedToTheDelegate) {
   SharingService::email_program() = saved;
   ASSERT_EQ(watch.calls.size(), 3u);
   EXPECT_EQ(watch.calls[2].rfind("failed: ", 0), 0u);
+}
+
+// A mail program that starts but takes nothing (xdg-email where no mail program is set up) is
+// reported to the delegate once it has ended, with the file that was to be sent.
+TEST(Sharing, AMailProgramThatTakesNothingIsReportedWhenItEnds) {
+  const std::string saved = SharingService::email_program();
+  SharingService::email_program() = "false";
+  ShareWatch watch;
+  auto mail = std::make_unique<SharingService>(SharingService::Kind::Email);
+  mail->set_delegate(&watch);
+  EXPECT_TRUE(mail->perform_with_items({SharingItem::file("/tmp/Note page.html")}));
+  mail.reset();  // the service may be gone by then: the delegate is told all the same
+  ASSERT_TRUE(t::run_until([&] { return watch.calls.size() == 3; }, 30));
+  SharingService::email_program() = saved;
+  EXPECT_EQ(watch.calls[2].rfind("failed: No mail program took the message", 0), 0u)
+      << watch.calls[2];
+  EXPECT_NE(watch.calls[2].find("/tmp/Note page.html"), std::string::npos);
 }
 
 // ---- Touch bars

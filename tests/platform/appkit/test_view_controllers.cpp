@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <stdexcept>
 #include <string>
@@ -190,6 +193,35 @@ TEST(AlertPresenter, EscapeAnswersCancelNeverADiscardingButton) {
   EXPECT_EQ(present_alert(r), 1);
 }
 
+// A request may name its default button: Return answers it, and Escape still answers Cancel.
+TEST(AlertPresenter, ReturnAnswersTheNamedDefaultButton) {
+  pf::AlertRequest r{"Open a file outside the library?", "", pf::AlertStyle::Warning,
+                     {"Open", "Cancel"}};
+  r.default_button = 1;
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    QString default_title;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          if (box->defaultButton()) default_title = box->defaultButton()->text();
+          QTest::keyClick(box, key);
+        }
+    });
+    EXPECT_EQ(present_alert(r), 1);
+    EXPECT_EQ(default_title.toStdString(), "Cancel");
+  }
+  EXPECT_EQ(pf::Alerts::default_answer(r), 1);
+  EXPECT_EQ(pf::Alerts::escape_answer(r), 1);
+  // Out of range: the first button; none at all without a default.
+  r.default_button = 5;
+  EXPECT_EQ(pf::Alerts::default_answer(r), 0);
+  r.has_default_button = false;
+  EXPECT_EQ(pf::Alerts::default_answer(r), -1);
+  r.buttons = {"Keep Editing", "Discard Changes"};
+  EXPECT_EQ(pf::Alerts::escape_answer(r), -1);
+}
+
 TEST(AlertPresenter, TextIsShownPlainNeverAsMarkup) {
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -232,6 +264,34 @@ TEST(AlertPresenter, DialogsAreTitledWithTheApplicationsDisplayName) {
   EXPECT_EQ(shown->windowTitle().toStdString(), name.toStdString());
   shown->buttons().front()->click();
   EXPECT_TRUE(radodora::testing::run_until([&] { return answer == 0; }));
+}
+
+// A short alert (About: a name and a version) is still wide enough for its whole title beside
+// the window manager's icon and buttons, which cut it before ("Radod… down").
+TEST(AlertPresenter, AShortAlertIsWideEnoughForItsWholeTitle) {
+  const std::string title =
+      pf::Bundle::main().info_string("CFBundleDisplayName").value_or("Radodora Markdown");
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int title_width = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(title));
+  const int least = alert_width_for_title(title);
+  EXPECT_GE(least, title_width + 100);  // room for the icon and three buttons
+  for (const pf::AlertRequest& r :
+       {pf::AlertRequest{"Radodora Markdown", "Version 1.7.0 (170)",
+                         pf::AlertStyle::Informational, {}},
+        pf::AlertRequest{"x", "", pf::AlertStyle::Warning, {"OK"}}}) {
+    SCOPED_TRACE(r.message);
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          width = box->width();
+          box->buttons().front()->click();
+        }
+    });
+    present_alert(r);
+    EXPECT_GE(width, least);
+  }
 }
 
 TEST(AlertPresenter, AHelpButtonRunsItsActionAndLeavesTheAlertUp) {

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -65,6 +66,24 @@ TEST(FileOperations, MoveNeverReplacesAndLeavesBothFilesIntact) {
   EXPECT_TRUE(pf::OwnWrites::is_own_write(a, 60));
   EXPECT_TRUE(pf::OwnWrites::is_own_write(c, 60));
   EXPECT_TRUE(pf::OwnWrites::last_write_time(c).has_value());
+}
+
+// A move the system refuses says which refusal it was, so callers can put it in their own words;
+// the limit on a name is the file system's.
+TEST(FileOperations, ARefusedMoveCarriesTheSystemsReason) {
+  const std::string dir = folder("long");
+  const std::string a = dir + "/a.md";
+  write(a, "kept");
+  const size_t most = FileOperations::longest_file_name(dir);
+  EXPECT_EQ(most, 255u);
+  auto r = FileOperations::move(a, dir + "/" + std::string(most + 1, 'x'));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error_number, ENAMETOOLONG);
+  EXPECT_EQ(read(a), "kept");
+  write(dir + "/b.md", "other");
+  EXPECT_EQ(FileOperations::move(a, dir + "/b.md").error_number, EEXIST);
+  EXPECT_TRUE(FileOperations::move(a, dir + "/" + std::string(most, 'y')).ok);
+  EXPECT_EQ(FileOperations::longest_file_name(dir + "/no such folder"), 255u);
 }
 
 TEST(FileOperations, MoveAcrossDevicesCopiesThenRemovesWithoutReplacing) {

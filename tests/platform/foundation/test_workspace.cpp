@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,30 @@ TEST(Workspace, FileIconsComeFromNameAndKind) {
     }
   }
   ::close(sock);
+}
+
+// A program of the desktop started and watched: it answered when it ran and succeeded, not when
+// it could not start or ended with a failure (a desktop with nothing to open it).
+TEST(Workspace, AWatchedProgramAnswersOnlyWhenItSucceeds) {
+  const std::string dir = radodora::testing::fixture_folder("programs");
+  const std::string seen = dir + "/arguments";
+  const std::string recorder = dir + "/record";
+  radodora::testing::write_file(recorder, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + seen + "'\n");
+  ::chmod(recorder.c_str(), 0755);
+  struct Case {
+    std::string program;
+    bool answered;
+  };
+  for (const Case& c : {Case{"true", true}, Case{"false", false},
+                        Case{dir + "/not a program", false}, Case{recorder, true}}) {
+    SCOPED_TRACE(c.program);
+    std::optional<bool> told;
+    pf::Workspace::start_watched(c.program, {"a b", "$(x); 'y'"}, [&](bool a) { told = a; });
+    ASSERT_TRUE(radodora::testing::run_until([&] { return told.has_value(); }, 30));
+    EXPECT_EQ(*told, c.answered);
+  }
+  // The arguments arrive as they are: no shell read them.
+  EXPECT_EQ(radodora::testing::read_file(seen), "a b|$(x); 'y'|");
 }
 
 TEST(Workspace, FileUrisCarryAnyNameExactly) {

@@ -27,7 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/Actions.h"
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/Responder.h"
 #include "platform/appkit/Window.h"
 #include "platform/web/PageServer.h"
 #include "platform/web/Schemes.h"
@@ -425,6 +428,29 @@ TEST_F(WebViewTest, DropsAreRefused) {
   radodora::testing::run_for(1.0);
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(view->main_frame_url(), url);
+}
+
+// The page takes the menu bar's Copy and Select All from its view: Select All once a page is
+// shown, Copy while the page has a selection. (What they do to a page that has the focus is seen
+// through the menu bar over the main window.)
+TEST_F(WebViewTest, CopyAndSelectAllAreThePagesOwn) {
+  auto copy = ak::MenuItem::make("Copy", ak::actions::kCopy);
+  auto select_all = ak::MenuItem::make("Select All", ak::actions::kSelectAll);
+  auto paste = ak::MenuItem::make("Paste", ak::actions::kPaste);
+  EXPECT_EQ(ak::ResponderChain::target_for_action(ak::actions::kSelectAll, view.get()), view.get());
+  EXPECT_EQ(ak::ResponderChain::target_for_action(ak::actions::kCopy, view.get()), view.get());
+  EXPECT_EQ(ak::ResponderChain::target_for_action(ak::actions::kPaste, view.get()), nullptr);
+  EXPECT_FALSE(ak::ResponderChain::validate(*select_all, nullptr, view.get()));  // no page yet
+
+  window->order_front();
+  load("<p id='first'>page words</p><p>second part</p>");
+  EXPECT_TRUE(ak::ResponderChain::validate(*select_all, nullptr, view.get()));
+  EXPECT_FALSE(ak::ResponderChain::validate(*copy, nullptr, view.get()));  // nothing selected
+  EXPECT_FALSE(ak::ResponderChain::validate(*paste, nullptr, view.get()));
+
+  eval("window.getSelection().selectAllChildren(document.getElementById('first')); true");
+  ASSERT_TRUE(run_until([&] { return view->engine_view()->page()->hasSelection(); }, 20));
+  EXPECT_TRUE(ak::ResponderChain::validate(*copy, nullptr, view.get()));
 }
 
 // ---- Keys typed while a load is waited for --------------------------------------------------

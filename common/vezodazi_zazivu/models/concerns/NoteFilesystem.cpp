@@ -258,7 +258,7 @@ bool NoteFilesystem::rename(const std::string& new_name) {
   // A move never replaces: a name that is free in the index may still be taken on disk.
   if (*from != *to) {
     const auto r = FileOperations::move(*from, *to);
-    if (!r) throw NodeFileError(r.error);
+    if (!r) throw NodeFileError(r.error, r.error_number);
   }
   set_name(clean);
   Database::save_now();
@@ -302,7 +302,7 @@ bool NoteFilesystem::move_file(const NodePtr& item,
   const std::string to = join(*folder, item->filename());
   if (*from == to) return true;
   const auto r = FileOperations::move(*from, to);
-  if (!r) throw NodeFileError(r.error);
+  if (!r) throw NodeFileError(r.error, r.error_number);
   return true;
 }
 

@@ -36,6 +36,13 @@ class CollectionSource;
 class NodeFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  NodeFileError(const std::string& what, int error_number)
+      : std::runtime_error(what), error_number_(error_number) {}
+  // The system's error number when the file system refused (ENAMETOOLONG, EACCES, ...), else 0.
+  int error_number() const { return error_number_; }
+
+ private:
+  int error_number_ = 0;
 };
 
 namespace Concerns {
