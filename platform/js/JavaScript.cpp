@@ -330,8 +330,11 @@ void set_engine_options() {
     if (!std::getenv("JSC_numberOfGCMarkers")) jsc_options_set_uint("numberOfGCMarkers", 1);
     // Hot functions are compiled on the thread that runs them, not on compiler threads: what the
     // compiler threads' work keeps referenced survives collections, so after a long note hundreds
-    // of megabytes of its tokens stayed alive; and compiler threads compete for the cores with the
-    // threads that build pages. Once the code is warm, renders are as fast either way.
+    // of megabytes of its tokens stayed alive (measured again: a 5 MB note's page left 240 MiB a
+    // second later, four times what it found, in three processes of five); and compiler threads
+    // compete for the cores with the threads that build pages. Once the code is warm, renders are
+    // as fast either way; a fresh process's first pages wait for their compiles (see "Benchmarks
+    // against fair floors" in the design notes).
     if (!std::getenv("JSC_useConcurrentJIT")) jsc_options_set_boolean("useConcurrentJIT", FALSE);
     // With compiling on the rendering thread, the engine's last tier stalled page builds: its
     // compiles of markdown-it's hottest functions took tens of milliseconds each and kept coming
