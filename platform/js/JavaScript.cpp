@@ -336,19 +336,21 @@ void set_engine_options() {
     // compete for the cores with the threads that build pages. Once the code is warm, renders are
     // as fast either way; a fresh process's first pages wait for their compiles (below).
     if (!std::getenv("JSC_useConcurrentJIT")) jsc_options_set_boolean("useConcurrentJIT", FALSE);
-    // A function is optimised after ten times the engine's usual count of runs, and made baseline
-    // code after a fifth of it. Compiled on the rendering thread at the usual count, a fresh
-    // process's first pages waited for about forty optimising compiles at once (35-45 ms: its
-    // first 10 KB page took 2-2.5 times node's, 3-4 times after a 1 KB note); at ten times the
-    // count the hottest functions are optimised first and the others over the pages that follow
-    // (the first page 1.0-1.2 times node's, the longest of a first 200 pages 40 ms instead of
-    // 70-80), for the same time over those pages, and as fast once warm.
+    // A function is optimised the first time after ten times the engine's usual count of runs,
+    // and made baseline code after a fifth of it. Compiled on the rendering thread at the usual
+    // count, a fresh process's first pages waited for about forty optimising compiles at once
+    // (35-45 ms: its first 10 KB page took 2-2.5 times node's, 3-4 times after a 1 KB note); at
+    // ten times the count the hottest functions are optimised first and the others over the pages
+    // that follow (the first page 0.8-1.2 times node's, the longest of a first 200 pages 40 ms
+    // instead of 70-80), for the same time over those pages, and as fast once warm. Code the
+    // engine had optimised before and let go (a full collection after a long note drops much of
+    // it) is optimised again at the engine's own count ("Soon"): at ten times it, the small pages
+    // after a long note stayed slower for longer.
     const auto set_count = [](const char* name, int count) {
       if (!std::getenv((std::string("JSC_") + name).c_str())) jsc_options_set_int(name, count);
     };
     set_count("thresholdForOptimizeAfterWarmUp", 10000);
     set_count("thresholdForOptimizeAfterLongWarmUp", 10000);
-    set_count("thresholdForOptimizeSoon", 10000);
     set_count("thresholdForJITAfterWarmUp", 100);
     set_count("thresholdForJITSoon", 50);
     // With compiling on the rendering thread, the engine's last tier stalled page builds: its
