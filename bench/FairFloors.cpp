@@ -175,7 +175,7 @@ size_t SqliteFloor::new_rows() const {
   return n;
 }
 
-double SqliteFloor::insert_seconds(const std::string& file) const {
+double SqliteFloor::insert_seconds(const std::string& file, double* cpu_seconds) const {
   const int rows_per_statement =
       kRowsPerStatement[static_cast<size_t>(runs_++) % std::size(kRowsPerStatement)];
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
@@ -251,12 +251,14 @@ double SqliteFloor::insert_seconds(const std::string& file) const {
     // (the log's header and its folder, then the commit).
     auto db = open(false);
     db->exec("SELECT count(*) FROM sqlite_master");
+    const double cpu_start = bench_timing::process_cpu_seconds();
     seconds = bench_timing::seconds_of([&] {
       db->exec("BEGIN IMMEDIATE");
       for (const auto& t : tables_)
         insert(*db, t, t.added);
       db->exec("COMMIT");
     });
+    if (cpu_seconds) *cpu_seconds = bench_timing::process_cpu_seconds() - cpu_start;
     // The floor must have written every row, or it is no floor.
     for (const auto& t : tables_) {
       Stmt count(*db, "SELECT count(*) FROM " + quoted(t.name));

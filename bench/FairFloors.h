@@ -43,8 +43,9 @@ class SqliteFloor {
 
   // Makes `file` anew with the schema and the rows that were there and closes it, then times one
   // transaction of a new connection that inserts the new rows; the file is removed again. Throws
-  // std::runtime_error on a failure. Not for several threads at once.
-  double insert_seconds(const std::string& file) const;
+  // std::runtime_error on a failure. Not for several threads at once. `cpu_seconds`, when given,
+  // gets the processor time the transaction took (all of the process's threads).
+  double insert_seconds(const std::string& file, double* cpu_seconds = nullptr) const;
 
   size_t new_rows() const;
 

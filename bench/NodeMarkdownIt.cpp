@@ -17,10 +17,10 @@ namespace {
 const std::string kScript = RADODORA_SOURCE_DIR "/bench/node_markdown_it.js";
 const std::string kJsFolder = RADODORA_SOURCE_DIR "/js";
 
-std::filesystem::path note_file(const std::string& text) {
+std::filesystem::path note_file(const std::string& text, const char* suffix = "") {
   const auto file = std::filesystem::temp_directory_path() /
                     ("radodora-bench-note-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(text.size()) + ".md");
+                     std::to_string(text.size()) + suffix + ".md");
   std::ofstream(file, std::ios::binary) << text;
   return file;
 }
@@ -99,6 +99,25 @@ std::optional<NodePeak> markdown_it_peak_bytes(const std::string& text) {
   std::istringstream in(*out);
   if (!(in >> peak.rendered >> peak.written)) return std::nullopt;
   return peak;
+}
+
+std::optional<NodeFirstRender> markdown_it_first_render(const std::string& text,
+                                                        const std::string& before) {
+  const auto file = note_file(text);
+  std::vector<std::string> argv{"node", kScript, kJsFolder, "--first", file.string()};
+  std::filesystem::path before_file;
+  if (!before.empty()) {
+    before_file = note_file(before, "-before");
+    argv.push_back(before_file.string());
+  }
+  const auto out = bench_process::output_of(argv);
+  std::filesystem::remove(file);
+  if (!before_file.empty()) std::filesystem::remove(before_file);
+  if (!out) return std::nullopt;
+  NodeFirstRender first;
+  std::istringstream in(*out);
+  if (!(in >> first.seconds >> first.load_seconds)) return std::nullopt;
+  return first;
 }
 
 bool warmed_before(const std::string& key, size_t text_size) {

@@ -48,6 +48,15 @@ struct NodePeak {
 };
 std::optional<NodePeak> markdown_it_peak_bytes(const std::string& text);
 
+// The first render of `text` in a fresh node process, after one render of `before` when it is not
+// empty: its seconds, and the seconds markdown-it and its plugins took to load before it.
+struct NodeFirstRender {
+  double seconds = 0;
+  double load_seconds = 0;
+};
+std::optional<NodeFirstRender> markdown_it_first_render(const std::string& text,
+                                                        const std::string& before);
+
 // Our side of a comparison with warm node on one text: `warm_up` settles our work (once per
 // benchmark and text in a run) and node on the same text with at least as many renders; `pair`
 // times one run of our work, and after every `kBlock` of ours node renders as many; `report` sets

@@ -97,6 +97,74 @@ BENCHMARK(BM_RendererAroundLimit)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The first render of a note in a fresh process, as a user meets it with the first notes opened
+// after a launch: the renderer made (untimed; "make_ms"), then, when `before` is not 0, a note of
+// that many bytes converted first (untimed), then the note converted once (timed). Node's fresh
+// process does the same with markdown-it ("node_load_ms" its loading). Processes of the two sides
+// alternate; "times_node" is the median of ours over node's median.
+int first_render(const std::vector<std::string>& args) {
+  if (args.size() != 3) return 2;
+  const auto corpus = static_cast<bench_corpus::Corpus>(std::stoi(args[2]));
+  const std::string text = bench_corpus::note(std::stoul(args[0]), corpus);
+  const size_t before_bytes = std::stoul(args[1]);
+  const std::string before = before_bytes ? bench_corpus::note(before_bytes, corpus) : std::string();
+  std::shared_ptr<MarkdownRenderer> renderer;
+  const double make = bench_timing::seconds_of([&] { renderer = MarkdownRenderer::instance(); });
+  if (!before.empty() && renderer->to_html(before).empty()) return 1;
+  std::string page;
+  const double seconds = bench_timing::seconds_of([&] { page = renderer->to_html(text); });
+  if (page.empty()) return 1;
+  std::printf("%.9f %.9f\n", seconds, make);
+  return 0;
+}
+const bench_process::Child first_render_child("first_render", first_render);
+
+void BM_FirstRenderInFreshProcess(benchmark::State& state) {
+  const auto bytes = std::to_string(state.range(0));
+  const auto before_bytes = static_cast<size_t>(state.range(1));
+  const auto corpus = static_cast<bench_corpus::Corpus>(state.range(2));
+  const std::string& text = bench_corpus::note(static_cast<size_t>(state.range(0)), corpus);
+  const std::string before =
+      before_bytes ? bench_corpus::note(before_bytes, corpus) : std::string();
+  std::vector<double> ours, makes, nodes, node_loads;
+  for (auto _ : state) {
+    const bool node_first = state.iterations() % 2 == 1;
+    const auto run_node = [&] {
+      if (auto n = bench_node::markdown_it_first_render(text, before)) {
+        nodes.push_back(n->seconds);
+        node_loads.push_back(n->load_seconds);
+      }
+    };
+    if (node_first) run_node();
+    const auto out = bench_process::run_child(
+        "first_render", {bytes, std::to_string(before_bytes), std::to_string(state.range(2))});
+    double seconds = 0, make = 0;
+    if (!out || std::sscanf(out->c_str(), "%lf %lf", &seconds, &make) != 2) {
+      state.SkipWithError("the measuring process failed");
+      return;
+    }
+    ours.push_back(seconds);
+    makes.push_back(make);
+    state.SetIterationTime(seconds);
+    if (!node_first) run_node();
+  }
+  state.counters["ms"] = bench_timing::median(ours) * 1e3;
+  state.counters["make_ms"] = bench_timing::median(makes) * 1e3;
+  if (nodes.empty()) return;
+  state.counters["node_ms"] = bench_timing::median(nodes) * 1e3;
+  state.counters["node_load_ms"] = bench_timing::median(node_loads) * 1e3;
+  state.counters["times_node"] = bench_timing::median(ours) / bench_timing::median(nodes);
+}
+BENCHMARK(BM_FirstRenderInFreshProcess)
+    ->ArgNames({"bytes", "before", "ordinary"})
+    ->Args({10 << 10, 0, 1})
+    ->Args({10 << 10, 1 << 10, 1})
+    ->Args({10 << 10, 0, 0})
+    ->Args({10 << 10, 1 << 10, 0})
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A long ordinary note converted right after the one before it (`collected` 0), or after the
 // collection that note left pending has run (`collected` 1, as when the next long note is opened
 // a moment later): "faults" is the rendering thread's page faults a conversion. What the second

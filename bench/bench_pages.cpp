@@ -388,6 +388,46 @@ void page_memory_against_node(benchmark::State& state, const char* what) {
   }
 }
 
+// The check that every peak of `page_memory_against_node` is the measured process's own: node's
+// peak and our page build's (a 1 MB ordinary note, each in its fresh process), measured once, then
+// again while this process holds a gigabyte it has touched. Prints the four peaks in bytes; exits
+// with 1 when a figure grew with this process's memory, 77 when node cannot run.
+const bench_process::Child own_peaks("own_peaks", [](const std::vector<std::string>&) {
+  const size_t bytes = 1 << 20;
+  const std::string text = bench_corpus::ordinary_note(bytes);
+  const auto measure = [&](int64_t& node, int64_t& ours) {
+    const auto n = bench_node::markdown_it_peak_bytes(text);
+    const auto out = bench_process::run_child(
+        "page_memory",
+        {"page", std::to_string(bytes),
+         std::to_string(static_cast<int>(bench_corpus::Corpus::Ordinary))});
+    long long before = 0, peak = 0, after = 0, at_once = 0;
+    if (!out ||
+        std::sscanf(out->c_str(), "%lld %lld %lld %lld", &before, &peak, &after, &at_once) != 4)
+      return false;
+    node = n ? n->written : -1;
+    ours = peak;
+    return true;
+  };
+  int64_t node_alone = 0, ours_alone = 0, node_after = 0, ours_after = 0;
+  if (!measure(node_alone, ours_alone)) return 1;
+  if (node_alone < 0) return 77;
+  constexpr size_t kBallast = size_t{1} << 30;
+  std::vector<char> ballast(kBallast);
+  for (size_t at = 0; at < kBallast; at += 4096)
+    ballast[at] = static_cast<char>(at >> 12);
+  benchmark::DoNotOptimize(ballast.data());
+  if (!measure(node_after, ours_after) || node_after < 0) return 1;
+  std::printf("node %lld %lld ours %lld %lld (parent %lld)\n", static_cast<long long>(node_alone),
+              static_cast<long long>(node_after), static_cast<long long>(ours_alone),
+              static_cast<long long>(ours_after),
+              static_cast<long long>(platform::foundation::Memory::resident_bytes()));
+  // Each process's own peak moves by a few per cent from run to run; the parent's gigabyte would
+  // put it at several times the first figure.
+  const auto same = [](int64_t a, int64_t b) { return b < a + a / 4 && a < b + b / 4; };
+  return same(node_alone, node_after) && same(ours_alone, ours_after) ? 0 : 1;
+});
+
 // A 1 MB and a 5 MB note of each corpus, three processes each.
 void memory_sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"bytes", "ordinary"});

@@ -4,7 +4,8 @@
 // schema with the same pragmas. Walks and floor inserts run several times beside each refresh, in
 // alternating order, and each refresh is compared with the lowest of them ("times_floor": the
 // median refresh over the lowest walk plus the lowest insert; "times_walk": over the walk alone).
-// The target: "times_floor" at most 1.5.
+// The target: "times_floor" at most 1.5. "cpu_times_floor" compares the processor times the same
+// way.
 //
 // The usual library has 10,000 notes in 1,000 folders. The large one (100,000 notes in 10,000
 // folders) takes a while to generate and is left out unless RADODORA_BENCH_LARGE=1 is set:
@@ -73,11 +74,19 @@ void refresh_against_floor(benchmark::State& state, Lib& lib) {
   const bench_floor::SqliteFloor rows = floor_rows(lib);
   const std::string floor_file = lib.home() + "/floor.sqlite";
   std::vector<double> walks, inserts, refreshes;
+  // The processor time of each (the process's, all threads), beside the wall times.
+  std::vector<double> walk_cpus, insert_cpus, refresh_cpus;
   auto run_floors = [&] {
-    for (int i = 0; i < kWalksPerRefresh; ++i)
+    for (int i = 0; i < kWalksPerRefresh; ++i) {
+      const double cpu = bench_timing::process_cpu_seconds();
       walks.push_back(seconds_of([&] { benchmark::DoNotOptimize(bench_floor::walk(lib.folder())); }));
-    for (int i = 0; i < kInsertsPerRefresh; ++i)
-      inserts.push_back(rows.insert_seconds(floor_file));
+      walk_cpus.push_back(bench_timing::process_cpu_seconds() - cpu);
+    }
+    for (int i = 0; i < kInsertsPerRefresh; ++i) {
+      double cpu = 0;
+      inserts.push_back(rows.insert_seconds(floor_file, &cpu));
+      insert_cpus.push_back(cpu);
+    }
   };
   for (auto _ : state) {
     state.PauseTiming();
@@ -87,7 +96,9 @@ void refresh_against_floor(benchmark::State& state, Lib& lib) {
     benchmark::DoNotOptimize(bench_floor::walk(lib.folder()));
     auto source = lib.new_source();
     state.ResumeTiming();
+    const double cpu = bench_timing::process_cpu_seconds();
     refreshes.push_back(seconds_of([&] { source->refresh_all_files(); }));
+    refresh_cpus.push_back(bench_timing::process_cpu_seconds() - cpu);
     state.PauseTiming();
     if (!holds_library(lib)) state.SkipWithError("the index does not hold the library");
     Database::close();
@@ -102,6 +113,11 @@ void refresh_against_floor(benchmark::State& state, Lib& lib) {
   state.counters["insert_ms"] = insert * 1000;
   state.counters["times_walk"] = walk > 0 ? refresh / walk : 0;
   state.counters["times_floor"] = walk + insert > 0 ? refresh / (walk + insert) : 0;
+  // The same in processor time: the median refresh's over the lowest walk's and insert's. The
+  // refresh lists folders on several threads, so this counts all of its work, which the load of
+  // other processes moves far less than the wall time.
+  const double floor_cpu = minimum(walk_cpus) + minimum(insert_cpus);
+  state.counters["cpu_times_floor"] = floor_cpu > 0 ? median(refresh_cpus) / floor_cpu : 0;
 }
 
 void BM_RefreshFromEmptyIndex(benchmark::State& state) {

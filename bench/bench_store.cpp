@@ -77,7 +77,11 @@ void insert_nodes(const ps::ManagedObjectContextPtr& ctx, int folders, int notes
 // saves alone timed (without making the objects). The target: at most 1.5. "save_ms" and
 // "sqlite_ms" are the medians of the saves and of the floors they were compared with;
 // "times_lowest_sqlite" is the median save over the lowest floor of the whole run, which a fast
-// spell during a slow run makes too high.
+// spell during a slow run makes too high. Against SQLite's 64-row statements alone:
+// "times_sqlite_64" pairs each save with the 64-row insert made right after it,
+// "times_lowest_sqlite_64" is the median save over the run's lowest 64-row insert, and
+// "cpu_times_sqlite_64" the median of the saves' processor time (the process's, all threads) over
+// that of the 64-row insert after each: the figure least moved by the disk's syncs and the load.
 void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
@@ -93,14 +97,26 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
   }();
   constexpr size_t kFloorsPerSave = std::size(bench_floor::SqliteFloor::kRowsPerStatement);
   std::vector<double> saves, floors, all_floors, ratios;
+  // Beside them: each save over the 64-row insert made right after it alone, and the processor
+  // time of each (all of the process's threads) over that insert's.
+  std::vector<double> ratios_64, cpu_ratios, save_cpus, floor_cpus, floors_64;
   int n = 0;
+  size_t floor_runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     double floor = std::numeric_limits<double>::infinity();
+    double floor_64 = 0, floor_64_cpu = 0;
     auto run_floors = [&](size_t count) {
       for (size_t i = 0; i < count; ++i) {
-        all_floors.push_back(rows.insert_seconds(folder + "/floor.sqlite"));
+        const bool rows_64 =
+            bench_floor::SqliteFloor::kRowsPerStatement[floor_runs++ % kFloorsPerSave] == 64;
+        double cpu = 0;
+        all_floors.push_back(rows.insert_seconds(folder + "/floor.sqlite", &cpu));
         floor = std::min(floor, all_floors.back());
+        if (rows_64) {
+          floor_64 = all_floors.back();
+          floor_64_cpu = cpu;
+        }
       }
     };
     run_floors(kFloorsPerSave / 2);
@@ -114,7 +130,9 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
     insert_nodes(ctx, 10, 998);
     ps::StoreError error;
     bool saved = false;
+    const double cpu_start = bench_timing::process_cpu_seconds();
     saves.push_back(bench_timing::seconds_of([&] { saved = ctx->save(&error); }));
+    const double save_cpu = bench_timing::process_cpu_seconds() - cpu_start;
     if (!saved) state.SkipWithError(error.debug_description().c_str());
     state.PauseTiming();
     ctx.reset();
@@ -123,6 +141,13 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
     run_floors(kFloorsPerSave - kFloorsPerSave / 2);
     floors.push_back(floor);
     ratios.push_back(saves.back() / floor);
+    if (floor_64 > 0) {
+      ratios_64.push_back(saves.back() / floor_64);
+      floors_64.push_back(floor_64);
+      cpu_ratios.push_back(save_cpu / floor_64_cpu);
+      save_cpus.push_back(save_cpu);
+      floor_cpus.push_back(floor_64_cpu);
+    }
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 10000);
@@ -133,6 +158,13 @@ void BM_InsertTenThousandNodesInOneSave(benchmark::State& state) {
   state.counters["times_sqlite"] = bench_timing::median(ratios);
   state.counters["lowest_sqlite_ms"] = lowest * 1000;
   state.counters["times_lowest_sqlite"] = lowest > 0 ? save / lowest : 0;
+  state.counters["times_sqlite_64"] = bench_timing::median(ratios_64);
+  const double lowest_64 = bench_timing::minimum(floors_64);
+  state.counters["times_lowest_sqlite_64"] = lowest_64 > 0 ? save / lowest_64 : 0;
+  state.counters["lowest_vs_lowest_64"] = lowest_64 > 0 ? bench_timing::minimum(saves) / lowest_64 : 0;
+  state.counters["cpu_times_sqlite_64"] = bench_timing::median(cpu_ratios);
+  state.counters["save_cpu_ms"] = bench_timing::median(save_cpus) * 1000;
+  state.counters["sqlite_64_cpu_ms"] = bench_timing::median(floor_cpus) * 1000;
 }
 BENCHMARK(BM_InsertTenThousandNodesInOneSave)->Unit(benchmark::kMillisecond);
 

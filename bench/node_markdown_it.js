@@ -9,11 +9,18 @@
 //                          is within 3 % of the five before, at most 400 renders or 20 s);
 //                          answers the number of renders
 //       render <n>         renders n times; answers the seconds of each, separated by spaces
+//   node node_markdown_it.js <js folder> --first <note file> [<note file rendered before>]
+//     the first render of the note in this fresh process (after the other note's render, when
+//     given); prints its seconds, then the seconds markdown-it and its plugins took to load.
 //   node node_markdown_it.js <js folder> --peak <note file>
 //     renders the note once in this fresh process and writes the page out; prints its peak
-//     resident memory in bytes with the page rendered, then with it written out.
+//     resident memory in bytes with the page rendered, then with it written out. The peak is the
+//     process's own high-water mark (VmHWM of /proc/self/status): the system's maxRSS of a
+//     process started by another keeps the high-water mark of the one it was started from, so it
+//     read the benchmark program's own peak whenever that was the larger.
 "use strict";
 
+const loadStart = process.hrtime.bigint();
 const fs = require("fs");
 const path = require("path");
 const readline = require("readline");
@@ -36,17 +43,37 @@ md.use(load("markdown-it-anchor"), { permalink: false, permalinkClass: "header-a
                                      permalinkSymbol: "\u00B6", permalinkBefore: false });
 md.disable(["math", "texMath"], false);  // the math setting is off in the benchmarks
 
+const ownPeakBytes = () => {
+  const found = /^VmHWM:\s*(\d+) kB$/m.exec(fs.readFileSync("/proc/self/status", "utf8"));
+  if (!found) throw new Error("no VmHWM in /proc/self/status");
+  return Number(found[1]) * 1024;
+};
+
+const loadSeconds = Number(process.hrtime.bigint() - loadStart) / 1e9;
+
+if (mode === "--first") {
+  const text = fs.readFileSync(noteArg, "utf8");
+  const before = process.argv[5];
+  if (before !== undefined && md.render(fs.readFileSync(before, "utf8")).length === 0) process.exit(1);
+  const start = process.hrtime.bigint();
+  const html = md.render(text);
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  if (html.length === 0) process.exit(1);
+  process.stdout.write(seconds.toFixed(9) + " " + loadSeconds.toFixed(9) + "\n");
+  process.exit(0);
+}
+
 if (mode === "--peak") {
   const text = fs.readFileSync(noteArg, "utf8");
   const html = md.render(text);
   if (html.length === 0) process.exit(1);
-  const rendered = process.resourceUsage().maxRSS * 1024;
+  const rendered = ownPeakBytes();
   // Until it is read, the render's result is a tree of the pieces it was joined from; a page has
   // to leave the engine as UTF-8 text, as the application's page does.
   const out = fs.openSync("/dev/null", "w");
   fs.writeSync(out, html, null, "utf8");
   fs.closeSync(out);
-  process.stdout.write(String(rendered) + " " + String(process.resourceUsage().maxRSS * 1024) + "\n");
+  process.stdout.write(String(rendered) + " " + String(ownPeakBytes()) + "\n");
   process.exit(0);
 }
 

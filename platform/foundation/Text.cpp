@@ -25,13 +25,37 @@ std::string u8(const icu::UnicodeString& s) {
 
 namespace text {
 
+namespace {
+
+// ASCII text changes case by the letters' code alone, as the full conversion would change it; the
+// conversion through UTF-16 costs a scan of every file name more than the rest of its handling.
+bool is_ascii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string upcase(std::string_view s) {
+  if (is_ascii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
   auto u = u16(s);
   u.toUpper(icu::Locale::getRoot());
   return u8(u);
 }
 
 std::string downcase(std::string_view s) {
+  if (is_ascii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
   auto u = u16(s);
   u.toLower(icu::Locale::getRoot());
   return u8(u);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextRanges.h"
@@ -310,9 +311,28 @@ void set_engine_options() {
     if (!std::getenv("JSC_numberOfGCMarkers")) jsc_options_set_uint("numberOfGCMarkers", 1);
     // Hot functions are compiled on the thread that runs them, not on compiler threads: what the
     // compiler threads' work keeps referenced survives collections, so after a long note hundreds
-    // of megabytes of its tokens stayed alive; and compiler threads compete for the cores with the
-    // threads that build pages. Once the code is warm, renders are as fast either way.
+    // of megabytes of its tokens stayed alive (measured again: a 5 MB note's page left 240 MiB a
+    // second later, four times what it found, in three processes of five); and compiler threads
+    // compete for the cores with the threads that build pages. Once the code is warm, renders are
+    // as fast either way; a fresh process's first pages wait for their compiles (below).
     if (!std::getenv("JSC_useConcurrentJIT")) jsc_options_set_boolean("useConcurrentJIT", FALSE);
+    // A function is optimised the first time after ten times the engine's usual count of runs,
+    // and made baseline code after a fifth of it. Compiled on the rendering thread at the usual
+    // count, a fresh process's first pages waited for about forty optimising compiles at once
+    // (35-45 ms: its first 10 KB page took 2-2.5 times node's, 3-4 times after a 1 KB note); at
+    // ten times the count the hottest functions are optimised first and the others over the pages
+    // that follow (the first page 0.8-1.2 times node's, the longest of a first 200 pages 40 ms
+    // instead of 70-80), for the same time over those pages, and as fast once warm. Code the
+    // engine had optimised before and let go (a full collection after a long note drops much of
+    // it) is optimised again at the engine's own count ("Soon"): at ten times it, the small pages
+    // after a long note stayed slower for longer.
+    const auto set_count = [](const char* name, int count) {
+      if (!std::getenv((std::string("JSC_") + name).c_str())) jsc_options_set_int(name, count);
+    };
+    set_count("thresholdForOptimizeAfterWarmUp", 10000);
+    set_count("thresholdForOptimizeAfterLongWarmUp", 10000);
+    set_count("thresholdForJITAfterWarmUp", 100);
+    set_count("thresholdForJITSoon", 50);
     // With compiling on the rendering thread, the engine's last tier stalled page builds: its
     // compiles of markdown-it's hottest functions took tens of milliseconds each and kept coming
     // back while pages were built, so a small note's build took 3 to 15 ms on average for a

@@ -41,7 +41,10 @@ bool FileExtensions::is_supported_extension(std::string_view extension) {
   if (e.empty() || e[0] != '.') e.insert(e.begin(), '.');
   for (char& c : e)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  for (const auto& known : supported_extensions(true))
+  // The lists themselves, not a copy of one: a scan asks this of every file it meets.
+  const auto& list =
+      Preferences::is_extended_file_support() ? ALL_FILE_EXTENTIONS() : PRIMARY_FILE_EXTENTIONS();
+  for (const auto& known : list)
     if (known == e) return true;
   return false;
 }

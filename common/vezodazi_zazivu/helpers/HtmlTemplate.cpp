@@ -222,10 +222,17 @@ std::string HtmlTemplate::build_html(const Subject& item, RenderOptions& options
   if (list) body_class += "multi_note ";
   if (Preferences::is_preview_noscroll()) body_class += "preview_noscroll ";
   options.body_class = std::move(body_class);
+  // A long page's text is copied from step to step (fragment, body, filtered body, page), each
+  // copy a little longer than the one before, so none fits in the memory the one before it left
+  // with the allocator; handed back at each step, that memory is not added to the build's highest,
+  // which comes while the engine still holds the render's garbage.
+  const bool long_page = body.size() >= MarkdownRenderer::kLargeText;
+  if (long_page) pf::Memory::release_free_memory();
   std::string page;
   {
     const FilteredText filtered =
         run_filter_chain(std::move(body), base, options.embed_local_images);
+    if (long_page) pf::Memory::release_free_memory();
     page = html_template(*filtered, options);
   }
   // The copies a long page's text went through are gone: their memory goes back to the system

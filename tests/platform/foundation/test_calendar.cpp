@@ -214,6 +214,31 @@ TEST(Iso8601, InternetTimestampsWithAZone) {
   }
 }
 
+TEST(TextForms, CaseOfAsciiTextIsTheFullConversionsCase) {
+  // Every ASCII character, changed alone and beside text that takes the full conversion.
+  std::string ascii;
+  for (int c = 1; c < 128; ++c)
+    ascii += static_cast<char>(c);
+  const std::string accented = "\xc3\x89t\xc3\xa9";  // "Été"
+  EXPECT_EQ(pf::text::downcase(ascii) + "\xc3\xa9t\xc3\xa9", pf::text::downcase(ascii + accented));
+  EXPECT_EQ(pf::text::upcase(ascii) + "\xc3\x89T\xc3\x89", pf::text::upcase(ascii + accented));
+  const struct {
+    const char* text;
+    const char* down;
+    const char* up;
+  } cases[] = {
+      {"Note 12.MD", "note 12.md", "NOTE 12.MD"},
+      {"", "", ""},
+      {"[Z]@`a{z}", "[z]@`a{z}", "[Z]@`A{Z}"},
+      {"Stra\xc3\x9f" "e", "stra\xc3\x9f" "e", "STRASSE"},
+      {"\xc3\x80 la CARTE", "\xc3\xa0 la carte", "\xc3\x80 LA CARTE"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pf::text::downcase(c.text), c.down) << c.text;
+    EXPECT_EQ(pf::text::upcase(c.text), c.up) << c.text;
+  }
+}
+
 TEST(TextForms, CapitalisedWordsAndAsciiLetters) {
   EXPECT_EQ(pf::text::capitalized("mONDAY morning\tsun"), "Monday Morning\tSun");
   EXPECT_EQ(pf::text::capitalized("élan VITAL"), "Élan Vital");
