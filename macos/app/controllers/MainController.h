@@ -126,14 +126,6 @@ class MainController : public platform::appkit::SplitViewController,
                       platform::appkit::UserInterfaceItem& sender) override;
   bool validate_user_interface_item(platform::appkit::UserInterfaceItem& item) override;
 
-  // What the share command was asked (its sharing service comes with the toolbar).
-  struct ExportRequest {
-    std::string kind;
-    Concerns::NodePtr item;
-    std::string style;
-  };
-  const std::vector<ExportRequest>& export_requests() const { return export_requests_; }
-
  protected:
   void view_did_load() override;
   platform::appkit::Window* sharing_window() const override;
@@ -159,7 +151,6 @@ class MainController : public platform::appkit::SplitViewController,
   bool dont_select_ = false;
   bool reselecting_ = false;
   std::vector<std::string> opened_files_;
-  std::vector<ExportRequest> export_requests_;
   std::shared_ptr<LeftOutNotice> left_out_notice_;
   Kamuvet::NotificationCenter::Token webviewcmd_show_observer_, webviewcmd_edit_observer_,
       folder_change_observer_, documentation_observer_, left_out_observer_;

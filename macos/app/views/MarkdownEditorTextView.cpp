@@ -147,8 +147,8 @@ class FinderItem : public ak::UserInterfaceItem {
 }  // namespace
 
 bool MarkdownEditorTextView::interpret_key_event(const ak::KeyEvent& event) {
-  // Until a menu gives the find actions their keys, the editor takes them itself (a window
-  // shortcut on the same keys comes first).
+  // The find keys act in the editor itself too, where no menu item takes them first (the menu
+  // bar's Find items have the same keys and come first where they are enabled).
   std::optional<int64_t> find_action;
   if (is_find_key(event, u"f", false))
     find_action = ak::TextFinder::ShowFindInterface;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <regex>
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/diruzirev/DiruziRev.h"
@@ -653,6 +655,40 @@ TEST_F(Preferences_, TheWindowItsTabsAndTheirResizing) {
   EXPECT_DOUBLE_EQ(after.origin.y + after.size.height, top);
   EXPECT_DOUBLE_EQ(after.size.width, 530);
   window->close();
+}
+
+// The shipped note on mathematics says where the setting is switched on: followed to the letter
+// in the real window (the pane by its tab's label, the checkbox by its title), it switches it on.
+TEST_F(Preferences_, TheMathematicsNotesInstructionSwitchesItOn) {
+  const std::string note = radodora::testing::read_file(
+      radodora::testing::source_dir() +
+      "/resources/documents/Radodora Documentation/Writing/Markdown Basics.md");
+  std::smatch said;
+  ASSERT_TRUE(
+      std::regex_search(note, said, std::regex(R"re(open the (\w+) pane and\s+tick "([^"]+)")re")));
+  const std::string pane = said[1], checkbox = said[2];
+  ASSERT_FALSE(Preferences::is_mathjax());
+
+  auto controller = PreferencesController::shared_instance();
+  controller->show_window();
+  auto tabs = PreferencesController::tab_controller();
+  std::shared_ptr<ak::View> pane_view;
+  for (const auto& item : tabs->tab_view_items())
+    if (item->label() == pane) pane_view = item->view();
+  ASSERT_TRUE(pane_view) << "no pane " << pane;
+  std::shared_ptr<ak::Button> box;
+  std::function<void(const std::shared_ptr<ak::View>&)> find = [&](const auto& view) {
+    if (auto button = std::dynamic_pointer_cast<ak::Button>(view);
+        button && button->title() == checkbox)
+      box = button;
+    for (const auto& sub : view->subviews())
+      find(sub);
+  };
+  find(pane_view);
+  ASSERT_TRUE(box) << "no checkbox " << checkbox << " in the " << pane << " pane";
+  box->perform_click();
+  EXPECT_TRUE(Preferences::is_mathjax());
+  PreferencesController::window()->close();
 }
 
 }  // namespace

@@ -491,7 +491,8 @@ struct Missing {
 };
 
 const Missing kMissing[] = {
-    {"a preferences window", R"(\bpreferences\b)"},
+    {"a check for updates", R"(\bcheck(s|ing)? for (new versions|updates)\b)"},
+    {"crash reports sent to the developer", R"(\bcrash reports? (are|is) sent\b)"},
 };
 
 }  // namespace promises
@@ -506,17 +507,12 @@ TEST(ShippedNotes, NoNoteSendsTheUserToWhatTheApplicationDoesNotHaveYet) {
 }
 
 // Mathematics between dollar signs is shown only while the "mathjax" setting is on, and it is off
-// at first: a note that speaks of it says so, and how to switch it on with what there is today
-// (the settings file). Followed to the letter on the settings file the application writes, the
-// note's instruction switches it on.
+// at first: a note that speaks of it says so, and where to switch it on: the preferences window's
+// Markdown pane and its checkbox, by their titles (the preferences tests follow that instruction
+// through the real window).
 TEST(ShippedNotes, MathematicsIsPromisedOnlyWithHowToSwitchItOn) {
   Preferences::set_defaults(Preferences::PREFERENCE_OVERRIDES());
   ASSERT_FALSE(Preferences::is_mathjax()) << "off at first";
-  pf::UserDefaults::reset_standard();
-  const std::string settings = pf::UserDefaults::standard()->path();
-  const std::string shown_path = "~/.config/" + fs::path(settings).filename().string();
-  ASSERT_EQ(settings, pf::StandardPaths::config() + "/" + fs::path(settings).filename().string());
-
   size_t speaking = 0;
   for (const auto& path : shown_resources()) {
     if (path.extension() != ".md") continue;
@@ -524,23 +520,13 @@ TEST(ShippedNotes, MathematicsIsPromisedOnlyWithHowToSwitchItOn) {
     if (!std::regex_search(text, std::regex(R"(\bmathematics\b)", std::regex::icase))) continue;
     ++speaking;
     SCOPED_TRACE(path.filename().string());
-    EXPECT_NE(text.find("\"mathjax\" setting"), std::string::npos) << "names the setting";
+    EXPECT_NE(text.find("\"Enable MathJax\" setting"), std::string::npos) << "names the setting";
     EXPECT_NE(text.find("off at first"), std::string::npos) << "says it is off at first";
-    EXPECT_NE(text.find("`" + shown_path + "`"), std::string::npos) << "names " << shown_path;
-    // The line the note says to add, added where it says: under the values' opening line.
-    std::smatch line;
-    ASSERT_TRUE(std::regex_search(text, line, std::regex("`(\"mathjax\": true,)`")));
-    ASSERT_NE(text.find("`\"values\": {`"), std::string::npos) << "says where the line goes";
-    pf::UserDefaults::reset_standard();
-    std::string file = t::read_file(settings);
-    const size_t values = file.find("\"values\": {\n");
-    ASSERT_NE(values, std::string::npos) << file;
-    file.insert(values + std::string("\"values\": {\n").size(), "    " + line[1].str() + "\n");
-    t::write_file(settings, file);
-    pf::UserDefaults::reset_standard();
-    EXPECT_TRUE(Preferences::is_mathjax()) << file;
-    Preferences::set_mathjax(pf::Value(false));
-    pf::UserDefaults::reset_standard();
+    EXPECT_TRUE(std::regex_search(
+        text,
+        std::regex(
+            R"(Preferences \(Ctrl\+,\), open the Markdown pane and\s+tick "Enable MathJax")")))
+        << "says where it is switched on";
   }
   EXPECT_GT(speaking, 0u) << "Markdown Basics speaks of mathematics";
 }
