@@ -18,9 +18,16 @@
 // until the end. Further animated changes meanwhile go on from where the panes are; any other
 // change of the panes, and a resize, end the animation at once first.
 //
+// A pane hidden while the keyboard focus was inside it hands the focus to a pane still shown (keys
+// never go on to a hidden pane), and takes it back when it is shown again, unless the focus was
+// put elsewhere meanwhile.
+//
 // `SplitViewController` holds one `SplitViewItem` per pane, each over a child view controller;
 // a sidebar item collapses by itself when the split view becomes narrower than
 // `minimum_thickness_for_inline_sidebars` and comes back at or above it.
+
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -107,7 +114,16 @@ class SplitView : public View {
     double maximum = 0;
     double holding = 250;
     bool collapsed = false;
+    // Where the keyboard focus was inside the pane when it was hidden, and where it went then:
+    // showing the pane gives it back unless something else took the focus meanwhile.
+    QPointer<QWidget> focus_inside;
+    QPointer<QWidget> focus_after_hide;
+    bool hidden_with_focus = false;
   };
+  void hide_pane(size_t index);
+  void show_pane(size_t index);
+  // Puts the focus into the first pane shown (the window when none takes it).
+  void focus_shown_pane(size_t hidden);
   std::vector<size_t> shown() const;
   void divider_dragged(size_t divider_index, double delta);
   void save_frames();
