@@ -25,6 +25,7 @@
 #include "libs/roridurov/cocoa/NSDate.h"
 #include "libs/roridurov/osx/Color.h"
 #include "macos/app/categories/SymbolImages.h"
+#include "macos/app/delegates/MenuActions.h"
 #include "macos/app/delegates/TouchbarEdit.h"
 #include "macos/app/delegates/TouchbarMain.h"
 #include "macos/app/delegates/TouchbarSidebar.h"
@@ -469,6 +470,45 @@ TEST_F(ToolbarTest, TheBackMenuListsTheTwentyNearestEntriesNearestFirstAndGoesSt
   QApplication::processEvents();
   EXPECT_NE(history.current_item(), current);
   EXPECT_TRUE(f().toolbar_back_forward_btn->is_enabled_for_segment(0));
+}
+
+// The toolbar's Back and Forward are enabled exactly when the View menu's Back and Forward are,
+// through every change their validation follows: visits, steps back, and the editor starting and
+// ending (while the editor is up the history does not move).
+TEST_F(ToolbarTest, BackAndForwardFollowTheMenusValidationStepByStep) {
+  const auto menu_says = [&](const char* action) {
+    auto item = ak::MenuItem::make("", action);
+    return main->validate_user_interface_item(*item);
+  };
+  const auto agree = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    const auto& segments = f().toolbar_back_forward_btn;
+    EXPECT_EQ(segments->is_enabled_for_segment(0), menu_says(menu_actions::kHistoryBack));
+    EXPECT_EQ(segments->is_enabled_for_segment(1), menu_says(menu_actions::kHistoryForward));
+  };
+  select(note("A"));
+  select(note("B"));
+  agree("two visits");
+  ASSERT_TRUE(menu_says(menu_actions::kHistoryBack));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  agree("editing");
+  EXPECT_FALSE(f().toolbar_back_forward_btn->is_enabled_for_segment(0));
+  content->cancel_editing_menu();
+  ASSERT_FALSE(content->is_currently_editing());
+  agree("after Cancel");
+  EXPECT_TRUE(f().toolbar_back_forward_btn->is_enabled_for_segment(0));
+
+  main->history_back_clicked(nullptr);
+  QApplication::processEvents();
+  agree("one step back");
+  EXPECT_TRUE(f().toolbar_back_forward_btn->is_enabled_for_segment(1));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  agree("editing after a step back");
+  content->save_menu();
+  content->cancel_editing_menu();
+  agree("after Save and Cancel");
 }
 
 TEST_F(ToolbarTest, TheHeadersMenuListsTheShownNotesHeadingsIndentedWithTheirAnchors) {
