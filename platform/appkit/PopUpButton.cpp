@@ -158,8 +158,8 @@ void PopUpButton::refresh_face() {
     const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));
     button_->setIconSize(size);
     const QColor colour = background_style_ == BackgroundStyle::Emphasized
-                              ? button_->palette().color(QPalette::HighlightedText)
-                              : button_->palette().color(QPalette::ButtonText);
+                              ? button_->palette().color(QPalette::Active, QPalette::HighlightedText)
+                              : button_->palette().color(QPalette::Active, QPalette::ButtonText);
     button_->setIcon(QIcon(image->pixmap(size, button_->devicePixelRatioF(), colour)));
   } else {
     button_->setIcon(QIcon());

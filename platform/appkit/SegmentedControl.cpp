@@ -170,7 +170,9 @@ void SegmentedControl::refresh(size_t index) {
     const Size s = segment.image->size();
     const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));
     segment.button->setIconSize(size);
-    const QColor colour = segment.button->palette().color(QPalette::ButtonText);
+    // The enabled look, whatever the segment is now: the toolkit draws a disabled segment's
+    // icon faint from it (a colour taken while disabled stayed faint once enabled).
+    const QColor colour = segment.button->palette().color(QPalette::Active, QPalette::ButtonText);
     segment.button->setIcon(
         QIcon(segment.image->pixmap(size, segment.button->devicePixelRatioF(), colour)));
   } else {

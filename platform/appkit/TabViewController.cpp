@@ -108,7 +108,7 @@ void TabViewController::rebuild_buttons() {
       const QSize size(24, 24);
       b->setIconSize(size);
       b->setIcon(QIcon(image->pixmap(size, row->devicePixelRatioF(),
-                                     row->palette().color(QPalette::ButtonText))));
+                                     row->palette().color(QPalette::Active, QPalette::ButtonText))));
     }
     b->setChecked(static_cast<int64_t>(i) == selected_);
     buttons_->addButton(b, static_cast<int>(i));

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -509,6 +510,35 @@ TEST_F(ToolbarTest, BackAndForwardFollowTheMenusValidationStepByStep) {
   content->save_menu();
   content->cancel_editing_menu();
   agree("after Save and Cancel");
+}
+
+// The darkest grey drawn in the widget: its arrow's ink.
+int darkest_of(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+// An arrow that can go is drawn in the text's ink, one that cannot is drawn faint: the two look
+// apart at a glance, as the menu's enabled and disabled items do.
+TEST_F(ToolbarTest, BackAndForwardLookEnabledExactlyWhenTheyAre) {
+  select(note("A"));
+  select(note("B"));
+  const auto& segments = f().toolbar_back_forward_btn;
+  ASSERT_TRUE(segments->is_enabled_for_segment(0));
+  ASSERT_FALSE(segments->is_enabled_for_segment(1));
+  window().widget()->show();
+  QApplication::processEvents();
+  const int back = darkest_of(segments->segment_button(0));
+  const int forward = darkest_of(segments->segment_button(1));
+  const int text = qGray(segments->segment_button(0)->palette().color(QPalette::ButtonText).rgb());
+  EXPECT_LT(back, text + 60) << "the arrow that can go back looks faint";
+  EXPECT_GT(forward, back + 60) << "the arrow that cannot go looks as the one that can";
+  main->history_back_clicked(nullptr);
+  QApplication::processEvents();
+  EXPECT_LT(darkest_of(segments->segment_button(1)), text + 60);
 }
 
 TEST_F(ToolbarTest, TheHeadersMenuListsTheShownNotesHeadingsIndentedWithTheirAnchors) {
