@@ -510,6 +510,16 @@ TEST_F(ToolbarTest, BackAndForwardFollowTheMenusValidationStepByStep) {
   content->save_menu();
   content->cancel_editing_menu();
   agree("after Save and Cancel");
+
+  // New notes and folders are shown as they are made.
+  select(one->root_collection());
+  agree("a folder");
+  sidebar().create_collection_clicked(nullptr);
+  QApplication::processEvents();
+  agree("a new folder");
+  sidebar().create_note_clicked(nullptr);
+  QApplication::processEvents();
+  agree("a new note");
 }
 
 // The darkest grey drawn in the widget: its arrow's ink.
