@@ -549,6 +549,31 @@ TEST_F(ToolbarTest, BackAndForwardLookEnabledExactlyWhenTheyAre) {
   main->history_back_clicked(nullptr);
   QApplication::processEvents();
   EXPECT_LT(darkest_of(segments->segment_button(1)), text + 60);
+
+  // In the dark appearance the arrow that can go is the light one.
+  Preferences::set_dark_theme(pf::Value(true));
+  App::notification_center().post("PrefAppearanceChanged");
+  QApplication::processEvents();
+  const auto lightest_of = [](QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) lightest = std::max(lightest, qGray(image.pixel(x, y)));
+    return lightest;
+  };
+  const QColor dark_text = segments->segment_button(0)->palette().color(QPalette::ButtonText);
+  ASSERT_GT(qGray(dark_text.rgb()), 150) << "not the dark appearance";
+  main->history_forward_clicked(nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(segments->is_enabled_for_segment(0));
+  ASSERT_FALSE(segments->is_enabled_for_segment(1));
+  const int back_light = lightest_of(segments->segment_button(0));
+  const int forward_light = lightest_of(segments->segment_button(1));
+  EXPECT_GT(back_light, qGray(dark_text.rgb()) - 60) << "the arrow that can go looks dark";
+  EXPECT_GT(back_light, forward_light + 40) << "the arrow that cannot go looks as the one that can";
+  Preferences::set_dark_theme(pf::Value(false));
+  App::notification_center().post("PrefAppearanceChanged");
+  QApplication::processEvents();
 }
 
 TEST_F(ToolbarTest, TheHeadersMenuListsTheShownNotesHeadingsIndentedWithTheirAnchors) {
