@@ -460,6 +460,7 @@ void SplitView::set_autosave_name(const std::string& name) {
   autosave_name_ = name;
   if (name.empty()) return;
   const pf::Value saved = pf::UserDefaults::standard()->object_for_key(autosave_key(name));
+  bool restored = false;
   if (saved.is_array() && saved.as_array().size() == panes_.size()) {
     std::vector<std::pair<Rect, bool>> frames;
     for (const auto& v : saved.as_array()) {
@@ -475,10 +476,12 @@ void SplitView::set_autosave_name(const std::string& name) {
       if (state_[i].collapsed != frames[i].second) {
         state_[i].collapsed = frames[i].second;
         panes_[i]->set_hidden(frames[i].second);
+        restored = true;
       }
     }
   }
   adjust_subviews();
+  if (restored && did_restore_panes_) did_restore_panes_();
 }
 
 // ---- SplitViewItem ------------------------------------------------------------------------------
@@ -551,6 +554,13 @@ pf::ClassInfo& SplitViewController::klass() {
 void SplitViewController::load_view() {
   auto split = SplitView::make(Rect(0, 0, 400, 300));
   split->set_did_layout([this] { apply_inline_sidebar_rule(); });
+  // Panes read back collapsed or shown: the items say what the panes are.
+  split->set_did_restore_panes([this] {
+    SplitView& panes = split_view();
+    for (size_t i = 0; i < items_.size() && i < panes.arranged_subviews().size(); ++i)
+      items_[i]->collapsed_ = panes.is_pane_collapsed(i);
+    auto_collapsed_ = nullptr;
+  });
   set_view(split);
 }
 

@@ -102,6 +102,10 @@ class SplitView : public View {
   void adjust_subviews();
   // Called after every layout of the panes (the controller's inline-sidebar rule).
   void set_did_layout(std::function<void()> callback) { did_layout_ = std::move(callback); }
+  // Called when the autosave name brought panes back collapsed or shown.
+  void set_did_restore_panes(std::function<void()> callback) {
+    did_restore_panes_ = std::move(callback);
+  }
 
  protected:
   void frame_did_change() override;
@@ -136,6 +140,7 @@ class SplitView : public View {
   std::vector<SplitDivider*> dividers_;  // widgets owned by this view's widget
   std::string autosave_name_;
   std::function<void()> did_layout_;
+  std::function<void()> did_restore_panes_;
   bool laying_out_ = false;
   QVariantAnimation* animation_ = nullptr;  // owned by the widget while it runs
   std::vector<std::optional<Rect>> animation_from_, animation_to_;
