@@ -644,8 +644,8 @@ void Button::refresh_image() {
   const Size s = image_->size();
   const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));
   button_->setIconSize(size);
-  const QColor colour = button_->palette().color(QPalette::ButtonText);
-  button_->setIcon(QIcon(image_->pixmap(size, button_->devicePixelRatioF(), colour)));
+  // Both looks, whatever the button is now.
+  button_->setIcon(image_->control_icon(size, button_->devicePixelRatioF(), button_->palette()));
 }
 
 void Button::size_to_fit() {

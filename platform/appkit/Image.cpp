@@ -138,4 +138,13 @@ QPixmap Image::pixmap(QSize size, double device_pixel_ratio, const QColor& templ
   return out;
 }
 
+QIcon Image::control_icon(QSize size, double device_pixel_ratio, const QPalette& palette,
+                          QPalette::ColorRole role) const {
+  QIcon icon(pixmap(size, device_pixel_ratio, palette.color(QPalette::Active, role)));
+  if (template_ && !tint_)
+    icon.addPixmap(pixmap(size, device_pixel_ratio, palette.color(QPalette::Disabled, role)),
+                   QIcon::Disabled);
+  return icon;
+}
+
 }  // namespace platform::appkit

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QIcon>
+#include <QPalette>
 
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/Messaging.h"
@@ -54,6 +55,12 @@ class Image : public PlatformObject {
 
   // The picture at the size (device pixels times the ratio), a template image in the colour.
   QPixmap pixmap(QSize size, double device_pixel_ratio, const QColor& template_color) const;
+  // The picture as a control's icon: a template image in the palette's colour of the role for
+  // an enabled control and in its disabled colour for a disabled one, in every appearance (the
+  // toolkit's own faint copy of a light picture looks as light as it on a dark control); other
+  // images are left to the toolkit's disabled look.
+  QIcon control_icon(QSize size, double device_pixel_ratio, const QPalette& palette,
+                     QPalette::ColorRole role = QPalette::ButtonText) const;
 
  private:
   QIcon icon_;

@@ -399,6 +399,9 @@ void show_open_panel(const pf::PanelRequest& request) {
         patterns << pattern;
       }
       dialog->setNameFilters({QStringLiteral("Notes (%1)").arg(patterns.join(' '))});
+      // The patterns themselves ("*.[mM][dD] …") mean nothing to a reader: the filter shows as
+      // its name.
+      dialog->setOption(QFileDialog::HideNameFilterDetails);
     }
   }
   dialog->setOption(QFileDialog::DontResolveSymlinks, !request.resolves_aliases);

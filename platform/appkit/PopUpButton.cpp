@@ -157,10 +157,11 @@ void PopUpButton::refresh_face() {
     const Size s = image->size();
     const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));
     button_->setIconSize(size);
-    const QColor colour = background_style_ == BackgroundStyle::Emphasized
-                              ? button_->palette().color(QPalette::HighlightedText)
-                              : button_->palette().color(QPalette::ButtonText);
-    button_->setIcon(QIcon(image->pixmap(size, button_->devicePixelRatioF(), colour)));
+    const QPalette::ColorRole role = background_style_ == BackgroundStyle::Emphasized
+                                         ? QPalette::HighlightedText
+                                         : QPalette::ButtonText;
+    button_->setIcon(
+        image->control_icon(size, button_->devicePixelRatioF(), button_->palette(), role));
   } else {
     button_->setIcon(QIcon());
   }

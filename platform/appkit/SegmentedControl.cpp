@@ -170,9 +170,12 @@ void SegmentedControl::refresh(size_t index) {
     const Size s = segment.image->size();
     const QSize size(static_cast<int>(s.width), static_cast<int>(s.height));
     segment.button->setIconSize(size);
-    const QColor colour = segment.button->palette().color(QPalette::ButtonText);
-    segment.button->setIcon(
-        QIcon(segment.image->pixmap(size, segment.button->devicePixelRatioF(), colour)));
+    // Both looks, whatever the segment is now (a colour taken while it was disabled stayed
+    // faint once it was enabled). From the control's own palette: told of a new palette first,
+    // it is called before its segments have theirs (the light appearance's ink stayed on the
+    // dark one).
+    segment.button->setIcon(segment.image->control_icon(size, segment.button->devicePixelRatioF(),
+                                                        widget()->palette()));
   } else {
     segment.button->setIcon(QIcon());
   }

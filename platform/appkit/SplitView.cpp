@@ -1,5 +1,6 @@
 #include "platform/appkit/SplitView.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
@@ -160,8 +161,57 @@ void SplitView::set_pane_collapsed(size_t index, bool collapsed) {
   finish_animation();
   if (state_[index].collapsed == collapsed) return;
   state_[index].collapsed = collapsed;
-  panes_[index]->set_hidden(collapsed);
+  if (collapsed)
+    hide_pane(index);
+  else
+    show_pane(index);
   adjust_subviews();
+}
+
+void SplitView::hide_pane(size_t index) {
+  Pane& pane = state_[index];
+  QWidget* widget = panes_[index]->widget();
+  QWidget* focus = QApplication::focusWidget();
+  const bool inside = focus && (focus == widget || widget->isAncestorOf(focus));
+  pane.focus_inside = inside ? focus : nullptr;
+  panes_[index]->set_hidden(true);
+  // The toolkit moves the focus out of a hidden widget only where the next one in the chain
+  // takes it; keys must not go on to the hidden pane (Delete would trash what it has selected).
+  if (QWidget* still = QApplication::focusWidget();
+      still && (still == widget || widget->isAncestorOf(still)))
+    focus_shown_pane(index);
+  pane.hidden_with_focus = inside;
+  pane.focus_after_hide = QApplication::focusWidget();
+}
+
+void SplitView::focus_shown_pane(size_t hidden) {
+  for (size_t i = 0; i < panes_.size(); ++i) {
+    if (i == hidden || state_[i].collapsed || panes_[i]->is_hidden()) continue;
+    QWidget* root = panes_[i]->widget();
+    QList<QWidget*> candidates = root->findChildren<QWidget*>();
+    candidates.prepend(root);
+    for (QWidget* w : candidates) {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(root->window()) &&
+          !w->focusProxy()) {
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+    }
+  }
+  widget()->window()->setFocus(Qt::OtherFocusReason);
+}
+
+void SplitView::show_pane(size_t index) {
+  Pane& pane = state_[index];
+  panes_[index]->set_hidden(false);
+  if (!pane.hidden_with_focus) return;
+  pane.hidden_with_focus = false;
+  QWidget* back = pane.focus_inside;
+  QWidget* widget = panes_[index]->widget();
+  if (!back || !widget->isAncestorOf(back) || !back->isVisibleTo(widget->window())) return;
+  // The focus went where hiding the pane moved it (or nowhere), and has not moved since.
+  if (QApplication::focusWidget() != pane.focus_after_hide.data()) return;
+  back->setFocus(Qt::OtherFocusReason);
 }
 
 double SplitView::pane_minimum(size_t index) const {
@@ -259,7 +309,7 @@ void SplitView::animate_pane_collapsed(size_t index, bool collapsed) {
   if (collapsed)
     collapsing_.push_back(index);
   else
-    panes_[index]->set_hidden(false);
+    show_pane(index);
   // To where the new state puts them: a collapsing pane ends without width where it stands.
   adjust_subviews();
   const double height = frame().size.height;
@@ -311,7 +361,7 @@ void SplitView::finish_animation() {
   running->stop();
   running->deleteLater();
   for (size_t i : collapsing_)
-    if (i < panes_.size() && state_[i].collapsed) panes_[i]->set_hidden(true);
+    if (i < panes_.size() && state_[i].collapsed) hide_pane(i);
   collapsing_.clear();
   animation_from_.clear();
   animation_to_.clear();
@@ -410,6 +460,7 @@ void SplitView::set_autosave_name(const std::string& name) {
   autosave_name_ = name;
   if (name.empty()) return;
   const pf::Value saved = pf::UserDefaults::standard()->object_for_key(autosave_key(name));
+  bool restored = false;
   if (saved.is_array() && saved.as_array().size() == panes_.size()) {
     std::vector<std::pair<Rect, bool>> frames;
     for (const auto& v : saved.as_array()) {
@@ -425,10 +476,12 @@ void SplitView::set_autosave_name(const std::string& name) {
       if (state_[i].collapsed != frames[i].second) {
         state_[i].collapsed = frames[i].second;
         panes_[i]->set_hidden(frames[i].second);
+        restored = true;
       }
     }
   }
   adjust_subviews();
+  if (restored && did_restore_panes_) did_restore_panes_();
 }
 
 // ---- SplitViewItem ------------------------------------------------------------------------------
@@ -501,6 +554,13 @@ pf::ClassInfo& SplitViewController::klass() {
 void SplitViewController::load_view() {
   auto split = SplitView::make(Rect(0, 0, 400, 300));
   split->set_did_layout([this] { apply_inline_sidebar_rule(); });
+  // Panes read back collapsed or shown: the items say what the panes are.
+  split->set_did_restore_panes([this] {
+    SplitView& panes = split_view();
+    for (size_t i = 0; i < items_.size() && i < panes.arranged_subviews().size(); ++i)
+      items_[i]->collapsed_ = panes.is_pane_collapsed(i);
+    auto_collapsed_ = nullptr;
+  });
   set_view(split);
 }
 

@@ -18,9 +18,16 @@
 // until the end. Further animated changes meanwhile go on from where the panes are; any other
 // change of the panes, and a resize, end the animation at once first.
 //
+// A pane hidden while the keyboard focus was inside it hands the focus to a pane still shown (keys
+// never go on to a hidden pane), and takes it back when it is shown again, unless the focus was
+// put elsewhere meanwhile.
+//
 // `SplitViewController` holds one `SplitViewItem` per pane, each over a child view controller;
 // a sidebar item collapses by itself when the split view becomes narrower than
 // `minimum_thickness_for_inline_sidebars` and comes back at or above it.
+
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -95,6 +102,10 @@ class SplitView : public View {
   void adjust_subviews();
   // Called after every layout of the panes (the controller's inline-sidebar rule).
   void set_did_layout(std::function<void()> callback) { did_layout_ = std::move(callback); }
+  // Called when the autosave name brought panes back collapsed or shown.
+  void set_did_restore_panes(std::function<void()> callback) {
+    did_restore_panes_ = std::move(callback);
+  }
 
  protected:
   void frame_did_change() override;
@@ -107,7 +118,16 @@ class SplitView : public View {
     double maximum = 0;
     double holding = 250;
     bool collapsed = false;
+    // Where the keyboard focus was inside the pane when it was hidden, and where it went then:
+    // showing the pane gives it back unless something else took the focus meanwhile.
+    QPointer<QWidget> focus_inside;
+    QPointer<QWidget> focus_after_hide;
+    bool hidden_with_focus = false;
   };
+  void hide_pane(size_t index);
+  void show_pane(size_t index);
+  // Puts the focus into the first pane shown (the window when none takes it).
+  void focus_shown_pane(size_t hidden);
   std::vector<size_t> shown() const;
   void divider_dragged(size_t divider_index, double delta);
   void save_frames();
@@ -120,6 +140,7 @@ class SplitView : public View {
   std::vector<SplitDivider*> dividers_;  // widgets owned by this view's widget
   std::string autosave_name_;
   std::function<void()> did_layout_;
+  std::function<void()> did_restore_panes_;
   bool laying_out_ = false;
   QVariantAnimation* animation_ = nullptr;  // owned by the widget while it runs
   std::vector<std::optional<Rect>> animation_from_, animation_to_;

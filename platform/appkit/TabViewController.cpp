@@ -107,8 +107,7 @@ void TabViewController::rebuild_buttons() {
     if (const auto& image = item->image()) {
       const QSize size(24, 24);
       b->setIconSize(size);
-      b->setIcon(QIcon(image->pixmap(size, row->devicePixelRatioF(),
-                                     row->palette().color(QPalette::ButtonText))));
+      b->setIcon(image->control_icon(size, row->devicePixelRatioF(), row->palette()));
     }
     b->setChecked(static_cast<int64_t>(i) == selected_);
     buttons_->addButton(b, static_cast<int>(i));

@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -39,6 +41,49 @@ class FindField : public QLineEdit {
   }
 };
 
+// The bar's own widget: the window's chrome, drawn in the window's appearance. Inherited from the
+// page it stands in, its colours would mix: the editor's white page gave its base and window
+// colours to the bar, under the dark appearance's light text, and the find field was unreadable.
+// It takes every colour of its window's palette, and takes them again when that one changes.
+class FindBarWidget : public QWidget {
+ public:
+  FindBarWidget() { setAutoFillBackground(true); }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) follow_window();
+    return QWidget::event(e);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == window_ && e->type() == QEvent::PaletteChange) take_window_palette();
+    return false;
+  }
+
+ private:
+  void follow_window() {
+    QWidget* top = window() == this ? nullptr : window();
+    if (top != window_) {
+      if (window_) window_->removeEventFilter(this);
+      window_ = top;
+      if (window_) window_->installEventFilter(this);
+    }
+    take_window_palette();
+  }
+  void take_window_palette() {
+    if (!window_) return;
+    const QPalette& from = window_->palette();
+    QPalette all;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+      for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto group = static_cast<QPalette::ColorGroup>(g);
+        const auto role = static_cast<QPalette::ColorRole>(r);
+        all.setBrush(group, role, from.brush(group, role));
+      }
+    setPalette(all);
+  }
+  QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 // ---- The bar -----------------------------------------------------------------------------------
@@ -46,9 +91,8 @@ class FindField : public QLineEdit {
 // The find bar's widgets: its fields and buttons call back into the finder while it lives.
 class FindBarView : public View {
  public:
-  FindBarView() : View(new QWidget) {
+  FindBarView() : View(new FindBarWidget) {
     QWidget* w = widget();
-    w->setAutoFillBackground(true);
     auto* rows = new QVBoxLayout(w);
     rows->setContentsMargins(8, 5, 8, 5);
     rows->setSpacing(4);

@@ -369,6 +369,16 @@ void Window::make_key_and_order_front() {
   widget_->activateWindow();
 }
 
+bool Window::is_miniaturized() const {
+  return widget_->isMinimized();
+}
+
+void Window::deminiaturize() {
+  if (!widget_->isMinimized()) return;
+  widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+  widget_->show();
+}
+
 void Window::order_front() {
   widget_->show();
   widget_->raise();

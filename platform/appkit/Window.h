@@ -126,6 +126,9 @@ class Window : public PlatformObject, public Responder {
   void set_content_min_size(const Size& size);
 
   void make_key_and_order_front();
+  // A minimized window comes back as it was before (maximized or not).
+  bool is_miniaturized() const;
+  void deminiaturize();
   void order_front();
   void order_out();
   void close();

@@ -45,7 +45,7 @@ void ContentSplitController::view_did_load() {
   editor_item_->set_collapsed(true);
 
   item_ = nullptr;
-  editing_ = false;
+  set_editing(false);
   initial_display_ = true;
 }
 
@@ -85,7 +85,7 @@ bool ContentSplitController::display_item(const NodePtr& item, bool refresh_wait
   item_ = item;
   preview_->show_item(item, RefreshOptions{editing_});
   show_panes_for_viewing();
-  editing_ = false;
+  set_editing(false);
   initial_display_ = false;
   if (auto* window = view()->window()) {
     if (parent_ && parent_->sidebar_controller())
@@ -107,7 +107,7 @@ void ContentSplitController::edit_note(const std::shared_ptr<Note>& note) {
     // per-note observers follow the new note.
     if (switching) editor_item_->set_collapsed(true);
     item_ = note;
-    editing_ = true;
+    set_editing(true);
     editor_->prepare_view(note);
   }
   if (Preferences::is_live_preview()) {
@@ -166,7 +166,7 @@ void ContentSplitController::edit_or_save_menu(ak::UserInterfaceItem*) {
     // A failed save keeps the note in the editor.
     if (!save_editor()) return;
     note_saved_or_cancelled();
-    editing_ = false;
+    set_editing(false);
     return;
   }
   if (!preview_ || !preview_->is_currently_viewing_note()) return;
@@ -179,7 +179,7 @@ void ContentSplitController::cancel_editing_menu(ak::UserInterfaceItem*) {
     editor_->document_edited(false);
     note_saved_or_cancelled();
   }
-  editing_ = false;
+  set_editing(false);
 }
 
 std::string ContentSplitController::discard_sheet_message(const std::string& name) {
@@ -234,7 +234,7 @@ ContentSplitController::CloseResult ContentSplitController::close_window(bool qu
   if (!is_document_dirty()) {
     if (quitting) return CloseResult::TerminateNow;
     note_saved_or_cancelled();
-    editing_ = false;
+    set_editing(false);
     return CloseResult::Closed;
   }
   if (auto* d = App::delegate()) d->set_operate_modally(true);
@@ -260,13 +260,13 @@ void ContentSplitController::close_sheet_ended(int answer, bool quitting) {
     // Quitting goes ahead only when the note was written.
     if (save_editor()) {
       note_saved_or_cancelled();
-      editing_ = false;
+      set_editing(false);
       proceed = true;
     }
   } else if (answer == 2) {
     editor_->document_edited(false);
     note_saved_or_cancelled();
-    editing_ = false;
+    set_editing(false);
     proceed = true;
   }
   if (quitting) {
@@ -355,4 +355,12 @@ bool ContentSplitController::validate_user_interface_item(ak::UserInterfaceItem&
   if (action == "goto_header_clicked:") return is_currently_viewing_note();
   if (action == "edit_or_save_menu:") return true;
   return false;
+}
+
+void ContentSplitController::set_editing(bool editing) {
+  if (editing_ == editing) return;
+  editing_ = editing;
+  // The history's Back and Forward are not offered while the editor is up: the toolbar's
+  // segments follow at once, as the menu's items do at their next validation.
+  if (parent_) parent_->editing_did_change();
 }

@@ -120,5 +120,6 @@ class ContentSplitController : public platform::appkit::SplitViewController {
   std::shared_ptr<platform::appkit::SplitViewItem> preview_item_;
   Concerns::NodePtr item_;
   bool editing_ = false;
+  void set_editing(bool editing);
   bool initial_display_ = true;
 };

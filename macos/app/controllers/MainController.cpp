@@ -158,13 +158,12 @@ void MainController::sidebar_item_selected(const NodePtr& item) {
     web_history_.add_item(ak::HistoryItem::make(item->object_id_string(),
                                                 item->name().value_or(""),
                                                 pf::Date::now().seconds_since_1970() - 978307200.0));
-    if (auto* d = App::delegate())
-      d->update_toolbar_back_forward_btn(web_history_.back_list_count() > 0,
-                                         web_history_.forward_list_count() > 0);
   } else {
     track_history_ = true;
   }
   if (!dont_select_) content_controller_->display_item(item);
+  // The same validation as the menu's items, once the item is shown.
+  update_back_forward_buttons();
   Preferences::set_current_selected_item(item->object_id_string());
 }
 

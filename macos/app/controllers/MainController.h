@@ -125,6 +125,8 @@ class MainController : public platform::appkit::SplitViewController,
   void perform_action(const std::string& action,
                       platform::appkit::UserInterfaceItem& sender) override;
   bool validate_user_interface_item(platform::appkit::UserInterfaceItem& item) override;
+  // The content area's editor came up or went: Back and Forward are validated again.
+  void editing_did_change() { update_back_forward_buttons(); }
 
  protected:
   void view_did_load() override;

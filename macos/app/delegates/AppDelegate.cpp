@@ -429,6 +429,12 @@ void AppDelegate::application_open_urls(const std::vector<std::string>& paths) {
   if (window_built_) {
     general_logger_->log_info("Opening requested urls: ", "[" + listed + "]");
     if (main_controller_) main_controller_->open_files(paths);
+    // A launch while running (from the desktop, with files or none) brings the window forward,
+    // hidden or behind others as it may be: else nothing at all showed that it was heard.
+    if (main_window_) {
+      main_window_->deminiaturize();
+      main_window_->make_key_and_order_front();
+    }
     return;
   }
   general_logger_->log_info("Caching requested urls on startup: ", "[" + listed + "]");

@@ -43,4 +43,22 @@ void open_mail_link(const pf::Url& link, const std::string& what, const std::str
   });
 }
 
+void open_link(const pf::Url& link) {
+  pf::Workspace::open_url(link, [link] {
+    const std::string& address = link.absolute_string();
+    if (link.scheme() == "mailto") {
+      nothing_answered("No mail program could open the link",
+                       "No application answered the e-mail link. It is:\n" + address);
+    } else if (link.is_file_url()) {
+      const std::string path = Categories::to_path(link).value_or(address);
+      nothing_answered("No application could open " +
+                           quoted(Categories::last_path_component(path)),
+                       "No application answered to open the file. It is here:\n" + path);
+    } else {
+      nothing_answered("No web browser could open the link",
+                       "No application answered to open the address. It is:\n" + address);
+    }
+  });
+}
+
 }  // namespace DesktopOpening

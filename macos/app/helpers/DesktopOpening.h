@@ -19,6 +19,8 @@ void open_folder(const std::string& path);
 // feedback message"), `message` says what it holds, for the user to write it by hand.
 void open_mail_link(const platform::foundation::Url& link, const std::string& what,
                     const std::string& message);
+// Hands a note's link (a web address, a "mailto:" link or a file) to the desktop's program for it.
+void open_link(const platform::foundation::Url& link);
 // The alert itself, through the application delegate.
 void nothing_answered(const std::string& message, const std::string& informative);
 

@@ -21,6 +21,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/Localized.h"
 #include "libs/zoq/Zoq.h"
+#include "macos/app/helpers/DesktopOpening.h"
 #include "macos/app/helpers/NotePageLines.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Dispatch.h"
@@ -154,7 +155,7 @@ void open_file_link(const pf::Url& url) {
     request.default_button = 1;
     if (pf::Alerts::run(request) != 0) return;
   }
-  pf::Workspace::open_url(file);
+  DesktopOpening::open_link(file);
 }
 
 }  // namespace
@@ -582,7 +583,9 @@ void NoteWebView::process_link_clicked(const std::string& link) {
     return;
   }
   if (scheme == "http" || scheme == "https" || scheme == "mailto") {
-    pf::Workspace::open_url(*url);
+    // Where no program answers (no browser, no mail program), an alert says so and gives the
+    // address: the click did nothing visible.
+    DesktopOpening::open_link(*url);
     return;
   }
   refuse_link("linkUnknownKind", absolute);

@@ -224,6 +224,30 @@ TEST_F(EditorFind, TheFirstFindActionShowsTheBarInTheEditorsScrollView) {
   EXPECT_FALSE(e.validate("performTextFinderAction:", Finder::HideFindInterface));
 }
 
+// The bar is the window's, drawn in the window's appearance whatever the page around it: in the
+// dark appearance over the editor's white page its field's text stays readable on its base.
+TEST_F(EditorFind, TheBarFollowsTheWindowsAppearanceNotThePageAroundIt) {
+  e.load("‸one two one");
+  for (const char* name : {ak::appearance::kDarkAqua, ak::appearance::kAqua}) {
+    SCOPED_TRACE(name);
+    e.window->set_appearance(std::string(name));
+    ASSERT_TRUE(e.send("performTextFinderAction:", Finder::ShowFindInterface));
+    auto bar = scroll_view()->find_bar_view();
+    ASSERT_TRUE(bar);
+    auto* field = bar->widget()->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    const QPalette& shown = field->palette();
+    const QPalette& window = e.window->widget()->palette();
+    EXPECT_EQ(shown.color(QPalette::Base), window.color(QPalette::Base));
+    EXPECT_EQ(shown.color(QPalette::Text), window.color(QPalette::Text));
+    EXPECT_GT(std::abs(qGray(shown.color(QPalette::Base).rgb()) -
+                       qGray(shown.color(QPalette::Text).rgb())),
+              100);
+    EXPECT_EQ(bar->widget()->palette().color(QPalette::Window), window.color(QPalette::Window));
+    e.send("performTextFinderAction:", Finder::HideFindInterface);
+  }
+}
+
 TEST_F(EditorFind, FindNextIsEnabledExactlyWhenTheFinderSaysSo) {
   e.load("‸alpha beta Alpha");
   auto& finder = e.view->text_finder();

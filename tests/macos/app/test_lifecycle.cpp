@@ -161,6 +161,25 @@ TEST_F(Launch, EarlyOpenRequestsReachTheMainControllerInOrderAfterThePrivacyQues
   EXPECT_TRUE(d.urls_to_open().empty());
 }
 
+// A launch while the application runs (its request handed over, with files or none) brings the
+// main window back from the hidden (minimized) state and to the front.
+TEST_F(Launch, ALaunchWhileRunningBringsTheHiddenMainWindowForward) {
+  AppDelegate& d = launch();
+  ASSERT_NE(d.main_window(), nullptr);
+  QWidget* window = d.main_window()->widget();
+  d.main_window()->make_key_and_order_front();
+  ASSERT_TRUE(t::run_until([&] { return window->isVisible(); }));
+  for (const std::vector<std::string>& paths :
+       {std::vector<std::string>{}, std::vector<std::string>{"/tmp/handed.md"}}) {
+    SCOPED_TRACE(paths.size());
+    window->showMinimized();
+    ASSERT_TRUE(t::run_until([&] { return window->isMinimized(); }));
+    d.application_open_urls(paths);
+    EXPECT_TRUE(t::run_until([&] { return !window->isMinimized() && window->isVisible(); }));
+    EXPECT_FALSE(d.main_window()->is_miniaturized());
+  }
+}
+
 TEST_F(Launch, TheMainWindowKnowsItsControllerWhichFollowsItInTheChain) {
   AppDelegate& d = launch();
   ASSERT_NE(d.main_window(), nullptr);

@@ -626,6 +626,61 @@ TEST_F(MenuBarTest, TheViewCommandsActAfterEscapeFromAMenuAndAfterTheLibraryButt
   EXPECT_TRUE(main->is_sidebar_collapsed());
 }
 
+// Hiding the library and showing it again, by its keys and by its toolbar button, gives the
+// library back the focus it had, so that Down moves its selection at once; where the user put
+// the focus meanwhile, it stays.
+TEST_F(MenuBarTest, ShowingTheLibraryAgainGivesItBackItsFocus) {
+  select(note("C"));
+  auto* outline = sidebar().outline_view()->widget();
+  QWidget* button = app.toolbar_fields().toolbar_sidebar_btn->widget();
+  const auto by_keys = [&] { press(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier); };
+  const auto by_button = [&] {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QApplication::processEvents();
+  };
+  const auto settled = [&](bool collapsed) {
+    return t::run_until([&] {
+      return main->is_sidebar_collapsed() == collapsed && outline->isVisible() != collapsed;
+    });
+  };
+  // The fixture's folders keep the panes as an earlier test left them.
+  for (int i = 0; i < 2 && !settled(false); ++i) main->toggle_sidebar();
+  ASSERT_TRUE(settled(false));
+  for (const bool keys : {true, false}) {
+    SCOPED_TRACE(keys ? "keys" : "button");
+    const auto toggle = [&] { keys ? by_keys() : by_button(); };
+    select(note("C"));
+    focus(outline);
+    toggle();
+    ASSERT_TRUE(settled(true));
+    EXPECT_NE(QApplication::focusWidget(), outline);
+    toggle();
+    ASSERT_TRUE(settled(false));
+    EXPECT_EQ(QApplication::focusWidget(), outline);
+    press(Qt::Key_Down);
+    EXPECT_TRUE(sidebar_selection() != note("C")) << "Down did not move the library's selection";
+  }
+  // The focus put into the page while the library was away stays there.
+  select(note("C"));
+  focus(outline);
+  by_button();
+  ASSERT_TRUE(settled(true));
+  QWidget* elsewhere = QApplication::focusWidget();
+  ASSERT_TRUE(elsewhere);
+  QWidget* other = nullptr;
+  for (QWidget* w : window().widget()->findChildren<QWidget*>())
+    if (w != elsewhere && w->isVisible() && w->focusPolicy() & Qt::ClickFocus &&
+        !outline->isAncestorOf(w)) {
+      other = w;
+      break;
+    }
+  ASSERT_TRUE(other);
+  focus(other);
+  by_button();
+  ASSERT_TRUE(settled(false));
+  EXPECT_EQ(QApplication::focusWidget(), other);
+}
+
 // With the focus in the preview, Edit › Copy and Select All are offered where their keys act, and
 // do what the keys do there: Select All selects the page, Copy puts the selection on the clipboard.
 TEST_F(MenuBarTest, CopyAndSelectAllActOnThePreviewThatHasTheFocus) {

@@ -164,6 +164,28 @@ TEST_F(NoteLinksTest, EveryKindOfLinkEndsWhereItShould) {
         break;
     }
   }
+  // Where no program answers (no browser, no mail program, nothing for the file), an alert says
+  // so and names what was to be opened.
+  t::set_url_opener_answers(false);
+  for (const auto& [url, message, named] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"https://example.com/a?b=c", "No web browser could open the link",
+            "https://example.com/a?b=c"},
+           {"mailto:someone@example.com", "No mail program could open the link",
+            "mailto:someone@example.com"},
+           {"file://" + dir + "/doc.pdf", "No application could open \xE2\x80\x9C" "doc.pdf\xE2\x80\x9D",
+            dir + "/doc.pdf"}}) {
+    SCOPED_TRACE(url);
+    t::AlertRecorder::clear();
+    view->process_link_clicked(url);
+    ASSERT_TRUE(t::run_until([] { return !t::AlertRecorder::alerts().empty(); }, 10));
+    const auto alerts = t::AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, message);
+    EXPECT_NE(alerts[0].informative.find(named), std::string::npos) << alerts[0].informative;
+  }
+  t::set_url_opener_answers(true);
+
   // The records in full.
   posted.clear();
   view->process_link_clicked(id + "?cmd=edit&line=7#frag");

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -25,6 +26,7 @@
 #include "libs/roridurov/cocoa/NSDate.h"
 #include "libs/roridurov/osx/Color.h"
 #include "macos/app/categories/SymbolImages.h"
+#include "macos/app/delegates/MenuActions.h"
 #include "macos/app/delegates/TouchbarEdit.h"
 #include "macos/app/delegates/TouchbarMain.h"
 #include "macos/app/delegates/TouchbarSidebar.h"
@@ -471,6 +473,109 @@ TEST_F(ToolbarTest, TheBackMenuListsTheTwentyNearestEntriesNearestFirstAndGoesSt
   EXPECT_TRUE(f().toolbar_back_forward_btn->is_enabled_for_segment(0));
 }
 
+// The toolbar's Back and Forward are enabled exactly when the View menu's Back and Forward are,
+// through every change their validation follows: visits, steps back, and the editor starting and
+// ending (while the editor is up the history does not move).
+TEST_F(ToolbarTest, BackAndForwardFollowTheMenusValidationStepByStep) {
+  const auto menu_says = [&](const char* action) {
+    auto item = ak::MenuItem::make("", action);
+    return main->validate_user_interface_item(*item);
+  };
+  const auto agree = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    const auto& segments = f().toolbar_back_forward_btn;
+    EXPECT_EQ(segments->is_enabled_for_segment(0), menu_says(menu_actions::kHistoryBack));
+    EXPECT_EQ(segments->is_enabled_for_segment(1), menu_says(menu_actions::kHistoryForward));
+  };
+  select(note("A"));
+  select(note("B"));
+  agree("two visits");
+  ASSERT_TRUE(menu_says(menu_actions::kHistoryBack));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  agree("editing");
+  EXPECT_FALSE(f().toolbar_back_forward_btn->is_enabled_for_segment(0));
+  content->cancel_editing_menu();
+  ASSERT_FALSE(content->is_currently_editing());
+  agree("after Cancel");
+  EXPECT_TRUE(f().toolbar_back_forward_btn->is_enabled_for_segment(0));
+
+  main->history_back_clicked(nullptr);
+  QApplication::processEvents();
+  agree("one step back");
+  EXPECT_TRUE(f().toolbar_back_forward_btn->is_enabled_for_segment(1));
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  agree("editing after a step back");
+  content->save_menu();
+  content->cancel_editing_menu();
+  agree("after Save and Cancel");
+
+  // New notes and folders are shown as they are made.
+  select(one->root_collection());
+  agree("a folder");
+  sidebar().create_collection_clicked(nullptr);
+  QApplication::processEvents();
+  agree("a new folder");
+  sidebar().create_note_clicked(nullptr);
+  QApplication::processEvents();
+  agree("a new note");
+}
+
+// The darkest grey drawn in the widget: its arrow's ink.
+int darkest_of(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+// An arrow that can go is drawn in the text's ink, one that cannot is drawn faint: the two look
+// apart at a glance, as the menu's enabled and disabled items do.
+TEST_F(ToolbarTest, BackAndForwardLookEnabledExactlyWhenTheyAre) {
+  select(note("A"));
+  select(note("B"));
+  const auto& segments = f().toolbar_back_forward_btn;
+  ASSERT_TRUE(segments->is_enabled_for_segment(0));
+  ASSERT_FALSE(segments->is_enabled_for_segment(1));
+  window().widget()->show();
+  QApplication::processEvents();
+  const int back = darkest_of(segments->segment_button(0));
+  const int forward = darkest_of(segments->segment_button(1));
+  const int text = qGray(segments->segment_button(0)->palette().color(QPalette::ButtonText).rgb());
+  EXPECT_LT(back, text + 60) << "the arrow that can go back looks faint";
+  EXPECT_GT(forward, back + 60) << "the arrow that cannot go looks as the one that can";
+  main->history_back_clicked(nullptr);
+  QApplication::processEvents();
+  EXPECT_LT(darkest_of(segments->segment_button(1)), text + 60);
+
+  // In the dark appearance the arrow that can go is the light one.
+  Preferences::set_dark_theme(pf::Value(true));
+  App::notification_center().post("PrefAppearanceChanged");
+  QApplication::processEvents();
+  const auto lightest_of = [](QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) lightest = std::max(lightest, qGray(image.pixel(x, y)));
+    return lightest;
+  };
+  const QColor dark_text = segments->segment_button(0)->palette().color(QPalette::ButtonText);
+  ASSERT_GT(qGray(dark_text.rgb()), 150) << "not the dark appearance";
+  main->history_forward_clicked(nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(segments->is_enabled_for_segment(0));
+  ASSERT_FALSE(segments->is_enabled_for_segment(1));
+  const int back_light = lightest_of(segments->segment_button(0));
+  const int forward_light = lightest_of(segments->segment_button(1));
+  EXPECT_GT(back_light, qGray(dark_text.rgb()) - 60) << "the arrow that can go looks dark";
+  EXPECT_GT(back_light, forward_light + 40) << "the arrow that cannot go looks as the one that can";
+  Preferences::set_dark_theme(pf::Value(false));
+  App::notification_center().post("PrefAppearanceChanged");
+  QApplication::processEvents();
+}
+
 TEST_F(ToolbarTest, TheHeadersMenuListsTheShownNotesHeadingsIndentedWithTheirAnchors) {
   NodePtr heads = add_note("Heads", "# Intro\n\ntext\n\n## Q&A\n\nmore\n\n### Deep down\n\nend\n");
   ASSERT_TRUE(heads);
@@ -645,6 +750,13 @@ TEST_F(ShareTest, AViewedNoteOrFolderSendsAFileHoldingItsCompletePage) {
   for (const char* name : {"A", "B", "C", "D"})
     EXPECT_NE(attached().find(name), std::string::npos) << name;
   EXPECT_NE(attached().find("</html>"), std::string::npos);
+  // The file leaves the application as an exported page does: whole tiles, and no links to the
+  // application's own commands (the tiles' Edit, titles that show an item), their text kept.
+  const std::string folder_page = attached();
+  EXPECT_EQ(folder_page.find("?cmd="), std::string::npos);
+  EXPECT_EQ(folder_page.find("x-coredata:"), std::string::npos);
+  EXPECT_NE(folder_page.find("class=\"standalone_page\""), std::string::npos);
+  EXPECT_NE(folder_page.find("bravo text"), std::string::npos);
 
   // Copy puts the file's URL on the clipboard.
   select(b);

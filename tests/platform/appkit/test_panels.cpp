@@ -208,6 +208,29 @@ TEST_F(RealPanels, TheSavePanelProposesTheNameAndAddsItsExtension) {
 
 }
 
+// The open panel for notes names its filter in words (the patterns that take any letter case
+// stay out of sight) and still takes a note whose extension is in capitals.
+TEST_F(RealPanels, TheOpenPanelShowsItsFilterInWordsAndTakesAnyLetterCase) {
+  t::write_file(folder + "/NOTES.MD", "upper\n");
+  t::write_file(folder + "/plain.md", "lower\n");
+  t::write_file(folder + "/picture.png", "not a note\n");
+  auto panel = ak::OpenPanel::open_panel();
+  panel->set_allowed_file_types({"md", "markdown"});
+  panel->set_directory(folder);
+  std::optional<int> result;
+  panel->run([&](int r) { result = r; });
+  QFileDialog* dialog = open_dialog();
+  ASSERT_TRUE(dialog);
+  auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_TRUE(types);
+  EXPECT_EQ(types->currentText().toStdString(), "Notes");
+  type_and_accept(*dialog, QStringLiteral("NOTES.MD"));
+  ASSERT_TRUE(t::run_until([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, ak::kOKButton);
+  ASSERT_EQ(panel->urls().size(), 1u);
+  EXPECT_EQ(panel->urls()[0], folder + "/NOTES.MD");
+}
+
 TEST_F(RealPanels, TheSavePanelCancels) {
   auto panel = ak::SavePanel::save_panel();
   panel->set_name_field_string_value("Plan");

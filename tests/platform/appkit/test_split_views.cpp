@@ -129,6 +129,33 @@ TEST(SplitViewController, ItemsAppearOnShowDisappearOnCollapseAndTheSidebarFollo
   EXPECT_TRUE(sidebar_item->is_collapsed());
 }
 
+// A sidebar kept collapsed under the autosave name comes back collapsed, and its item says so:
+// the first toggle after a relaunch shows it (it once collapsed what was already hidden, and the
+// menu offered "Hide" for a library not shown).
+TEST(SplitViewController, AnItemFollowsTheCollapsedStateReadBackUnderTheAutosaveName) {
+  auto defaults = pf::UserDefaults::standard();
+  defaults->set_object(pf::Value(pf::Array{pf::Value("0.0, 0.0, 250, 600.0, YES"),
+                                           pf::Value("251, 0.0, 799.0, 600.0, NO")}),
+                       "NSSplitView Subview Frames restored_sidebar");
+  auto window = Window::make(Rect(0, 0, 1000, 600));
+  auto controller = std::make_shared<SplitViewController>();
+  auto sidebar = std::make_shared<Pane>(), content = std::make_shared<Pane>();
+  auto sidebar_item = SplitViewItem::sidebar(sidebar);
+  controller->add_split_view_item(sidebar_item);
+  controller->add_split_view_item(SplitViewItem::make(content));
+  controller->split_view().set_autosave_name("restored_sidebar");
+  window->set_content_view(controller->view());
+  window->make_key_and_order_front();
+  EXPECT_TRUE(controller->split_view().is_pane_collapsed(0));
+  EXPECT_TRUE(sidebar_item->is_collapsed());
+  controller->toggle_sidebar();
+  EXPECT_FALSE(sidebar_item->is_collapsed());
+  EXPECT_FALSE(controller->split_view().is_pane_collapsed(0));
+  EXPECT_FALSE(sidebar->view()->is_hidden());
+  EXPECT_EQ(widths(controller->split_view()), (std::vector<double>{250, 749}));
+  defaults->remove_object("NSSplitView Subview Frames restored_sidebar");
+}
+
 // Two panes of which one shows at a time, as the content area has them.
 struct OneOfTwo {
   std::shared_ptr<Window> window = Window::make(Rect(0, 0, 600, 400));
