@@ -1,6 +1,6 @@
 #pragma once
-// Property-list files holding a list or a map, in the XML property-list format. No state; no part
-// of the application calls it yet.
+// Property-list files holding a list or a map, in the XML property-list format. No state; nothing
+// in the application reads or writes such files (only the tests call it).
 
 #include <stdexcept>
 #include <string>
