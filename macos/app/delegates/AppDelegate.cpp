@@ -197,7 +197,7 @@ void AppDelegate::application_did_finish_launching() {
   // The library is shown from its stored index first: its folders' access and monitoring start,
   // and its sources are refreshed, after the window's first display (see `schedule_restore` for
   // the order with the last selection). A first launch too: its window shows the library's
-  // sections closed until then either way, and its first indexing no longer holds the window
+  // sections closed until then either way, and its first indexing does not hold the window
   // back. An index rebuilt after a store that could not be opened and a launch handed files to
   // open (they are looked up in the refreshed index) do it all before the window.
   const bool refresh_first = index_made_anew_ || !urls_to_open_.empty();

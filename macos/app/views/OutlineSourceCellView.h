@@ -1,7 +1,8 @@
 #pragma once
 // Another cell for a library source's row: a read-only name in the 14-point system font and a
 // small "Show" button at its bottom right (built by OutlineSourceCellLayout). The sidebar shows
-// sources with OutlineHeaderCellView; nothing makes this cell yet, and its button has no action.
+// sources with OutlineHeaderCellView; nothing makes this cell (it is registered by name only),
+// and its button has no action.
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Another row view for a library source's row (built by OutlineSourceRowLayout); nothing makes it
-// yet.
+// (it is registered by name only).
 
 #include <memory>
 
