@@ -54,6 +54,8 @@ class ApplicationDelegate {
   virtual void update_toolbar_edit_btn(const std::string& /*state*/, const Value& /*note*/ = {}) {}
   // The enabled states of the Back and Forward buttons.
   virtual void update_toolbar_back_forward_btn(bool /*back*/, bool /*forward*/) {}
+  // Whether the toolbar's Share button has anything to share (a note or a folder is shown).
+  virtual void update_toolbar_share_btn(bool /*enabled*/) {}
 
  private:
   std::optional<std::string> request_anchor_;

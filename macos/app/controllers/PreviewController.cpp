@@ -91,6 +91,7 @@ void PreviewController::show(const NodePtr& item, const RefreshOptions& options,
   if (auto* delegate = App::delegate()) {
     delegate->update_toolbar_title(title);
     delegate->update_toolbar_edit_btn(edit_state, note);
+    delegate->update_toolbar_share_btn(item != nullptr);
   }
   transition_to(child);
 }

@@ -106,6 +106,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void update_toolbar_edit_btn(const std::string& state,
                                const platform::foundation::Value& note = {}) override;
   void update_toolbar_back_forward_btn(bool back, bool forward) override;
+  // With nothing shown Share has nothing to offer: its button is disabled, as Print is.
+  void update_toolbar_share_btn(bool enabled) override;
   // The Back/Forward control's action: segment 0 goes one step back, 1 one step forward.
   void back_forward_clicked(int segment);
 

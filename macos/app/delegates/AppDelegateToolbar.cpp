@@ -374,6 +374,12 @@ void AppDelegate::update_toolbar_back_forward_btn(bool back, bool forward) {
   segments->set_enabled(forward, 1);
 }
 
+void AppDelegate::update_toolbar_share_btn(bool enabled) {
+  if (!toolbar_fields_.toolbar_item_file_title) create_toolbar_items();
+  if (toolbar_fields_.toolbar_item_share_btn)
+    toolbar_fields_.toolbar_item_share_btn->set_enabled(enabled);
+}
+
 // ---- The edit-button states
 // -----------------------------------------------------------------------
 

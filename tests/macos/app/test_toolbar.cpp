@@ -863,7 +863,13 @@ TEST_F(ShareTest, WhenNoMailProgramTakesTheMessageAnAlertSaysWhereTheFileIs) {
 }
 
 TEST_F(ShareTest, WithNothingShownShareOffersNothing) {
+  select(note("B"));
+  EXPECT_TRUE(f().toolbar_item_share_btn->is_enabled());
+  EXPECT_TRUE(f().toolbar_share_btn->widget()->isEnabled());
   content->display_item(nullptr);
+  // A button that cannot do anything is disabled, not silent.
+  EXPECT_FALSE(f().toolbar_item_share_btn->is_enabled());
+  EXPECT_FALSE(f().toolbar_share_btn->widget()->isEnabled());
   EXPECT_TRUE(share_by("E-mail", 1).empty());
   EXPECT_TRUE(offered.empty());
   EXPECT_TRUE(alerts.empty());
