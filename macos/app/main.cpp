@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
   // Nothing before the first page needs the shared drawing context: the window comes first.
   platform::web::defer_shared_drawing_context();
   QApplication qt_app(argc, argv);
+  // On a display where OpenGL would run on the processor, the pages are drawn without it.
+  platform::web::draw_in_software_without_direct_rendering();
   QApplication::setApplicationName(QStringLiteral("radodora"));
   // The desktop entry that stands for the application (installed as "<identifier>.desktop").
   QApplication::setDesktopFileName(QString::fromStdString(App::identifier().value_or("")));

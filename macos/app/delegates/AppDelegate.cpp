@@ -36,6 +36,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Workspace.h"
+#include "platform/web/DrawingContext.h"
 
 namespace pf = platform::foundation;
 
@@ -278,6 +279,8 @@ void AppDelegate::build_window() {
   // window that is not drawn in time (no display to draw on) restores it all the same.
   main_window_->set_first_display_handler([this] {
     if (is_launch_probe()) {
+      std::fprintf(stdout, "launch-probe: drawing %s\n",
+                   platform::web::is_drawing_in_software() ? "software" : "default");
       std::fprintf(stdout, "launch-probe: window\n");
       std::fflush(stdout);
     }

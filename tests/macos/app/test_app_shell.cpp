@@ -13,10 +13,17 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/helpers/MenuHelpers.h"
 #include "macos/app/views/MainWindow.h"
 #include "platform/foundation/Application.h"
+#include "platform/web/DrawingContext.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -48,8 +55,14 @@ class Executable : public ::testing::Test {
   }
   void start(QProcess& app, const QStringList& args = {}, const QString& probe = "stay",
              const QString& program = QCoreApplication::applicationDirPath() + "/radodora",
-             const QString& platform = "offscreen") {
+             const QString& platform = "offscreen",
+             const std::map<QString, QString>& changed_env = {}) {
     auto env = QProcessEnvironment::systemEnvironment();
+    // An empty value takes the variable away.
+    for (const auto& [name, value] : changed_env) {
+      if (value.isEmpty()) env.remove(name);
+      else env.insert(name, value);
+    }
     env.insert("HOME", QString::fromStdString(home_));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/.config"));
     env.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/.local/share"));
@@ -241,6 +254,195 @@ TEST_F(Executable, OnADisplayTheWindowComesFirstAndThePageIsShown) {
     const qsizetype page = out.indexOf("launch-probe: page loaded\n");
     EXPECT_GE(window, 0) << launch << out.toStdString();
     EXPECT_GT(page, window) << launch << out.toStdString();
+  }
+}
+
+// The variables through which a user chooses how Qt draws, taken away from a launch unless a case
+// sets them.
+std::map<QString, QString> drawing_env(std::map<QString, QString> set = {}) {
+  for (const char* name : {"QT_XCB_GL_INTEGRATION", "QT_QUICK_BACKEND", "QSG_RHI_BACKEND",
+                           "QMLSCENE_DEVICE", "LIBGL_ALWAYS_SOFTWARE"})
+    set.emplace(name, QString());
+  return set;
+}
+
+// On an X display without direct rendering (Xvfb), or with Mesa told to render on the processor,
+// the pages are drawn in software; a choice the user made through Qt's variables stands, and
+// nothing changes offscreen.
+TEST_F(Executable, OnAnXDisplayWithoutDirectRenderingPagesAreDrawnInSoftware) {
+  const QString display = qEnvironmentVariable("DISPLAY");
+  if (display.isEmpty()) GTEST_SKIP() << "no display";
+  const std::optional<bool> direct =
+      platform::web::display_offers_direct_rendering(display.toStdString());
+  ASSERT_TRUE(direct.has_value()) << "the display cannot be reached";
+  use_home("drawing-home");
+  struct Case {
+    const char* what;
+    QString platform;
+    std::map<QString, QString> env;
+    std::string drawing;
+  };
+  const Case cases[] = {
+      {"as it comes", "xcb", {}, *direct ? "default" : "software"},
+      {"Mesa told to render in software", "xcb", {{"LIBGL_ALWAYS_SOFTWARE", "1"}}, "software"},
+      {"Mesa told not to", "xcb", {{"LIBGL_ALWAYS_SOFTWARE", "0"}},
+       *direct ? "default" : "software"},
+      {"the user's OpenGL integration", "xcb", {{"QT_XCB_GL_INTEGRATION", "xcb_glx"}}, "default"},
+      {"the user's Qt Quick back end", "xcb", {{"QT_QUICK_BACKEND", "software"}}, "default"},
+      {"the user's graphics interface", "xcb", {{"QSG_RHI_BACKEND", "opengl"}}, "default"},
+      {"offscreen", "offscreen", {}, "default"},
+  };
+  for (const Case& c : cases) {
+    QProcess app;
+    start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", c.platform,
+          drawing_env(c.env));
+    EXPECT_TRUE(app.waitForFinished(120000)) << c.what;
+    EXPECT_EQ(app.exitCode(), 0) << c.what;
+    const QByteArray out = app.readAllStandardOutput();
+    EXPECT_TRUE(out.contains(QByteArray("launch-probe: drawing ") + c.drawing.c_str() + "\n"))
+        << c.what << "\n" << out.toStdString();
+    EXPECT_TRUE(out.contains("launch-probe: page loaded\n")) << c.what << "\n" << out.toStdString();
+  }
+}
+
+// What the X server shows of a process's windows: the pixels of its largest viewable top-level
+// window (found by its _NET_WM_PID, under a window manager's frame or not), as 0xRRGGBB.
+class XWindowPixels {
+ public:
+  explicit XWindowPixels(const std::string& display)
+      : connection_(xcb_connect(display.c_str(), nullptr)) {}
+  ~XWindowPixels() { xcb_disconnect(connection_); }
+  XWindowPixels(const XWindowPixels&) = delete;
+  XWindowPixels& operator=(const XWindowPixels&) = delete;
+
+  // How many pixels of the process's window have that colour (-1: no such window, or a pixel
+  // format this reader does not know).
+  long count(uint32_t pid, uint32_t rgb) {
+    if (xcb_connection_has_error(connection_)) return -1;
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    const xcb_atom_t pid_atom = atom("_NET_WM_PID");
+    xcb_window_t best = 0;
+    long best_area = 0;
+    uint16_t width = 0, height = 0;
+    for (xcb_window_t top : children(root)) {
+      for (xcb_window_t w : with_children(top)) {
+        if (property_cardinal(w, pid_atom) != pid) continue;
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, w), nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, w), nullptr));
+        if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        const long area = long{geometry->width} * geometry->height;
+        if (area > best_area) {
+          best = w;
+          best_area = area;
+          width = geometry->width;
+          height = geometry->height;
+        }
+      }
+    }
+    if (!best) return -1;
+    Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, best, 0, 0, width, height, ~0u),
+        nullptr));
+    if (!image || image->depth < 24 ||
+        xcb_get_image_data_length(image.get()) < static_cast<int>(best_area * 4))
+      return -1;
+    const uint8_t* data = xcb_get_image_data(image.get());
+    long matching = 0;
+    for (long i = 0; i < best_area; ++i) {  // 32 bits a pixel, blue first
+      uint32_t pixel;
+      std::memcpy(&pixel, data + i * 4, 4);
+      if ((pixel & 0xffffffu) == rgb) ++matching;
+    }
+    return matching;
+  }
+
+ private:
+  struct Free {
+    void operator()(void* p) const { std::free(p); }
+  };
+  template <typename T>
+  using Reply = std::unique_ptr<T, Free>;
+
+  xcb_atom_t atom(const char* name) {
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(connection_,
+                              xcb_intern_atom(connection_, 0,
+                                              static_cast<uint16_t>(std::strlen(name)), name),
+                              nullptr));
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+  std::vector<xcb_window_t> children(xcb_window_t window) {
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    if (!tree) return {};
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    return {first, first + xcb_query_tree_children_length(tree.get())};
+  }
+  std::vector<xcb_window_t> with_children(xcb_window_t window) {
+    std::vector<xcb_window_t> all = children(window);
+    all.insert(all.begin(), window);
+    return all;
+  }
+  std::optional<uint32_t> property_cardinal(xcb_window_t window, xcb_atom_t property) {
+    Reply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, 0, window, property,
+                                                XCB_ATOM_CARDINAL, 0, 1),
+                               nullptr));
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4) return std::nullopt;
+    uint32_t value;
+    std::memcpy(&value, xcb_get_property_value(r.get()), 4);
+    return value;
+  }
+
+  xcb_connection_t* connection_;
+};
+
+// The page reaches the screen whichever way it is drawn: a note's picture of one colour shows in
+// the window's pixels as the X server has them.
+TEST_F(Executable, OnAnXDisplayThePagesPicturesReachTheScreen) {
+  const QString display = qEnvironmentVariable("DISPLAY");
+  if (display.isEmpty()) GTEST_SKIP() << "no display";
+  use_home("pixels-home");
+  {  // the first launch makes the library
+    QProcess app;
+    start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", "xcb",
+          drawing_env());
+    ASSERT_TRUE(app.waitForFinished(120000));
+  }
+  constexpr uint32_t kSwatch = 0x12c456;
+  const QString folder = QString::fromStdString(home_ + "/Documents/Radodora Markdown/Inbox");
+  QImage swatch(160, 120, QImage::Format_RGB32);
+  swatch.fill(QColor::fromRgb(kSwatch));
+  ASSERT_TRUE(swatch.save(folder + "/swatch.png"));
+  t::write_file(folder.toStdString() + "/Swatch.md", "# Swatch\n\n![swatch](swatch.png)\n");
+  struct Case {
+    const char* what;
+    std::map<QString, QString> env;
+  };
+  const Case cases[] = {
+      {"as it comes", {}},
+      {"through OpenGL", {{"QT_XCB_GL_INTEGRATION", "xcb_glx"}}},
+  };
+  for (const Case& c : cases) {
+    QProcess app;
+    start(app, {folder + "/Swatch.md"}, "stay",
+          QCoreApplication::applicationDirPath() + "/radodora", "xcb", drawing_env(c.env));
+    XWindowPixels pixels(display.toStdString());
+    long seen = -1;
+    // The picture's whole area, less what a scaled or partly covered picture could lose.
+    const bool shown = t::run_until(
+        [&] {
+          seen = pixels.count(static_cast<uint32_t>(app.processId()), kSwatch);
+          return seen >= 160 * 120 * 9 / 10;
+        },
+        60);
+    EXPECT_TRUE(shown) << c.what << ": " << seen << " pixels of the picture's colour";
+    quit(app);
   }
 }
 
