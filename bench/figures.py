@@ -44,7 +44,7 @@ PROGRAMS = [
         (r"^BM_InsertTenThousandNodesInOneSave", "times_sqlite_64",
          "the same over the 64-row insert after it", "≤ 1.5", at_most(1.5)),
         (r"^BM_InsertTenThousandNodesInOneSave", "times_lowest_sqlite_64",
-         "median save over the run's lowest 64-row insert", "≤ 1.5", at_most(1.5)),
+         "median save over the run's lowest 64-row insert (not paired)", "–", None),
         (r"^BM_InsertTenThousandNodesInOneSave", "cpu_times_sqlite_64",
          "the save over the 64-row insert, processor time", "–", None),
     ]),
