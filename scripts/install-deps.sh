@@ -34,6 +34,10 @@ need_file "/usr/lib/*/cmake/Qt6PrintSupport/Qt6PrintSupportConfig.cmake" qt6-bas
 need_file "/usr/lib/qt6/libexec/moc" qt6-base-dev-tools
 need_file "/usr/lib/*/cmake/Qt6WebEngineWidgets/Qt6WebEngineWidgetsConfig.cmake" qt6-webengine-dev
 need_file "/usr/lib/*/cmake/Qt6WebChannel/Qt6WebChannelConfig.cmake" qt6-webchannel-dev
+# Pages drawn in software on a display without direct rendering use Qt Quick's software renderer,
+# and the display is asked about its extensions on Qt's own connection.
+need_file "/usr/lib/*/cmake/Qt6Quick/Qt6QuickConfig.cmake" qt6-declarative-dev
+need_file "/usr/include/xcb/xcb.h" libxcb1-dev
 need_file "/usr/lib/*/cmake/Qt6OpenGLWidgets/Qt6OpenGLWidgetsConfig.cmake" libqt6opengl6-dev
 need_file "/usr/lib/*/cmake/Qt6Svg/Qt6SvgConfig.cmake" qt6-svg-dev
 need_file "/usr/include/GL/gl.h" libgl-dev
