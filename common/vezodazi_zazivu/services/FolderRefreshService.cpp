@@ -94,15 +94,27 @@ class FolderRefreshService::ListingsAhead {
       t.join();
   }
 
-  std::shared_ptr<Job> ahead(std::string path) {
-    auto job = std::make_shared<Job>();
-    job->path = std::move(path);
+  // Queues the folders of one collection, in the order the scan takes them. The scan walks
+  // depth first, so it needs them before anything queued earlier (the folders after their
+  // collection's): they go to the front.
+  std::vector<std::shared_ptr<Job>> ahead(std::vector<std::string> paths) {
+    std::vector<std::shared_ptr<Job>> jobs;
+    jobs.reserve(paths.size());
+    for (auto& path : paths) {
+      auto job = std::make_shared<Job>();
+      job->path = std::move(path);
+      jobs.push_back(std::move(job));
+    }
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(job);
+      queue_.insert(queue_.begin(), jobs.begin(), jobs.end());
     }
-    wake_.notify_one();
-    return job;
+    // One wake-up for the lot: a thread that finds more work goes on without waiting.
+    if (jobs.size() == 1)
+      wake_.notify_one();
+    else if (!jobs.empty())
+      wake_.notify_all();
+    return jobs;
   }
 
   static Listing take(Job& job, std::future<Listing>& result) {
@@ -290,15 +302,24 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
   std::vector<std::pair<std::shared_ptr<ListingsAhead::Job>, std::future<ListingsAhead::Listing>>>
       ahead(entries.size());
   std::vector<std::optional<std::string>> not_entered(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
+  std::vector<size_t> listed;
+  std::vector<std::string> paths;
+  for (const auto& [key, i] : sorted) {
     if (!entries[i].is_folder || !filter.allows(entries[i].name)) continue;
-    const std::string full = Categories::appending_path_component(path, entries[i].name);
+    std::string full = Categories::appending_path_component(path, entries[i].name);
     not_entered[i] = why_not_entered(entries[i], full);
     if (not_entered[i]) continue;
+    listed.push_back(i);
+    paths.push_back(std::move(full));
+  }
+  if (!paths.empty()) {
     if (!ahead_) ahead_ = std::make_unique<ListingsAhead>();
-    auto job = ahead_->ahead(full);
-    ahead[i].second = job->promise.get_future();
-    ahead[i].first = std::move(job);
+    auto jobs = ahead_->ahead(std::move(paths));
+    for (size_t k = 0; k < jobs.size(); ++k) {
+      auto& slot = ahead[listed[k]];
+      slot.second = jobs[k]->promise.get_future();
+      slot.first = std::move(jobs[k]);
+    }
   }
   for (const auto& [key, index] : sorted) {
     auto& entry = entries[index];
