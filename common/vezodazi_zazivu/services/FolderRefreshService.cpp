@@ -330,8 +330,10 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
         pf::FileWriter::remove_if_stale_temporary(Categories::appending_path_component(path, name));
       continue;
     }
-    const std::string full = Categories::appending_path_component(path, name);
+    // Only folders and items left out need their full path.
+    const auto full_path = [&] { return Categories::appending_path_component(path, name); };
     if (entry.is_folder) {
+      const std::string full = ahead[index].first ? ahead[index].first->path : full_path();
       // Listed ahead before the folders in front of it were entered, which may have reached it.
       if (!not_entered[index] && entered_.count(FolderId(entry.folder_device, entry.folder_inode)))
         not_entered[index] = kEnteredAlready;
@@ -340,10 +342,8 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
                         " is not entered: " + *not_entered[index]);
         continue;
       }
-    }
-    // The name check of the index: no sibling of the same file name in any letter case.
-    std::string folded = pf::text::downcase(name);
-    if (entry.is_folder) {
+      // The name check of the index: no sibling of the same file name in any letter case.
+      std::string folded = pf::text::downcase(name);
       if (siblings.names.count(folded)) {
         leave_out(full, LeftOutItem::Reason::NameCase);
         continue;
@@ -371,12 +371,14 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
     // Only regular files, links to them and links that lead nowhere (alias notes of a note that
     // is gone) become notes; nothing else with a note's name is ever opened.
     if (entry.is_special) {
-      leave_out(full, LeftOutItem::Reason::NotAFile);
+      leave_out(full_path(), LeftOutItem::Reason::NotAFile);
       continue;
     }
+    // The name check of the index: no sibling of the same file name in any letter case.
+    std::string folded = pf::text::downcase(name);
     const std::string base = name.substr(0, name.size() - extension.size());
     if (!NoteFilesystem::is_acceptable_filename(base) || siblings.names.count(folded)) {
-      leave_out(full, LeftOutItem::Reason::NameCase);
+      leave_out(full_path(), LeftOutItem::Reason::NameCase);
       continue;
     }
     // The entry is there: the note adopts it, and nothing is written if it vanished meanwhile.
