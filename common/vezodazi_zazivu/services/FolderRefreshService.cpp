@@ -41,6 +41,12 @@ std::string sort_key(const std::string& name) {
   return key;
 }
 
+bool is_ascii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // The part of the name from its last "." on ("" without one).
 std::string extension_of(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -57,6 +63,17 @@ bool is_there(const NodePtr& child, const Entry* entry) {
 
 }  // namespace
 
+// The entries by their sort key, the listing's order kept among equal keys.
+FolderRefreshService::Order FolderRefreshService::order_of(const Entries& entries) {
+  Order sorted;
+  sorted.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i)
+    sorted.emplace_back(sort_key(entries[i].name), i);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return sorted;
+}
+
 // Examines folders ahead, on a few threads of the scan's own, while the scan creates the nodes of
 // the folders before them. The threads are started by the scan when it first meets new folders
 // (so they act with its credentials) and end with it. Whoever comes to a folder first examines
@@ -64,7 +81,7 @@ bool is_there(const NodePtr& child, const Entry* entry) {
 // it never waits for queued work.
 class FolderRefreshService::ListingsAhead {
  public:
-  using Listing = std::optional<Entries>;
+  using Listing = std::optional<FolderRefreshService::Listing>;
   struct Job {
     std::string path;
     std::atomic<bool> claimed{false};
@@ -117,8 +134,16 @@ class FolderRefreshService::ListingsAhead {
     return jobs;
   }
 
+  // The folder's listing, in the order the scan takes its entries.
+  static Listing list(const std::string& path) {
+    auto entries = FileOperations::examine_folder(path);
+    if (!entries) return std::nullopt;
+    Order order = order_of(*entries);
+    return FolderRefreshService::Listing{std::move(*entries), std::move(order)};
+  }
+
   static Listing take(Job& job, std::future<Listing>& result) {
-    if (!job.claimed.exchange(true)) return FileOperations::examine_folder(job.path);
+    if (!job.claimed.exchange(true)) return list(job.path);
     return result.get();
   }
 
@@ -135,7 +160,7 @@ class FolderRefreshService::ListingsAhead {
       }
       if (job->claimed.exchange(true)) continue;
       try {
-        job->promise.set_value(FileOperations::examine_folder(job->path));
+        job->promise.set_value(list(job->path));
       } catch (...) {
         job->promise.set_exception(std::current_exception());
       }
@@ -279,22 +304,21 @@ void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
     }
     traverse(sub, next);
   }
-  Entries fresh;
+  Listing fresh;
   for (auto& entry : *listing)
-    if (!known.count(entry.name)) fresh.push_back(std::move(entry));
+    if (!known.count(entry.name)) fresh.entries.push_back(std::move(entry));
+  fresh.order = order_of(fresh.entries);
   add_folder(node, *path, std::move(fresh), std::move(siblings));
   leave();
   Database::save_now();
 }
 
 void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& node,
-                                      const std::string& path, Entries entries, Siblings siblings) {
-  std::vector<std::pair<std::string, size_t>> sorted;
-  sorted.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i)
-    sorted.emplace_back(sort_key(entries[i].name), i);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                                      const std::string& path, Listing listing,
+                                      Siblings siblings) {
+  Entries& entries = listing.entries;
+  Order& sorted = listing.order;
+  siblings.names.reserve(siblings.names.size() + entries.size());
 
   const FileExtensions::FolderFilter filter(path, source_folder_);
   Concerns::FoundParent place(node);
@@ -321,7 +345,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       slot.first = std::move(jobs[k]);
     }
   }
-  for (const auto& [key, index] : sorted) {
+  for (auto& [key, index] : sorted) {
     auto& entry = entries[index];
     const std::string& name = entry.name;
     if (!filter.allows(name)) {
@@ -342,8 +366,9 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
                         " is not entered: " + *not_entered[index]);
         continue;
       }
-      // The name check of the index: no sibling of the same file name in any letter case.
-      std::string folded = pf::text::downcase(name);
+      // The name check of the index: no sibling of the same file name in any letter case (the
+      // sort key of an ASCII name is its lower case).
+      std::string folded = is_ascii(name) ? std::move(key) : pf::text::downcase(name);
       if (siblings.names.count(folded)) {
         leave_out(full, LeftOutItem::Reason::NameCase);
         continue;
@@ -355,7 +380,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       // A new collection comes in whole.
       auto listing = ahead[index].first
                          ? ListingsAhead::take(*ahead[index].first, ahead[index].second)
-                         : FileOperations::examine_folder(full);
+                         : ListingsAhead::list(full);
       if (!listing) {
         unreadable(full);
         continue;
@@ -375,7 +400,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       continue;
     }
     // The name check of the index: no sibling of the same file name in any letter case.
-    std::string folded = pf::text::downcase(name);
+    std::string folded = is_ascii(name) ? std::move(key) : pf::text::downcase(name);
     const std::string base = name.substr(0, name.size() - extension.size());
     if (!NoteFilesystem::is_acceptable_filename(base) || siblings.names.count(folded)) {
       leave_out(full_path(), LeftOutItem::Reason::NameCase);
