@@ -1155,7 +1155,19 @@ void ManagedObjectContext::stamp_changed_objects(std::string_view inserted_key,
     o.keep_committed();
     slot = s.converted;
   };
-  for (const auto& o : d_->dirty) {
+  // The objects and their values lie scattered: each object is asked for a few steps ahead, and
+  // its stamped values once the object itself is at hand.
+  constexpr size_t kValuesAhead = 4;
+  const auto& dirty = d_->dirty;
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    d_->prefetch_ahead(dirty, i);
+    if (entity && i + kValuesAhead < dirty.size()) {
+      const ManagedObject& next = *dirty[i + kValuesAhead];
+      if (&next.entity() == entity && next.values_.size() == entity->attributes().size())
+        for (const Slot* slot : {&on_insert, &on_change})
+          if (slot->attribute) __builtin_prefetch(&next.values_[slot->attribute->index], 1);
+    }
+    const auto& o = dirty[i];
     if (o->deleted_) continue;
     // Whether an object was updated is decided before anything here changes it.
     if (!o->inserted_ && !o->is_updated()) continue;

@@ -149,6 +149,23 @@ void ManagedObject::set_value(std::string_view key, const pf::Value& value) {
   set_to_one(key, value.object_as<ManagedObject>());
 }
 
+void ManagedObject::set_attribute_values(std::span<const size_t> attribute_indexes,
+                                         std::span<const pf::Value> values) {
+  Guard g(*this, context_);
+  for (size_t i = 0; i < attribute_indexes.size(); ++i) {
+    const AttributeDescription& a = entity_->attributes().at(attribute_indexes[i]);
+    pf::Value v = a.coerce(values[i]);
+    if (deleted_) throw std::logic_error("cannot change a deleted object");
+    auto& slot = values_[a.index];
+    if (detail::is_same_value(slot, v)) continue;
+    keep_committed();
+    slot = std::move(v);
+    if (g && !tracked_)
+      g.impl().track(std::static_pointer_cast<ManagedObject>(
+          std::const_pointer_cast<pf::Object>(shared_from_this())));
+  }
+}
+
 ManagedObjectPtr ManagedObject::to_one(std::string_view relationship) const {
   Guard g(*this, context_);
   const auto* r = entity_->relationship(relationship);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ class ManagedObject : public platform::foundation::Object {
   // Sets an attribute (converted to its type; a wrong kind throws std::invalid_argument) or a
   // to-one relationship (an object of this context, or nil).
   void set_value(std::string_view key, const platform::foundation::Value& value);
+  // Sets the attributes at these indexes of the entity's attributes to the values, in order,
+  // exactly as set_value by their names does one after another, under one lock.
+  void set_attribute_values(std::span<const size_t> attribute_indexes,
+                            std::span<const platform::foundation::Value> values);
   bool has_attribute(std::string_view key) const { return entity_->attribute(key) != nullptr; }
 
   ManagedObjectPtr to_one(std::string_view relationship) const;

@@ -41,6 +41,12 @@ std::string sort_key(const std::string& name) {
   return key;
 }
 
+bool is_ascii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // The part of the name from its last "." on ("" without one).
 std::string extension_of(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -57,6 +63,17 @@ bool is_there(const NodePtr& child, const Entry* entry) {
 
 }  // namespace
 
+// The entries by their sort key, the listing's order kept among equal keys.
+FolderRefreshService::Order FolderRefreshService::order_of(const Entries& entries) {
+  Order sorted;
+  sorted.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i)
+    sorted.emplace_back(sort_key(entries[i].name), i);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return sorted;
+}
+
 // Examines folders ahead, on a few threads of the scan's own, while the scan creates the nodes of
 // the folders before them. The threads are started by the scan when it first meets new folders
 // (so they act with its credentials) and end with it. Whoever comes to a folder first examines
@@ -64,7 +81,7 @@ bool is_there(const NodePtr& child, const Entry* entry) {
 // it never waits for queued work.
 class FolderRefreshService::ListingsAhead {
  public:
-  using Listing = std::optional<Entries>;
+  using Listing = std::optional<FolderRefreshService::Listing>;
   struct Job {
     std::string path;
     std::atomic<bool> claimed{false};
@@ -94,19 +111,39 @@ class FolderRefreshService::ListingsAhead {
       t.join();
   }
 
-  std::shared_ptr<Job> ahead(std::string path) {
-    auto job = std::make_shared<Job>();
-    job->path = std::move(path);
+  // Queues the folders of one collection, in the order the scan takes them. The scan walks
+  // depth first, so it needs them before anything queued earlier (the folders after their
+  // collection's): they go to the front.
+  std::vector<std::shared_ptr<Job>> ahead(std::vector<std::string> paths) {
+    std::vector<std::shared_ptr<Job>> jobs;
+    jobs.reserve(paths.size());
+    for (auto& path : paths) {
+      auto job = std::make_shared<Job>();
+      job->path = std::move(path);
+      jobs.push_back(std::move(job));
+    }
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(job);
+      queue_.insert(queue_.begin(), jobs.begin(), jobs.end());
     }
-    wake_.notify_one();
-    return job;
+    // One wake-up for the lot: a thread that finds more work goes on without waiting.
+    if (jobs.size() == 1)
+      wake_.notify_one();
+    else if (!jobs.empty())
+      wake_.notify_all();
+    return jobs;
+  }
+
+  // The folder's listing, in the order the scan takes its entries.
+  static Listing list(const std::string& path) {
+    auto entries = FileOperations::examine_folder(path);
+    if (!entries) return std::nullopt;
+    Order order = order_of(*entries);
+    return FolderRefreshService::Listing{std::move(*entries), std::move(order)};
   }
 
   static Listing take(Job& job, std::future<Listing>& result) {
-    if (!job.claimed.exchange(true)) return FileOperations::examine_folder(job.path);
+    if (!job.claimed.exchange(true)) return list(job.path);
     return result.get();
   }
 
@@ -123,7 +160,7 @@ class FolderRefreshService::ListingsAhead {
       }
       if (job->claimed.exchange(true)) continue;
       try {
-        job->promise.set_value(FileOperations::examine_folder(job->path));
+        job->promise.set_value(list(job->path));
       } catch (...) {
         job->promise.set_exception(std::current_exception());
       }
@@ -267,22 +304,21 @@ void FolderRefreshService::traverse(const std::shared_ptr<NoteCollection>& node,
     }
     traverse(sub, next);
   }
-  Entries fresh;
+  Listing fresh;
   for (auto& entry : *listing)
-    if (!known.count(entry.name)) fresh.push_back(std::move(entry));
+    if (!known.count(entry.name)) fresh.entries.push_back(std::move(entry));
+  fresh.order = order_of(fresh.entries);
   add_folder(node, *path, std::move(fresh), std::move(siblings));
   leave();
   Database::save_now();
 }
 
 void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& node,
-                                      const std::string& path, Entries entries, Siblings siblings) {
-  std::vector<std::pair<std::string, size_t>> sorted;
-  sorted.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i)
-    sorted.emplace_back(sort_key(entries[i].name), i);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                                      const std::string& path, Listing listing,
+                                      Siblings siblings) {
+  Entries& entries = listing.entries;
+  Order& sorted = listing.order;
+  siblings.names.reserve(siblings.names.size() + entries.size());
 
   const FileExtensions::FolderFilter filter(path, source_folder_);
   Concerns::FoundParent place(node);
@@ -290,17 +326,26 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
   std::vector<std::pair<std::shared_ptr<ListingsAhead::Job>, std::future<ListingsAhead::Listing>>>
       ahead(entries.size());
   std::vector<std::optional<std::string>> not_entered(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
+  std::vector<size_t> listed;
+  std::vector<std::string> paths;
+  for (const auto& [key, i] : sorted) {
     if (!entries[i].is_folder || !filter.allows(entries[i].name)) continue;
-    const std::string full = Categories::appending_path_component(path, entries[i].name);
+    std::string full = Categories::appending_path_component(path, entries[i].name);
     not_entered[i] = why_not_entered(entries[i], full);
     if (not_entered[i]) continue;
-    if (!ahead_) ahead_ = std::make_unique<ListingsAhead>();
-    auto job = ahead_->ahead(full);
-    ahead[i].second = job->promise.get_future();
-    ahead[i].first = std::move(job);
+    listed.push_back(i);
+    paths.push_back(std::move(full));
   }
-  for (const auto& [key, index] : sorted) {
+  if (!paths.empty()) {
+    if (!ahead_) ahead_ = std::make_unique<ListingsAhead>();
+    auto jobs = ahead_->ahead(std::move(paths));
+    for (size_t k = 0; k < jobs.size(); ++k) {
+      auto& slot = ahead[listed[k]];
+      slot.second = jobs[k]->promise.get_future();
+      slot.first = std::move(jobs[k]);
+    }
+  }
+  for (auto& [key, index] : sorted) {
     auto& entry = entries[index];
     const std::string& name = entry.name;
     if (!filter.allows(name)) {
@@ -309,8 +354,10 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
         pf::FileWriter::remove_if_stale_temporary(Categories::appending_path_component(path, name));
       continue;
     }
-    const std::string full = Categories::appending_path_component(path, name);
+    // Only folders and items left out need their full path.
+    const auto full_path = [&] { return Categories::appending_path_component(path, name); };
     if (entry.is_folder) {
+      const std::string full = ahead[index].first ? ahead[index].first->path : full_path();
       // Listed ahead before the folders in front of it were entered, which may have reached it.
       if (!not_entered[index] && entered_.count(FolderId(entry.folder_device, entry.folder_inode)))
         not_entered[index] = kEnteredAlready;
@@ -319,10 +366,9 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
                         " is not entered: " + *not_entered[index]);
         continue;
       }
-    }
-    // The name check of the index: no sibling of the same file name in any letter case.
-    std::string folded = pf::text::downcase(name);
-    if (entry.is_folder) {
+      // The name check of the index: no sibling of the same file name in any letter case (the
+      // sort key of an ASCII name is its lower case).
+      std::string folded = is_ascii(name) ? std::move(key) : pf::text::downcase(name);
       if (siblings.names.count(folded)) {
         leave_out(full, LeftOutItem::Reason::NameCase);
         continue;
@@ -334,7 +380,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       // A new collection comes in whole.
       auto listing = ahead[index].first
                          ? ListingsAhead::take(*ahead[index].first, ahead[index].second)
-                         : FileOperations::examine_folder(full);
+                         : ListingsAhead::list(full);
       if (!listing) {
         unreadable(full);
         continue;
@@ -350,12 +396,14 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
     // Only regular files, links to them and links that lead nowhere (alias notes of a note that
     // is gone) become notes; nothing else with a note's name is ever opened.
     if (entry.is_special) {
-      leave_out(full, LeftOutItem::Reason::NotAFile);
+      leave_out(full_path(), LeftOutItem::Reason::NotAFile);
       continue;
     }
+    // The name check of the index: no sibling of the same file name in any letter case.
+    std::string folded = is_ascii(name) ? std::move(key) : pf::text::downcase(name);
     const std::string base = name.substr(0, name.size() - extension.size());
     if (!NoteFilesystem::is_acceptable_filename(base) || siblings.names.count(folded)) {
-      leave_out(full, LeftOutItem::Reason::NameCase);
+      leave_out(full_path(), LeftOutItem::Reason::NameCase);
       continue;
     }
     // The entry is there: the note adopts it, and nothing is written if it vanished meanwhile.

@@ -63,6 +63,13 @@ class FolderRefreshService {
  private:
   using Entries = std::vector<platform::foundation::FileOperations::FolderEntry>;
   using FolderId = std::pair<uint64_t, uint64_t>;  // device, inode
+  // The order the scan takes a folder's entries in: each entry's sort key and index, by key.
+  using Order = std::vector<std::pair<std::string, size_t>>;
+  // A new folder's entries with their order, made on the listing threads.
+  struct Listing {
+    Entries entries;
+    Order order;
+  };
   // The file names of a collection's children, lower-cased as the name check compares them, and
   // how many children it has: kept up to date while the scan adds to it, so that no sibling list
   // is read again for every entry.
@@ -71,10 +78,11 @@ class FolderRefreshService {
     int64_t count = 0;
   };
 
+  static Order order_of(const Entries& entries);
   void traverse(const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level);
   // Adds the entries of the collection's folder (at `path`) to it; `siblings` are its children.
   void add_folder(const std::shared_ptr<NoteCollection>& node, const std::string& path,
-                  Entries entries, Siblings siblings);
+                  Listing listing, Siblings siblings);
   // Why the folder an entry leads to is not entered (for a log line); nothing when it may be.
   std::optional<std::string> why_not_entered(
       const platform::foundation::FileOperations::FolderEntry& entry,

@@ -104,12 +104,49 @@ void AttributeWriters::require_count(size_t values) const {
                                 std::to_string(keys_.size()) + " keys");
 }
 
+bool AttributeWriters::attribute_indexes(const ps::EntityDescription& entity,
+                                         std::span<size_t> indexes) const {
+  const auto& attributes = entity.attributes();
+  auto holds = [&](const std::vector<size_t>& known) {
+    if (known.size() != keys_.size()) return false;
+    for (size_t i = 0; i < keys_.size(); ++i)
+      if (known[i] >= attributes.size() || attributes[known[i]].name != keys_[i]) return false;
+    return true;
+  };
+  {
+    std::lock_guard lock(mutex_);
+    if (holds(attribute_indexes_)) {
+      std::copy(attribute_indexes_.begin(), attribute_indexes_.end(), indexes.begin());
+      return true;
+    }
+  }
+  std::vector<size_t> found;
+  for (const auto& key : keys_) {
+    const auto* a = entity.attribute(key);
+    if (!a) return false;
+    found.push_back(a->index);
+  }
+  std::copy(found.begin(), found.end(), indexes.begin());
+  std::lock_guard lock(mutex_);
+  attribute_indexes_ = std::move(found);
+  return true;
+}
+
 void AttributeWriters::assign(ps::ManagedObject& object, std::span<const pf::Value> values) const {
   require_count(values.size());
   const pf::ClassInfo& cls = object.object_class();
   if (has_class_writers(cls)) {
     for (size_t i = 0; i < keys_.size(); ++i)
       assign_attribute(object, keys_[i], values[i]);
+    return;
+  }
+  // Attributes alone (the usual case): set at once by their indexes, without a lookup by name
+  // and a lock for each.
+  constexpr size_t kAtOnce = 16;
+  size_t indexes[kAtOnce];
+  if (keys_.size() <= kAtOnce &&
+      attribute_indexes(object.entity(), std::span<size_t>(indexes, keys_.size()))) {
+    object.set_attribute_values(std::span<const size_t>(indexes, keys_.size()), values);
     return;
   }
   for (size_t i = 0; i < keys_.size(); ++i)

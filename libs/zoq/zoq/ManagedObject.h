@@ -54,12 +54,17 @@ class AttributeWriters {
   // Whether the class has a writer of its own for any of the keys (looked up when not known for
   // this class at this version of the class tables).
   bool has_class_writers(const pf::ClassInfo& cls) const;
+  // The indexes of the keys among the entity's attributes, into `indexes` (one per key); false
+  // when a key is not an attribute of it. Kept for the last entity asked about and checked
+  // against its attributes' names whenever used.
+  bool attribute_indexes(const ps::EntityDescription& entity, std::span<size_t> indexes) const;
 
   std::vector<std::string> keys_;
   mutable std::mutex mutex_;
   mutable const pf::ClassInfo* class_ = nullptr;
   mutable uint64_t version_ = 0;
   mutable bool class_writers_ = true;
+  mutable std::vector<size_t> attribute_indexes_;  // empty: none known
 };
 
 // The name of the yes/no reader of an attribute, by the naming convention of the whole system:

@@ -173,6 +173,41 @@ TEST_F(Entities, CreateWithHoldsWhatCreateHolds) {
   EXPECT_TRUE(shelf->books().contains(std::static_pointer_cast<Book>(member)));
 }
 
+// Writers of attributes alone are set at once, by the attributes' places: the objects hold what
+// `create` gives them, and a value of the wrong kind fails as it does there, after the values
+// before it were set.
+TEST_F(Entities, CreateWithAttributesAloneHoldsWhatCreateHolds) {
+  static const ZOQ::AttributeWriters writers{"is_read", "title", "pages", "price"};
+  const std::vector<std::vector<pf::Value>> cases = {
+      {true, pf::Value("Plain"), 12, 2.5},
+      {false, pf::Value("\xc3\x9cn\xc3\xafc\xc3\xb6d\xc3\xa9"), 0, 0.0},
+      {pf::Value(), pf::Value(), pf::Value(), pf::Value()},
+  };
+  for (const auto& c : cases) {
+    auto general =
+        Book::create({{"is_read", c[0]}, {"title", c[1]}, {"pages", c[2]}, {"price", c[3]}});
+    auto typed = Book::create_with(writers, {c[0], c[1], c[2], c[3]});
+    SCOPED_TRACE(c[1].inspect());
+    EXPECT_EQ(typed->attributes(), general->attributes());
+    EXPECT_EQ(typed->has_changes(), general->has_changes());
+    EXPECT_TRUE(typed->is_inserted());
+  }
+  std::string general_error, typed_error;
+  try {
+    Book::create({{"is_read", true}, {"title", "general"}, {"pages", "many"}});
+  } catch (const std::invalid_argument& e) {
+    general_error = e.what();
+  }
+  try {
+    Book::create_with(writers, {true, pf::Value("typed"), pf::Value("many"), 1.0});
+  } catch (const std::invalid_argument& e) {
+    typed_error = e.what();
+  }
+  EXPECT_FALSE(typed_error.empty());
+  EXPECT_EQ(typed_error, general_error);
+  EXPECT_EQ(Book::where({{"title", "typed"}}).count(), Book::where({{"title", "general"}}).count());
+}
+
 TEST_F(Entities, CreateWithFollowsWritersDefinedLater) {
   // The writers were looked up (none) before the class gained one of its own: it is used anyway.
   static const ZOQ::AttributeWriters word{"word"};

@@ -9,14 +9,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <map>
+#include <set>
 
 #include "common/vezodazi_zazivu/services/FolderRefreshService.h"
 #include "libs/kamuvet/core/App.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/foundation/Text.h"
 #include "tests/common/vezodazi_zazivu/models/LibraryTest.h"
 
 namespace {
@@ -423,6 +426,30 @@ TEST_F(FolderRefresh, NewEntriesClashingInLetterCaseWithKnownChildrenStayOut) {
   ASSERT_EQ(names(deep), (std::vector<std::string>{"deep.md"}));
   EXPECT_TRUE(deep[0]->is_filereference_integrity());
   EXPECT_FALSE(root->has_changes());
+}
+
+// In a new folder the new entries are checked against each other in any letter case, beyond
+// ASCII too, and an ASCII name against one that only folds to it ("\u212a" is the Kelvin sign,
+// whose lower case is "k").
+TEST_F(FolderRefresh, NewEntriesOfANewFolderClashingInLetterCaseStayOut) {
+  for (const char* name : {"a.md", "A.md", "\xc3\xa4rger.md", "\xc3\x84RGER.md", "k.md",
+                           "\xe2\x84\xaa.md", "Sub/x.md", "SUB/y.md", "other.md"})
+    make_file(dir + "/New/" + name, "x");
+  t::LogCapture log;
+  root->refresh(std::nullopt);
+  EXPECT_EQ(log.count("is not taken into the library"), 4u);
+  const auto top = root->children();
+  ASSERT_EQ(top.size(), 1u);
+  std::set<std::string> folded;
+  std::vector<std::string> kept;
+  for (const auto& child : std::dynamic_pointer_cast<NoteCollection>(top[0])->children()) {
+    kept.push_back(child->filename());
+    folded.insert(pf::text::downcase(child->filename()));
+  }
+  EXPECT_EQ(folded, (std::set<std::string>{"a.md", "\xc3\xa4rger.md", "k.md", "other.md", "sub"}))
+      << testing::PrintToString(kept);
+  // The Kelvin sign sorts after "k": the ASCII name is the one kept.
+  EXPECT_NE(std::find(kept.begin(), kept.end(), "k.md"), kept.end());
 }
 
 // A wide new tree, whose folders are listed ahead while their parents' nodes are made, comes in
