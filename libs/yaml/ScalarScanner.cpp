@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/CivilDays.h"
 #include "platform/foundation/Text.h"
 
 namespace YAML {
@@ -113,19 +114,6 @@ std::optional<T> sexagesimal(std::string_view s, Read read) {
     sum += static_cast<T>(*v) * weight;
   }
   return sum;
-}
-
-int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-bool is_leap(int64_t y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
 std::optional<int64_t> decimal(const std::optional<std::string>& s) {
@@ -246,9 +234,8 @@ std::optional<pf::Date> ScalarScanner::parse_time(std::string_view s) {
   auto second = read_integer(hms[2], 10);
   if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
   if (*month < 1 || *month > 12 || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int64_t month_days = kDays[*month - 1] + (*month == 2 && is_leap(*year) ? 1 : 0);
-  if (*day < 1 || *day > month_days) return std::nullopt;
+  if (*day < 1 || *day > platform::foundation::days_in_month(*year, static_cast<int>(*month)))
+    return std::nullopt;
 
   double fraction = 0;
   if (const auto& digits = time->groups[1]; digits && !digits->empty()) {
@@ -258,9 +245,9 @@ std::optional<pf::Date> ScalarScanner::parse_time(std::string_view s) {
   } else if (digits && digits->empty()) {
     return std::nullopt;  // a point with no fraction digits
   }
-  int64_t seconds =
-      days_from_civil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) * 86400 +
-      *hour * 3600 + *minute * 60 + *second;
+  const int64_t days = platform::foundation::days_from_civil(*year, static_cast<int>(*month),
+                                                             static_cast<int>(*day));
+  int64_t seconds = days * 86400 + *hour * 3600 + *minute * 60 + *second;
 
   const auto& zone = time->groups[2];
   if (zone && *zone != "Z") {

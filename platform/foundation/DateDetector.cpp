@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/CivilDays.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TextRanges.h"
 
@@ -23,41 +24,9 @@ namespace platform::foundation {
 
 namespace {
 
-// ---- Days of the proleptic Gregorian calendar, counted without the calendar library (the
-// rules step days and months many times per match; only the final instant needs a zone).
-
-struct Day {
-  int64_t year = 1970;
-  int month = 1;
-  int day = 1;
-};
-
-int64_t days_from_civil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-Day civil_from_days(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (m <= 2), m, d};
-}
-
-int days_in_month(int64_t y, int m) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-  return m == 2 && leap ? 29 : kDays[m - 1];
-}
+// Dates are stepped as civil days (CivilDays.h) many times per match; only the final instant
+// needs a zone.
+using Day = CivilDay;
 
 bool is_valid(int64_t y, int64_t m, int64_t d) {
   return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 &&
