@@ -56,32 +56,63 @@ class NoNetwork : public QWebEngineUrlRequestInterceptor {
   }
 };
 
-// The natural width of every image of the file opened in a web view of its own (a profile of its
-// own, no network), in document order; nothing when it did not load.
+// A file opened in a web engine page of its own: a profile of its own, no network, no access to
+// other files; shown in a view at a window's width where the layout matters.
+class OwnPage {
+ public:
+  explicit OwnPage(bool shown) : page_(&profile_) {
+    profile_.setUrlRequestInterceptor(&no_network_);
+    profile_.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    if (!shown) return;
+    // Laid out at a window's width, as a reader would see it.
+    view_.setPage(&page_);
+    view_.resize(1000, 800);
+    view_.show();
+  }
+  ~OwnPage() { view_.setPage(nullptr); }
+
+  // Whether the file loaded within the page limit.
+  bool load(const std::string& path) {
+    bool loaded = false, ok = false;
+    QObject::connect(&page_, &QWebEnginePage::loadFinished, [&](bool success) {
+      loaded = true;
+      ok = success;
+    });
+    page_.load(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const bool finished = t::run_until([&] { return loaded; }, kPageLimit);
+    QObject::disconnect(&page_, &QWebEnginePage::loadFinished, nullptr, nullptr);
+    return finished && ok;
+  }
+
+  // The script's answer, run in a world of its own (an archive's page runs none of its scripts:
+  // it is sandboxed); nothing when it does not answer in time.
+  std::optional<QVariant> run(const QString& script) {
+    std::optional<QVariant> answer;
+    page_.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                        [&](const QVariant& v) { answer = v; });
+    if (!t::run_until([&] { return answer.has_value(); }, 20)) return std::nullopt;
+    return answer;
+  }
+
+ private:
+  QWebEngineProfile profile_;
+  NoNetwork no_network_;
+  QWebEnginePage page_;
+  QWebEngineView view_;
+};
+
+// The natural width of every image of the file, in document order; nothing when it did not load.
 std::optional<std::vector<int>> image_widths(const std::string& path) {
-  QWebEngineProfile profile;
-  NoNetwork no_network;
-  profile.setUrlRequestInterceptor(&no_network);
-  profile.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-  QWebEnginePage page(&profile);
-  bool loaded = false, ok = false;
-  QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool success) {
-    loaded = true;
-    ok = success;
-  });
-  page.load(QUrl::fromLocalFile(QString::fromStdString(path)));
-  if (!t::run_until([&] { return loaded; }, kPageLimit) || !ok) return std::nullopt;
+  OwnPage page(false);
+  if (!page.load(path)) return std::nullopt;
   // Images decode after the load; wait until each is complete.
   std::optional<QVariant> answer;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    answer.reset();
-    // In a world of its own: an archive's page runs none of its scripts (it is sandboxed).
-    page.runJavaScript(
+    answer = page.run(
         "Array.prototype.every.call(document.images, function(i){ return i.complete; }) ? "
         "Array.prototype.map.call(document.images, function(i){ return i.naturalWidth; })"
-        ".join(',') : null",
-        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) { answer = v; });
-    if (!t::run_until([&] { return answer.has_value(); }, 20)) return std::nullopt;
+        ".join(',') : null");
+    if (!answer) return std::nullopt;
     if (!answer->isNull()) break;
     t::run_for(0.1);
   }
@@ -92,32 +123,13 @@ std::optional<std::vector<int>> image_widths(const std::string& path) {
   return widths;
 }
 
-// The answer of a script run (in a world of its own) on the file opened in a web view of its own,
-// once its images have loaded; nothing when it did not load.
+// The answer of a script run on the file laid out at a window's width; nothing when it did not
+// load or answer.
 std::optional<std::string> evaluate_in_file(const std::string& path, const QString& script) {
-  QWebEngineProfile profile;
-  NoNetwork no_network;
-  profile.setUrlRequestInterceptor(&no_network);
-  profile.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-  QWebEnginePage page(&profile);
-  // Laid out at a window's width, as a reader would see it.
-  QWebEngineView view;
-  view.setPage(&page);
-  view.resize(1000, 800);
-  view.show();
-  bool loaded = false, ok = false;
-  QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool success) {
-    loaded = true;
-    ok = success;
-  });
-  page.load(QUrl::fromLocalFile(QString::fromStdString(path)));
-  if (!t::run_until([&] { return loaded; }, kPageLimit) || !ok) return std::nullopt;
-  std::optional<QVariant> answer;
-  page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                     [&](const QVariant& v) { answer = v; });
-  const bool answered = t::run_until([&] { return answer.has_value(); }, 20);
-  view.setPage(nullptr);
-  if (!answered) return std::nullopt;
+  OwnPage page(true);
+  if (!page.load(path)) return std::nullopt;
+  const auto answer = page.run(script);
+  if (!answer) return std::nullopt;
   return answer->toString().toStdString();
 }
 
@@ -163,7 +175,6 @@ std::string pdf_text(const std::vector<PdfPage>& pages) {
       text += word.text + " ";
   return text;
 }
-
 
 // ---- The fixture -------------------------------------------------------------------------------
 
