@@ -24,15 +24,25 @@ namespace {
 namespace ak = platform::appkit;
 using radodora::testing::run_until;
 
+// The note editor's layout in a window on screen (its editor exists once its view is loaded).
+struct ShownEditor {
+  ShownEditor() {
+    auto root = layout->view().object_as<ak::View>();
+    root->set_frame(window->content_view()->bounds());
+    window->content_view()->add_subview(root);
+    view = layout->note_edit_field();
+    window->make_key_and_order_front();
+    edit = view->text_edit();
+  }
+  std::shared_ptr<ak::Window> window = ak::Window::make(ak::Rect(10, 10, 600, 300));
+  std::shared_ptr<EditNoteLayout> layout = std::make_shared<EditNoteLayout>();
+  std::shared_ptr<MarkdownEditorTextView> view;
+  QPlainTextEdit* edit = nullptr;
+};
+
 TEST(EditorGlyphs, AnEmojiTypedInTheEditorIsDrawnWithAGlyphOfItsOwn) {
-  auto window = ak::Window::make(ak::Rect(10, 10, 600, 300));
-  auto layout = std::make_shared<EditNoteLayout>();
-  auto root = layout->view().object_as<ak::View>();
-  root->set_frame(window->content_view()->bounds());
-  window->content_view()->add_subview(root);
-  auto view = layout->note_edit_field();
-  window->make_key_and_order_front();
-  QPlainTextEdit* edit = view->text_edit();
+  ShownEditor editor;
+  QPlainTextEdit* edit = editor.edit;
   ASSERT_TRUE(run_until([&] { return edit->isVisible() && edit->width() > 0; }));
   edit->setFocus();
 
@@ -71,7 +81,7 @@ TEST(EditorGlyphs, AnEmojiTypedInTheEditorIsDrawnWithAGlyphOfItsOwn) {
                              << run.rawFont().familyName().toStdString();
     }
   }
-  window->order_out();
+  editor.window->order_out();
 }
 
 }  // namespace
@@ -81,14 +91,9 @@ namespace editor_colour_emoji_tests {
 // An emoji that the text fonts also have as an outline (U+1F600 is in DejaVu Sans) is drawn in
 // colour from the emoji font, loaded or typed, beside one that only the emoji font has.
 TEST(EditorGlyphs, EmojiAreDrawnInColourFromTheEmojiFont) {
-  auto window = ak::Window::make(ak::Rect(10, 10, 600, 300));
-  auto layout = std::make_shared<EditNoteLayout>();
-  auto root = layout->view().object_as<ak::View>();
-  root->set_frame(window->content_view()->bounds());
-  window->content_view()->add_subview(root);
-  auto view = layout->note_edit_field();
-  window->make_key_and_order_front();
-  QPlainTextEdit* edit = view->text_edit();
+  ShownEditor editor;
+  auto view = editor.view;
+  QPlainTextEdit* edit = editor.edit;
   ASSERT_TRUE(run_until([&] { return edit->isVisible() && edit->width() > 0; }));
 
   // The families of the glyph runs that draw the first block.
@@ -123,7 +128,7 @@ TEST(EditorGlyphs, EmojiAreDrawnInColourFromTheEmojiFont) {
   QApplication::sendEvent(edit, &press);
   ASSERT_EQ(view->string(), "word \xF0\x9F\x98\x80");
   EXPECT_GT(radodora::testing::colour_pixels(edit->viewport()->grab().toImage()), 20);
-  window->order_out();
+  editor.window->order_out();
 }
 
 }  // namespace editor_colour_emoji_tests
