@@ -12,10 +12,8 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "macos/app/views/MarkdownEditorTextView.h"
-#include "macos/app/views/layouts/EditNoteLayout.h"
 #include "platform/appkit/EmojiText.h"
-#include "platform/appkit/Window.h"
+#include "tests/macos/app/EditorCase.h"
 #include "tests/support/ColourPixels.h"
 #include "tests/support/Support.h"
 
@@ -24,25 +22,9 @@ namespace {
 namespace ak = platform::appkit;
 using radodora::testing::run_until;
 
-// The note editor's layout in a window on screen (its editor exists once its view is loaded).
-struct ShownEditor {
-  ShownEditor() {
-    auto root = layout->view().object_as<ak::View>();
-    root->set_frame(window->content_view()->bounds());
-    window->content_view()->add_subview(root);
-    view = layout->note_edit_field();
-    window->make_key_and_order_front();
-    edit = view->text_edit();
-  }
-  std::shared_ptr<ak::Window> window = ak::Window::make(ak::Rect(10, 10, 600, 300));
-  std::shared_ptr<EditNoteLayout> layout = std::make_shared<EditNoteLayout>();
-  std::shared_ptr<MarkdownEditorTextView> view;
-  QPlainTextEdit* edit = nullptr;
-};
-
 TEST(EditorGlyphs, AnEmojiTypedInTheEditorIsDrawnWithAGlyphOfItsOwn) {
-  ShownEditor editor;
-  QPlainTextEdit* edit = editor.edit;
+  editor_case::Editor editor;
+  QPlainTextEdit* edit = editor.view->text_edit();
   ASSERT_TRUE(run_until([&] { return edit->isVisible() && edit->width() > 0; }));
   edit->setFocus();
 
@@ -81,7 +63,6 @@ TEST(EditorGlyphs, AnEmojiTypedInTheEditorIsDrawnWithAGlyphOfItsOwn) {
                              << run.rawFont().familyName().toStdString();
     }
   }
-  editor.window->order_out();
 }
 
 }  // namespace
@@ -91,9 +72,9 @@ namespace editor_colour_emoji_tests {
 // An emoji that the text fonts also have as an outline (U+1F600 is in DejaVu Sans) is drawn in
 // colour from the emoji font, loaded or typed, beside one that only the emoji font has.
 TEST(EditorGlyphs, EmojiAreDrawnInColourFromTheEmojiFont) {
-  ShownEditor editor;
+  editor_case::Editor editor;
   auto view = editor.view;
-  QPlainTextEdit* edit = editor.edit;
+  QPlainTextEdit* edit = editor.view->text_edit();
   ASSERT_TRUE(run_until([&] { return edit->isVisible() && edit->width() > 0; }));
 
   // The families of the glyph runs that draw the first block.
@@ -128,7 +109,6 @@ TEST(EditorGlyphs, EmojiAreDrawnInColourFromTheEmojiFont) {
   QApplication::sendEvent(edit, &press);
   ASSERT_EQ(view->string(), "word \xF0\x9F\x98\x80");
   EXPECT_GT(radodora::testing::colour_pixels(edit->viewport()->grab().toImage()), 20);
-  editor.window->order_out();
 }
 
 }  // namespace editor_colour_emoji_tests
