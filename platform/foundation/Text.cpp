@@ -25,18 +25,14 @@ std::string u8(const icu::UnicodeString& s) {
 
 namespace text {
 
-namespace {
-
-// ASCII text changes case by the letters' code alone, as the full conversion would change it; the
-// conversion through UTF-16 costs a scan of every file name more than the rest of its handling.
 bool is_ascii(std::string_view s) {
   for (const char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
 
-}  // namespace
-
+// ASCII text changes case by the letters' code alone, as the full conversion would change it; the
+// conversion through UTF-16 costs a scan of every file name more than the rest of its handling.
 std::string upcase(std::string_view s) {
   if (is_ascii(s)) {
     std::string out(s);

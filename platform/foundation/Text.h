@@ -15,6 +15,8 @@
 namespace platform::foundation {
 
 namespace text {
+// Whether every byte is ASCII (below 0x80); such text changes case by its letters alone.
+bool is_ascii(std::string_view utf8);
 std::string upcase(std::string_view utf8);
 std::string downcase(std::string_view utf8);
 // The first user-perceived character (grapheme cluster) of the text and the rest.

@@ -41,10 +41,10 @@ std::string sort_key(const std::string& name) {
   return key;
 }
 
-bool is_ascii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+// The name as the index compares siblings, in lower case (no two siblings differ in letter case
+// alone); the sort key of an ASCII name is its lower case already, and is taken.
+std::string folded_name(const std::string& name, std::string& key) {
+  return pf::text::is_ascii(name) ? std::move(key) : pf::text::downcase(name);
 }
 
 // The part of the name from its last "." on ("" without one).
@@ -366,9 +366,8 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
                         " is not entered: " + *not_entered[index]);
         continue;
       }
-      // The name check of the index: no sibling of the same file name in any letter case (the
-      // sort key of an ASCII name is its lower case).
-      std::string folded = is_ascii(name) ? std::move(key) : pf::text::downcase(name);
+      // The name check of the index: no sibling of the same file name in any letter case.
+      std::string folded = folded_name(name, key);
       if (siblings.names.count(folded)) {
         leave_out(full, LeftOutItem::Reason::NameCase);
         continue;
@@ -400,7 +399,7 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       continue;
     }
     // The name check of the index: no sibling of the same file name in any letter case.
-    std::string folded = is_ascii(name) ? std::move(key) : pf::text::downcase(name);
+    std::string folded = folded_name(name, key);
     const std::string base = name.substr(0, name.size() - extension.size());
     if (!NoteFilesystem::is_acceptable_filename(base) || siblings.names.count(folded)) {
       leave_out(full_path(), LeftOutItem::Reason::NameCase);
