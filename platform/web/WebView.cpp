@@ -288,12 +288,16 @@ struct WebView::State {
     if (page && page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
       page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
   }
+  // Only a page put away after it was seen, in a view that discards its hidden pages.
+  bool may_discard() const {
+    return discards_when_hidden && was_shown && page && !page->isVisible();
+  }
   void schedule_discard() {
-    if (!discards_when_hidden || !was_shown || !page || page->isVisible()) return;
+    if (!may_discard()) return;
     if (discard_timer) discard_timer->start(static_cast<int>(WebView::kDiscardDelaySeconds * 1000));
   }
   void discard_if_unseen() {
-    if (!discards_when_hidden || !was_shown || !page || page->isVisible() || current == 0) return;
+    if (!may_discard() || current == 0) return;
     // A load or a wait still needs the page's process: try again once it is over.
     if (loading ||
         std::any_of(waits.begin(), waits.end(), [](const auto& l) { return !l.isNull(); }))
