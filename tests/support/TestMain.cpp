@@ -74,16 +74,14 @@ void set_home(const std::string& home) {
   setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
 }
 
-std::string safe_name(std::string s) {
-  for (char& c : s)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) c = '_';
-  return s;
-}
-
-// One home folder per fixture: two launches inside one fixture see the same folders.
+// One home folder per test: two launches inside one test see the same folders, and a test run
+// after another in the same process starts from what a test run alone starts from. The folders
+// are numbered, not named after the test: socket paths under the runtime folder have to stay
+// within the 108 bytes an address may hold.
 class FixtureHomes : public ::testing::EmptyTestEventListener {
-  void OnTestSuiteStart(const ::testing::TestSuite& suite) override {
-    set_home(g_root + "/" + safe_name(suite.name()));
+  int tests_started_ = 0;
+  void OnTestStart(const ::testing::TestInfo&) override {
+    set_home(g_root + "/" + std::to_string(++tests_started_));
     pf::TestHooks::run_fixture_resets();
     AlertRecorder::clear();
     PanelRecorder::clear();
