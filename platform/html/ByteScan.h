@@ -84,8 +84,10 @@ inline size_t plain_ascii_run(std::string_view s, size_t from) {
 
 // Where a tag's or an attribute's name that starts at `from` ends: at the first byte up to the
 // space, or one of `Ends`. The road reads only text that passed its plain-text check, where the
-// bytes below the space are line feeds, tabs and form feeds: white space, as the tokenizer's
-// names end at. Tells too whether the name holds an ASCII capital, which names are folded from.
+// bytes below the space are line feeds, tabs and form feeds (white space, as the tokenizer's names
+// end at) or other controls, which the tokenizer would keep in the name: the road gives up at a
+// name that ends at one, since what follows is then neither a value, a space nor the tag's end.
+// Tells too whether the name holds an ASCII capital, which names are folded from.
 struct NameEnd {
   size_t end;
   bool has_upper;

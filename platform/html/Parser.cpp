@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/html/Ascii.h"
+#include "platform/html/KeptCharacters.h"
 #include "platform/html/ParserPaths.h"
 
 namespace platform::html {
@@ -55,16 +56,18 @@ struct OutputDeleter {
 }  // namespace
 
 // Copies the parser's tree into ours; a friend of Node, since parsed names are kept as parsed.
+// Where gumbo read stand-ins for kept characters (`kept`), every string gets them back.
 class TreeBuilder {
  public:
-  static NodeRef build(const GumboNode* gumbo_document) {
+  explicit TreeBuilder(const detail::KeptCharacters* kept) : kept_(kept) {}
+
+  NodeRef build(const GumboNode* gumbo_document) const {
     NodeRef document = Node::create_document();
     if (!gumbo_document) return document;
     const GumboDocument& d = gumbo_document->v.document;
     if (d.has_doctype) {
-      append(*document, Node::create_doctype(d.name ? d.name : "",
-                                             d.public_identifier ? d.public_identifier : "",
-                                             d.system_identifier ? d.system_identifier : ""));
+      append(*document, Node::create_doctype(taken(d.name), taken(d.public_identifier),
+                                             taken(d.system_identifier)));
     }
     std::vector<std::pair<const GumboVector*, Node*>> stack{{&d.children, document.get()}};
     while (!stack.empty()) {
@@ -80,10 +83,17 @@ class TreeBuilder {
             NodeRef el = Node::make(NodeType::Element);
             el->ns_ = namespace_of(e.tag_namespace);
             el->tag_ = tag_name_of(e);
+            if (e.tag == GUMBO_TAG_UNKNOWN) {
+              // Read from the source as it stands: the tokenizer's own name has U+FFFD for NUL.
+              restore(el->tag_);
+              replace_nul(el->tag_);
+            }
             el->attributes_.reserve(e.attributes.length);
             for (unsigned k = 0; k < e.attributes.length; ++k) {
               const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[k]);
-              el->attributes_.push_back({attribute_name_of(*a), a->value ? a->value : ""});
+              std::string name = attribute_name_of(*a);
+              restore(name);
+              el->attributes_.push_back({std::move(name), taken(a->value)});
             }
             Node* raw = el.get();
             append(*parent, std::move(el));
@@ -94,7 +104,7 @@ class TreeBuilder {
           case GUMBO_NODE_WHITESPACE:
           case GUMBO_NODE_CDATA: {
             // Adjacent text (a CDATA section beside text) is one text node, as in the DOM.
-            std::string text = g->v.text.text ? g->v.text.text : "";
+            std::string text = taken(g->v.text.text);
             if (!parent->children_.empty() && parent->children_.back()->is_text()) {
               parent->children_.back()->data_ += text;
             } else {
@@ -103,7 +113,7 @@ class TreeBuilder {
             break;
           }
           case GUMBO_NODE_COMMENT:
-            append(*parent, Node::create_comment(g->v.text.text ? g->v.text.text : ""));
+            append(*parent, Node::create_comment(taken(g->v.text.text)));
             break;
           case GUMBO_NODE_DOCUMENT:
             break;
@@ -118,6 +128,21 @@ class TreeBuilder {
     child->parent_ = &parent;
     parent.children_.push_back(std::move(child));
   }
+
+  void restore(std::string& s) const {
+    if (kept_) kept_->restore(s);
+  }
+  std::string taken(const char* s) const {
+    std::string out = s ? s : "";
+    restore(out);
+    return out;
+  }
+  static void replace_nul(std::string& s) {
+    for (size_t at = s.find('\0'); at != std::string::npos; at = s.find('\0', at + 3))
+      s.replace(at, 1, "\xEF\xBF\xBD");
+  }
+
+  const detail::KeptCharacters* kept_;
 };
 
 namespace detail {
@@ -125,13 +150,15 @@ namespace detail {
 NodeRef parse_with_html5_parser(std::string_view html) {
   const std::optional<std::string> limited = limit_nesting(html, kMaxElementDepth);
   if (limited) html = *limited;
+  const std::optional<KeptCharacters> kept = KeptCharacters::protect(html);
+  if (kept) html = kept->text();
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;  // errors are never reported, so none are kept
   const char* text = html.empty() ? "" : html.data();
   std::unique_ptr<GumboOutput, OutputDeleter> output(
       gumbo_parse_with_options(&options, text, html.size()));
   // The parser gives nothing only when it could not allocate; an empty document stands then.
-  return TreeBuilder::build(output ? output->document : nullptr);
+  return TreeBuilder(kept ? &*kept : nullptr).build(output ? output->document : nullptr);
 }
 
 }  // namespace detail

@@ -234,8 +234,9 @@ constexpr std::array<TagMarkup, kTags.size()> kTagMarkup = [] {
 }();
 
 // Text the tokenizer takes as it stands: valid UTF-8 without carriage returns (which the input
-// stream turns into line feeds), NUL and the other control characters, and without the
-// noncharacters the tokenizer reports.
+// stream turns into line feeds) and NUL (which the tree construction drops or replaces, by where it
+// stands). The other control characters and the noncharacters are parse errors the standard keeps
+// as they stand, and gumbo's road keeps them too (KeptCharacters.h).
 bool is_plain_text(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
@@ -244,9 +245,14 @@ bool is_plain_text(std::string_view s) {
     // Most of a page is ASCII: skip it in blocks, and decode only what is left.
     i += byte_scan::plain_ascii_run(s, i);
     if (i >= n) return true;
-    // One or more encoded characters follow, up to the next ASCII byte.
+    // One or more encoded characters or controls follow, up to the next plain ASCII byte.
     do {
       const unsigned char c = p[i];
+      if (c < 0x80) {
+        if (c == '\0' || c == '\r') return false;
+        ++i;  // another control, or DEL
+        continue;
+      }
       uint32_t cp;
       size_t len;
       if ((c & 0xE0) == 0xC0) {
@@ -256,7 +262,7 @@ bool is_plain_text(std::string_view s) {
       } else if ((c & 0xF8) == 0xF0) {
         cp = c & 0x07, len = 4;
       } else {
-        return false;  // other controls, DEL, a stray continuation byte, or no UTF-8 lead byte
+        return false;  // a stray continuation byte, or no UTF-8 lead byte
       }
       if (i + len > n) return false;
       for (size_t k = 1; k < len; ++k) {
@@ -265,11 +271,8 @@ bool is_plain_text(std::string_view s) {
       }
       static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
       if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-      if (cp <= 0x9F) return false;                    // C1 controls
-      if (cp >= 0xFDD0 && cp <= 0xFDEF) return false;  // noncharacters
-      if ((cp & 0xFFFE) == 0xFFFE) return false;       // U+xFFFE, U+xFFFF
       i += len;
-    } while (i < n && p[i] >= 0x80);
+    } while (i < n && !(p[i] >= 0x20 && p[i] < 0x7F));
   }
 }
 

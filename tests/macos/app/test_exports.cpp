@@ -32,6 +32,7 @@
 #include "platform/foundation/PrintInfo.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/macos/app/PreviewTest.h"
+#include "tests/support/KeptCharacters.h"
 
 namespace {
 
@@ -665,6 +666,42 @@ TEST_F(ExportTest, AFolderPageThatLeavesTheApplicationShowsEachNoteWholeWithoutI
     EXPECT_EQ(text.find("Edit"), std::string::npos) << text;
     EXPECT_NE(text.find("Short"), std::string::npos) << text;
   }
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+}
+
+// ---- Characters the standard keeps -------------------------------------------------------------
+
+// Controls and noncharacters are parse errors the HTML standard keeps: the exported page holds
+// each as the renderer wrote it, and the page opened again, alone or from its archive, shows them
+// (NUL as U+FFFD, as the renderer makes it).
+TEST_F(ExportTest, AnExportKeepsControlsAndNoncharacters) {
+  std::string all, points;
+  for (const uint32_t cp : t::kept_code_points()) {
+    if (cp == 0x85) continue;  // markdown-it reads it as a line end
+    all += t::utf8_of(cp);
+    char hex[12];
+    std::snprintf(hex, sizeof hex, " %x", cp);
+    points += hex;
+  }
+  auto kept = note(root, "Kept", "a" + all + std::string(1, '\0') + "b\n\n| h |\n|---|\n| c" + all +
+                                     "d |\n");
+  const QString probe = QStringLiteral(
+      "(function () { function points(s) { return Array.from(s).map(function (c) {"
+      "  return c.codePointAt(0).toString(16); }).join(' '); }"
+      "  return points(document.querySelector('p').textContent) + ' | ' +"
+      "    points(document.querySelector('td').textContent); })()");
+  const std::string expected = "61" + points + " fffd 62 | 63" + points + " 64";
+  for (const std::string kind : {"html", "plain"}) {
+    SCOPED_TRACE(kind);
+    const std::string path = out + "/Kept-" + kind + ".html";
+    const std::string html = export_to(kind, kept, path);
+    EXPECT_NE(html.find("a" + all + "\xEF\xBF\xBD" + "b"), std::string::npos);
+    EXPECT_NE(html.find("c" + all + "d"), std::string::npos);
+    EXPECT_EQ(evaluate_in_file(path, probe), expected);
+  }
+  const std::string archive_path = out + "/Kept.mhtml";
+  export_to("mhtml", kept, archive_path);
+  EXPECT_EQ(evaluate_in_file(archive_path, probe), expected);
   EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
 }
 

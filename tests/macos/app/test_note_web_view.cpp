@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
 #include "common/vezodazi_zazivu/models/Database.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/PageText.h"
 #include "tests/macos/app/PreviewTest.h"
+#include "tests/support/KeptCharacters.h"
 
 namespace {
 
@@ -401,6 +403,41 @@ TEST_F(NoteWebViewTest, CodeBlocksFollowTheDisplayTheme) {
     EXPECT_GE(contrast, 4.5) << answer;
     EXPECT_STREQ(glow, "plain") << answer;
   }
+}
+
+// Controls and noncharacters are parse errors the HTML standard keeps: the preview shows each
+// where markdown-it's own fragment, loaded in the same engine, has it (text, a table cell, an
+// image's alt and title), and NUL as U+FFFD.
+TEST_F(NoteWebViewTest, ThePreviewKeepsControlsAndNoncharactersAsTheFragmentHasThem) {
+  std::string all;
+  for (const uint32_t cp : t::kept_code_points())
+    all += t::utf8_of(cp);
+  all += std::string(1, '\0');
+  const std::string text = "a" + all + "b\n\n![" + all + "](i.png \"" + all + "\")\n\n| h |\n|---|\n| " +
+                           all + " |\n\n<b>x" + all + "<i>misnested</b>" + all + "</i>\n";
+  auto view = make_view();
+  view->display_data(note(root, "Kept", text));
+  ASSERT_TRUE(note_page_loaded(*view));
+  // The code points of each text and attribute, in order, of the first paragraph, the image, the
+  // cell and the misnested markup under `root`.
+  const std::string read =
+      "function(root) { function points(s) { return Array.from(s).map(function(c) {"
+      " return c.codePointAt(0).toString(16); }).join(' '); }"
+      " var img = root.querySelector('img'), p = root.querySelector('p');"
+      " return [points(p.firstChild.textContent), points(img.alt), points(img.title),"
+      " points(root.querySelector('td').textContent), points(root.querySelector('b').textContent),"
+      " points(root.querySelector('i').textContent)].join(' | '); }";
+  const std::string page = eval_text(
+      *view, "(" + read + ")(document.getElementById('content_body'))");
+  const std::string fragment = MarkdownRenderer::instance()->to_html(text);
+  const std::string expected = eval_text(
+      *view, "(function(html) { var d = document.createElement('div'); d.innerHTML = html;"
+             " return (" + read + ")(d); })(" + pw::script_string_literal(fragment) + ")");
+  EXPECT_EQ(page, expected);
+  EXPECT_NE(expected.find("61 1 2 8 b e 1b 1f 7f 80"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("fdd0 fde7 fdef fffe ffff 1fffe 8ffff ffffe 10fffe 10ffff fffd 62"),
+            std::string::npos)
+      << expected;
 }
 
 }  // namespace

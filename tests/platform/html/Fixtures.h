@@ -78,6 +78,9 @@ inline const std::vector<std::string>& rendered_markup() {
         "<p>a<hr>b</p>",
         "<p>a<h2>b</h2><p>c<pre>\nd</pre>",
         "<div></p></div>",
+        // Controls and noncharacters: parse errors that the standard keeps as they stand.
+        "<p title=\"\x01\xC2\x85\">a\x01\x0B\x1F\x7F\xC2\x80\xC2\x9F\xEF\xB7\x90\xEF\xBF\xBF"
+        "\xF4\x8F\xBF\xBE<!--\x01--></p>",
     };
   return cases;
 }
@@ -155,6 +158,7 @@ inline const std::vector<std::string>& random_markup_pieces() {
                                           "&lt;",
                                           "<!-- c -->",
                                           "x &copy;",
+                                          "\x01\xC2\x9F\xEF\xB7\xAF",
                                           "<s>",
                                           "</s>",
                                           "<u>",

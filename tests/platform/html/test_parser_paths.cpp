@@ -129,14 +129,11 @@ TEST(ParserPaths, EverythingElseIsLeftToGumbo) {
       "<?php x ?>",
       "<p>a\rb</p>",
       std::string("<p>a\0b</p>", 10),
-      "<p>a\x01"
-      "b</p>",
       "<p>a\xFF"
       "b</p>",
-      "<p>a\xC2\x80"
-      "b</p>",
-      "<p>a\xEF\xB7\x90"
-      "b</p>",
+      "<p a\x01=\"1\">a control in a name</p>",
+      "<p\x01>a control in a tag's name</p>",
+      "<p>a</p\x01>",
       "<html><body>a</body></html>",
       "<p>a</p></body>",
       "<div",

@@ -91,22 +91,28 @@ TEST(BodyRewrite, PlainTextCheckHoldsAtEveryOffsetOfAScanBlock) {
       {"\f", true},
       {"\r", false},
       {std::string(1, '\0'), false},
-      {"\x01", false},
-      {"\x1F", false},
-      {"\x7F", false},
+      // Controls and noncharacters: parse errors the standard keeps as they stand.
+      {"\x01", true},
+      {"\x1F", true},
+      {"\x7F", true},
+      {"\x0B\x01\x7F", true},
+      {"\x01\r", false},  // a carriage return or NUL right after one
+      {std::string("\x1F\0", 2), false},
       {"\xC3\xA9", true},              // é
       {"\xC2\xA0", true},              // no-break space
       {"\xE2\x82\xAC\xC3\xA9", true},  // two encoded characters in a row
       {"\xF0\x9F\x98\x80", true},      // outside the basic plane
       {"\xEF\xB7\xB0", true},          // U+FDF0, just past the noncharacters
-      {"\xC2\x80", false},             // C1 controls
-      {"\xC2\x9F", false},
-      {"\xC3\xA9\xC2\x85", false},  // a C1 control right after a character
-      {"\xC3\xA9\r", false},        // a carriage return right after one
-      {"\xEF\xB7\x90", false},      // U+FDD0 and U+FDEF, noncharacters
-      {"\xEF\xB7\xAF", false},
-      {"\xEF\xBF\xBE", false},  // U+FFFE, U+1FFFF
-      {"\xF0\x9F\xBF\xBF", false},
+      {"\xC2\x80", true},             // C1 controls
+      {"\xC2\x9F", true},
+      {"\xC3\xA9\xC2\x85", true},  // a C1 control right after a character
+      {"\xC2\x85\x01", true},       // a C0 control right after a C1 control
+      {"\xC2\x85\r", false},        // a carriage return right after one
+      {"\xC3\xA9\r", false},        // or after a character
+      {"\xEF\xB7\x90", true},       // U+FDD0 and U+FDEF, noncharacters
+      {"\xEF\xB7\xAF", true},
+      {"\xEF\xBF\xBE", true},  // U+FFFE, U+1FFFF
+      {"\xF0\x9F\xBF\xBF", true},
       {"\xED\xA0\x80", false},      // a surrogate
       {"\xC0\xAF", false},          // overlong
       {"\xF4\x90\x80\x80", false},  // past U+10FFFF
@@ -172,7 +178,11 @@ TEST(BodyRewrite, GeneratedTextRunsAreWrittenAsGumbosTreeSerialises) {
                                           "\n",
                                           "\t",
                                           "\f",
-                                          "  \n  "};
+                                          "  \n  ",
+                                          "\x01",
+                                          "\x7F",
+                                          "\xC2\x85",
+                                          "\xEF\xBF\xBE"};
   const std::vector<std::string> tags{"<p>",
                                       "</p>",
                                       "<em>",
@@ -188,8 +198,7 @@ TEST(BodyRewrite, GeneratedTextRunsAreWrittenAsGumbosTreeSerialises) {
                                       "<img src=\"a &lt; b\" alt=\"&quot;&amp;\">",
                                       "<span title='it&amp;s'>",
                                       "</span>"};
-  const std::vector<std::string> refused{"\r",       std::string(1, '\0'), "\x01",         "\x7F",
-                                         "\xC2\x85", "\xEF\xBF\xBE",       "\xED\xA0\x80", "\x80"};
+  const std::vector<std::string> refused{"\r", std::string(1, '\0'), "\xED\xA0\x80", "\x80"};
   std::mt19937 random(61017);
   std::uniform_int_distribution<size_t> run_length(0, 40);
   std::uniform_int_distribution<int> kind(0, 99);

@@ -16,6 +16,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/common/vezodazi_zazivu/helpers/RenderingTestSupport.h"
+#include "tests/support/KeptCharacters.h"
 #include "tests/support/Support.h"
 
 namespace pf = platform::foundation;
@@ -547,4 +548,48 @@ TEST_F(PageAssembly, APageThatLeavesTheApplicationLosesOnlyItsApplicationLinks) 
   expected.replace(expected.find("<html lang=\"en\">"), 16,
                    "<html lang=\"en\" class=\"standalone_page\">");
   EXPECT_TRUE(HtmlTemplate::standalone_page(single) == expected);
+}
+
+// Controls and noncharacters are parse errors the HTML standard keeps: a page holds each where the
+// renderer's fragment has it (in text, an image's alt and title, a link's title, a table cell,
+// code), in every format and once it leaves the application, whether the filter chain takes the
+// direct road or, past misnested markup in the note, the full parser. NUL is U+FFFD, as the
+// renderer makes it.
+TEST_F(PageAssembly, ControlsAndNoncharactersStandInThePageAsInTheFragment) {
+  using radodora::testing::occurrences;
+  const auto note_text = [](const std::string& c, bool misnested) {
+    return "a" + c + "b *e" + c + "m* `k" + c + "d`\n\n![v" + c + "w](i.png \"t" + c +
+           "u\") [l" + c + "n](x.md \"t" + c + "u\")\n\n| h" + c + " |\n|---|\n| c" + c +
+           "d |\n\n```\nf" + c + "g\n```\n" + (misnested ? "\n<b>x" + c + "<i>y</b>z</i>\n" : "");
+  };
+  std::vector<uint32_t> points = radodora::testing::kept_code_points();
+  points.push_back(0);
+  int row = 0;
+  for (const uint32_t cp : points) {
+    const std::string c = radodora::testing::utf8_of(cp);
+    const std::string shown = cp == 0 ? "\xEF\xBF\xBD" : c;
+    SCOPED_TRACE(::testing::Message() << "U+" << std::hex << std::uppercase << cp);
+    for (const bool misnested : {false, true}) {
+      SCOPED_TRACE(misnested ? "misnested" : "well-formed");
+      const std::string text = note_text(c, misnested);
+      const std::string rendered = fragment(text);
+      const size_t count = occurrences(rendered, shown);
+      // markdown-it itself reads U+0085 as a line end, as it does in node.
+      if (cp != 0x85) {
+        ASSERT_GE(count, 9u) << rendered;
+      }
+      ++row;
+      auto n = note("Kept" + std::to_string(row) + ".md", text, row);
+      for (auto fmt : {RenderFormat::Local, RenderFormat::Embedded, RenderFormat::NoStyle}) {
+        SCOPED_TRACE(static_cast<int>(fmt));
+        auto options = format(fmt, fmt != RenderFormat::Local);
+        const std::string page = HtmlTemplate::build_html(HtmlTemplate::ItemRef(n), options);
+        EXPECT_EQ(occurrences(page, shown), count) << page;
+        EXPECT_EQ(occurrences(HtmlTemplate::standalone_page(page), shown), count);
+      }
+      if (cp == 0) {
+        EXPECT_EQ(HtmlTemplate::build_html(text).find('\0'), std::string::npos);
+      }
+    }
+  }
 }
