@@ -225,6 +225,14 @@ std::string with_page_head(std::string_view html, const std::vector<std::string>
   return out;
 }
 
+std::string prepared_page(std::string page, bool with_bridge) {
+  std::vector<std::string> scripts;
+  if (with_bridge) scripts.emplace_back(kBridgeClientScript);
+  std::string rewritten = rewrite_file_urls(page);
+  std::string().swap(page);
+  return with_page_head(rewritten, scripts);
+}
+
 std::string script_string_literal(std::string_view text) {
   std::string out = "'";
   out.reserve(text.size() + 2);

@@ -9,6 +9,7 @@
 //   Text, comments and the contents of script and style elements are never touched.
 // - `with_page_head`: the policy that lets only our own scripts run, as the first element of the
 //   head, and the script files the page needs before its own (the bridge's client).
+// - `prepared_page`: both, as a page is published for a web view.
 // - `script_string_literal`: a value as a single-quoted script string that stands for exactly that
 //   text, whatever it holds (quotes, backslashes, line ends, U+2028 and U+2029).
 
@@ -32,6 +33,14 @@ const std::string& page_content_security_policy();
 // right after the head's start tag (before anything else of the head); without a head start tag,
 // at the start of the document after its doctype.
 std::string with_page_head(std::string_view html, const std::vector<std::string>& scripts);
+
+// The bridge's client script, which a page that talks to the application loads first.
+inline constexpr const char* kBridgeClientScript = "qrc:///qtwebchannel/qwebchannel.js";
+
+// The page text as it is published: "file:" references made page addresses, the policy and (with
+// the bridge) its client script in the head. The page is taken: a long page's text is let go as
+// soon as its rewritten copy is made, so that two copies are held at once, not three.
+std::string prepared_page(std::string page, bool with_bridge);
 
 // The text as a single-quoted script string literal (with its quotes).
 std::string script_string_literal(std::string_view text);

@@ -46,8 +46,6 @@ const pf::Logger& logger() {
   return log;
 }
 
-constexpr const char* kChannelScript = "qrc:///qtwebchannel/qwebchannel.js";
-
 std::optional<double> g_wait_limit;
 
 // Runs a handler from an engine event: nothing it throws goes further.
@@ -609,14 +607,12 @@ void WebView::perform_action(const std::string& action, ak::UserInterfaceItem&) 
     state_->page->triggerAction(QWebEnginePage::SelectAll);
 }
 
-std::string WebView::prepared_page(std::string_view page, bool with_bridge) {
-  std::vector<std::string> scripts;
-  if (with_bridge) scripts.emplace_back(kChannelScript);
-  return with_page_head(rewrite_file_urls(page), scripts);
+std::string WebView::prepared_page(std::string page, bool with_bridge) {
+  return platform::web::prepared_page(std::move(page), with_bridge);
 }
 
 uint64_t WebView::load_html(std::string_view page, const std::optional<std::string>& base_path) {
-  return load_prepared_html(prepared_page(page, has_bridge()), base_path);
+  return load_prepared_html(prepared_page(std::string(page), has_bridge()), base_path);
 }
 
 uint64_t WebView::load_prepared_html(std::string prepared,

@@ -127,9 +127,9 @@ class WebView : public ak::View, public ak::Responder {
   pf::ClassInfo& object_class() const override { return klass(); }
 
   // ---- Loading ----
-  // The page text as it is published: "file:" references made page addresses, the policy and
-  // (with the bridge) its client script in the head. Safe on any thread.
-  static std::string prepared_page(std::string_view page, bool with_bridge);
+  // The page text as it is published (`platform::web::prepared_page`, PageText.h). Safe on any
+  // thread.
+  static std::string prepared_page(std::string page, bool with_bridge);
   // Publishes the page (after `prepared_page`) and loads it with the folder as base (nothing:
   // the resources folder); the previous page's token is withdrawn. Answers the load's number.
   uint64_t load_html(std::string_view page, const std::optional<std::string>& base_path);

@@ -267,7 +267,7 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
     std::string error;
     try {
       page = create_html(data);
-      page->html = prepared_page(page->html, bridge);
+      page->html = prepared_page(std::move(page->html), bridge);
     } catch (const std::exception& e) {
       error = e.what();
     }
@@ -293,7 +293,7 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
         std::string error;
         try {
           page = create_html(data_from(identity));
-          page->html = prepared_page(page->html, bridge);
+          page->html = prepared_page(std::move(page->html), bridge);
         } catch (const std::exception& e) {
           error = e.what();
           page.reset();
@@ -388,7 +388,7 @@ std::optional<std::string> NoteWebView::base_path(const Data& data, const NodePt
 }
 
 void NoteWebView::load_html(const std::string& page, const std::optional<std::string>& base_path) {
-  load_built_page(prepared_page(page, has_bridge()), base_path, std::nullopt);
+  load_built_page(prepared_page(std::string(page), has_bridge()), base_path, std::nullopt);
 }
 
 void NoteWebView::load_built_page(std::string prepared,

@@ -4,6 +4,7 @@
 
 namespace {
 
+using platform::web::prepared_page;
 using platform::web::rewrite_file_urls;
 using platform::web::script_string_literal;
 using platform::web::with_page_head;
@@ -69,6 +70,18 @@ TEST(PageHead, WithoutHeadAfterTheDoctype) {
   EXPECT_EQ(with_page_head("<p>x", {}).find("<meta"), 0u);
   // "<header>" is not the head.
   EXPECT_EQ(with_page_head("<header>h</header>", {}).find("<meta"), 0u);
+}
+
+// A page as it is published: its "file:" references rewritten and the head put in, with the
+// bridge's client only when the page has the bridge.
+TEST(PreparedPage, IsTheRewrittenPageWithItsHead) {
+  const std::string page =
+      "<html><head></head><body><img src=\"file:///a/b.png\"> file:///c</body></html>";
+  EXPECT_EQ(prepared_page(page, true),
+            with_page_head(rewrite_file_urls(page), {"qrc:///qtwebchannel/qwebchannel.js"}));
+  EXPECT_EQ(prepared_page(page, false), with_page_head(rewrite_file_urls(page), {}));
+  EXPECT_NE(prepared_page(page, false).find("<img src=\"/a/b.png\"> file:///c"), std::string::npos);
+  EXPECT_EQ(prepared_page(page, false).find("<script"), std::string::npos);
 }
 
 struct LiteralCase {
