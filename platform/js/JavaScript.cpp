@@ -699,6 +699,16 @@ void Context::collect_garbage() {
   engine_memory::release_now();
 }
 
+void Context::collect_young_garbage() {
+  // Like the full collection above, not part of the engine's public interface; looked up once.
+  using Collect = void (*)(JSContextRef);
+  static const Collect collect_young =
+      reinterpret_cast<Collect>(::dlsym(RTLD_DEFAULT, "JSSynchronousEdenCollectForDebugging"));
+  if (!collect_young) return;
+  auto lock = this->lock();
+  collect_young(impl_->ctx);
+}
+
 Value Context::take_string(std::string&& text) {
   auto lock = this->lock();
   JSValueRef made = nullptr;

@@ -185,6 +185,11 @@ class Context : public std::enable_shared_from_this<Context> {
   // asks the engine to collect soon. For after a run that left much garbage behind: the engine
   // collects by itself only as it allocates again.
   void collect_garbage();
+  // Collects the garbage of the objects made since the last collection (the engine's young
+  // generation) now, on this thread; nothing where the engine does not offer that. For a long run
+  // made of several calls: between them it frees what the calls made and let go, which the engine
+  // would otherwise keep until it has allocated a multiple of everything it holds.
+  void collect_young_garbage();
 
   struct Impl;
   Impl& impl() const { return *impl_; }

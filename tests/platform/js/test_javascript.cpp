@@ -468,6 +468,44 @@ TEST(JsEngine, ALongTextOfManyPiecesComesOutWholeOffTheCallersStack) {
   }
 }
 
+// Between the calls of a long run, the young collection frees what each call made and let go,
+// while an engine holding much would otherwise take a multiple of that before collecting; what is
+// kept, old or new, stays.
+TEST(JsEngine, YoungGarbageIsCollectedBetweenCallsWhenAsked) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory in quarantine";
+#endif
+  namespace memory = platform::foundation::Memory;
+  // The growth of resident memory over twenty calls of about 10 MB of garbage each, made after
+  // the engine came to hold about 60 MB, with or without a young collection after each call.
+  const auto growth = [](bool collect) {
+    auto ctx = js::Context::create();
+    ctx->evaluate_script(
+        "var held = []; for (var i = 0; i < 250000; i++) held.push({ i: i, s: 'kept' + i, "
+        "a: [i, i + 1] }); var made = [];");
+    ctx->collect_garbage();
+    memory::release_free_memory();
+    const int64_t before = memory::resident_bytes();
+    for (int call = 0; call < 20; ++call) {
+      ctx->evaluate_script(
+          "(function () { var t = []; for (var i = 0; i < 40000; i++) t.push({ i: i, "
+          "s: 'gone' + i, a: [i, i] }); made.push(t[" + std::to_string(call) + "]); "
+          "return t.length; })()");
+      if (collect) ctx->collect_young_garbage();
+    }
+    const int64_t grown = memory::resident_bytes() - before;
+    EXPECT_EQ(ctx->evaluate_script("held.length + ':' + held[249999].s + ':' + made.length + ':' "
+                                   "+ made[19].s")
+                  .to_string(),
+              "250000:kept249999:20:gone19");
+    return grown;
+  };
+  const int64_t without = growth(false);
+  const int64_t with = growth(true);
+  ASSERT_GT(without, 60 << 20);
+  EXPECT_LT(with, without / 3);
+}
+
 // The garbage a script leaves is collected and its memory given back at once when asked.
 TEST(JsEngine, GarbageIsCollectedWhenAsked) {
 #if defined(__SANITIZE_ADDRESS__)
