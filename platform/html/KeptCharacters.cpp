@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/html/Utf8.h"
+
 namespace platform::html::detail {
 
 namespace {
@@ -66,24 +68,6 @@ Decoded decode(std::string_view s, size_t i) {
   return {cp, length};
 }
 
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // The value of the numeric character reference whose "&#" is at `i`, held at 0x110000 once past
 // the last code point; nothing without a digit. The tokenizer decodes one without its ";" too.
 std::optional<uint32_t> numeric_reference(std::string_view s, size_t i) {
@@ -126,6 +110,30 @@ constexpr std::array<bool, 256> kMayMatter = [] {
   return table;
 }();
 
+// Hands every well-formed character of the text that may be kept or stand in a private-use plane
+// to `character(at, decoded)`, and every "&" followed by "#" to `reference(at)`.
+template <class Character, class Reference>
+void scan(std::string_view text, Character&& character, Reference&& reference) {
+  for (size_t i = 0; i < text.size();) {
+    if (!kMayMatter[static_cast<unsigned char>(text[i])]) {
+      ++i;
+      continue;
+    }
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '#') reference(i);
+      ++i;
+      continue;
+    }
+    const Decoded d = decode(text, i);
+    if (d.length == 0) {
+      ++i;
+      continue;
+    }
+    character(i, d);
+    i += d.length;
+  }
+}
+
 }  // namespace
 
 std::optional<KeptCharacters> KeptCharacters::protect(std::string_view text) {
@@ -138,27 +146,15 @@ std::optional<KeptCharacters> KeptCharacters::protect(std::string_view text) {
       used[(cp - kPrivateUseStart) / kBlockSize] = true;
   };
   size_t kept = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (!kMayMatter[static_cast<unsigned char>(text[i])]) {
-      ++i;
-      continue;
-    }
-    if (text[i] == '&') {
-      if (i + 1 < text.size() && text[i + 1] == '#') {
-        if (const auto value = numeric_reference(text, i)) mark(*value);
-      }
-      ++i;
-      continue;
-    }
-    const Decoded d = decode(text, i);
-    if (d.length == 0) {
-      ++i;
-      continue;
-    }
-    if (is_kept(d.cp)) ++kept;
-    mark(d.cp);
-    i += d.length;
-  }
+  scan(
+      text,
+      [&](size_t, const Decoded& d) {
+        if (is_kept(d.cp)) ++kept;
+        mark(d.cp);
+      },
+      [&](size_t at) {
+        if (const auto value = numeric_reference(text, at)) mark(*value);
+      });
   if (kept == 0) return std::nullopt;
 
   size_t block = 0;
@@ -170,23 +166,15 @@ std::optional<KeptCharacters> KeptCharacters::protect(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 3 * kept);
   size_t copied = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (!kMayMatter[static_cast<unsigned char>(text[i])] || text[i] == '&') {
-      ++i;
-      continue;
-    }
-    const Decoded d = decode(text, i);
-    if (d.length == 0) {
-      ++i;
-      continue;
-    }
-    if (is_kept(d.cp)) {
-      out.append(text.substr(copied, i - copied));
-      append_utf8(out, base + slot_of(d.cp));
-      copied = i + d.length;
-    }
-    i += d.length;
-  }
+  scan(
+      text,
+      [&](size_t at, const Decoded& d) {
+        if (!is_kept(d.cp)) return;
+        out.append(text.substr(copied, at - copied));
+        append_utf8(out, base + slot_of(d.cp));
+        copied = at + d.length;
+      },
+      [](size_t) {});
   out.append(text.substr(copied));
   return KeptCharacters(base, std::move(out));
 }
