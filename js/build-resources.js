@@ -75,6 +75,9 @@ async function main() {
   // And of two plugins' core rules, whose time grew with the square of the note.
   copyFile(path.join(__dirname, "engine", "plugin-rules.js"),
            path.join(engineDir, "plugin-rules.js"));
+  // And of markdown-it's normalisation of link addresses, whose garbage filled the engine's heap.
+  copyFile(path.join(__dirname, "engine", "link-normalize.js"),
+           path.join(engineDir, "link-normalize.js"));
 
   for (const [pkg, globalName, file, minify] of plugins) {
     await esbuild.build({

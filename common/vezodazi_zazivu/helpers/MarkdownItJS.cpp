@@ -1,5 +1,7 @@
 #include "common/vezodazi_zazivu/helpers/MarkdownItJS.h"
 
+#include <algorithm>
+
 #include "common/vezodazi_zazivu/helpers/ScriptResources.h"
 #include "libs/kamuvet/core/Json.h"
 #include "libs/kamuvet/core/Kamuvet.h"
@@ -21,12 +23,38 @@ Parser::Parser(const pf::Dictionary& options) : context_(js::Context::create()) 
   initialize_javascript(merged);
 }
 
+namespace {
+
+// The page text of the tokens from `from` up to `to`, exactly as markdown-it 8.3.1's renderer
+// writes those tokens in its render of the whole list (`Renderer.prototype.render`, whose loop
+// this is: each token's rule sees the whole list, so the pieces of consecutive ranges join into
+// the page of the whole). After a markdown-it upgrade, compare it with the new loop.
+constexpr std::string_view kRenderRangeScript = R"(
+var radodoraRenderRange = function (md, tokens, from, to, env) {
+  var renderer = md.renderer, options = md.options, rules = renderer.rules, result = "", i, type;
+  for (i = from; i < to; i++) {
+    type = tokens[i].type;
+    if (type === "inline") {
+      result += renderer.renderInline(tokens[i].children, options, env);
+    } else if (typeof rules[type] !== "undefined") {
+      result += rules[tokens[i].type](tokens, i, options, env, renderer);
+    } else {
+      result += renderer.renderToken(tokens, i, options, env);
+    }
+  }
+  return result;
+};
+)";
+
+}  // namespace
+
 js::Value Parser::initialize_javascript(const pf::Dictionary& options) {
   const std::string file = options.get("file").text().value_or("");
   std::string script = js::read_script_file(ScriptResources::path_for(file));
   const std::string statement =
       "var md = markdownit(" + KV::JSON::generate(pf::Value(options)) + ");";
   script += statement;
+  script += kRenderRangeScript;
   return context_->evaluate_script(script, file);
 }
 
@@ -52,12 +80,48 @@ std::string Parser::render(std::string_view text, const pf::Dictionary& environm
 
 std::string Parser::render_taking(std::string&& text, const pf::Dictionary& environment) {
   auto lock = context_->lock();
-  const bool long_text = text.size() >= kLongText;
+  if (text.size() >= kLongText) return render_long(std::move(text), environment);
   auto source = context_->take_string(std::move(text));
   const js::Value page =
       forward("render", {std::move(source), context_->make(pf::Value(environment))});
   if (page.is_undefined()) return {};
-  return long_text ? page.to_long_string() : page.to_string();
+  return page.to_string();
+}
+
+// md.render(text, env) is md.renderer.render(md.parse(text, env), md.options, env); here the
+// render runs a range of tokens at a time, each range's text leaving the engine as it is made, and
+// the garbage of the parse and of the ranges is collected as it goes. The engine collects by
+// itself only once it has allocated about twice what it held after its last full collection: the
+// tokens of a long note, so that the parse's and the render's garbage came on top of them, and the
+// page's text was held whole in the engine, as pieces joined and again made flat.
+std::string Parser::render_long(std::string&& text, const pf::Dictionary& environment) {
+  const size_t size = text.size();
+  const js::Value env = context_->make(pf::Value(environment));
+  js::Value tokens;
+  {
+    auto source = context_->take_string(std::move(text));
+    tokens = forward("parse", {std::move(source), env});
+  }
+  if (!tokens.is_object()) return {};
+  const auto count = static_cast<int64_t>(tokens.property("length").to_number());
+  context_->collect_young_garbage();
+  const js::Value render_range = context_->global("radodoraRenderRange");
+  const js::Value markdown_it = md();
+  std::string page;
+  page.reserve(size * 3);  // only the part written is ever resident
+  size_t collected_at = 0;
+  for (int64_t from = 0; from < count; from += kRangeTokens) {
+    const int64_t to = std::min<int64_t>(count, from + kRangeTokens);
+    const js::Value piece = render_range.call(
+        {markdown_it, tokens, context_->make(pf::Value(from)), context_->make(pf::Value(to)), env});
+    if (!piece.is_string()) return {};
+    page += piece.to_long_string();
+    if (page.size() - collected_at >= kYoungGarbageText) {
+      context_->collect_young_garbage();
+      collected_at = page.size();
+    }
+  }
+  return page;
 }
 
 std::string Parser::render_inline(std::string_view text, const pf::Dictionary& environment) {

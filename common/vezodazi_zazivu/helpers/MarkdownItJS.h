@@ -9,6 +9,7 @@
 // the call answers what the engine gave back (`undefined`), so `render` always answers a string.
 // Each call holds the engine whole; `lock()` holds it across several calls.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,11 +43,16 @@ class Parser {
     return render(text, environment);
   }
   // The same render for a text handed over: its copy on our side is let go before markdown-it runs,
-  // so that a long note is not held twice through the render. The page of a text of `kLongText`
-  // bytes or more is taken out of the engine on a small stack (`Value::to_long_string`).
+  // so that a long note is not held twice through the render. A text of `kLongText` bytes or more
+  // is parsed, then its tokens rendered `kRangeTokens` at a time, each range's text taken out of
+  // the engine on a small stack (`Value::to_long_string`), with the engine's young garbage
+  // collected after the parse and after every `kYoungGarbageText` bytes of page: the same page,
+  // which the engine never holds whole.
   std::string render_taking(std::string&& text,
                             const platform::foundation::Dictionary& environment = {});
   static constexpr size_t kLongText = 1 << 20;
+  static constexpr int64_t kRangeTokens = 4096;
+  static constexpr size_t kYoungGarbageText = 1 << 20;
   std::string render_inline(std::string_view text,
                             const platform::foundation::Dictionary& environment = {});
   // md.parse(text): the token list.
@@ -72,6 +78,7 @@ class Parser {
   platform::js::Value initialize_javascript(const platform::foundation::Dictionary& options);
 
  private:
+  std::string render_long(std::string&& text, const platform::foundation::Dictionary& environment);
   platform::js::Value md() const;
   platform::js::Value forward(std::string_view method, std::vector<platform::js::Value> args);
 

@@ -90,6 +90,8 @@ MarkdownRenderer::MarkdownRenderer(const pf::Dictionary& options)
   md.run("radodoraLinkifyPatterns.install(md.linkify);");
   md.load(TYPOGRAPHER_PATTERNS_FILE);
   md.run("radodoraTypographer.install(md);");
+  md.load(LINK_NORMALIZE_FILE);
+  md.run("radodoraLinkNormalize.install(md);");
   md.load(MARKDOWN_IT_DEFLIST_FILE);
   md.use("markdownitDeflist");
   md.load(MARKDOWN_IT_FOOTNOTE_FILE);

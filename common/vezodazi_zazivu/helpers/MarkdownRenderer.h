@@ -56,6 +56,9 @@ class MarkdownRenderer {
   // Our forms of the footnote and checkbox plugins' core rules: the same tokens, in time that grows
   // with the note rather than with its square.
   static constexpr std::string_view PLUGIN_RULES_FILE = "js/markdown-it/plugin-rules.js";
+  // Our form of markdown-it's normalisation of link addresses: the same addresses, plain ones
+  // answered without the garbage of a parse and an encode each.
+  static constexpr std::string_view LINK_NORMALIZE_FILE = "js/markdown-it/link-normalize.js";
 
   // markdown-it's options, in the order they are handed over.
   static platform::foundation::Dictionary markdown_it_options();

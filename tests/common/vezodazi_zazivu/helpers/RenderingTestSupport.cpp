@@ -63,7 +63,7 @@ void stage_page_resources(const ScopedResources& res) {
         MarkdownRenderer::MARKDOWN_IT_CHECKBOX_FILE, MarkdownRenderer::MARKDOWN_IT_MATHJAX_FILE,
         MarkdownRenderer::MARKDOWN_IT_LINENUMBERS_FILE, MarkdownRenderer::MARKDOWN_IT_ANCHOR_FILE,
         MarkdownRenderer::LINKIFY_PATTERNS_FILE, MarkdownRenderer::TYPOGRAPHER_PATTERNS_FILE,
-        MarkdownRenderer::PLUGIN_RULES_FILE})
+        MarkdownRenderer::PLUGIN_RULES_FILE, MarkdownRenderer::LINK_NORMALIZE_FILE})
     res.copy_staged(std::string(script));
 }
 

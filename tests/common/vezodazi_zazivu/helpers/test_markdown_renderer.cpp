@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/vezodazi_zazivu/helpers/MarkdownItJS.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownRenderer.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/common/vezodazi_zazivu/helpers/RenderingTestSupport.h"
 #include "tests/support/Support.h"
@@ -31,6 +34,7 @@ const std::string_view kScriptFiles[] = {
     MarkdownRenderer::LINKIFY_PATTERNS_FILE,
     MarkdownRenderer::TYPOGRAPHER_PATTERNS_FILE,
     MarkdownRenderer::PLUGIN_RULES_FILE,
+    MarkdownRenderer::LINK_NORMALIZE_FILE,
 };
 
 void copy_scripts(const ScopedResources& res, std::string_view except = {}) {
@@ -299,6 +303,78 @@ TEST(MarkdownRenderer, RewrittenTypographerRuleGivesTheOriginalsText) {
             std::string::npos);
 }
 
+TEST(MarkdownRenderer, PlainLinkAddressesAreNormalisedAsMarkdownItNormalisesThem) {
+  MarkdownRenderer renderer;
+  auto& ctx = *renderer.markdownit().context();
+  // The renderer's instance against markdown-it's own functions, on addresses at the edges of what
+  // is answered at once (schemes, hosts, label and host lengths, punycode labels, every special
+  // character, escapes, text beyond ASCII), fixed and random; and how many were answered at once.
+  const pf::Value report = ctx.evaluate_script(R"JS((function () {
+  var plain = markdownit({ html: true, typographer: true, linkify: true });
+  function repeat(s, n) { var out = ""; while (n-- > 0) out += s; return out; }
+  var label63 = repeat("a", 63), label64 = repeat("b", 64);
+  // Hosts of 255 and 256 characters, every label within its 63.
+  var host255 = repeat(label63 + ".", 3) + label63, host256 = repeat(label63 + ".", 3) +
+                label63.slice(1) + ".c";
+  var urls = [
+    "", "a.md", "notes/other-1.md", "../up.md#part", "?q=1", "#top", "/abs/path", "//host/x",
+    "///x", "http://example.org", "http://example.org/", "HTTPS://Example.ORG/A?b=C#d",
+    "ftp://files.example.com/pub/", "https://a.b.c/d;e?f=g&h=i+j$k,l-m_n.o!p~q*r'(s)#t",
+    "http://" + label63 + ".com/", "http://" + label64 + ".com/", "http://" + host255,
+    "http://" + host256, "http://" + host255 + "/x", "http://" + host256 + "/x",
+    "http://xn--bcher-kva.example/", "http://XN--BCHER-KVA.example/", "http://a.xn--p1ai/",
+    "http://example.org/xn--path", "http://user@example.org/", "http://a@b@c/", "mailto:a@b.c",
+    "http://example.org:8080/", "http://example.org:/x", "http://[::1]/", "http://[::1]:80/x",
+    "http://exa mple.org/", " http://example.org/ ", "http://example.org/a b", "http://ex%41mple.org/",
+    "http://example.org/%41%zz%", "http://example.org/%2", "http://\u00e9xample.org/",
+    "http://example.org/caf\u00e9", "http://example.org/\ud83d\ude00", "http://example.org/\ud83d",
+    "http://example.org/<>\"{}|\\^`", "http://a..b/", "http://.a./", "http://_a+b-c.d/",
+    "http://example.org\u3002com/", "javascript:alert(1)", "javascript://x", "JavaScript:x",
+    "a:b", "a:b/c", "file:///etc/passwd", "data:text/plain,x", "http:", "http:/", "http://",
+    "http:///", "www.example.com", "www.example.com/a", "http://example.org/a@b", "x@y",
+    "http://example.org/a:b", "a'b(c)", "a;b=c&d", "a\nb", "a\tb", "\u0000", "http://ex\u0000/",
+  ];
+  var alphabet = ["http://", "https://", "HTTP://", "ftp://", "//", "mailto:", "javascript:",
+                  "xn--", "example", "org", ".", "/", "?", "#", ":", "@", "%", "%41", "%zz", "[",
+                  "]", "-", "_", "+", "~", "!", "*", "'", "(", ")", ";", ",", "=", "&", "$", " ",
+                  "\t", "<", ">", "\"", "{", "}", "|", "\\", "^", "`", "\u00e9", "\u3002",
+                  "\ud83d\ude00", "8080", label63, "a", "Z", "0"];
+  var seed = 91;
+  function next() { seed = (seed * 1103515245 + 12345) % 2147483648; return seed; }
+  for (var i = 0; i < 20000; i++) {
+    var t = next() % 3 === 0 ? alphabet[next() % 5] : "";
+    for (var n = next() % 12; n > 0; n--) t += alphabet[next() % alphabet.length];
+    urls.push(t);
+  }
+  var differences = [], plainCount = 0;
+  urls.forEach(function (u) {
+    if (radodoraLinkNormalize.isPlain(u)) plainCount++;
+    var a = plain.normalizeLink(u), b = md.normalizeLink(u);
+    var c = plain.normalizeLinkText(u), d = md.normalizeLinkText(u);
+    if ((a !== b || c !== d) && differences.length < 20)
+      differences.push({ url: u, link: [a, b], text: [c, d] });
+  });
+  return { checked: urls.length, plain: plainCount, differences: differences,
+           installed: md.normalizeLink !== plain.normalizeLink &&
+                      md.normalizeLinkText !== plain.normalizeLinkText };
+})())JS")
+                               .to_value();
+  EXPECT_GT(report["checked"].as_integer(), 20000);
+  EXPECT_EQ(report["differences"], pf::Value(pf::Array{})) << report["differences"].inspect();
+  EXPECT_TRUE(report["installed"].truthy());
+  // Enough of them are answered at once for the comparison to hold the quick answer to account.
+  EXPECT_GT(report["plain"].as_integer(), 1500);
+  // Links through the renderer keep markdown-it's forms, quick or not.
+  const std::string page = renderer.to_html(
+      "[a](https://example.org/x?y=1#z) [b](caf\u00e9.md) https://xn--bcher-kva.example/ "
+      "www.example.com/a_b [c](a%20b%zz.md)");
+  for (const char* part :
+       {"href=\"https://example.org/x?y=1#z\"", "href=\"caf%C3%A9.md\"",
+        "href=\"https://xn--bcher-kva.example/\">https://b\u00fccher.example/</a>",
+        "href=\"http://www.example.com/a_b\">www.example.com/a_b</a>", "href=\"a%20b%25zz.md\""})
+    EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
+}
+
 namespace {
 
 // A text past the size whose conversion leaves a collection pending, and its fragment's start.
@@ -336,6 +412,50 @@ TEST(MarkdownRenderer, ALongTextsCollectionRunsAfterTheConversionNotInIt) {
   renderer.collect_pending_garbage();
   EXPECT_FALSE(renderer.is_collection_pending());
   EXPECT_EQ(renderer.to_html(text), first);
+}
+
+// A long text is parsed once and its tokens rendered a range at a time: the page is the one
+// markdown-it's render of the whole gives, whatever falls on the ranges' edges (tight lists, whose
+// rules look at their neighbours, footnotes gathered at the end, headings' unique anchors, task
+// boxes counted on); a range that throws gives an empty page, as a render that throws does.
+TEST(MarkdownRenderer, ALongTextRenderedARangeAtATimeGivesTheWholeRendersPage) {
+  const pf::Value cases = pf::Json::parse(radodora::testing::read_file(
+      radodora::testing::source_dir() +
+      "/tests/common/vezodazi_zazivu/helpers/fixtures/markdown/cases.json"));
+  std::string every;
+  for (const auto& c : cases.as_array())
+    if (c["text"].is_string()) every += c["text"].as_string() + "\n\n";
+  every += "- tight\n- list\n  - nested\n\nA footnote[^z] and *x*\n\n[^z]: at the end\n\n---\n\n";
+  std::string text;
+  while (text.size() < MarkdownItJS::Parser::kLongText + every.size())
+    text += every;
+
+  // Two renderers made alike, so that their task boxes count from the same number.
+  MarkdownRenderer whole_renderer, ranged_renderer;
+  std::string whole;
+  {
+    auto& md = whole_renderer.markdownit();
+    auto engine = md.lock();
+    md.context()->set_global("longText", md.context()->take_string(std::string(text)));
+    whole = md.run("md.render(longText)").to_long_string();
+  }
+  const std::string ranged = ranged_renderer.markdownit().render_taking(std::string(text));
+  ASSERT_GT(whole.size(), text.size());
+  EXPECT_TRUE(whole == ranged) << "the pages differ from byte "
+                               << std::mismatch(whole.begin(), whole.end(), ranged.begin(),
+                                                ranged.end()).first - whole.begin();
+  // Many ranges.
+  EXPECT_GT(whole_renderer.markdownit().run("md.parse(longText, {}).length").to_number(),
+            20 * MarkdownItJS::Parser::kRangeTokens);
+
+  radodora::testing::LogCapture log;
+  auto& md = ranged_renderer.markdownit();
+  md.run("var keptRule = md.renderer.rules.hr;"
+         " md.renderer.rules.hr = function () { throw new Error('range failed'); };");
+  EXPECT_EQ(md.render_taking(std::string(text)), "");
+  EXPECT_EQ(log.count("MarkdownIt: Error: range failed"), 1u);
+  md.run("md.renderer.rules.hr = keptRule;");
+  EXPECT_EQ(md.render_taking(std::string(text)).rfind(ranged.substr(0, 200), 0), 0u);
 }
 
 TEST(MarkdownRenderer, OnlyTextsFromTheLimitOnLeaveACollectionPending) {
