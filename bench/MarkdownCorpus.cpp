@@ -224,14 +224,185 @@ std::string ordinary_note(size_t bytes) {
   return out;
 }
 
+namespace {
+
+// What a working note links to and mentions by address.
+constexpr const char* kHosts[] = {"example.org", "docs.example.com", "github.com", "wiki.example.net",
+                                  "news.example.co.uk", "intranet.example.io"};
+constexpr const char* kEmoji[] = {"\xF0\x9F\x98\x80", "\xF0\x9F\x8E\x89", "\xF0\x9F\x91\x8D",
+                                  "\xE2\x9C\x85",     "\xF0\x9F\x9A\x80", "\xE2\x9D\x97",
+                                  "\xF0\x9F\x94\xA5", "\xF0\x9F\x93\x8C"};
+
+std::string address(Draw& d) {
+  std::string url = std::string("https://") + d.pick(kHosts) + "/" + d.pick(kWords);
+  if (d.chance(60)) url += "/" + std::to_string(d.below(100000));
+  if (d.chance(20)) url += std::string("?q=") + d.pick(kWords) + "&page=" + std::to_string(d.below(9));
+  if (d.chance(10)) url += std::string("#") + d.pick(kWords);
+  return url;
+}
+
+// Words of a mixed note: marks, code, links of every kind, now and then a word beyond ASCII or an
+// emoji.
+void mixed_words(Draw& d, std::string& out, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out += ' ';
+    const unsigned kind = static_cast<unsigned>(d.below(100));
+    if (kind < 4) {
+      out += std::string("*") + d.pick(kWords) + "*";
+    } else if (kind < 6) {
+      out += std::string("_") + d.pick(kWords) + " " + d.pick(kWords) + "_";
+    } else if (kind < 9) {
+      out += std::string("**") + d.pick(kWords) + "**";
+    } else if (kind < 11) {
+      out += std::string("`") + d.pick(kWords) + "." + d.pick(kWords) + "()`";
+    } else if (kind < 16) {
+      out += std::string("[") + d.pick(kWords) + " " + d.pick(kWords) + "](" + address(d) + ")";
+    } else if (kind < 19) {
+      out += address(d);  // a bare address, which linkify makes a link
+    } else if (kind < 21) {
+      out += std::string("www.") + d.pick(kHosts) + "/" + d.pick(kWords);
+    } else if (kind < 22) {
+      out += "<" + address(d) + ">";
+    } else if (kind < 24) {
+      out += d.pick(kWideWords);
+    } else if (kind < 25) {
+      out += d.pick(kEmoji);
+    } else {
+      out += d.pick(kWords);
+    }
+  }
+}
+
+void mixed_sentences(Draw& d, std::string& out, size_t count) {
+  for (size_t s = 0; s < count; ++s) {
+    if (s > 0) out += ' ';
+    std::string sentence;
+    mixed_words(d, sentence, 5 + d.below(14));
+    if (sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 32);
+    out += sentence;
+    out += d.chance(10) ? "?" : d.chance(5) ? "!" : ".";
+  }
+}
+
+// A list of any kind, its items nested up to three deep, each level of its own kind now and then.
+void mixed_list(Draw& d, std::string& out, size_t depth, const std::string& indent) {
+  const bool ordered = d.chance(30);
+  const bool tasks = !ordered && d.chance(35);
+  const size_t items = 2 + d.below(4);
+  for (size_t i = 0; i < items; ++i) {
+    const std::string marker = ordered ? std::to_string(i + 1) + ". " : d.chance(80) ? "- " : "* ";
+    out += indent + marker;
+    if (tasks) out += d.chance(40) ? "[x] " : "[ ] ";
+    mixed_words(d, out, 3 + d.below(10));
+    out += '\n';
+    if (depth < 3 && d.chance(depth == 1 ? 35 : 20))
+      mixed_list(d, out, depth + 1, indent + std::string(marker.size(), ' '));
+  }
+  if (depth == 1) out += '\n';
+}
+
+void mixed_table(Draw& d, std::string& out) {
+  const size_t columns = 2 + d.below(4);
+  const size_t rows = 2 + d.below(8);
+  for (size_t c = 0; c < columns; ++c)
+    out += std::string("| ") + d.pick(kWords) + " ";
+  out += "|\n";
+  for (size_t c = 0; c < columns; ++c)
+    out += c == 0 ? "|:--" : d.chance(50) ? "|--:" : "|:-:";
+  out += "|\n";
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < columns; ++c) {
+      out += "| ";
+      const unsigned kind = static_cast<unsigned>(d.below(10));
+      if (kind < 4)
+        mixed_words(d, out, 1 + d.below(4));
+      else if (kind < 6)
+        out += std::to_string(d.below(10000));
+      else if (kind < 7)
+        out += std::string("`") + d.pick(kWords) + "`";
+      else if (kind < 8)
+        out += std::string("[") + d.pick(kWords) + "](" + address(d) + ")";
+      else
+        out += d.chance(50) ? "yes" : "no";
+      out += ' ';
+    }
+    out += "|\n";
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::string mixed_note(size_t bytes) {
+  Draw d(0x00C0FFEE5EED1234ull);
+  std::string out;
+  out.reserve(bytes + 8192);
+  out += "# Working notes\n\n";
+  for (size_t section = 0; out.size() < bytes; ++section) {
+    static constexpr const char* kHeadings[] = {"# ", "## ", "## ", "## ", "### ", "### ", "#### "};
+    out += d.pick(kHeadings);
+    std::string title;
+    words(d, title, 2 + d.below(5));
+    out += title + (d.chance(10) ? std::string(" ") + d.pick(kEmoji) : std::string()) + "\n\n";
+    const size_t blocks = 2 + d.below(6);
+    for (size_t b = 0; b < blocks; ++b) {
+      const unsigned kind = static_cast<unsigned>(d.below(100));
+      if (kind < 45) {
+        mixed_sentences(d, out, 1 + d.below(5));
+        out += "\n\n";
+      } else if (kind < 70) {
+        mixed_list(d, out, 1, "");
+      } else if (kind < 78) {
+        const size_t which = d.below(std::size(kLanguages));
+        out += std::string("```") + kLanguages[which] + "\n" + kCode[which];
+        if (d.chance(40)) out += kCode[d.below(std::size(kCode))];
+        out += "```\n\n";
+      } else if (kind < 85) {
+        mixed_table(d, out);
+      } else if (kind < 92) {
+        const size_t lines = 1 + d.below(3);
+        for (size_t l = 0; l < lines; ++l) {
+          out += "> ";
+          mixed_sentences(d, out, 1 + d.below(2));
+          out += '\n';
+        }
+        if (d.chance(25)) {
+          out += ">\n> > ";
+          mixed_sentences(d, out, 1);
+          out += '\n';
+        }
+        out += '\n';
+      } else if (kind < 97) {
+        out += std::string("![") + d.pick(kWords) + " " + d.pick(kWords) + "](" +
+               (d.chance(60) ? std::string("images/") + d.pick(kWords) + "-" +
+                                   std::to_string(section) + ".png"
+                             : address(d) + ".jpg") +
+               ")\n\n";
+      } else {
+        out += "---\n\n";
+      }
+    }
+  }
+  return out;
+}
+
+std::string make_note(size_t bytes, Corpus corpus) {
+  switch (corpus) {
+    case Corpus::Ordinary:
+      return ordinary_note(bytes);
+    case Corpus::Mixed:
+      return mixed_note(bytes);
+    case Corpus::Features:
+      break;
+  }
+  return markdown_note(bytes);
+}
+
 const std::string& note(size_t bytes, Corpus corpus) {
   static std::map<std::pair<size_t, Corpus>, std::string> notes;
   const auto key = std::make_pair(bytes, corpus);
   auto it = notes.find(key);
-  if (it == notes.end())
-    it =
-        notes.emplace(key, corpus == Corpus::Ordinary ? ordinary_note(bytes) : markdown_note(bytes))
-            .first;
+  if (it == notes.end()) it = notes.emplace(key, make_note(bytes, corpus)).first;
   return it->second;
 }
 

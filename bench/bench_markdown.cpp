@@ -28,18 +28,12 @@ const std::string& note(size_t bytes) {
   return bench_corpus::note(bytes, bench_corpus::Corpus::Features);
 }
 
-// The comparison's key: one warm-up per benchmark, corpus and size.
-std::string key_of(const char* name, const benchmark::State& state) {
-  return std::string(name) +
-         (static_cast<bench_corpus::Corpus>(state.range(1)) == bench_corpus::Corpus::Ordinary
-              ? "/ordinary"
-              : "");
-}
+using bench_corpus::comparison_key;
 
 void BM_RendererToHtml(benchmark::State& state) {
   const std::string& text = bench_corpus::note_of(state);
   auto renderer = MarkdownRenderer::instance();
-  bench_node::run_against_node(state, key_of("RendererToHtml", state), text,
+  bench_node::run_against_node(state, comparison_key("RendererToHtml", state), text,
                                [&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
 }
 BENCHMARK(BM_RendererToHtml)->Apply(bench_corpus::corpus_sizes);
@@ -207,7 +201,7 @@ BENCHMARK(BM_NewRenderer)->Unit(benchmark::kMillisecond);
 void BM_EngineRenderOnly(benchmark::State& state) {
   const std::string& text = bench_corpus::note_of(state);
   auto renderer = MarkdownRenderer::instance();
-  bench_node::run_against_node(state, key_of("EngineRenderOnly", state), text, [&] {
+  bench_node::run_against_node(state, comparison_key("EngineRenderOnly", state), text, [&] {
     benchmark::DoNotOptimize(renderer->markdownit().render(text));
   });
 }

@@ -36,6 +36,7 @@
 #include "libs/zunafel/DocumentFragment.h"
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Memory.h"
+#include "platform/web/PageText.h"
 
 namespace {
 
@@ -103,15 +104,8 @@ const std::string& note_text(size_t bytes,
   return bench_corpus::note(bytes, corpus);
 }
 
-bench_corpus::Corpus corpus_of(const benchmark::State& state) {
-  return static_cast<bench_corpus::Corpus>(state.range(1));
-}
-
-// The comparison's key: one warm-up per benchmark, corpus and size.
-std::string key_of(const char* name, const benchmark::State& state) {
-  return std::string(name) +
-         (corpus_of(state) == bench_corpus::Corpus::Ordinary ? "/ordinary" : "");
-}
+using bench_corpus::comparison_key;
+using bench_corpus::corpus_of;
 
 // The notes' folder of this process, removed when it ends (a 5 MB note a run adds up).
 const std::filesystem::path& notes_folder() {
@@ -147,7 +141,7 @@ void BM_PageBuild(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
   auto note = note_file(bytes, false, corpus_of(state));
   const HtmlTemplate::ItemRef item(note);
-  bench_node::run_against_node(state, key_of("PageBuild", state), bench_corpus::note_of(state),
+  bench_node::run_against_node(state, comparison_key("PageBuild", state), bench_corpus::note_of(state),
                                [&] { benchmark::DoNotOptimize(HtmlTemplate::build_html(item)); });
 }
 BENCHMARK(BM_PageBuild)->Apply(bench_corpus::corpus_sizes);
@@ -159,7 +153,7 @@ void BM_PageBuildFirstView(benchmark::State& state) {
   auto note = note_file(bytes, false, corpus_of(state));
   const HtmlTemplate::ItemRef item(note);
   bench_node::run_against_node(
-      state, key_of("PageBuildFirstView", state), bench_corpus::note_of(state),
+      state, comparison_key("PageBuildFirstView", state), bench_corpus::note_of(state),
       [&] { benchmark::DoNotOptimize(HtmlTemplate::build_html(item)); },
       [] { HtmlTemplate::reset_for_testing(); });
 }
@@ -194,10 +188,12 @@ struct Library {
   }
 
   std::shared_ptr<Note> note(size_t bytes) {
+    return note_of("Note " + std::to_string(bytes), note_text(bytes));
+  }
+  std::shared_ptr<Note> note_of(const std::string& name, std::string_view text) {
     auto n = Note::create_item(platform::foundation::Dictionary{
-        {"name", platform::foundation::Value("Note " + std::to_string(bytes))},
-        {"parent", platform::foundation::Value(root)}});
-    if (!n->set_content(note_text(bytes))) throw std::runtime_error("note not written");
+        {"name", platform::foundation::Value(name)}, {"parent", platform::foundation::Value(root)}});
+    if (!n->set_content(text)) throw std::runtime_error("note not written");
     return n;
   }
 };
@@ -244,7 +240,7 @@ BENCHMARK(BM_NodePageBuild)->Apply(bench_corpus::note_sizes);
 void BM_RendererOnly(benchmark::State& state) {
   const std::string& text = bench_corpus::note_of(state);
   auto renderer = MarkdownRenderer::instance();
-  bench_node::run_against_node(state, key_of("RendererOnly", state), text,
+  bench_node::run_against_node(state, comparison_key("RendererOnly", state), text,
                                [&] { benchmark::DoNotOptimize(renderer->to_html(text)); });
 }
 BENCHMARK(BM_RendererOnly)->Apply(bench_corpus::corpus_sizes);
@@ -300,31 +296,44 @@ void BM_FilterChainOnePass(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterChainOnePass)->Apply(bench_corpus::note_sizes);
 
-// Memory of one page build in a fresh process, after a small page has been built until its timings
-// settled (the engine made and its code warm, as after a while of use): the resident memory
-// before, at the peak, right after the build with the page let go, and a second after the build
-// (the collection a long text leaves pending runs once the renderer has been idle a moment).
-// Arguments: "page" (the whole build) or "render" (the renderer's conversion alone), the note's
-// size and its corpus. Prints "<before> <peak> <after a second> <at once>" in bytes. The process
-// holds the note's text only where the application would: the page build reads it from the note's
-// file, the conversion alone is handed it (as node's process holds the text it renders).
+// The preview's build of a note's page, as the note view makes it on its queue: the note's text
+// read and kept with the page (the view keeps the text a page was made from), the note's page
+// through the library's page build (the model keeps the text it read, and the page's fragment is
+// written to the package's rendered-page cache), and the page prepared for the web view.
+std::string preview_page(const std::shared_ptr<Note>& note) {
+  const std::string source = note->content(true);
+  return platform::web::prepared_page(NodePages::build_html(note), true);
+}
+
+// Memory of one page build in a fresh process, after a small note's page has been built until its
+// timings settled (the engine made and its code warm, as after a while of use): the resident
+// memory before, at the peak, right after the build with the page let go, and a second after the
+// build (the collection a long text leaves pending runs once the renderer has been idle a moment).
+// Arguments: "page" (the preview's build of a library note's page, `preview_page`) or "render"
+// (the renderer's conversion alone), the note's size and its corpus. Prints "<before> <peak>
+// <after a second> <at once>" in bytes. The process holds the note's text only where the
+// application would: the page build reads it from the note's file (the model then keeps it), the
+// conversion alone is handed it (as node's process holds the text it renders).
 const bench_process::Child page_memory("page_memory", [](const std::vector<std::string>& args) {
   namespace memory = platform::foundation::Memory;
   if (args.size() != 3) return 2;
   const bool whole_page = args[0] == "page";
   const size_t bytes = std::stoul(args[1]);
   const auto corpus = static_cast<bench_corpus::Corpus>(std::stoi(args[2]));
-  const auto small = note_file(10 << 10, false);
-  bench_timing::settle([&] { HtmlTemplate::build_html(HtmlTemplate::ItemRef(small)); });
-  std::string text = corpus == bench_corpus::Corpus::Ordinary ? bench_corpus::ordinary_note(bytes)
-                                                              : bench_corpus::markdown_note(bytes);
-  const auto note = note_file_of(text, bytes, false, corpus);
+  auto& notes = library();
+  const auto small = notes.note(10 << 10);
+  bench_timing::settle([&] {
+    small->delete_rendered_cache_contents();
+    preview_page(small);
+  });
+  std::string text = bench_corpus::make_note(bytes, corpus);
+  const auto note = notes.note_of("Long", text);
   if (whole_page) std::string().swap(text);
   memory::release_free_memory();
   const int64_t before = memory::resident_bytes();
   {
-    const std::string page = whole_page ? HtmlTemplate::build_html(HtmlTemplate::ItemRef(note))
-                                        : MarkdownRenderer::instance()->to_html(text);
+    const std::string page =
+        whole_page ? preview_page(note) : MarkdownRenderer::instance()->to_html(text);
     if (page.empty()) return 1;
   }
   const int64_t at_once = memory::resident_bytes();
@@ -430,8 +439,8 @@ const bench_process::Child own_peaks("own_peaks", [](const std::vector<std::stri
 
 // A 1 MB and a 5 MB note of each corpus, three processes each.
 void memory_sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"bytes", "ordinary"});
-  for (const long corpus : {0L, 1L})
+  b->ArgNames({"bytes", "corpus"});
+  for (const long corpus : {0L, 1L, 2L})
     for (const long bytes : {1L << 20, 5L << 20})
       b->Args({bytes, corpus});
   b->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
