@@ -103,7 +103,9 @@ std::string Parser::render_long(std::string&& text, const pf::Dictionary& enviro
     tokens = forward("parse", {std::move(source), env});
   }
   if (!tokens.is_object()) return {};
-  const auto count = static_cast<int64_t>(tokens.property("length").to_number());
+  const double length = tokens.property("length").to_number();
+  if (!(length >= 0)) return {};  // not a list of tokens (NaN included)
+  const auto count = static_cast<int64_t>(length);
   context_->collect_young_garbage();
   const js::Value render_range = context_->global("radodoraRenderRange");
   const js::Value markdown_it = md();
