@@ -79,13 +79,14 @@ class Executable : public ::testing::Test {
     app.start(program, args);
     ASSERT_TRUE(app.waitForStarted(10000));
   }
-  // Waits for the banner's name line on the process's output.
-  static bool wait_for_banner(QProcess& app, QByteArray& out) {
+  // Waits for the text on the process's output (the banner's name line unless told otherwise).
+  static bool wait_for_banner(QProcess& app, QByteArray& out,
+                              const char* text = "  Name:         Radodora Markdown, 1.7.0 (170)") {
     return t::run_until(
         [&] {
           app.waitForReadyRead(50);
           out += app.readAllStandardOutput();
-          return out.contains("  Name:         Radodora Markdown, 1.7.0 (170)");
+          return out.contains(text);
         },
         30);
   }
@@ -245,10 +246,12 @@ TEST_F(Executable, ALaunchAfterTheRunningOneWasKilledRunsAndTakesLaterLaunches) 
   for (const Environment& e : kEnvironments) {
     SCOPED_TRACE(e.what);
     {
+      // Killed once its launch is over: a kill in the middle of the first launch's start-up data
+      // leaves a library that the next launch repairs, with alerts of its own.
       QProcess killed;
       start(killed, {}, "stay", program(), "offscreen", e.env);
       QByteArray out;
-      ASSERT_TRUE(wait_for_banner(killed, out)) << out.toStdString();
+      ASSERT_TRUE(wait_for_banner(killed, out, "launch-probe: page ")) << out.toStdString();
       ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
       ASSERT_TRUE(killed.waitForFinished(15000));
     }
