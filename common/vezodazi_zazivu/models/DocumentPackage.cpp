@@ -83,6 +83,11 @@ const std::string& DocumentPackage::DEFAULT_PACKAGE_NAME() {
   return name;
 }
 
+std::string DocumentPackage::default_package_path() {
+  const std::string application = path_of(FileSystem::applicationDirectory());
+  return application.empty() ? std::string() : join(application, DEFAULT_PACKAGE_NAME());
+}
+
 std::string DocumentPackage::INITIAL_DATA_PATH() {
   return App::resources_path() + "/documents";
 }
@@ -99,9 +104,9 @@ const std::vector<std::string>& DocumentPackage::NOTE_TYPES() {
 
 // ---- Creation -----------------------------------------------------------------------------------
 
-DocumentPackage::DocumentPackage() : package_name_(DEFAULT_PACKAGE_NAME()) {
+DocumentPackage::DocumentPackage()
+    : package_name_(DEFAULT_PACKAGE_NAME()), package_path_(default_package_path()) {
   const std::string application = path_of(FileSystem::applicationDirectory());
-  package_path_ = application.empty() ? std::string() : join(application, package_name_);
   first_run_ = !package_path_.empty() && !FileOperations::is_folder(package_path_);
   if (!package_path_.empty()) FileSystem::mkdir_p(Location(package_path_));
   // A save that a crash interrupted is finished before anything reads the notes again.

@@ -61,20 +61,17 @@ std::string path_or_empty(const std::optional<pf::Url>& url) {
   return url ? url->path() : "";
 }
 
-// Launches driven by scripts (benchmarks, checks of the launch) answer the privacy question "No
-// Thank You" without asking, restore the last selection in every build mode and report when the
-// window and the restored page are on screen; they quit then unless the value is "stay".
-bool is_launch_probe() {
-  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
-  return v && *v && std::string(v) != "0";
-}
-
 bool is_launch_probe_staying() {
   const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
   return v && std::string(v) == "stay";
 }
 
 }  // namespace
+
+bool AppDelegate::is_launch_probe() {
+  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
+  return v && *v && std::string(v) != "0";
+}
 
 AppDelegate::AppDelegate() {
   platform::appkit::ResponderChain::set_application_responder(this);

@@ -71,6 +71,13 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void application_open_urls(const std::vector<std::string>& paths);
   const std::vector<std::string>& urls_to_open() const { return urls_to_open_; }
 
+  // Launches driven by scripts (RADODORA_LAUNCH_PROBE: benchmarks, checks of the launch) answer
+  // the launch's questions without asking (the privacy question "No Thank You"; an alert that
+  // ends the launch is reported on standard output), restore the last selection in every build
+  // mode and report when the window and the restored page are on screen; they quit then unless
+  // the value is "stay".
+  static bool is_launch_probe();
+
   // ---- Privacy question, alerts, version ----
   // Asks once whether crash reports and anonymous statistics may be sent.
   void ask_usage_stats();
