@@ -577,6 +577,35 @@ TEST_F(Preferences_, ClickingTheLinkOpensItOnce) {
   EXPECT_EQ(urls.back(), "https://commonmark.org/help/");
 }
 
+// The link of the Markdown pane, clicked in the pane: where no program answers, the alert that
+// every other link shows, with the address to open by hand.
+TEST_F(Preferences_, TheMarkdownPanesLinkSaysSoWhenNoBrowserAnswers) {
+  Hosted pane(std::make_shared<PreferencesMarkdownController>());
+  auto field = pane.get<HyperlinkTextField>("kelbor_extra");
+  const std::string address = PreferencesMarkdownLayout::markdown_syntax_url();
+  ASSERT_FALSE(address.empty());
+  for (const bool answers : {false, true}) {
+    SCOPED_TRACE(answers ? "answered" : "unanswered");
+    AlertRecorder::clear();
+    radodora::testing::set_url_opener_answers(answers);
+    const auto rects = field->reset_cursor_rects();
+    ASSERT_FALSE(rects.empty());
+    const ak::Point on_link = centre(rects.front());
+    const size_t before = opened_urls().size();
+    QTest::mouseClick(field->line_edit(), Qt::LeftButton, {},
+                      QPoint(static_cast<int>(on_link.x), static_cast<int>(on_link.y)));
+    radodora::testing::run_until([] { return !AlertRecorder::alerts().empty(); },
+                                 answers ? 0.3 : 10);
+    ASSERT_EQ(opened_urls().size(), before + 1);
+    EXPECT_EQ(opened_urls().back(), address);
+    const auto alerts = AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), answers ? 0u : 1u);
+    if (answers) continue;
+    EXPECT_EQ(alerts[0].message, "No web browser could open the link");
+    EXPECT_NE(alerts[0].informative.find(address), std::string::npos) << alerts[0].informative;
+  }
+}
+
 TEST_F(Preferences_, AWrappedLinkHasARectanglePerLine) {
   HostedField f(150);
   f.field->set_attributed_string_value(linked_sentence("See ", "the long linked words of the page",
