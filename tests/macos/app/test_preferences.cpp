@@ -1,6 +1,7 @@
 // The preferences window and its panes over the real layouts and solver (offscreen): geometry,
 // what each control stores and announces, the themes, width, font and media-folder rows, the
 // hyperlink field, and the window's tab changes.
+#include <QApplication>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -183,16 +184,26 @@ TEST_F(Preferences_, LabelsAreStaticTextHoweverMade) {
 
 TEST_F(Preferences_, GeneralPaneRowsAndWidth) {
   Hosted pane(std::make_shared<PreferencesGeneralController>());
-  for (const char* label : {"behaviors_label", "html_theme_label", "editor_theme_label",
-                            "font_panel_label", "editor_max_width_label", "media_access_label"})
-    EXPECT_DOUBLE_EQ(right_of(pane.frame_of(label)), 150) << label;
+  // The labels end on one line: 150 from the left edge, or as far right as the widest label
+  // needs to keep the margin of 20 on its left.
+  const char* const labels[] = {"behaviors_label",  "html_theme_label",
+                                "editor_theme_label", "font_panel_label",
+                                "editor_max_width_label", "media_access_label"};
+  double widest_label = 0;
+  for (const char* label : labels)
+    widest_label = std::max(widest_label, pane.frame_of(label).size.width);
+  const double column = std::max(150.0, 20 + widest_label);
+  for (const char* label : labels) {
+    EXPECT_DOUBLE_EQ(right_of(pane.frame_of(label)), column) << label;
+    EXPECT_GE(pane.frame_of(label).origin.x, 20) << label;
+  }
   for (const char* control : {"miniview_scroll_checkbox", "sparks_append_top_checkbox",
                               "html_theme_menu", "editor_theme_menu", "font_panel_button",
                               "editor_max_width_field", "media_access_menu", "media_access_extra"})
-    EXPECT_DOUBLE_EQ(pane.frame_of(control).origin.x, 160) << control;
+    EXPECT_DOUBLE_EQ(pane.frame_of(control).origin.x, column + 10) << control;
   EXPECT_DOUBLE_EQ(pane.frame_of("behaviors_label").origin.y, 25);
   EXPECT_DOUBLE_EQ(pane.frame_of("editor_max_width_field").size.width, 75);
-  EXPECT_DOUBLE_EQ(pane.frame_of("editor_max_width_stepper").origin.x, 160 + 75 + 10);
+  EXPECT_DOUBLE_EQ(pane.frame_of("editor_max_width_stepper").origin.x, column + 10 + 75 + 10);
   const ak::Rect spark = pane.frame_of("sparks_append_top_checkbox");
   const ak::Size fitting = pane.view->fitting_size();
   // As wide as its widest row and a margin: the check box's text, or the editor font's example
@@ -201,7 +212,7 @@ TEST_F(Preferences_, GeneralPaneRowsAndWidth) {
   for (const char* row :
        {"sparks_append_top_checkbox", "font_panel_example_label", "media_access_extra"})
     widest = std::max(widest, right_of(pane.frame_of(row)));
-  EXPECT_GE(widest, 160 + spark.size.width);
+  EXPECT_GE(widest, column + 10 + spark.size.width);
   EXPECT_DOUBLE_EQ(fitting.width, widest + 20);
   for (const auto& sub : pane.view->subviews())
     EXPECT_LE(right_of(sub->frame()), fitting.width) << sub->identifier();
@@ -684,6 +695,82 @@ TEST_F(Preferences_, TheWindowItsTabsAndTheirResizing) {
   EXPECT_DOUBLE_EQ(after.origin.y + after.size.height, top);
   EXPECT_DOUBLE_EQ(after.size.width, 530);
   window->close();
+}
+
+// In every pane of the real window, at the narrowest and the widest the window allows and at the
+// pane's own fitting width, every label shown keeps the window's margin on both sides: a label
+// longer than its column moves the column, never past the window's edge.
+TEST_F(Preferences_, EveryLabelKeepsTheWindowsMarginAtEveryWidth) {
+  auto controller = PreferencesController::shared_instance();
+  controller->show_window();
+  auto tabs = PreferencesController::tab_controller();
+  auto window = PreferencesController::window();
+  QWidget* frame = window->widget();
+  ak::AnimationContext::set_manual_clock_for_testing(true);
+  for (size_t index = 0; index < tabs->tab_view_items().size(); ++index) {
+    auto item = tabs->tab_view_items()[index];
+    SCOPED_TRACE(item->label());
+    tabs->set_selected_tab_view_item_index(static_cast<int64_t>(index));
+    ak::AnimationContext::advance_for_testing(2);
+    auto pane = item->view();
+    const int fitting = static_cast<int>(std::lround(pane->fitting_size().width));
+    const int narrowest = frame->minimumWidth();
+    const int widest = std::min(frame->maximumWidth(), 4000);
+    for (const int width : {narrowest, widest, fitting}) {
+      SCOPED_TRACE(width);
+      frame->resize(width, frame->height());
+      QApplication::processEvents();
+      for (int pass = 0; pass < 4; ++pass)
+        window->content_view()->layout_subtree_if_needed();
+      const double shown_width = window->content_view()->frame().size.width;
+      ASSERT_GT(shown_width, 0);
+      int labels = 0;
+      for (const auto& sub : pane->subviews()) {
+        auto label = std::dynamic_pointer_cast<ak::TextField>(sub);
+        if (!label || label->is_hidden()) continue;
+        ++labels;
+        const ak::Rect at =
+            label->convert_rect_to_view(label->bounds(), window->content_view().get());
+        EXPECT_GE(at.origin.x, 20) << label->identifier() << " " << label->string_value();
+        EXPECT_LE(right_of(at), shown_width - 20)
+            << label->identifier() << " " << label->string_value();
+      }
+      EXPECT_GT(labels, 0);
+    }
+  }
+  ak::AnimationContext::set_manual_clock_for_testing(false);
+  tabs->set_selected_tab_view_item_index(0);
+  window->close();
+}
+
+// A desktop with a larger system font: every pane's labels still keep the margin, each pane's
+// column moving as far as its own labels need, its controls with it.
+TEST_F(Preferences_, WithALargerSystemFontEveryPanesLabelsKeepTheMargin) {
+  const QFont before = QApplication::font();
+  QFont larger = before;
+  larger.setPointSizeF(ak::SystemFont::standard_size() * 1.6);
+  QApplication::setFont(larger);
+  for (const auto& controller : std::vector<std::shared_ptr<ak::ViewController>>{
+           std::make_shared<PreferencesGeneralController>(),
+           std::make_shared<PreferencesMarkdownController>(),
+           std::make_shared<PreferencesAdvancedController>()}) {
+    Hosted pane(controller);
+    const double width = pane.view->fitting_size().width;
+    SCOPED_TRACE(controller->title());
+    for (const auto& sub : pane.view->subviews()) {
+      auto label = std::dynamic_pointer_cast<ak::TextField>(sub);
+      if (!label || label->is_hidden()) continue;
+      EXPECT_GE(label->frame().origin.x, 20) << label->string_value();
+      EXPECT_LE(right_of(label->frame()), width - 20) << label->string_value();
+    }
+  }
+  // The Markdown pane's checkboxes and note start beside its label, wherever the column is.
+  Hosted markdown(std::make_shared<PreferencesMarkdownController>());
+  const double column = right_of(markdown.frame_of("markdown_features_label"));
+  EXPECT_GT(column, 150);
+  for (const char* control : {"mathjax_checkbox", "kelbor_checkbox", "kelbor_extra"})
+    EXPECT_DOUBLE_EQ(markdown.frame_of(control).origin.x, column + 10) << control;
+  QApplication::setFont(before);
 }
 
 // The shipped note on mathematics says where the setting is switched on: followed to the letter
