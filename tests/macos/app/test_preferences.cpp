@@ -2,7 +2,9 @@
 // what each control stores and announces, the themes, width, font and media-folder rows, the
 // hyperlink field, and the window's tab changes.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -473,6 +475,51 @@ TEST_F(Preferences_, FontExampleAndPanelChanges) {
   manager.panel_picked(pf::Font("DejaVu Sans", 15));
   EXPECT_EQ(Preferences::editor_font(), pf::Font("DejaVu Sans", 15));
   EXPECT_EQ(posts.names(), std::vector<std::string>(2, "PrefEditorFontChanged"));
+  manager.font_panel()->hide();
+}
+
+// The font panel opens on the face the font draws with, by the name the font database gives it:
+// the editor font's regular face ("Book" for the DejaVu fonts, never their first style
+// "Oblique"), and a bold or slanted font's own style.
+TEST_F(Preferences_, TheFontPanelOpensOnTheFontsOwnStyle) {
+  auto& manager = ak::FontManager::shared();
+  // The style the panel shows, and the one the font is drawn with.
+  const auto shown_style = [&] { return manager.font_panel()->currentFont().styleName(); };
+  const auto own_style = [](const pf::Font& font) {
+    return QFontInfo(ak::qfont(font)).styleName();
+  };
+  // Italic or oblique.
+  const auto slanted = [](const QString& family, const QString& style) {
+    return QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal;
+  };
+  {
+    Hosted pane(std::make_shared<PreferencesGeneralController>());
+    const pf::Font editor = Preferences::editor_font();
+    ASSERT_FALSE(editor.is_bold() || editor.is_italic());
+    pane.get<ak::Button>("font_panel_button")->perform_click();
+    ASSERT_TRUE(manager.is_font_panel_visible());
+    const QString family = QFontInfo(ak::qfont(editor)).family();
+    const QString style = shown_style();
+    SCOPED_TRACE(editor.font_name() + " shown as " + style.toStdString());
+    EXPECT_EQ(style.toStdString(), own_style(editor).toStdString());
+    EXPECT_FALSE(slanted(family, style));
+    EXPECT_EQ(QFontDatabase::weight(family, style), QFont::Normal);
+    EXPECT_EQ(manager.font_panel()->currentFont().family(), family);
+  }
+  for (const pf::Font& font :
+       {pf::Font("DejaVu Sans Mono", 13, true), pf::Font("DejaVu Serif", 13, false, true),
+        pf::Font("DejaVu Sans", 13, true, true), pf::Font("DejaVu Serif", 12)}) {
+    SCOPED_TRACE(font.font_name() + (font.is_bold() ? " bold" : "") +
+                 (font.is_italic() ? " italic" : ""));
+    manager.set_selected_font(font);
+    manager.order_front_font_panel();
+    const QString family = QString::fromStdString(font.font_name());
+    const QString style = shown_style();
+    EXPECT_EQ(style.toStdString(), own_style(font).toStdString());
+    EXPECT_EQ(slanted(family, style), font.is_italic()) << style.toStdString();
+    EXPECT_EQ(QFontDatabase::weight(family, style) >= QFont::Bold, font.is_bold())
+        << style.toStdString();
+  }
   manager.font_panel()->hide();
 }
 
