@@ -21,6 +21,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/appkit/LineEdit.h"
 #include "platform/appkit/PrintSetup.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Log.h"
@@ -300,6 +301,12 @@ void select_name_part(QFileDialog& dialog, const QString& name) {
   }
 }
 
+// The dialog's name field is a text field of the application like any other: its emoji in colour.
+void name_field_keeps_emoji_in_colour(QFileDialog& dialog) {
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    keep_emoji_in_colour(*field);
+}
+
 void show_file_panel(const pf::PanelRequest& request) {
   const QString extension = request.allowed_file_types.empty()
                                 ? QString()
@@ -344,6 +351,7 @@ void show_file_panel(const pf::PanelRequest& request) {
     return response;
   });
   dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  name_field_keeps_emoji_in_colour(*dialog);
   dialog->open();
   if (!request.name_field.empty())
     select_name_part(*dialog, QString::fromStdString(request.name_field));
@@ -433,6 +441,7 @@ void show_open_panel(const pf::PanelRequest& request) {
     return response;
   });
   dialog->setWindowModality(Qt::ApplicationModal);
+  name_field_keeps_emoji_in_colour(*dialog);
   dialog->open();
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/LineEdit.h"
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/TextView.h"
 
@@ -22,7 +23,7 @@ namespace platform::appkit {
 namespace {
 
 // A line field that reports Return, Shift-Return and Escape.
-class FindField : public QLineEdit {
+class FindField : public LineEdit {
  public:
   std::function<void(bool shift)> on_return;
   std::function<void()> on_escape;
@@ -134,8 +135,9 @@ class FindBarView : public View {
   // Connects the widgets to the finder; null disconnects them.
   void attach(TextFinder* finder) {
     finder_ = finder;
-    QObject::disconnect(find_field, nullptr, nullptr, nullptr);
-    QObject::disconnect(replace_field, nullptr, nullptr, nullptr);
+    // Only the bar's own connections: the fields' own keep theirs (their emoji formats).
+    QObject::disconnect(find_field, nullptr, widget(), nullptr);
+    QObject::disconnect(replace_field, nullptr, widget(), nullptr);
     for (QPushButton* b : {previous, next, done, replace, replace_all})
       QObject::disconnect(b, nullptr, nullptr, nullptr);
     find_field->on_return = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/TextFinder.h"
 #include "tests/macos/app/EditorCase.h"
+#include "tests/support/ColourPixels.h"
 
 namespace {
 
@@ -307,6 +308,27 @@ TEST_F(EditorFind, IncrementalSearchFollowsTheFieldAndReplacesAreOneUndoStepEach
   e.undo();
   EXPECT_EQ(e.text(), "cat dog cat bird cat");
   EXPECT_FALSE(e.view->undo_manager()->can_undo());
+}
+
+// The find and the replace field draw an emoji typed into them in colour, as the text does.
+TEST_F(EditorFind, EmojiTypedIntoTheFindAndReplaceFieldsAreDrawnInColour) {
+  e.load("‸one \xF0\x9F\x98\x80 two");
+  e.send("performTextFinderAction:", Finder::ShowReplaceInterface);
+  auto& finder = e.view->text_finder();
+  ASSERT_TRUE(finder.is_replace_visible());
+  const auto fields = finder.find_bar_view()->widget()->findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 2);
+  for (QLineEdit* field : fields) {
+    SCOPED_TRACE(field->placeholderText().toStdString());
+    field->setFocus();
+    t::type_text(field, "one ");
+    const int plain = t::colour_pixels(field->grab().toImage());
+    t::type_text(field, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    ASSERT_EQ(field->text().toStdString(), "one \xF0\x9F\x98\x80");
+    EXPECT_GT(t::colour_pixels(field->grab().toImage()), plain + 20);
+  }
+  // The field's text is what is searched: the emoji is found in the note.
+  EXPECT_EQ(finder.find_string(), u"one \U0001F600");
 }
 
 // ---- A read-only editor

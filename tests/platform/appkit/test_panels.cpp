@@ -17,6 +17,7 @@
 #include "platform/appkit/PrintSetup.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
+#include "tests/support/ColourPixels.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -206,6 +207,29 @@ TEST_F(RealPanels, TheSavePanelProposesTheNameAndAddsItsExtension) {
     EXPECT_EQ(panel->url(), folder + "/" + c.written);
   }
 
+}
+
+// The save panel's name field is a text field like the application's own: a name with an emoji
+// shows it in colour.
+TEST_F(RealPanels, TheSavePanelsNameFieldDrawsEmojiInColour) {
+  auto panel = ak::SavePanel::save_panel();
+  panel->set_name_field_string_value("Party");
+  panel->set_allowed_file_types({"html"});
+  panel->set_directory(folder);
+  panel->begin_sheet_modal_for_window(nullptr, [](int) {});
+  QFileDialog* dialog = open_dialog();
+  ASSERT_TRUE(dialog);
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_TRUE(field);
+  const auto colour = [&] {
+    field->deselect();
+    return radodora::testing::colour_pixels(field->grab().toImage());
+  };
+  field->setText("Party.html");
+  const int plain = colour();
+  field->setText(QString::fromUtf8("\xF0\x9F\x98\x80 Party.html"));
+  EXPECT_GT(colour(), plain + 20);
+  dialog->reject();
 }
 
 // The open panel for notes names its filter in words (the patterns that take any letter case
