@@ -27,6 +27,7 @@
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/controllers/PreferencesController.h"
 #include "macos/app/delegates/MenuActions.h"
+#include "macos/app/delegates/SidebarDataSource.h"
 #include "macos/app/views/MarkdownEditorActions.h"
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/ApplicationActions.h"
@@ -799,17 +800,45 @@ TEST_F(MenuBarTest, CtrlWClosesAnotherWindowAloneAndAsksBeforeLeavingChanges) {
   }
 }
 
-// With nothing to leave (no note under edit, no outside file chosen), Close on the main window
-// does what its close button does: the window asks whether to close, and closing it quits.
-TEST_F(MenuBarTest, CloseOnTheMainWindowWithNothingToLeaveClosesItAsItsCloseButtonDoes) {
+// Close on the main window leaves a clean editor at once, showing the note again; with nothing
+// under edit and no outside file chosen it does nothing, however often it is pressed: the window
+// stays, and the application runs on.
+TEST_F(MenuBarTest, CtrlWLeavesTheEditorAndNeverClosesTheMainWindow) {
   app.answer_termination_requests(*pf::Application::shared());
-  select(note("C"));
-  focus(sidebar().outline_view()->widget());
-  refresh();
-  ASSERT_TRUE(enabled("Close"));
+  edit("C");
   press(Qt::Key_W, Qt::ControlModifier);
-  EXPECT_TRUE(pf::Application::shared()->is_terminating());
-  EXPECT_FALSE(window().is_visible());
+  EXPECT_FALSE(content->is_currently_editing());
+  EXPECT_TRUE(content->is_currently_viewing_note());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    focus(sidebar().outline_view()->widget());
+    refresh();
+    EXPECT_TRUE(enabled("Close"));  // always offered: where it has nothing to do, it does nothing
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(pf::Application::shared()->is_terminating());
+    EXPECT_TRUE(window().is_visible());
+    EXPECT_FALSE(content->is_currently_editing());
+  }
+  EXPECT_EQ(sidebar_selection(), note("C"));
+  EXPECT_TRUE(content->is_currently_viewing_note());
+}
+
+// A file opened from outside the library and chosen in the sidebar leaves the sidebar on Close;
+// its file stays where it is.
+TEST_F(MenuBarTest, CtrlWTakesAnOpenedOutsideFileOutOfTheSidebar) {
+  const std::string outside = t::fixture_folder("Outside") + "/opened.md";
+  t::write_file(outside, "opened text\n");
+  auto opened = sidebar().sidebar_data_source()->create_open_file(pf::Url::file_url(outside));
+  ASSERT_TRUE(opened);
+  select(opened);
+  ASSERT_EQ(sidebar_selection(), opened);
+  focus(sidebar().outline_view()->widget());
+  press(Qt::Key_W, Qt::ControlModifier);
+  sidebar().reload_sidebar_data();
+  EXPECT_LT(sidebar().outline_view()->row_for_item(opened), 0);
+  EXPECT_EQ(t::read_file(outside), "opened text\n");
+  EXPECT_FALSE(pf::Application::shared()->is_terminating());
+  EXPECT_TRUE(window().is_visible());
 }
 
 TEST_F(MenuBarTest, CtrlCommaShowsOnePreferencesWindowAndCtrlWClosesItAlone) {
