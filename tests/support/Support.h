@@ -75,6 +75,9 @@ class LogCapture {
 // Alerts answered by the harness instead of a dialog (the first button, unless told otherwise).
 class AlertRecorder {
  public:
+  // Makes the recorder answer every alert (the test main does so at start; a test that answers
+  // alerts its own way, or shows the real dialogs, puts it back so).
+  static void install();
   static std::vector<platform::foundation::AlertRequest> alerts();
   static void clear();
   static void set_answer(int button_index);
