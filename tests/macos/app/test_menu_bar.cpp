@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -35,6 +36,7 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuBar.h"
 #include "platform/appkit/TableCellView.h"
+#include "platform/appkit/TextFinder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Posix.h"
 #include "platform/foundation/PrintInfo.h"
@@ -839,6 +841,98 @@ TEST_F(MenuBarTest, CtrlWTakesAnOpenedOutsideFileOutOfTheSidebar) {
   EXPECT_EQ(t::read_file(outside), "opened text\n");
   EXPECT_FALSE(pf::Application::shared()->is_terminating());
   EXPECT_TRUE(window().is_visible());
+}
+
+// Right after Replace All in the find bar, Undo takes the whole replacement back in one step and
+// Redo makes it again, wherever the focus is in the bar: Ctrl+Z in the find field and in the
+// replace field, and Edit › Undo chosen from the bar. Typing into a field makes its own typing the
+// newer change again: Ctrl+Z then undoes that, and leaves the text as it is.
+TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFindBar) {
+  edit("A");
+  const std::string original = editor().content();
+  press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);  // Find and Replace
+  auto& finder = editor().edit_field()->text_finder();
+  ASSERT_TRUE(finder.is_replace_visible());
+  QWidget* bar = finder.find_bar_view()->widget();
+  QLineEdit* find_field = nullptr;
+  QLineEdit* replace_field = nullptr;
+  for (auto* field : bar->findChildren<QLineEdit*>())
+    (field->placeholderText() == "Find" ? find_field : replace_field) = field;
+  ASSERT_TRUE(find_field && replace_field);
+  ASSERT_EQ(QApplication::focusWidget(), find_field);
+  QTest::keyClicks(find_field, "line");
+  // The field's own typing comes first while the text has not changed since.
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(find_field->text(), "");
+  EXPECT_EQ(editor().content(), original);
+  QTest::keyClicks(find_field, "line");
+  focus(replace_field);
+  QTest::keyClicks(replace_field, "row");
+  QPushButton* all = nullptr;
+  for (auto* b : bar->findChildren<QPushButton*>())
+    if (b->text() == "All") all = b;
+  ASSERT_TRUE(all);
+  QTest::mouseClick(all, Qt::LeftButton);
+  QApplication::processEvents();
+  const std::string replaced = editor().content();
+  ASSERT_EQ(finder.status(), "60 replaced");
+  ASSERT_EQ(replaced.find("line"), std::string::npos);
+
+  for (QLineEdit* field : {find_field, replace_field}) {
+    SCOPED_TRACE(field->placeholderText().toStdString());
+    focus(field);
+    refresh();
+    EXPECT_TRUE(enabled("Undo"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().content(), original);
+    EXPECT_EQ(finder.status(), "60 matches");
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    refresh();
+    EXPECT_TRUE(enabled("Redo"));
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor().content(), replaced);
+    EXPECT_EQ(find_field->text(), "line");
+    EXPECT_EQ(replace_field->text(), "row");
+  }
+
+  // Edit › Undo and Edit › Redo chosen from the bar, the focus in the find field.
+  for (const char* title : {"Undo", "Redo"}) {
+    SCOPED_TRACE(title);
+    focus(find_field);
+    QMenuBar* menu_bar = ak::MenuBar::widget();
+    ASSERT_TRUE(menu_bar);
+    QAction* edit_title = nullptr;
+    for (QAction* a : menu_bar->actions())
+      if (a->text() == "Edit") edit_title = a;
+    ASSERT_TRUE(edit_title);
+    QPointer<QMenu> edit_menu = edit_title->menu();
+    QTest::mouseClick(menu_bar, Qt::LeftButton, {}, menu_bar->actionGeometry(edit_title).center());
+    ASSERT_TRUE(t::run_until([&] { return edit_menu && edit_menu->isVisible(); }));
+    QAction* chosen = nullptr;
+    for (QAction* a : edit_menu->actions())
+      if (a->text() == title) chosen = a;
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->isEnabled());
+    QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(chosen).center());
+    ASSERT_TRUE(t::run_until([&] { return !edit_menu || !edit_menu->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(editor().content(), std::string(title) == "Undo" ? original : replaced);
+    // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+    QApplication::setActiveWindow(window().widget());
+    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+  }
+
+  // Typing into a field after the replace: Ctrl+Z takes that typing back, not the replace.
+  focus(replace_field);
+  QTest::keyClicks(replace_field, "s");
+  ASSERT_EQ(replace_field->text(), "rows");
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(replace_field->text(), "rows");  // the field's typing, as the field groups it
+  EXPECT_EQ(editor().content(), replaced);
+  // In the text the replace is still one step to take back.
+  focus(editor_widget());
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), original);
 }
 
 TEST_F(MenuBarTest, CtrlCommaShowsOnePreferencesWindowAndCtrlWClosesItAlone) {
