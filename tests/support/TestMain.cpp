@@ -86,6 +86,8 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
     AlertRecorder::clear();
     PanelRecorder::clear();
     set_url_opener_answers(true);
+    std::lock_guard lock(g_mutex);
+    g_urls.clear();  // each test sees the links it opened, whatever ran before it
   }
 };
 
