@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -99,8 +99,7 @@ void keep_title_whole(QMessageBox& box) {
 
 // Fills the box; answers the buttons in the request's order and the index of the one that
 // Escape and closing the dialog answer (-1: none).
-std::pair<std::vector<QAbstractButton*>, int> fill(AlertBox& box,
-                                                   const pf::AlertRequest& request) {
+std::pair<std::vector<QAbstractButton*>, int> fill(AlertBox& box, const pf::AlertRequest& request) {
   // Titled with the application's name, as the desktop's own dialogs are.
   box.setWindowTitle(
       QString::fromStdString(pf::Bundle::main().info_string("CFBundleDisplayName").value_or("")));

@@ -308,8 +308,7 @@ std::optional<std::u16string> MarkdownEditorTextView::text_for_drop(
         const std::u16string path = url.toLocalFile().toStdU16String();
         if (names_image(path)) return u"![](" + destination(path, Target::FilePath) + u")";
       } else if (url.isValid() && !url.scheme().isEmpty()) {
-        if (names_image(*entry))
-          return u"![](" + destination(*entry, Target::Address) + u")";
+        if (names_image(*entry)) return u"![](" + destination(*entry, Target::Address) + u")";
         return *entry;
       }
     }

@@ -99,9 +99,7 @@ TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
        [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/pics (old)/a.png")}); },
        "⟨![](</tmp/pics%20(old)/a.png>)⟩tail"},
       {"a link whose address holds parentheses",
-       [](QMimeData& d) {
-         d.setData("text/x-moz-url", utf16le("https://e.org/wiki/A_(b)\nA"));
-       },
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/wiki/A_(b)\nA")); },
        "⟨[A](<https://e.org/wiki/A_(b)>)⟩tail"},
       {"an image address with a space in a URI list",
        [](QMimeData& d) { d.setData("text/uri-list", "https://e.org/a b.gif\r\n"); },

@@ -262,6 +262,23 @@ class MenuBarTest : public ContentAreaTest {
     QApplication::processEvents();
     QApplication::processEvents();
   }
+  // Opens the bar's menu of that title by a click on its title, as a user does.
+  QPointer<QMenu> open_bar_menu(const QString& title) {
+    QMenuBar* bar = ak::MenuBar::widget();
+    if (!bar) {
+      ADD_FAILURE() << "no menu bar";
+      return nullptr;
+    }
+    for (QAction* a : bar->actions()) {
+      if (a->text() != title) continue;
+      QPointer<QMenu> menu = a->menu();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+      EXPECT_TRUE(t::run_until([&] { return menu && menu->isVisible(); })) << title.toStdString();
+      return menu;
+    }
+    ADD_FAILURE() << "no menu " << title.toStdString();
+    return nullptr;
+  }
   QPlainTextEdit* editor_widget() { return editor().edit_field()->text_edit(); }
   void focus(QWidget* widget) {
     widget->setFocus();
@@ -586,15 +603,8 @@ TEST_F(MenuBarTest, TheViewCommandsActAfterEscapeFromAMenuAndAfterTheLibraryButt
   select(note("D"));
   auto* outline = sidebar().outline_view()->widget();
   focus(outline);
-  QMenuBar* bar = ak::MenuBar::widget();
-  ASSERT_TRUE(bar);
-  QAction* view_title = nullptr;
-  for (QAction* a : bar->actions())
-    if (a->text() == "View") view_title = a;
-  ASSERT_TRUE(view_title);
-  QPointer<QMenu> view_menu = view_title->menu();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view_title).center());
-  ASSERT_TRUE(t::run_until([&] { return view_menu && view_menu->isVisible(); }));
+  QPointer<QMenu> view_menu = open_bar_menu("View");
+  ASSERT_TRUE(view_menu && view_menu->isVisible());
   QTest::keyClick(view_menu, Qt::Key_Escape);
   ASSERT_TRUE(t::run_until([&] { return !view_menu || !view_menu->isVisible(); }));
   // Offscreen no window is active once the menu's has gone (a window manager gives it back).
@@ -899,15 +909,8 @@ TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFi
   for (const char* title : {"Undo", "Redo"}) {
     SCOPED_TRACE(title);
     focus(find_field);
-    QMenuBar* menu_bar = ak::MenuBar::widget();
-    ASSERT_TRUE(menu_bar);
-    QAction* edit_title = nullptr;
-    for (QAction* a : menu_bar->actions())
-      if (a->text() == "Edit") edit_title = a;
-    ASSERT_TRUE(edit_title);
-    QPointer<QMenu> edit_menu = edit_title->menu();
-    QTest::mouseClick(menu_bar, Qt::LeftButton, {}, menu_bar->actionGeometry(edit_title).center());
-    ASSERT_TRUE(t::run_until([&] { return edit_menu && edit_menu->isVisible(); }));
+    QPointer<QMenu> edit_menu = open_bar_menu("Edit");
+    ASSERT_TRUE(edit_menu && edit_menu->isVisible());
     QAction* chosen = nullptr;
     for (QAction* a : edit_menu->actions())
       if (a->text() == title) chosen = a;
