@@ -45,7 +45,7 @@ int Alerts::default_answer(const AlertRequest& request) {
 int Alerts::escape_answer(const AlertRequest& request) {
   for (size_t i = 0; i < request.buttons.size(); ++i)
     if (request.buttons[i] == "Cancel") return static_cast<int>(i);
-  return default_answer(request);
+  return request.escape_answers_default ? default_answer(request) : -1;
 }
 
 void Alerts::set_interceptor(Handler handler) {

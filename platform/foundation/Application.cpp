@@ -1,6 +1,8 @@
 #include "platform/foundation/Application.h"
 
 #include <QCoreApplication>
+#include <QSignalBlocker>
+#include <QTimer>
 
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Bundle.h"
@@ -61,6 +63,22 @@ void Application::reply_to_application_should_terminate(bool should) {
   if (!should || terminating_) return;
   terminating_ = true;
   quit_event_loop();
+}
+
+void Application::reset_for_testing() {
+  should_terminate = nullptr;
+  if (!terminating_) return;
+  terminating_ = false;
+  // The quit told every event loop of the thread to stop (Qt keeps that until its application
+  // loop runs), so a modal dialog's loop in a later test would return at once. One turn of the
+  // application loop clears it, after the quit's own queued call; its signals are held back, so
+  // that nothing takes the turn for the end of the process.
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  QCoreApplication::sendPostedEvents();
+  const QSignalBlocker quiet(app);
+  QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
 
 int Application::run() {

@@ -90,6 +90,10 @@ class Application {
   // Answers true to quit now, false to cancel, or nothing to wait for the reply.
   std::function<std::optional<bool>()> should_terminate;
 
+  // Tests (at every fixture): not terminating, no delegate's handler, and the event loops of the
+  // thread no longer told to stop by a quit decided in an earlier test.
+  void reset_for_testing();
+
  private:
   ApplicationDelegate* delegate_ = nullptr;
   bool terminating_ = false;

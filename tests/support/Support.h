@@ -75,6 +75,10 @@ class LogCapture {
 // Alerts answered by the harness instead of a dialog (the first button, unless told otherwise).
 class AlertRecorder {
  public:
+  // Makes the recorder answer every alert (the test main does so at start and before each test,
+  // so that an interceptor a test set for itself ends with that test; a test that answers alerts
+  // its own way, or shows the real dialogs, may put it back sooner).
+  static void install();
   static std::vector<platform::foundation::AlertRequest> alerts();
   static void clear();
   static void set_answer(int button_index);
@@ -83,9 +87,6 @@ class AlertRecorder {
   static void hold_sheets(bool hold);
   static size_t pending_sheets();
   static bool answer_sheet(int button_index);
-  // Makes the recorder answer every alert again: the test main does it before each test, so that
-  // an interceptor a test set for itself ends with that test.
-  static void install();
 };
 
 // How the harness answers a file or print panel.

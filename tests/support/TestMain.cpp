@@ -87,6 +87,8 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
     AlertRecorder::clear();
     PanelRecorder::clear();
     set_url_opener_answers(true);
+    std::lock_guard lock(g_mutex);
+    g_urls.clear();  // each test sees the links it opened, whatever ran before it
   }
 };
 
@@ -122,10 +124,6 @@ bool AlertRecorder::answer_sheet(int button_index) {
   completion(button_index);
   return true;
 }
-void AlertRecorder::set_answer(int index) {
-  std::lock_guard lock(g_mutex);
-  g_answer = index;
-}
 void AlertRecorder::install() {
   pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
     int answer;
@@ -144,6 +142,10 @@ void AlertRecorder::install() {
     r.completion(answer);
     return -1;
   });
+}
+void AlertRecorder::set_answer(int index) {
+  std::lock_guard lock(g_mutex);
+  g_answer = index;
 }
 std::vector<pf::PanelRequest> PanelRecorder::panels() {
   std::lock_guard lock(g_mutex);

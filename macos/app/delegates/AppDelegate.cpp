@@ -464,7 +464,9 @@ void AppDelegate::ask_usage_stats() {
     };
   }
   question.buttons = {"OK", "No Thank You"};
-  question.has_default_button = false;
+  // Return answers the first button, as every alert's default does; Escape never gives consent: it
+  // dismisses the question with no answer, so nothing more is stored.
+  question.escape_answers_default = false;
   const int answer = pf::Alerts::run(question);
   if (answer == 0) {
     Preferences::set_anonymous_system_profile(pf::Value(true));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownLinkDestination.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/roridurov/cocoa/NSDate.h"
 #include "macos/app/views/MarkdownEditorActions.h"
@@ -285,14 +286,19 @@ std::optional<std::u16string> first_uri(std::string_view bytes) {
 
 std::optional<std::u16string> MarkdownEditorTextView::text_for_drop(
     const ak::DraggingPasteboard& pasteboard) {
+  // Paths and addresses go into links as the renderer reads them back (spaces and parentheses
+  // included); the link text shows them as they are.
+  using MarkdownLinkDestination::destination;
+  using MarkdownLinkDestination::Target;
   // A link with its title.
   if (auto data = pasteboard.data_for_type("text/x-moz-url")) {
     const std::u16string decoded = decode_link_with_title(*data);
     const auto lines = split_lines(decoded);
     const std::u16string address(lines.size() > 0 ? lines[0] : std::u16string_view());
     const std::u16string title(lines.size() > 1 ? lines[1] : std::u16string_view());
-    if (names_image(address)) return u"![" + title + u"](" + address + u")";
-    return u"[" + (title.empty() ? address : title) + u"](" + address + u")";
+    const std::u16string to = destination(address, Target::Address);
+    if (names_image(address)) return u"![" + title + u"](" + to + u")";
+    return u"[" + (title.empty() ? address : title) + u"](" + to + u")";
   }
   // The first entry of a list of files or addresses.
   if (auto data = pasteboard.data_for_type("text/uri-list")) {
@@ -300,9 +306,9 @@ std::optional<std::u16string> MarkdownEditorTextView::text_for_drop(
       const QUrl url(QString::fromStdU16String(*entry));
       if (url.isLocalFile()) {
         const std::u16string path = url.toLocalFile().toStdU16String();
-        if (names_image(path)) return u"![](" + path + u")";
+        if (names_image(path)) return u"![](" + destination(path, Target::FilePath) + u")";
       } else if (url.isValid() && !url.scheme().isEmpty()) {
-        if (names_image(*entry)) return u"![](" + *entry + u")";
+        if (names_image(*entry)) return u"![](" + destination(*entry, Target::Address) + u")";
         return *entry;
       }
     }

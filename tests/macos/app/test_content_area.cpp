@@ -15,8 +15,11 @@
 #include <vector>
 
 #include <QApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
@@ -55,6 +58,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
 #include "tests/macos/app/ContentAreaTest.h"
+#include "tests/macos/app/EditorCase.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -703,6 +707,50 @@ TEST_F(ContentAreaTest, AnExportIsASheetOnTheMainWindowAndTakesTheNoteAsLastSave
   EXPECT_EQ(t::read_file(path), "# Bee\n\nbravo text\n");
   EXPECT_TRUE(content->is_document_dirty()) << "the editor keeps its text";
   content->cancel_editing_menu();
+}
+
+// An image file dropped onto the editor from folders whose names hold spaces and parentheses (the
+// library's own folder is "Radodora Markdown") is on the saved note's page, and loads there.
+TEST_F(ContentAreaTest, AnImageDroppedFromAFolderWithSpacesAndParenthesesShowsOnThePage) {
+  const std::string folder = t::fixture_folder("Radodora Markdown") + "/pics (old)";
+  fs::create_directories(folder);
+  const std::string image = folder + "/a b (1).png";
+  QImage picture(24, 16, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString(image)));
+  select(note("C"));
+  ASSERT_NE(shown_page_text().find("charlie text"), std::string::npos);
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(image))});
+  ASSERT_TRUE(editor_case::drop_onto(editor().edit_field()->text_edit()->viewport(), &data));
+  content->edit_or_save_menu();  // Save: the page is built anew
+  ASSERT_FALSE(content->is_currently_editing());
+  EXPECT_EQ(t::read_file(file_of("C")).rfind("![](", 0), 0u) << t::read_file(file_of("C"));
+  auto shown = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(shown);
+  auto& view = *shown->webview();
+  std::string answer;
+  EXPECT_TRUE(t::run_until(
+      [&] {
+        auto value = view.evaluate_and_wait(
+            "(function () { var i = document.querySelector('#content_body img');"
+            "  return i && i.complete ? i.naturalWidth + ' ' + i.src :"
+            "    document.getElementById('content_body').innerHTML; })()",
+            20);
+        answer = value && value->is_string() ? value->as_string() : "no answer";
+        return answer.find("<") == std::string::npos;
+      },
+      kWindowPageLimit))
+      << answer;
+  const auto space = answer.find(' ');
+  ASSERT_NE(space, std::string::npos) << answer;
+  EXPECT_EQ(answer.substr(0, space), "24") << "the picture loaded";
+  // The page's server hands out the file under its absolute path.
+  const QUrl src(QString::fromStdString(answer.substr(space + 1)));
+  EXPECT_EQ(src.path(QUrl::FullyDecoded).toStdString(), image) << answer;
 }
 
 }  // namespace

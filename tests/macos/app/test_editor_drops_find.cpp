@@ -44,16 +44,7 @@ QByteArray utf16le(const QString& s) {
 
 // A drop from another program onto the first line of the editor, at its start.
 bool drop(Editor& e, QMimeData* data) {
-  QWidget* viewport = static_cast<QPlainTextEdit*>(e.view->text_edit())->viewport();
-  const QPointF at(2, 2);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &enter);
-  QDragMoveEvent move(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &move);
-  QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &dropped);
-  t::run_for(0.01);
-  return dropped.isAccepted();
+  return drop_onto(static_cast<QPlainTextEdit*>(e.view->text_edit())->viewport(), data);
 }
 
 struct DropCase {
@@ -102,9 +93,18 @@ TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
          d.setText("https://e.org/");
        },
        "⟨[E](https://e.org/)⟩tail"},
-      {"a GIF file with spaces in its path",
+      {"a GIF file with spaces in its path: encoded, so that the page reads the image",
        [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/my pics/a b.gif")}); },
-       "⟨![](/tmp/my pics/a b.gif)⟩tail"},
+       "⟨![](/tmp/my%20pics/a%20b.gif)⟩tail"},
+      {"a file with parentheses in its path: in angle brackets",
+       [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/pics (old)/a.png")}); },
+       "⟨![](</tmp/pics%20(old)/a.png>)⟩tail"},
+      {"a link whose address holds parentheses",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/wiki/A_(b)\nA")); },
+       "⟨[A](<https://e.org/wiki/A_(b)>)⟩tail"},
+      {"an image address with a space in a URI list",
+       [](QMimeData& d) { d.setData("text/uri-list", "https://e.org/a b.gif\r\n"); },
+       "⟨![](https://e.org/a%20b.gif)⟩tail"},
       {"only the first file counts",
        [](QMimeData& d) {
          d.setUrls({QUrl::fromLocalFile("/tmp/a.jpg"), QUrl::fromLocalFile("/tmp/b.png")});
