@@ -42,7 +42,12 @@ namespace {
 // dialog's loop that runs meanwhile ends too.
 void quit_event_loop() {
   if (auto* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+          if (g_shared && g_shared->is_terminating()) QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }
 }  // namespace
 
@@ -61,6 +66,12 @@ void Application::reply_to_application_should_terminate(bool should) {
   if (!should || terminating_) return;
   terminating_ = true;
   quit_event_loop();
+}
+
+void Application::reset_for_testing() {
+  delegate_ = nullptr;
+  should_terminate = nullptr;
+  terminating_ = false;
 }
 
 int Application::run() {
