@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -74,18 +75,52 @@ void set_home(const std::string& home) {
   setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
 }
 
+void install_url_recorder();
+
 // One home folder per test: two launches inside one test see the same folders, and a test run
 // after another in the same process starts from what a test run alone starts from. The folders
 // are numbered, not named after the test: socket paths under the runtime folder have to stay
 // within the 108 bytes an address may hold.
 class FixtureHomes : public ::testing::EmptyTestEventListener {
   int tests_started_ = 0;
+  std::map<std::string, std::string> environment_;
+
   void OnTestStart(const ::testing::TestInfo&) override {
     set_home(g_root + "/" + std::to_string(++tests_started_));
+    environment_ = current_environment();
     pf::TestHooks::run_fixture_resets();
+    // The harness's stand-ins for dialogs and the desktop's opener, whatever an earlier test put
+    // in their place, with nothing recorded yet.
+    AlertRecorder::install();
     AlertRecorder::clear();
+    PanelRecorder::install();
     PanelRecorder::clear();
+    install_url_recorder();
+    {
+      std::lock_guard lock(g_mutex);
+      g_urls.clear();
+    }
     set_url_opener_answers(true);
+  }
+
+  // The environment goes back to what the test started with (a PATH with stand-in programs, a
+  // session bus's address, XDG_DATA_DIRS): the next test starts from the same.
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    for (const auto& [name, value] : current_environment())
+      if (!environment_.count(name)) ::unsetenv(name.c_str());
+    for (const auto& [name, value] : environment_)
+      if (const char* now = std::getenv(name.c_str()); !now || value != now)
+        ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  static std::map<std::string, std::string> current_environment() {
+    std::map<std::string, std::string> out;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const auto eq = entry.find('=');
+      if (eq != std::string::npos && eq > 0) out[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    return out;
   }
 };
 
@@ -120,6 +155,25 @@ bool AlertRecorder::answer_sheet(int button_index) {
   }
   completion(button_index);
   return true;
+}
+void AlertRecorder::install() {
+  pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
+    int answer;
+    {
+      std::lock_guard lock(g_mutex);
+      g_alerts.push_back(r);
+      g_alerts.back().completion = nullptr;
+      g_alerts.back().window = nullptr;
+      answer = g_answer;
+      if (!r.completion) return answer;
+      if (g_hold_sheets) {
+        g_pending_sheets.push_back(r.completion);
+        return -1;
+      }
+    }
+    r.completion(answer);
+    return -1;
+  });
 }
 void AlertRecorder::set_answer(int index) {
   std::lock_guard lock(g_mutex);
@@ -216,6 +270,16 @@ pf::PanelResponse PanelRecorder::response_for(const pf::PanelRequest& request,
   return response;
 }
 
+namespace {
+void install_url_recorder() {
+  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
+    std::lock_guard lock(g_mutex);
+    g_urls.push_back(url.absolute_string());
+    return g_opener_answers;
+  });
+}
+}  // namespace
+
 std::vector<std::string> opened_urls() {
   std::lock_guard lock(g_mutex);
   return g_urls;
@@ -249,29 +313,9 @@ int run_test_main(int argc, char** argv,
   pf::Application facade;
   radodora_register_linked_libraries();
 
-  pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
-    int answer;
-    {
-      std::lock_guard lock(g_mutex);
-      g_alerts.push_back(r);
-      g_alerts.back().completion = nullptr;
-      g_alerts.back().window = nullptr;
-      answer = g_answer;
-      if (!r.completion) return answer;
-      if (g_hold_sheets) {
-        g_pending_sheets.push_back(r.completion);
-        return -1;
-      }
-    }
-    r.completion(answer);
-    return -1;
-  });
+  AlertRecorder::install();
   PanelRecorder::install();
-  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
-    std::lock_guard lock(g_mutex);
-    g_urls.push_back(url.absolute_string());
-    return g_opener_answers;
-  });
+  install_url_recorder();
 
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FixtureHomes);
