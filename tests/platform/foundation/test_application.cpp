@@ -33,8 +33,10 @@ TEST(Application, AQuitDecidedBeforeTheEventLoopRunsIsKept) {
   EXPECT_EQ(asked, 3) << "once decided, nothing is asked again";
 
   // The event loop does not start at all, instead of running with nobody left to end it.
+  // The timer goes with `context` when the test ends: it never fires into a later test's loop.
   bool ran = false;
-  QTimer::singleShot(0, [&] { ran = true; });
+  QObject context;
+  QTimer::singleShot(0, &context, [&] { ran = true; });
   EXPECT_EQ(app->run(), 0);
   EXPECT_FALSE(ran);
   app->should_terminate = nullptr;
