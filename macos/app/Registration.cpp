@@ -6,6 +6,7 @@
 #include "macos/app/categories/ViewConstraints.h"
 #include "macos/app/views/HyperlinkTextField.h"
 #include "macos/app/views/NSLabel.h"
+#include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineDataCellView.h"
 #include "macos/app/views/OutlineHeaderCellView.h"
 #include "macos/app/views/OutlineHeaderTextField.h"
@@ -15,6 +16,7 @@
 #include "macos/app/views/OutlineSourceRowView.h"
 #include "macos/app/views/OutlineSourceTextField.h"
 #include "macos/app/views/OutlineView.h"
+#include "platform/foundation/TestHooks.h"
 
 extern "C" void radodora_register_kamuvet();
 extern "C" void radodora_register_platform_appkit();
@@ -60,5 +62,8 @@ extern "C" void radodora_register_radodora_app() {
     define_new<HyperlinkTextField>();
     ViewConstraints::register_operations();
     ResponderCategories::register_operations();
+    // A test's record of the preview's scripts ends with it.
+    platform::foundation::TestHooks::add_fixture_reset(
+        [] { NoteWebView::record_scripts_for_testing(nullptr); });
   });
 }

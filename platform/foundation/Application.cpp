@@ -1,6 +1,7 @@
 #include "platform/foundation/Application.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Bundle.h"
@@ -39,13 +40,17 @@ namespace {
 // The event loop ends at its next turn: also when asked before it started, or from inside a
 // handler that is still running.
 // `exit`, not `quit`: quitting was decided already, so no window may refuse it, and a modal
-// dialog's loop that runs meanwhile ends too.
+// dialog's loop that runs meanwhile ends too. Only loops that run are ended: with none running
+// (a quit decided during the launch) the decision stays in `terminating_` and `run` never starts
+// the loop, while Qt's application is left as it is, able to run loops again (a process that
+// runs the application several times, as a test executable does).
 void quit_event_loop() {
   if (auto* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(
         app,
         [] {
-          if (g_shared && g_shared->is_terminating()) QCoreApplication::exit(0);
+          if (g_shared && g_shared->is_terminating() && QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 
 #include <cstdlib>
 #include <map>
@@ -88,6 +89,7 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     set_home(g_root + "/" + std::to_string(++tests_started_));
     environment_ = current_environment();
+    pf::BuildMode::set("test");
     pf::TestHooks::run_fixture_resets();
     // The harness's stand-ins for dialogs and the desktop's opener, whatever an earlier test put
     // in their place, with nothing recorded yet.
@@ -103,9 +105,19 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
     set_url_opener_answers(true);
   }
 
-  // The environment goes back to what the test started with (a PATH with stand-in programs, a
-  // session bus's address, XDG_DATA_DIRS): the next test starts from the same.
+  // What the test left behind goes before the next one starts: work still running on the queues
+  // ends, the layers forget the test's state (its observers first), and what it left queued for
+  // the main queue runs then, into a process that no longer holds the test's observers (a store's
+  // announcement, a window's deferred deletion). The environment goes back to what the test
+  // started with (a PATH with stand-in programs, a session bus's address, XDG_DATA_DIRS).
   void OnTestEnd(const ::testing::TestInfo&) override {
+    pf::DispatchQueue::wait_for_background_work(30);
+    pf::TestHooks::run_fixture_resets();
+    for (int round = 0; round < 3; ++round) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
     for (const auto& [name, value] : current_environment())
       if (!environment_.count(name)) ::unsetenv(name.c_str());
     for (const auto& [name, value] : environment_)
