@@ -78,7 +78,10 @@ for name in "${binaries[@]}"; do
     fi
   fi
 done
-echo "Whole test executables: ${#binaries[@]} run in $((SECONDS - start)) s," \
+longest=$(for name in "${binaries[@]}"; do
+            read -r _ took <"$logs/$name.rc" 2>/dev/null && echo "$took $name"
+          done | sort -rn | head -n 3 | awk '{printf "%s%s %s s", (NR > 1 ? ", " : ""), $2, $1}')
+echo "Whole test executables: ${#binaries[@]} run in $((SECONDS - start)) s (longest: $longest)," \
      "${#failed[@]} of them failing${failed:+: ${failed[*]}}"
 if [ ${#failed[@]} -ne 0 ]; then
   exit 1
