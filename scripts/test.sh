@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite headless: every test in a
-# process of its own under CTest, then every test executable whole, all its tests in one process
-# (scripts/test-binaries-whole.sh), which catches a test that leaves state behind for the next.
+# Installs what is missing, builds, and runs the whole test suite headless: every test executable
+# whole, all its tests in one process (scripts/test-binaries-whole.sh), which catches a test that
+# leaves state behind for the next, then every test in a process of its own under CTest.
 # Arguments go to ctest (say -L app, or -R Sidebar) and then only CTest runs.
 set -euo pipefail
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 cd "$(dirname "$0")/.."
 if [ -z "${RADODORA_TEST_DISPLAY_SET:-}" ]; then
   scripts/install-deps.sh
@@ -12,7 +13,7 @@ if [ -z "${RADODORA_TEST_DISPLAY_SET:-}" ]; then
     # Web views that need a real display server get Xvfb, one for both runs; the rest run
     # offscreen.
     export RADODORA_TEST_DISPLAY_SET=1
-    exec xvfb-run -a -s "-screen 0 1440x900x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1440x900x24" "$self" "$@"
   fi
 fi
 BUILD_DIR=${BUILD_DIR:-build}
