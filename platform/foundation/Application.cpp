@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QTimer>
 
 #include "platform/foundation/Alerts.h"
@@ -41,10 +42,19 @@ namespace {
 // The event loop ends at its next turn: also when asked before it started, or from inside a
 // handler that is still running.
 // `exit`, not `quit`: quitting was decided already, so no window may refuse it, and a modal
-// dialog's loop that runs meanwhile ends too.
+// dialog's loop that runs meanwhile ends too. Only loops that run are ended: with none running
+// (a quit decided during the launch) the decision stays in `terminating_` and `run` never starts
+// the loop, while Qt's application is left as it is, able to run loops again (a process that
+// runs the application several times, as a test executable does).
 void quit_event_loop() {
   if (auto* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+          if (g_shared && g_shared->is_terminating() && QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }
 }  // namespace
 
@@ -66,13 +76,14 @@ void Application::reply_to_application_should_terminate(bool should) {
 }
 
 void Application::reset_for_testing() {
+  delegate_ = nullptr;
   should_terminate = nullptr;
   if (!terminating_) return;
   terminating_ = false;
-  // The quit told every event loop of the thread to stop (Qt keeps that until its application
-  // loop runs), so a modal dialog's loop in a later test would return at once. One turn of the
-  // application loop clears it, after the quit's own queued call; its signals are held back, so
-  // that nothing takes the turn for the end of the process.
+  // A quit decided while a loop ran told every event loop of the thread to stop (Qt keeps that
+  // until its application loop runs), so a modal dialog's loop in a later test would return at
+  // once. One turn of the application loop clears it, after the quit's own queued call; its
+  // signals are held back, so that nothing takes the turn for the end of the process.
   auto* app = QCoreApplication::instance();
   if (!app) return;
   QCoreApplication::sendPostedEvents();

@@ -90,8 +90,8 @@ class Application {
   // Answers true to quit now, false to cancel, or nothing to wait for the reply.
   std::function<std::optional<bool>()> should_terminate;
 
-  // Tests (at every fixture): not terminating, no delegate's handler, and the event loops of the
-  // thread no longer told to stop by a quit decided in an earlier test.
+  // The application as main made it: no delegate, no termination hook, not quitting (a quit a
+  // test decided, and the event loops' end it asked for, go with it).
   void reset_for_testing();
 
  private:

@@ -75,9 +75,8 @@ class LogCapture {
 // Alerts answered by the harness instead of a dialog (the first button, unless told otherwise).
 class AlertRecorder {
  public:
-  // Makes the recorder answer every alert (the test main does so at start and before each test,
-  // so that an interceptor a test set for itself ends with that test; a test that answers alerts
-  // its own way, or shows the real dialogs, may put it back sooner).
+  // Makes the recorder answer alerts again (every test starts with it; a test that puts its own
+  // interceptor in place puts this back when it ends).
   static void install();
   static std::vector<platform::foundation::AlertRequest> alerts();
   static void clear();
@@ -139,15 +138,16 @@ class PanelRecorder {
   static size_t pending_panels();
   // Answers the oldest held panel; false when none waits.
   static bool answer_panel(const PanelAnswer& answer);
-  // Makes the recorder answer every panel again (the test main does it once; a test that shows
-  // the real dialogs for a while calls it afterwards).
+  // Makes the recorder answer every panel again (every test starts with it; a test that shows the
+  // real dialogs for a while calls it afterwards).
   static void install();
   // The response a panel gets for the answer.
   static platform::foundation::PanelResponse response_for(
       const platform::foundation::PanelRequest& request, const PanelAnswer& answer);
 };
 
-// URLs that would have been opened in other programs (also those the opener did not answer).
+// URLs that would have been opened in other programs in this test (also those the opener did not
+// answer).
 std::vector<std::string> opened_urls();
 // Whether the desktop's opener answers (opens what it is given): true at every fixture's start;
 // false plays a desktop with nothing to open them.

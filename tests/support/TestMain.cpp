@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -74,21 +76,63 @@ void set_home(const std::string& home) {
   setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
 }
 
+void install_url_recorder();
+
 // One home folder per test: two launches inside one test see the same folders, and a test run
 // after another in the same process starts from what a test run alone starts from. The folders
 // are numbered, not named after the test: socket paths under the runtime folder have to stay
 // within the 108 bytes an address may hold.
 class FixtureHomes : public ::testing::EmptyTestEventListener {
   int tests_started_ = 0;
+  std::map<std::string, std::string> environment_;
+
   void OnTestStart(const ::testing::TestInfo&) override {
     set_home(g_root + "/" + std::to_string(++tests_started_));
+    environment_ = current_environment();
+    pf::BuildMode::set("test");
     pf::TestHooks::run_fixture_resets();
+    // The harness's stand-ins for dialogs and the desktop's opener, whatever an earlier test put
+    // in their place, with nothing recorded yet.
     AlertRecorder::install();
     AlertRecorder::clear();
+    PanelRecorder::install();
     PanelRecorder::clear();
+    install_url_recorder();
+    {
+      std::lock_guard lock(g_mutex);
+      g_urls.clear();
+    }
     set_url_opener_answers(true);
-    std::lock_guard lock(g_mutex);
-    g_urls.clear();  // each test sees the links it opened, whatever ran before it
+  }
+
+  // What the test left behind goes before the next one starts: work still running on the queues
+  // ends, the layers forget the test's state (its observers first), and what it left queued for
+  // the main queue runs then, into a process that no longer holds the test's observers (a store's
+  // announcement, a window's deferred deletion). The environment goes back to what the test
+  // started with (a PATH with stand-in programs, a session bus's address, XDG_DATA_DIRS).
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    pf::DispatchQueue::wait_for_background_work(30);
+    pf::TestHooks::run_fixture_resets();
+    for (int round = 0; round < 3; ++round) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+    for (const auto& [name, value] : current_environment())
+      if (!environment_.count(name)) ::unsetenv(name.c_str());
+    for (const auto& [name, value] : environment_)
+      if (const char* now = std::getenv(name.c_str()); !now || value != now)
+        ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  static std::map<std::string, std::string> current_environment() {
+    std::map<std::string, std::string> out;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const auto eq = entry.find('=');
+      if (eq != std::string::npos && eq > 0) out[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    return out;
   }
 };
 
@@ -238,6 +282,16 @@ pf::PanelResponse PanelRecorder::response_for(const pf::PanelRequest& request,
   return response;
 }
 
+namespace {
+void install_url_recorder() {
+  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
+    std::lock_guard lock(g_mutex);
+    g_urls.push_back(url.absolute_string());
+    return g_opener_answers;
+  });
+}
+}  // namespace
+
 std::vector<std::string> opened_urls() {
   std::lock_guard lock(g_mutex);
   return g_urls;
@@ -273,11 +327,7 @@ int run_test_main(int argc, char** argv,
 
   AlertRecorder::install();
   PanelRecorder::install();
-  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
-    std::lock_guard lock(g_mutex);
-    g_urls.push_back(url.absolute_string());
-    return g_opener_answers;
-  });
+  install_url_recorder();
 
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FixtureHomes);

@@ -79,8 +79,10 @@ bool is_plain_entry_name(const std::string& name) {
 // ---- Constants ----------------------------------------------------------------------------------
 
 const std::string& DocumentPackage::DEFAULT_PACKAGE_NAME() {
-  static const std::string name = Preferences::is_testing() ? "default" : "Collection.radodora";
-  return name;
+  // Asked at every call, as the build mode is: a name kept from the first call would stay that of
+  // the mode of that moment.
+  static const std::string test_name = "default", name = "Collection.radodora";
+  return Preferences::is_testing() ? test_name : name;
 }
 
 std::string DocumentPackage::default_package_path() {
