@@ -12,6 +12,7 @@
 #include "libs/roridurov/cocoa/NSDate.h"
 #include "macos/app/views/MarkdownEditorActions.h"
 #include "macos/app/views/layouts/EditNoteLayout.h"
+#include "platform/appkit/Actions.h"
 #include "platform/appkit/Controls.h"
 #include "platform/foundation/DateFormatter.h"
 
@@ -141,7 +142,7 @@ class FinderItem : public ak::UserInterfaceItem {
   int64_t tag() const override { return tag_; }
 
  private:
-  std::string action_ = "performTextFinderAction:";
+  std::string action_ = ak::actions::kPerformTextFinderAction;
   int64_t tag_;
 };
 
