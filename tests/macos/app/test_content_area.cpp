@@ -56,6 +56,7 @@
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/web/PageServer.h"
 #include "platform/web/WebView.h"
 #include "tests/macos/app/ContentAreaTest.h"
 #include "tests/macos/app/EditorCase.h"
@@ -64,6 +65,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace pw = platform::web;
 using namespace content_test;
 
 TEST_F(ContentAreaTest, SelectingAnotherNoteSavesTheEditedOneAndShowsTheOther) {
@@ -174,6 +176,47 @@ TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsL
   EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
   shown_page_text();
   EXPECT_TRUE(t::run_until([&] { return scrolled_to_line(40); }, 10));
+}
+
+// The text the preview's page shows, read from the page as it stands (loaded or not).
+std::string page_body_text(ContentSplitController& content) {
+  auto child = std::dynamic_pointer_cast<NoteController>(
+      content.preview_controller()->current_controller());
+  if (!child || !child->webview()) return {};
+  auto value = child->webview()->evaluate_and_wait(
+      "(document.getElementById('content_body') || {}).innerText || ''", 5);
+  return value && value->is_string() ? value->as_string() : std::string();
+}
+
+// Edit pressed before the note's page had finished loading: after Save the page shows the saved
+// text, whether the first page finished while the editor was open or was still loading then.
+TEST_F(ContentAreaTest, SavingShowsTheSavedTextWhenEditCameBeforeThePageHadLoaded) {
+  for (const bool still_loading : {false, true}) {
+    SCOPED_TRACE(still_loading ? "the first page still loading at the save" : "edit at once");
+    const std::string name = still_loading ? "B" : "C";
+    // A picture that never comes keeps the first page loading.
+    if (still_loading) {
+      t::write_file(file_of(name), "old words ![held](held.png)\n");
+      pw::PageServer::shared().hold_requests_for_testing("/held.png");
+    }
+    select(note(name));
+    auto child = std::dynamic_pointer_cast<NoteController>(
+        content->preview_controller()->current_controller());
+    ASSERT_TRUE(child && child->webview());
+    ASSERT_FALSE(child->webview()->finished_loading()) << "the page had already loaded";
+    content->edit_or_save_menu();
+    ASSERT_TRUE(content->is_currently_editing());
+    editor().edit_field()->set_selected_range({0, editor().edit_field()->length()});
+    type("saved words\n");
+    content->edit_or_save_menu();
+    ASSERT_FALSE(content->is_currently_editing());
+    ASSERT_EQ(t::read_file(file_of(name)), "saved words\n");
+    EXPECT_TRUE(t::run_until(
+        [&] { return page_body_text(*content).find("saved words") != std::string::npos; },
+        kWindowPageLimit))
+        << page_body_text(*content);
+    pw::PageServer::shared().release_held_requests_for_testing();
+  }
 }
 
 TEST_F(ContentAreaTest, HistoryDropsTheForwardPartAndSkipsDeletedNodes) {
