@@ -191,6 +191,9 @@ std::string page_body_text(ContentSplitController& content) {
 // Edit pressed before the note's page had finished loading: after Save the page shows the saved
 // text, whether the first page finished while the editor was open or was still loading then.
 TEST_F(ContentAreaTest, SavingShowsTheSavedTextWhenEditCameBeforeThePageHadLoaded) {
+  struct Release {
+    ~Release() { pw::PageServer::shared().release_held_requests_for_testing(); }
+  } release;
   for (const bool still_loading : {false, true}) {
     SCOPED_TRACE(still_loading ? "the first page still loading at the save" : "edit at once");
     const std::string name = still_loading ? "B" : "C";
@@ -215,7 +218,6 @@ TEST_F(ContentAreaTest, SavingShowsTheSavedTextWhenEditCameBeforeThePageHadLoade
         [&] { return page_body_text(*content).find("saved words") != std::string::npos; },
         kWindowPageLimit))
         << page_body_text(*content);
-    pw::PageServer::shared().release_held_requests_for_testing();
   }
 }
 
