@@ -8,6 +8,7 @@
 
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
 #include "common/vezodazi_zazivu/helpers/MarkdownLinkDestination.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownLinkText.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/roridurov/cocoa/NSDate.h"
 #include "macos/app/views/MarkdownEditorActions.h"
@@ -287,10 +288,11 @@ std::optional<std::u16string> first_uri(std::string_view bytes) {
 
 std::optional<std::u16string> MarkdownEditorTextView::text_for_drop(
     const ak::DraggingPasteboard& pasteboard) {
-  // Paths and addresses go into links as the renderer reads them back (spaces and parentheses
-  // included); the link text shows them as they are.
+  // Paths, addresses and titles go into links as the renderer reads them back (spaces,
+  // parentheses and brackets included); the link text shows the title or address as it is.
   using MarkdownLinkDestination::destination;
   using MarkdownLinkDestination::Target;
+  using MarkdownLinkText::link_text;
   // A link with its title.
   if (auto data = pasteboard.data_for_type("text/x-moz-url")) {
     const std::u16string decoded = decode_link_with_title(*data);
@@ -298,8 +300,8 @@ std::optional<std::u16string> MarkdownEditorTextView::text_for_drop(
     const std::u16string address(lines.size() > 0 ? lines[0] : std::u16string_view());
     const std::u16string title(lines.size() > 1 ? lines[1] : std::u16string_view());
     const std::u16string to = destination(address, Target::Address);
-    if (names_image(address)) return u"![" + title + u"](" + to + u")";
-    return u"[" + (title.empty() ? address : title) + u"](" + to + u")";
+    if (names_image(address)) return u"![" + link_text(title) + u"](" + to + u")";
+    return u"[" + link_text(title.empty() ? address : title) + u"](" + to + u")";
   }
   // The first entry of a list of files or addresses.
   if (auto data = pasteboard.data_for_type("text/uri-list")) {

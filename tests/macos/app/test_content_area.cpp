@@ -798,6 +798,43 @@ TEST_F(ContentAreaTest, AnImageDroppedFromAFolderWithSpacesAndParenthesesShowsOn
   EXPECT_EQ(src.path(QUrl::FullyDecoded).toStdString(), image) << answer;
 }
 
+// A web link dropped with a title that holds brackets and marks, saved: the page shows one link,
+// to the address, titled as the link was.
+TEST_F(ContentAreaTest, ALinkDroppedWithBracketsInItsTitleIsOneLinkOnThePage) {
+  select(note("C"));
+  ASSERT_NE(shown_page_text().find("charlie text"), std::string::npos);
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  const QString title = "Chapter 1] of `it` *all*";
+  QMimeData data;
+  QByteArray link;
+  for (QChar c : "https://e.org/chapter\n" + title) {
+    link.append(static_cast<char>(c.unicode() & 0xff));
+    link.append(static_cast<char>(c.unicode() >> 8));
+  }
+  data.setData("text/x-moz-url", link);
+  ASSERT_TRUE(editor_case::drop_onto(editor().edit_field()->text_edit()->viewport(), &data));
+  content->edit_or_save_menu();  // Save: the page is built anew
+  ASSERT_FALSE(content->is_currently_editing());
+  auto shown = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(shown);
+  std::string answer;
+  EXPECT_TRUE(t::run_until(
+      [&] {
+        auto value = shown->webview()->evaluate_and_wait(
+            "(function () { var a = document.querySelectorAll('#content_body a');"
+            "  return a.length + ' ' + (a.length ? a[0].getAttribute('href') + ' ' +"
+            "    a[0].textContent : ''); })()",
+            20);
+        answer = value && value->is_string() ? value->as_string() : "no answer";
+        return answer.rfind("1 ", 0) == 0;
+      },
+      kWindowPageLimit))
+      << answer << "\n" << t::read_file(file_of("C"));
+  EXPECT_EQ(answer, "1 https://e.org/chapter " + title.toStdString());
+}
+
 }  // namespace
 
 namespace {

@@ -99,6 +99,17 @@ TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
       {"a file with parentheses in its path: in angle brackets",
        [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/pics (old)/a.png")}); },
        "⟨![](</tmp/pics%20(old)/a.png>)⟩tail"},
+      {"a title with an unbalanced bracket: escaped, so that the page reads one link",
+       [](QMimeData& d) {
+         d.setData("text/x-moz-url", utf16le("https://e.org/c\nChapter 1] *new*"));
+       },
+       "⟨[Chapter 1\\] \\*new\\*](https://e.org/c)⟩tail"},
+      {"an image title with brackets and a code mark",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/a.gif\n[a`b")); },
+       "⟨![\\[a\\`b](https://e.org/a.gif)⟩tail"},
+      {"an address with brackets as the link text",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/?a[]=1\n")); },
+       "⟨[https://e.org/?a\\[\\]=1](https://e.org/?a[]=1)⟩tail"},
       {"a link whose address holds parentheses",
        [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/wiki/A_(b)\nA")); },
        "⟨[A](<https://e.org/wiki/A_(b)>)⟩tail"},
