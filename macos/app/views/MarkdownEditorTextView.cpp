@@ -250,7 +250,7 @@ std::u16string from_utf16be(std::string_view bytes) {
 }
 
 // A link with its title as browsers drag it: the address, a line feed, the title (more pairs may
-// follow), in UTF-16 as Firefox writes it, else UTF-8.
+// follow), in UTF-16 as Firefox writes its own type, else UTF-8 (the Netscape type).
 std::u16string decode_link_with_title(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) return from_utf16le(bytes.substr(2));
   if (bytes.starts_with("\xFE\xFF")) return from_utf16be(bytes.substr(2));
@@ -293,8 +293,12 @@ std::optional<std::u16string> MarkdownEditorTextView::text_for_drop(
   using MarkdownLinkDestination::destination;
   using MarkdownLinkDestination::Target;
   using MarkdownLinkText::link_text;
-  // A link with its title.
-  if (auto data = pasteboard.data_for_type("text/x-moz-url")) {
+  // A link with its title: Firefox's own type, else the Netscape type that browsers also offer
+  // (from another program Qt's X11 layer hands Firefox's type over only as a URI list, without
+  // the title; the Netscape type comes through).
+  for (const char* type : {"text/x-moz-url", "_NETSCAPE_URL"}) {
+    auto data = pasteboard.data_for_type(type);
+    if (!data) continue;
     const std::u16string decoded = decode_link_with_title(*data);
     const auto lines = split_lines(decoded);
     const std::u16string address(lines.size() > 0 ? lines[0] : std::u16string_view());
