@@ -212,7 +212,14 @@ class FindBarView : public View, public Responder {
     replace_field->on_escape = escape;
   }
 
+  // The bar is no view of the text's own, so the chain from the bar passes the text's enclosing
+  // views but not the text: the bar hands the find commands to the text it searches, which answers
+  // them as it does with the focus in the text (and puts the bar into its scroll view first).
   bool responds_to_action(const std::string& action) const override {
+    if (action == actions::kPerformTextFinderAction) {
+      const TextView* text = finder_ ? finder_->client() : nullptr;
+      return text && text->responds_to_action(action);
+    }
     return (action == actions::kUndo || action == actions::kRedo) && finder_ &&
            finder_->is_undo_for_text();
   }
@@ -220,8 +227,13 @@ class FindBarView : public View, public Responder {
     TextView* text = finder_ ? finder_->client() : nullptr;
     return text && text->validate_user_interface_item(item);
   }
-  void perform_action(const std::string& action, UserInterfaceItem&) override {
-    if (finder_) finder_->undo_in_text(action == actions::kRedo);
+  void perform_action(const std::string& action, UserInterfaceItem& sender) override {
+    if (!finder_) return;
+    if (action == actions::kPerformTextFinderAction) {
+      if (TextView* text = finder_->client()) text->perform_action(action, sender);
+      return;
+    }
+    finder_->undo_in_text(action == actions::kRedo);
   }
 
   void show_state(const TextFinder& finder, bool replacing) {

@@ -99,6 +99,25 @@ TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
       {"a file with parentheses in its path: in angle brackets",
        [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/pics (old)/a.png")}); },
        "⟨![](</tmp/pics%20(old)/a.png>)⟩tail"},
+      {"a title with an unbalanced bracket: escaped, so that the page reads one link",
+       [](QMimeData& d) {
+         d.setData("text/x-moz-url", utf16le("https://e.org/c\nChapter 1] *new*"));
+       },
+       "⟨[Chapter 1\\] \\*new\\*](https://e.org/c)⟩tail"},
+      {"an image title with brackets and a code mark",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/a.gif\n[a`b")); },
+       "⟨![\\[a\\`b](https://e.org/a.gif)⟩tail"},
+      {"an address with brackets as the link text",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/?a[]=1\n")); },
+       "⟨[https://e.org/?a\\[\\]=1](https://e.org/?a[]=1)⟩tail"},
+      {"a link from a browser of another program: the Netscape type, in UTF-8, wins over the "
+       "URI list and the text that come with it",
+       [](QMimeData& d) {
+         d.setData("text/uri-list", "https://e.org/c\r\n");
+         d.setData("_NETSCAPE_URL", "https://e.org/c\nChapter 1] \xC3\xA9t\xC3\xA9");
+         d.setText("https://e.org/c");
+       },
+       "⟨[Chapter 1\\] été](https://e.org/c)⟩tail"},
       {"a link whose address holds parentheses",
        [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/wiki/A_(b)\nA")); },
        "⟨[A](<https://e.org/wiki/A_(b)>)⟩tail"},
@@ -163,6 +182,8 @@ TEST_F(EditorDrops, EmptyAndJunkDataCrashNothing) {
       {"text/x-moz-url", QByteArray("\x00\xd8\x0a\x00", 4)},  // a lone surrogate
       {"text/x-moz-url", QByteArray("\xff\xfe\xff", 3)},      // a byte-order mark and a byte
       {"text/x-moz-url", QByteArray("\xc3\x28\xa0\xa1", 4)},  // not UTF-8
+      {"_NETSCAPE_URL", QByteArray()},
+      {"_NETSCAPE_URL", QByteArray("\xc3\x28\n\xff", 4)},  // not UTF-8
       {"text/uri-list", QByteArray()},
       {"text/uri-list", QByteArray("\r\n\r\n# only comments\r\n")},
       {"text/uri-list", QByteArray("\xc3\x28://\xff", 6)},

@@ -938,6 +938,103 @@ TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFi
   EXPECT_EQ(editor().content(), original);
 }
 
+// With the keyboard focus in the find bar (its find field or one of its buttons) the Find items
+// act on the text the bar searches, as they do from the text: enabled by the finder's rules, Find
+// Next chosen from the bar and its key move the selection to the next match, and Hide Find Banner
+// hides the bar and gives the focus back to the text.
+TEST_F(MenuBarTest, TheFindItemsActFromTheFindBar) {
+  edit("A");
+  editor().edit_field()->set_selected_range({0, 0});
+  press(Qt::Key_F, Qt::ControlModifier);  // Find...
+  auto& finder = editor().edit_field()->text_finder();
+  ASSERT_TRUE(finder.is_find_bar_visible());
+  QWidget* bar = finder.find_bar_view()->widget();
+  QLineEdit* find_field = nullptr;
+  for (auto* field : bar->findChildren<QLineEdit*>())
+    if (field->placeholderText() == "Find") find_field = field;
+  ASSERT_TRUE(find_field);
+  ASSERT_EQ(QApplication::focusWidget(), find_field);
+  // The selection as where it starts and what it holds; the match "line 5" in the line of that
+  // number.
+  const auto selected = [&] {
+    const auto s = editor().edit_field()->selected_range();
+    return std::to_string(s.location) + " " +
+           editor().content().substr(static_cast<size_t>(s.location),
+                                     static_cast<size_t>(s.length));
+  };
+  const auto at_line = [&](int line) {
+    return std::to_string(editor().content().find("line " + std::to_string(line) + "\n")) +
+           " line 5";
+  };
+
+  // Nothing to look for yet: only showing the bar and hiding it are offered.
+  refresh();
+  EXPECT_TRUE(enabled("Find..."));
+  EXPECT_TRUE(enabled("Find and Replace..."));
+  EXPECT_FALSE(enabled("Find Next"));
+  EXPECT_FALSE(enabled("Find Previous"));
+  EXPECT_TRUE(enabled("Hide Find Banner"));
+  EXPECT_FALSE(enabled("Use Selection for Find"));
+
+  QTest::keyClicks(find_field, "line 5");
+  QApplication::processEvents();
+  ASSERT_EQ(selected(), at_line(5));
+  QPushButton* done = nullptr;
+  for (auto* b : bar->findChildren<QPushButton*>())
+    if (b->text() == "Done") done = b;
+  ASSERT_TRUE(done);
+  for (QWidget* w : {static_cast<QWidget*>(done), static_cast<QWidget*>(find_field)}) {
+    SCOPED_TRACE(w == done ? "button" : "field");
+    focus(w);
+    refresh();
+    for (const char* title : {"Find...", "Find and Replace...", "Find Next", "Find Previous",
+                              "Hide Find Banner", "Use Selection for Find"})
+      EXPECT_TRUE(enabled(title)) << title;
+  }
+
+  // Find Next chosen from the bar, the focus in the find field.
+  QPointer<QMenu> edit_menu = open_bar_menu("Edit");
+  ASSERT_TRUE(edit_menu && edit_menu->isVisible());
+  QPointer<QMenu> find_menu;
+  for (QAction* a : edit_menu->actions())
+    if (a->text() == "Find") {
+      find_menu = a->menu();
+      QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(a).center());
+    }
+  ASSERT_TRUE(find_menu);
+  ASSERT_TRUE(t::run_until([&] { return find_menu && find_menu->isVisible(); }));
+  QAction* next = nullptr;
+  for (QAction* a : find_menu->actions())
+    if (a->text() == "Find Next") next = a;
+  ASSERT_TRUE(next);
+  ASSERT_TRUE(next->isEnabled());
+  QTest::mouseClick(find_menu, Qt::LeftButton, {}, find_menu->actionGeometry(next).center());
+  ASSERT_TRUE(t::run_until([&] { return !edit_menu || !edit_menu->isVisible(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(selected(), at_line(50));
+  // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+  QApplication::setActiveWindow(window().widget());
+  ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+  focus(find_field);
+
+  // Its keys, pressed in the find field.
+  press(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(selected(), at_line(51));
+  press(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(selected(), at_line(50));
+  EXPECT_EQ(QApplication::focusWidget(), find_field);
+
+  // Hide Find Banner: the bar goes and the text has the focus again.
+  press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(finder.is_find_bar_visible());
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), editor_widget());
+  EXPECT_EQ(selected(), at_line(50));
+  refresh();
+  EXPECT_FALSE(enabled("Hide Find Banner"));
+  EXPECT_TRUE(enabled("Find Next"));
+}
+
 TEST_F(MenuBarTest, CtrlCommaShowsOnePreferencesWindowAndCtrlWClosesItAlone) {
   refresh();
   EXPECT_TRUE(enabled("Preferences"));
