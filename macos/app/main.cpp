@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
     tell_library_in_use(library, claim.lock.holder(), paths.size());
     return 1;
   }
-  // Held as long as the process lives, past the end of main: the kernel lets it go at the exit.
-  static const auto* const library_lock = new pf::FileLock(std::move(claim.lock));
-  (void)library_lock;
+  // Held as long as the process lives, past the end of main (a static, let go among the last
+  // things at the exit; the kernel lets it go however the process ends).
+  static const pf::FileLock library_lock = std::move(claim.lock);
 
   pf::Application application;
   radodora_register_linked_libraries();

@@ -81,6 +81,7 @@ AppDelegate::~AppDelegate() {
   // A restore still waiting for its turn of the event loop never reaches a delegate that is gone.
   if (restore_timer_) restore_timer_->invalidate();
   if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
+  if (refresh_timer_) refresh_timer_->invalidate();
   if (platform::appkit::ResponderChain::application_responder() == this)
     platform::appkit::ResponderChain::set_application_responder(nullptr);
 }

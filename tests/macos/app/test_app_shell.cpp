@@ -94,7 +94,7 @@ class Executable : public ::testing::Test {
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     ASSERT_TRUE(app.waitForFinished(15000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().right(4000).toStdString();
   }
   static QString program() { return QCoreApplication::applicationDirPath() + "/radodora"; }
   // A note outside the library, as the desktop hands one over.
