@@ -1,5 +1,8 @@
 #include "macos/app/delegates/AppDelegate.h"
 
+#include <QWidget>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -63,7 +66,9 @@ std::string path_or_empty(const std::optional<pf::Url>& url) {
 
 // Launches driven by scripts (benchmarks, checks of the launch) answer the privacy question "No
 // Thank You" without asking, restore the last selection in every build mode and report when the
-// window and the restored page are on screen; they quit then unless the value is "stay".
+// window is drawn, where its content area lies, when the restored page has loaded and when the
+// launch's refresh runs; they quit once the page is reported and the refresh has run, unless the
+// value is "stay".
 bool is_launch_probe() {
   const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
   return v && *v && std::string(v) != "0";
@@ -233,12 +238,43 @@ void AppDelegate::refresh_sources_if_pending() {
   if (!sources_refresh_pending_ || !document_package_) return;
   sources_refresh_pending_ = false;
   enable_access_if_pending();
+  probe_line("refresh");
   Categories::dlog("Start source refresh: " + local_time_now());
   document_package_->refresh_sources();
   Categories::dlog("            complete: " + local_time_now());
   // The sidebar was filled from the stored index; folders it shows open already would otherwise
   // keep their old rows until something else reloads them.
   App::notification_center().post("FolderChanged");
+  probe_line("refreshed");
+  if (window_built_) quit_probe_when_done();
+}
+
+void AppDelegate::probe_line(const char* what) {
+  if (!is_launch_probe()) return;
+  std::fprintf(stdout, "launch-probe: %s\n", what);
+  std::fflush(stdout);
+}
+
+void AppDelegate::quit_probe_when_done() {
+  if (!is_launch_probe() || is_launch_probe_staying() || !probe_page_reported_ ||
+      sources_refresh_pending_)
+    return;
+  if (auto* app = pf::Application::shared()) app->terminate();
+}
+
+// Where the content area lies in the window, in the window's pixels: what a launch probe's reader
+// looks at to see the restored page drawn.
+void AppDelegate::report_content_area() const {
+  const auto& content = main_controller_ ? main_controller_->content_controller() : nullptr;
+  QWidget* area = content ? content->view()->widget() : nullptr;
+  if (!area) return;
+  QWidget* window = area->window();
+  const QPoint at = area->mapTo(window, QPoint(0, 0));
+  const double ratio = window->devicePixelRatioF();
+  auto pixels = [ratio](int v) { return static_cast<long>(std::lround(v * ratio)); };
+  std::fprintf(stdout, "launch-probe: content %ld %ld %ld %ld\n", pixels(at.x()), pixels(at.y()),
+               pixels(area->width()), pixels(area->height()));
+  std::fflush(stdout);
 }
 
 void AppDelegate::build_window() {
@@ -283,6 +319,7 @@ void AppDelegate::build_window() {
                    platform::web::is_drawing_in_software() ? "software" : "default");
       std::fprintf(stdout, "launch-probe: window\n");
       std::fflush(stdout);
+      report_content_area();
     }
     schedule_restore(0);
   });
@@ -354,8 +391,8 @@ void AppDelegate::report_restored_page(int attempts) {
     }
     std::fprintf(stdout, "launch-probe: page %s\n", what);
     std::fflush(stdout);
-    if (is_launch_probe_staying()) return;
-    if (auto* app = pf::Application::shared()) app->terminate();
+    probe_page_reported_ = true;
+    quit_probe_when_done();
   };
   auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
   if (!content || !content->item()) return finish("none");

@@ -216,6 +216,11 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
   void report_restored_page(int attempts);
+  // A launch probe's report line ("launch-probe: <what>"); nothing without a probe.
+  static void probe_line(const char* what);
+  void report_content_area() const;
+  // A launch probe that does not stay quits once its page is reported and the refresh has run.
+  void quit_probe_when_done();
   // Restores the last selection after `delay` seconds (once a launch). A sources' refresh that
   // waits for the window runs before it, or once its page has loaded when the selection's file is
   // still on disk.
@@ -268,4 +273,5 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   bool access_pending_ = false;
   bool index_made_anew_ = false;
   bool launch_failed_ = false;
+  bool probe_page_reported_ = false;
 };
