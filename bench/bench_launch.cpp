@@ -15,10 +15,11 @@
 // The restored page ("page_ms"): on X, the moment the content area, which the executable names
 // in its window at the first display, is no longer blank in the server's pixels (read back after
 // each drawing into the window); offscreen, where there are no pixels to read, the executable's
-// report that the page painted its first frame. "loaded_ms" is the executable's report that the
-// page has loaded, and "page_after_load_ms" the page on the screen after it. A launch ends once
-// the page is there and the launch's refresh has run: offscreen the executable quits then by
-// itself, on X it is asked to (SIGTERM).
+// report that the page has loaded. "loaded_ms" is that report on X too, "page_after_load_ms" the
+// page on the screen after it, and "painted_ms" the executable's report that the view has drawn
+// the page's first frame (the launch's refresh waits for it). A launch ends once the page is there
+// and the launch's refresh has run: offscreen the executable quits then by itself, on X it is
+// asked to (SIGTERM).
 //
 // Each launch is paired with a launch of Qt's own hello window (bench/launch_hello.cpp) on the
 // same display, measured the same way, right before or after it in turn: "times_hello" is the
@@ -74,8 +75,8 @@ XDisplay& x_display() {
 struct LaunchTimes {
   double window_ms = -1;
   double map_ms = -1;  // X only
-  double page_ms = -1;  // on X the page's pixels; offscreen the application's report
-  double loaded_ms = -1;  // the application's report that the page has loaded
+  double page_ms = -1;     // on X the page's pixels; offscreen the application's report of its load
+  double loaded_ms = -1;   // the application's report that the page has loaded
   double painted_ms = -1;  // its report that the page painted its first frame
   double window_cpu_ms = -1;  // the process's processor time when its window was first drawn
   std::string page;
@@ -215,7 +216,7 @@ class LaunchHome {
       if (times.page_ms < 0)
         throw std::runtime_error("the restored page was never drawn into the content area");
     }
-    if (!x) times.page_ms = times.painted_ms >= 0 ? times.painted_ms : times.loaded_ms;
+    if (!x) times.page_ms = times.loaded_ms;
     return times;
   }
 
@@ -252,7 +253,7 @@ struct Launches {
     pages.push_back(t.page_ms);
     loads.push_back(t.loaded_ms);
     if (t.painted_ms >= 0) paints.push_back(t.painted_ms);
-    if (t.page_ms >= 0 && t.loaded_ms >= 0 && (display == Display::X || t.painted_ms >= 0))
+    if (display == Display::X && t.page_ms >= 0 && t.loaded_ms >= 0)
       after_loads.push_back(t.page_ms - t.loaded_ms);
     page = t.page;
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/kamuvet/core/NotificationBus.h"
 #include "platform/appkit/Responder.h"
 #include "platform/foundation/Application.h"
 
@@ -216,6 +217,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
   void report_restored_page(int attempts);
+  void report_page_load(const char* what);
   // A launch probe's report line ("launch-probe: <what>"); nothing without a probe.
   static void probe_line(const char* what);
   void report_content_area() const;
@@ -232,8 +234,15 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void refresh_sources_if_pending();
   // Whether the selection to restore is a node of the stored index whose file is still on disk.
   bool is_saved_selection_on_disk() const;
-  // The sources' refresh once the restored page has loaded (at most a few seconds later).
-  void refresh_after_restored_page(int attempts);
+  // The sources' refresh once the restored page has painted its first frame with its content
+  // (at most `kRefreshWaitForPage` later): the refresh holds the main thread, which must first
+  // put that frame on the screen.
+  void refresh_after_restored_page();
+  void refresh_launch_sources();
+  static constexpr double kRefreshWaitForPage = 3.0;
+  // Whether a selection is shown whose page has not yet painted its first frame.
+  bool is_restored_page_pending() const;
+  void restored_page_painted();
   // How long a window that is not drawn holds back the restore (seconds).
   static constexpr double kRestoreWithoutDisplay = 1.0;
 
@@ -273,5 +282,10 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   bool access_pending_ = false;
   bool index_made_anew_ = false;
   bool launch_failed_ = false;
-  bool probe_page_reported_ = false;
+  Kamuvet::NotificationCenter::Token painted_observer_;
+  bool page_painted_ = false;
+  bool refresh_waits_for_page_ = false;
+  std::shared_ptr<platform::foundation::RunLoopTimer> probe_paint_timer_;
+  bool probe_load_reported_ = false;
+  bool probe_paint_wait_over_ = false;
 };
