@@ -26,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/PrintSetup.h"
@@ -224,6 +225,16 @@ bool ScriptBridge::checkboxClicked(const QVariant& value) {
   return answer;
 }
 
+void ScriptBridge::pagePainted() {
+  guarded("The page's painted call", [&] {
+    if (!accepts_()) {
+      logger().info("A bridge call from a page other than the view's own was refused");
+      return;
+    }
+    if (handlers_.page_painted) handlers_.page_painted();
+  });
+}
+
 // ---- The engine's classes -----------------------------------------------------------------------
 
 namespace {
@@ -249,6 +260,41 @@ class LinkCatcherPage : public QWebEnginePage {
   std::function<void(const QUrl&)> forward_;
 };
 
+// Calls `drawn` once the widget's drawing has settled after a page said it painted a frame: a
+// short while without a paint of the widget, counted from the page's word and from each paint
+// after it (the engine hands the page's frames to the widget one after the other, the one the page
+// spoke of possibly after an older one, or before the page's word), or when the limit has passed.
+class DrawnWatch : public QObject {
+ public:
+  DrawnWatch(QWidget* widget, std::function<void()> drawn, QObject* parent)
+      : QObject(parent), drawn_(std::move(drawn)) {
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, [this] { done(); });
+    quiet_.start(kQuietAfterWordMs);
+    if (widget) widget->installEventFilter(this);
+    QTimer::singleShot(kLimitMs, this, [this] { done(); });
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) quiet_.start(kQuietAfterPaintMs);
+    return false;
+  }
+
+ private:
+  // Measured on Xvfb: the page's frame is painted within 5-15 ms of its word, after an older one.
+  static constexpr int kQuietAfterWordMs = 100;
+  static constexpr int kQuietAfterPaintMs = 50;
+  static constexpr int kLimitMs = 500;
+
+  void done() {
+    if (!drawn_) return;
+    const auto drawn = std::exchange(drawn_, nullptr);
+    deleteLater();
+    drawn();
+  }
+  QTimer quiet_;
+  std::function<void()> drawn_;
+};
+
 }  // namespace
 
 struct WebView::State {
@@ -259,6 +305,12 @@ struct WebView::State {
 
   uint64_t loads = 0;
   uint64_t current = 0;
+  // The page's first frame with its content: the load whose page said it painted one, and the
+  // load of which the view has drawn it since (the frame reaches the screen only once the main
+  // thread has drawn the engine's widget).
+  uint64_t said_painted = 0;
+  uint64_t painted = 0;
+  std::function<void()> painted_handler;
   std::string current_token;
   std::string current_url;
   bool loading = false;
@@ -304,6 +356,23 @@ struct WebView::State {
       return schedule_discard();
     if (page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
       page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+  }
+
+  void page_said_painted(const std::weak_ptr<State>& weak) {
+    if (said_painted == current) return;
+    said_painted = current;
+    const uint64_t load = current;
+    // The engine's frames are drawn into the widget that takes the view's focus.
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    new DrawnWatch(
+        surface,
+        [weak, load] {
+          auto s = weak.lock();
+          if (!s || s->current != load) return;
+          s->painted = load;
+          if (s->painted_handler) guarded("The painted handler", s->painted_handler);
+        },
+        page);
   }
 
   void wake_waits() {
@@ -669,6 +738,10 @@ bool WebView::is_showing_current_page() const {
              state_->page->url().toString(QUrl::FullyEncoded).toStdString());
 }
 
+bool WebView::is_current_page_painted() const {
+  return state_->current != 0 && state_->painted == state_->current;
+}
+
 std::string WebView::main_frame_url() const {
   return state_->page->url().toString(QUrl::FullyEncoded).toStdString();
 }
@@ -862,6 +935,10 @@ void WebView::set_bridge(BridgeHandlers handlers) {
   auto accepts = [weak] {
     auto s = weak.lock();
     return s && s->owner && s->owner->is_showing_current_page();
+  };
+  state_->painted_handler = std::move(handlers.page_painted);
+  handlers.page_painted = [weak] {
+    if (auto s = weak.lock()) s->page_said_painted(weak);
   };
   if (!state_->bridge) {
     auto* channel = new QWebChannel(state_->page);

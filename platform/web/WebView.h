@@ -21,7 +21,8 @@
 //   channel (main frame only; Qt's "qwebchannel.js" is linked from the page head). Its calls are
 //   answered only while the main frame shows the view's current page: a page that a form or
 //   redirect brought in, or a frame, never reaches the handlers. The object offers exactly
-//   `log` and `checkboxClicked`; whatever else the channel makes callable does nothing.
+//   `log`, `checkboxClicked` and `pagePainted` (the page's word that a frame with its content has
+//   been painted); whatever else the channel makes callable does nothing.
 //
 // Drops onto the view are refused. Page scripts run in the page's main world; their answers come
 // back as `pf::Value`s (numbers with an integral value as integers).
@@ -114,6 +115,10 @@ inline constexpr int kOtherBase = 2000;
 struct BridgeHandlers {
   std::function<void(const pf::Value&)> log;
   std::function<bool(const pf::Value&)> checkbox_clicked;
+  // The current page said it has painted a frame with its content, and the view has drawn it
+  // since (or did not draw within a quarter of a second); `is_current_page_painted` is true from
+  // then on. Once a load.
+  std::function<void()> page_painted;
 };
 
 // The shown page answers the menu bar's Copy (while the page has a selection) and Select All
@@ -143,6 +148,9 @@ class WebView : public ak::View, public ak::Responder {
   void close();
   // Whether the main frame shows the current load's page.
   bool is_showing_current_page() const;
+  // Whether the current load's page said over the bridge that it has painted a frame with its
+  // content, and the view has drawn that frame since (see `BridgeHandlers::page_painted`).
+  bool is_current_page_painted() const;
   std::string main_frame_url() const;
 
   // Runs the event loop, without user input (which stays queued for afterwards), until the

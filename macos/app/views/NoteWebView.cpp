@@ -203,6 +203,10 @@ void NoteWebView::setup(std::weak_ptr<ParentController> parent) {
               [weak](const pf::Value& v) {
                 auto self = weak.lock();
                 return self ? self->js_checkbox_clicked(v) : false;
+              },
+              [weak] {
+                if (auto self = weak.lock())
+                  App::notification_center().post(kPagePainted, pf::Value(self));
               }});
   parent_controller_ = std::move(parent);
 }
@@ -394,6 +398,7 @@ void NoteWebView::load_html(const std::string& page, const std::optional<std::st
 void NoteWebView::load_built_page(std::string prepared,
                                   const std::optional<std::string>& base_path,
                                   std::optional<PageSource> source) {
+  page_request_ = requests_;
   page_source_ = std::move(source);
   kept_headers_.reset();
   kept_background_color_.reset();

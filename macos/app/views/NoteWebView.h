@@ -73,6 +73,9 @@ class NoteWebView : public platform::web::WebView {
   NoteWebView();
   ~NoteWebView() override;
   static constexpr const char* kQueueLabel = "com.tolvenhart.markdown";
+  // Posted with the view when its current page has painted its first frame with its content and
+  // the view has drawn it (`WebView::is_current_page_painted`).
+  static constexpr const char* kPagePainted = "WebViewPagePainted";
 
   // A new view with the frame; `finished_loading` is true.
   static std::shared_ptr<NoteWebView> create_instance(const platform::appkit::Rect& frame = {});
@@ -84,6 +87,9 @@ class NoteWebView : public platform::web::WebView {
 
   bool finished_loading() const { return finished_loading_; }
   void set_finished_loading(bool value) { finished_loading_ = value; }
+  // Whether the page of the latest display request has painted its first frame (see
+  // `WebView::is_current_page_painted`); false while a later request's page is still to come.
+  bool is_page_painted() const { return page_request_ == requests_ && is_current_page_painted(); }
 
   // ---- Display requests ----
   // Builds off the main thread and loads later; returns at once. The base item, when given,
@@ -167,5 +173,6 @@ class NoteWebView : public platform::web::WebView {
   std::optional<std::string> kept_background_color_;
   QPointer<QEventLoop> waiting_loop_;
   uint64_t requests_ = 0;
+  uint64_t page_request_ = 0;  // the request whose page was loaded last
   std::shared_ptr<std::atomic<uint64_t>> latest_request_;
 };

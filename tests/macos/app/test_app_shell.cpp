@@ -390,6 +390,34 @@ TEST_F(Executable, ARelaunchRestoresTheSelectionTheWindowFrameAndTheSidebarWidth
   EXPECT_EQ(gone.page, "none");
 }
 
+// A relaunch restores its selection before the sources' refresh, and the refresh, which holds the
+// main thread, starts only once the restored page has painted its first frame and the view has
+// drawn it: else the page would reach the screen only after the refresh. Offscreen, and on the
+// display of the run when there is one.
+TEST_F(Executable, ARelaunchsRefreshWaitsForTheRestoredPagesFirstFrame) {
+  std::vector<QString> platforms = {"offscreen"};
+  if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms.push_back("xcb");
+  for (const QString& platform : platforms) {
+    SCOPED_TRACE(platform.toStdString());
+    use_home("refresh-home-" + platform.toStdString());
+    for (int launch = 0; launch < 2; ++launch) {  // the first launch makes the index
+      QProcess app;
+      start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", platform);
+      EXPECT_TRUE(app.waitForFinished(120000));
+      EXPECT_EQ(app.exitCode(), 0);
+      if (launch == 0) continue;
+      const QByteArray out = app.readAllStandardOutput();
+      const qsizetype loaded = out.indexOf("launch-probe: page loaded\n");
+      const qsizetype painted = out.indexOf("launch-probe: painted\n");
+      const qsizetype refresh = out.indexOf("launch-probe: refresh\n");
+      EXPECT_GE(loaded, 0) << out.toStdString();
+      EXPECT_GE(painted, 0) << out.toStdString();
+      EXPECT_GT(refresh, painted) << out.toStdString();
+      EXPECT_TRUE(out.contains("launch-probe: refreshed\n")) << out.toStdString();
+    }
+  }
+}
+
 // On a display the drawing context the web engine shares with the widgets is made after the
 // window, before the first page: the window comes first and the page is still shown.
 TEST_F(Executable, OnADisplayTheWindowComesFirstAndThePageIsShown) {
