@@ -83,6 +83,9 @@ class AlertRecorder {
   static void hold_sheets(bool hold);
   static size_t pending_sheets();
   static bool answer_sheet(int button_index);
+  // Makes the recorder answer every alert again (the test main does it once; a fixture that
+  // answers alerts its own way calls it when it ends).
+  static void install();
 };
 
 // How the harness answers a file or print panel.

@@ -125,6 +125,26 @@ void AlertRecorder::set_answer(int index) {
   std::lock_guard lock(g_mutex);
   g_answer = index;
 }
+void AlertRecorder::install() {
+  pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
+    int answer;
+    {
+      std::lock_guard lock(g_mutex);
+      g_alerts.push_back(r);
+      g_alerts.back().completion = nullptr;
+      g_alerts.back().window = nullptr;
+      answer = g_answer;
+      if (!r.completion) return answer;
+      if (g_hold_sheets) {
+        g_pending_sheets.push_back(r.completion);
+        return -1;
+      }
+    }
+    r.completion(answer);
+    return -1;
+  });
+}
+
 std::vector<pf::PanelRequest> PanelRecorder::panels() {
   std::lock_guard lock(g_mutex);
   return g_panels;
@@ -249,23 +269,7 @@ int run_test_main(int argc, char** argv,
   pf::Application facade;
   radodora_register_linked_libraries();
 
-  pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
-    int answer;
-    {
-      std::lock_guard lock(g_mutex);
-      g_alerts.push_back(r);
-      g_alerts.back().completion = nullptr;
-      g_alerts.back().window = nullptr;
-      answer = g_answer;
-      if (!r.completion) return answer;
-      if (g_hold_sheets) {
-        g_pending_sheets.push_back(r.completion);
-        return -1;
-      }
-    }
-    r.completion(answer);
-    return -1;
-  });
+  AlertRecorder::install();
   PanelRecorder::install();
   pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
     std::lock_guard lock(g_mutex);
