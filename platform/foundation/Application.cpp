@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "platform/foundation/Alerts.h"
+#include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Bundle.h"
 
 namespace platform::foundation {
@@ -40,7 +41,11 @@ namespace {
 // handler that is still running.
 // `exit`, not `quit`: quitting was decided already, so no window may refuse it, and a modal
 // dialog's loop that runs meanwhile ends too.
-void quit_event_loop() {
+// A test process whose `run` never started its loop has none to end: there the exit would only
+// announce the quit to the toolkit (on which the web engine shuts down) and make every later local
+// loop of the process return at once, so a quit decided in one test broke the tests after it.
+void quit_event_loop(bool running) {
+  if (!running && BuildMode::is("test")) return;
   if (auto* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
@@ -54,18 +59,26 @@ void Application::terminate() {
     if (!*answer) return;
   }
   terminating_ = true;
-  quit_event_loop();
+  quit_event_loop(running_);
 }
 
 void Application::reply_to_application_should_terminate(bool should) {
   if (!should || terminating_) return;
   terminating_ = true;
-  quit_event_loop();
+  quit_event_loop(running_);
 }
 
 int Application::run() {
   if (terminating_ || !QCoreApplication::instance()) return 0;
-  return QCoreApplication::exec();
+  running_ = true;
+  const int status = QCoreApplication::exec();
+  running_ = false;
+  return status;
+}
+
+void Application::reset_termination_for_testing() {
+  terminating_ = false;
+  should_terminate = nullptr;
 }
 
 }  // namespace platform::foundation

@@ -90,9 +90,13 @@ class Application {
   // Answers true to quit now, false to cancel, or nothing to wait for the reply.
   std::function<std::optional<bool>()> should_terminate;
 
+  // Tests: a quit decided in one test is forgotten before the next (done by the fixture reset).
+  void reset_termination_for_testing();
+
  private:
   ApplicationDelegate* delegate_ = nullptr;
   bool terminating_ = false;
+  bool running_ = false;  // inside `run`'s event loop
 };
 
 }  // namespace platform::foundation

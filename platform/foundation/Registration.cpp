@@ -1,6 +1,7 @@
 // The foundation layer's registration: its class tables and its fixture resets.
 #include <mutex>
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Bookmark.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Color.h"
@@ -29,6 +30,7 @@ extern "C" void radodora_register_platform_foundation() {
     ClassRegistry::define("UserDefaults");
     PrintInfo::register_archive_class();
     TestHooks::add_fixture_reset([] {
+      if (auto* app = Application::shared()) app->reset_termination_for_testing();
       UserDefaults::reset_standard();
       Bundle::main().reset_for_testing();
       OwnWrites::forget_all();
