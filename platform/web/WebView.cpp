@@ -29,6 +29,7 @@
 
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/PrintSetup.h"
+#include "platform/foundation/EventWait.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PrintInfo.h"
 #include "platform/web/DrawingContext.h"
@@ -62,37 +63,6 @@ void guarded(const char* what, F&& f) {
     logger().error(std::string(what) + " failed");
   }
 }
-
-// A wait that a callback of the engine ends: the event loop runs without user input (which stays
-// queued) until `end` is called or the limit has passed. Shared with the callback, which may come
-// after the wait gave up.
-class CallbackWait {
- public:
-  void end() {
-    ended_ = true;
-    if (loop_) loop_->quit();
-  }
-  // Whether it ended in time.
-  bool run(double limit_seconds) {
-    QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
-    while (!ended_) {
-      if (deadline.hasExpired()) return false;
-      QEventLoop loop;
-      loop_ = &loop;
-      QTimer timer;
-      timer.setSingleShot(true);
-      QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-      timer.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-      loop.exec(QEventLoop::ExcludeUserInputEvents);
-      loop_ = nullptr;
-    }
-    return true;
-  }
-
- private:
-  bool ended_ = false;
-  QPointer<QEventLoop> loop_;
-};
 
 NavigationType navigation_type(QWebEnginePage::NavigationType type) {
   switch (type) {
@@ -269,6 +239,7 @@ struct WebView::State {
   std::vector<std::function<void(LoadOutcome)>> load_watchers;
 
   bool discards_when_hidden = false;
+  bool shown_off_screen = false;
   bool was_shown = false;  // only a page put away after it was seen is discarded
   QPointer<QTimer> discard_timer;
 
@@ -279,6 +250,8 @@ struct WebView::State {
 
   // Hidden pages: discarded after a while unseen, brought back when shown.
   void visibility_changed(bool visible) {
+    // The engine hides a page whose view is not shown, at each new document too.
+    if (!visible && shown_off_screen && page) return page->setVisible(true);
     if (visible) {
       was_shown = true;
       if (discard_timer) discard_timer->stop();
@@ -645,6 +618,7 @@ uint64_t WebView::load_prepared_html(std::string prepared,
   state_->outcome.reset();
   state_->wake_waits();
   state_->page->load(QUrl(QString::fromStdString(address.url), QUrl::StrictMode));
+  if (state_->shown_off_screen) state_->page->setVisible(true);
   return state_->current;
 }
 
@@ -761,7 +735,7 @@ class OutputAnswer {
 // (its own limit; a little more is allowed for the answer to arrive).
 PageOutput wait_for_output(double limit,
                            const std::function<void(std::function<void(PageOutput)>)>& request) {
-  auto wait = std::make_shared<CallbackWait>();
+  auto wait = std::make_shared<pf::EventWait>();
   auto result = std::make_shared<std::optional<PageOutput>>();
   request([wait, result](PageOutput out) {
     *result = std::move(out);
@@ -867,7 +841,7 @@ PageOutput WebView::web_archive(std::optional<double> limit_seconds) {
     QWebEngineDownloadRequest::DownloadState state = QWebEngineDownloadRequest::DownloadRequested;
     std::string reason;
   };
-  auto wait = std::make_shared<CallbackWait>();
+  auto wait = std::make_shared<pf::EventWait>();
   auto result = std::make_shared<Result>();
   QPointer<QWebEnginePage> page = state_->page;
   const QMetaObject::Connection requested = QObject::connect(
@@ -1033,7 +1007,7 @@ std::optional<pf::Value> WebView::evaluate_and_wait(const std::string& script,
 WebView::PolledAnswer WebView::evaluate_until(const std::string& script,
                                               const std::function<bool(const pf::Value&)>& done,
                                               double limit_seconds, double interval_seconds) {
-  auto wait = std::make_shared<CallbackWait>();
+  auto wait = std::make_shared<pf::EventWait>();
   auto result = std::make_shared<std::optional<PolledAnswer>>();
   poll_until(
       script, done, limit_seconds,
@@ -1107,6 +1081,11 @@ void WebView::set_discards_when_hidden(bool discards) {
 
 bool WebView::is_discarded() const {
   return state_->page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+}
+
+void WebView::set_shown_off_screen(bool shown) {
+  state_->shown_off_screen = shown;
+  state_->page->setVisible(shown || state_->view->isVisible());
 }
 
 void WebView::set_page_background_color(const pf::Color& color) {

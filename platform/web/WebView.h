@@ -232,6 +232,14 @@ class WebView : public ak::View, public ak::Responder {
   bool is_discarded() const;
   static constexpr double kDiscardDelaySeconds = 1.5;
 
+  // ---- Pages that are never on screen ----
+  // With this set, the page counts as shown, to the engine and to its scripts (the page
+  // visibility API), although its view is in no window on screen: the engine runs its timers at
+  // their pace instead of waking a hidden page once a second (a typesetter that yields between
+  // formulas took a second a formula there). For pages made to be printed or archived. Off by
+  // default.
+  void set_shown_off_screen(bool shown);
+
   // The colour the view shows where no page covers it.
   void set_page_background_color(const pf::Color& color);
 

@@ -7,17 +7,19 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Alerts.h"
+#include "platform/foundation/Application.h"
+#include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
-#include "platform/foundation/Application.h"
-#include "platform/foundation/BuildMode.h"
+#include "platform/foundation/Progress.h"
 #include "platform/foundation/TestHooks.h"
 #include "platform/foundation/Workspace.h"
 #include "tests/support/Support.h"
@@ -59,6 +61,7 @@ std::vector<pf::PanelRequest> g_panels;
 PanelAnswer g_panel_answer;
 bool g_hold_panels = false;
 std::vector<pf::PanelRequest> g_pending_panels;
+std::vector<std::shared_ptr<pf::ProgressIndication>> g_progress;
 bool g_opener_answers = true;
 
 void set_home(const std::string& home) {
@@ -85,6 +88,11 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
     pf::TestHooks::run_fixture_resets();
     AlertRecorder::clear();
     PanelRecorder::clear();
+    ProgressRecorder::clear();
+    {
+      std::lock_guard lock(g_mutex);
+      g_urls.clear();
+    }
     set_url_opener_answers(true);
   }
 };
@@ -236,6 +244,21 @@ pf::PanelResponse PanelRecorder::response_for(const pf::PanelRequest& request,
   return response;
 }
 
+std::vector<std::shared_ptr<pf::ProgressIndication>> ProgressRecorder::indications() {
+  std::lock_guard lock(g_mutex);
+  return g_progress;
+}
+size_t ProgressRecorder::open_count() {
+  std::lock_guard lock(g_mutex);
+  return static_cast<size_t>(std::count_if(g_progress.begin(), g_progress.end(),
+                                           [](const auto& p) { return p->is_open(); }));
+}
+void ProgressRecorder::clear() {
+  std::vector<std::shared_ptr<pf::ProgressIndication>> gone;
+  std::lock_guard lock(g_mutex);
+  gone.swap(g_progress);
+}
+
 std::vector<std::string> opened_urls() {
   std::lock_guard lock(g_mutex);
   return g_urls;
@@ -271,6 +294,11 @@ int run_test_main(int argc, char** argv,
 
   AlertRecorder::install();
   PanelRecorder::install();
+  pf::ProgressIndication::set_interceptor(
+      [](const std::shared_ptr<pf::ProgressIndication>& indication) {
+        std::lock_guard lock(g_mutex);
+        g_progress.push_back(indication);
+      });
   pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
     std::lock_guard lock(g_mutex);
     g_urls.push_back(url.absolute_string());
@@ -282,6 +310,7 @@ int run_test_main(int argc, char** argv,
   int rc = RUN_ALL_TESTS();
   // Panels a test left held go while the application object still exists.
   PanelRecorder::clear();
+  ProgressRecorder::clear();
   // Work a test left on the queues (a page still building) ends before the statics go.
   pf::DispatchQueue::wait_for_background_work(30);
 
