@@ -87,6 +87,15 @@ void PrintPanel::run(const std::shared_ptr<const pf::PrintInfo>& info, const std
   request.kind = pf::PanelKind::Print;
   request.name_field = job_name;
   request.print_info = info;
+  // A job that goes to a printer may still have the file the last print into a file wrote: a
+  // print into a file is proposed in that folder again.
+  if (info && info->settings().job_disposition != pf::PrintInfo::kSaveJob)
+    if (const pf::Value* last = info->settings().job_settings.find(pf::PrintInfo::kSavePath);
+        last && last->is_string() && !last->as_string().empty()) {
+      const QFileInfo file(QString::fromStdString(last->as_string()));
+      if (file.absoluteDir().exists())
+        request.directory = QFile::encodeName(file.absolutePath()).toStdString();
+    }
   request.completion = [completion = std::move(completion)](const pf::PanelResponse& response) {
     if (completion) completion(response.ok ? response.print_info : nullptr);
   };
@@ -381,6 +390,14 @@ void show_print_dialog(const pf::PanelRequest& request) {
   // Application-modal, never a sheet: the print dialog is not tied to the main window.
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->open();
+  // The dialog names a file to print into only as it is shown (after the working folder); a
+  // folder of the request's comes instead, with the job's name.
+  if (request.directory && QFileInfo(QString::fromStdString(*request.directory)).isDir())
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+      const QString name = request.name_field.empty() ? QStringLiteral("print")
+                                                      : QString::fromStdString(request.name_field);
+      field->setText(QDir(QString::fromStdString(*request.directory)).filePath(name + ".pdf"));
+    }
 }
 
 // Existing files, or one folder: application-modal.

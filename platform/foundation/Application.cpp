@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/foundation/Alerts.h"
+#include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Bundle.h"
 
 namespace platform::foundation {
@@ -46,7 +47,11 @@ namespace {
 // (a quit decided during the launch) the decision stays in `terminating_` and `run` never starts
 // the loop, while Qt's application is left as it is, able to run loops again (a process that
 // runs the application several times, as a test executable does).
-void quit_event_loop() {
+// A test process whose `run` never started its loop ends none at all: there the exit would
+// announce the quit to the toolkit (on which the web engine shuts down) and make every later local
+// loop of the process return at once, so a quit decided in one test broke the tests after it.
+void quit_event_loop(bool running) {
+  if (!running && BuildMode::is("test")) return;
   if (auto* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(
         app,
@@ -66,13 +71,13 @@ void Application::terminate() {
     if (!*answer) return;
   }
   terminating_ = true;
-  quit_event_loop();
+  quit_event_loop(running_);
 }
 
 void Application::reply_to_application_should_terminate(bool should) {
   if (!should || terminating_) return;
   terminating_ = true;
-  quit_event_loop();
+  quit_event_loop(running_);
 }
 
 void Application::reset_for_testing() {
@@ -94,7 +99,10 @@ void Application::reset_for_testing() {
 
 int Application::run() {
   if (terminating_ || !QCoreApplication::instance()) return 0;
-  return QCoreApplication::exec();
+  running_ = true;
+  const int status = QCoreApplication::exec();
+  running_ = false;
+  return status;
 }
 
 }  // namespace platform::foundation

@@ -97,6 +97,7 @@ class Application {
  private:
   ApplicationDelegate* delegate_ = nullptr;
   bool terminating_ = false;
+  bool running_ = false;  // inside `run`'s event loop
 };
 
 }  // namespace platform::foundation

@@ -30,11 +30,13 @@
 
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/PrintSetup.h"
+#include "platform/foundation/EventWait.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PrintInfo.h"
+#include "platform/web/DrawingContext.h"
 #include "platform/web/PageServer.h"
 #include "platform/web/PageText.h"
-#include "platform/web/DrawingContext.h"
+#include "platform/web/PdfSheets.h"
 #include "platform/web/Schemes.h"
 #include "platform/web/ScriptBridge.h"
 
@@ -62,37 +64,6 @@ void guarded(const char* what, F&& f) {
     logger().error(std::string(what) + " failed");
   }
 }
-
-// A wait that a callback of the engine ends: the event loop runs without user input (which stays
-// queued) until `end` is called or the limit has passed. Shared with the callback, which may come
-// after the wait gave up.
-class CallbackWait {
- public:
-  void end() {
-    ended_ = true;
-    if (loop_) loop_->quit();
-  }
-  // Whether it ended in time.
-  bool run(double limit_seconds) {
-    QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
-    while (!ended_) {
-      if (deadline.hasExpired()) return false;
-      QEventLoop loop;
-      loop_ = &loop;
-      QTimer timer;
-      timer.setSingleShot(true);
-      QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-      timer.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-      loop.exec(QEventLoop::ExcludeUserInputEvents);
-      loop_ = nullptr;
-    }
-    return true;
-  }
-
- private:
-  bool ended_ = false;
-  QPointer<QEventLoop> loop_;
-};
 
 NavigationType navigation_type(QWebEnginePage::NavigationType type) {
   switch (type) {
@@ -316,8 +287,11 @@ struct WebView::State {
   bool loading = false;
   std::optional<LoadOutcome> outcome;
   std::vector<QPointer<QEventLoop>> waits;
+  // Those told when the current load has ended (`when_loaded`).
+  std::vector<std::function<void(LoadOutcome)>> load_watchers;
 
   bool discards_when_hidden = false;
+  bool shown_off_screen = false;
   bool was_shown = false;  // only a page put away after it was seen is discarded
   QPointer<QTimer> discard_timer;
 
@@ -328,6 +302,8 @@ struct WebView::State {
 
   // Hidden pages: discarded after a while unseen, brought back when shown.
   void visibility_changed(bool visible) {
+    // The engine hides a page whose view is not shown, at each new document too.
+    if (!visible && shown_off_screen && page) return page->setVisible(true);
     if (visible) {
       was_shown = true;
       if (discard_timer) discard_timer->stop();
@@ -386,8 +362,15 @@ struct WebView::State {
     wake_waits();
   }
 
+  // The owner hears of the event first, so that what it keeps of a load is there for those who
+  // waited on the load.
   void report(const LoadEvent& event) {
     if (load_handler) guarded("The load handler", [&] { load_handler(event); });
+    if (!loading && !load_watchers.empty()) {
+      const LoadOutcome result = outcome.value_or(LoadOutcome::Finished);
+      for (auto& watcher : std::exchange(load_watchers, {}))
+        guarded("A load's watcher", [&] { watcher(result); });
+    }
   }
 
   bool is_current_url(const QUrl& url) const {
@@ -640,6 +623,7 @@ WebView::~WebView() {
   if (!state_->current_token.empty()) PageServer::shared().withdraw(state_->current_token);
   state_->owner = nullptr;
   state_->loading = false;
+  state_->load_watchers.clear();
   state_->wake_waits();
 }
 
@@ -703,6 +687,7 @@ uint64_t WebView::load_prepared_html(std::string prepared,
   state_->outcome.reset();
   state_->wake_waits();
   state_->page->load(QUrl(QString::fromStdString(address.url), QUrl::StrictMode));
+  if (state_->shown_off_screen) state_->page->setVisible(true);
   return state_->current;
 }
 
@@ -764,6 +749,23 @@ LoadOutcome WebView::wait_for_load(std::optional<double> limit_seconds) {
   return state->outcome.value_or(LoadOutcome::Finished);
 }
 
+void WebView::when_loaded(std::function<void(LoadOutcome)> done,
+                          std::optional<double> limit_seconds) {
+  if (!state_->loading) {
+    done(state_->outcome.value_or(LoadOutcome::Finished));
+    return;
+  }
+  auto once = std::make_shared<std::function<void(LoadOutcome)>>(std::move(done));
+  auto give = [once](LoadOutcome result) {
+    if (*once) std::exchange(*once, nullptr)(result);
+  };
+  state_->load_watchers.push_back(give);
+  // The page goes with the view, and the limit with it.
+  const double limit = limit_seconds.value_or(load_wait_limit());
+  QTimer::singleShot(static_cast<int>(limit * 1000), state_->page,
+                     [give] { give(LoadOutcome::TimedOut); });
+}
+
 namespace {
 
 constexpr const char* kNotLoaded = "The page has not finished loading.";
@@ -772,34 +774,126 @@ bool has_loaded_page(const WebView::State& state) {
   return state.current != 0 && !state.loading && state.outcome == LoadOutcome::Finished;
 }
 
+// The outcome of an output request, given once: by the engine's answer or by the limit, and
+// never once the view has gone.
+class OutputAnswer {
+ public:
+  OutputAnswer(std::weak_ptr<WebView::State> state, std::function<void(PageOutput)> done)
+      : state_(std::move(state)), done_(std::move(done)) {}
+
+  void give(PageOutput out) {
+    if (!done_) return;
+    auto done = std::exchange(done_, nullptr);
+    auto state = state_.lock();
+    if (state && state->owner) done(std::move(out));
+  }
+  void fail(std::string error) {
+    PageOutput out;
+    out.error = std::move(error);
+    give(std::move(out));
+  }
+  // The limit: the page goes with the view, and the limit with it.
+  static void limit(const std::shared_ptr<OutputAnswer>& answer, QObject* page, double seconds,
+                    std::string error) {
+    QTimer::singleShot(static_cast<int>(seconds * 1000), page,
+                       [answer, error = std::move(error)] { answer->fail(error); });
+  }
+
+ private:
+  std::weak_ptr<WebView::State> state_;
+  std::function<void(PageOutput)> done_;
+};
+
+// Waits, the event loop running without user input, for a request that answers within `limit`
+// (its own limit; a little more is allowed for the answer to arrive).
+PageOutput wait_for_output(double limit,
+                           const std::function<void(std::function<void(PageOutput)>)>& request) {
+  auto wait = std::make_shared<pf::EventWait>();
+  auto result = std::make_shared<std::optional<PageOutput>>();
+  request([wait, result](PageOutput out) {
+    *result = std::move(out);
+    wait->end();
+  });
+  if (!*result) wait->run(limit + 1);
+  if (*result) return std::move(**result);
+  PageOutput out;
+  out.error = "The web engine did not answer.";
+  return out;
+}
+
+// The page's background as the canvas gets it: the root element's colour, else the body's;
+// [red, green, blue, alpha] from 0 to 255 (alpha from 0 to 1), or null when neither has one.
+constexpr const char* kPageBackgroundScript = R"js((function () {
+  function colour(e) {
+    if (!e) return null;
+    var m = getComputedStyle(e).backgroundColor.match(/[\d.]+/g);
+    if (!m || m.length < 3) return null;
+    var c = m.slice(0, 4).map(Number);
+    if (c.length < 4) c.push(1);
+    return c[3] > 0 ? c : null;
+  }
+  return colour(document.documentElement) || colour(document.body);
+})())js";
+
+// The colour of a sheet under the page's background, over white paper; nothing for white (the
+// paper's own) or an answer that is no colour.
+std::optional<SheetColor> sheet_color(const pf::Value& answer) {
+  if (!answer.is_array() || answer.as_array().size() != 4) return std::nullopt;
+  double c[4];
+  for (size_t i = 0; i < 4; ++i) {
+    const pf::Value& v = answer.as_array()[i];
+    if (!v.is_number() || !std::isfinite(v.as_number())) return std::nullopt;
+    c[i] = v.as_number();
+  }
+  const double alpha = std::clamp(c[3], 0.0, 1.0);
+  auto over_paper = [alpha](double v) {
+    return std::clamp(alpha * (v / 255.0) + (1 - alpha), 0.0, 1.0);
+  };
+  const SheetColor sheet{over_paper(c[0]), over_paper(c[1]), over_paper(c[2])};
+  if (sheet == SheetColor{}) return std::nullopt;
+  return sheet;
+}
+
 }  // namespace
 
 PageOutput WebView::pdf_data(const pf::PrintInfo& info, std::optional<double> limit_seconds) {
-  PageOutput out;
-  if (!has_loaded_page(*state_)) {
-    out.error = kNotLoaded;
-    return out;
-  }
+  const double limit = limit_seconds.value_or(kDefaultOutputWaitSeconds);
+  return wait_for_output(limit, [&](std::function<void(PageOutput)> done) {
+    request_pdf_data(info, std::move(done), limit);
+  });
+}
+
+void WebView::request_pdf_data(const pf::PrintInfo& info, std::function<void(PageOutput)> done,
+                               std::optional<double> limit_seconds) {
+  auto answer = std::make_shared<OutputAnswer>(state_, std::move(done));
+  if (!has_loaded_page(*state_)) return answer->fail(kNotLoaded);
+  OutputAnswer::limit(answer, state_->page, limit_seconds.value_or(kDefaultOutputWaitSeconds),
+                      "The web engine did not finish the PDF in time.");
   QPageRanges ranges;
   if (const auto range = ak::page_range(info.settings()))
     ranges.addRange(range->first, range->second);
-  auto wait = std::make_shared<CallbackWait>();
-  auto bytes = std::make_shared<QByteArray>();
-  state_->page->printToPdf(
-      [wait, bytes](const QByteArray& data) {
-        *bytes = data;
-        wait->end();
-      },
-      ak::page_layout(info.settings()), ranges);
-  if (!wait->run(limit_seconds.value_or(kDefaultOutputWaitSeconds))) {
-    out.error = "The web engine did not finish the PDF in time.";
-  } else if (bytes->isEmpty()) {
-    out.error = "The web engine could not make a PDF of the page.";
-  } else {
-    out.ok = true;
-    out.bytes = bytes->toStdString();
-  }
-  return out;
+  const QPageLayout layout = ak::page_layout(info.settings());
+  QPointer<QWebEnginePage> page = state_->page;
+  evaluate(kPageBackgroundScript, [answer, page, layout, ranges](const pf::Value& background) {
+    if (!page) return;
+    const auto sheet = sheet_color(background);
+    page->printToPdf(
+        [answer, sheet](const QByteArray& data) {
+          if (data.isEmpty())
+            return answer->fail("The web engine could not make a PDF of the page.");
+          PageOutput out;
+          out.ok = true;
+          out.bytes = data.toStdString();
+          if (sheet) {
+            if (auto filled = pdf_with_sheet_color(out.bytes, *sheet))
+              out.bytes = std::move(*filled);
+            else
+              logger().error("The PDF's sheets could not be given the page's background");
+          }
+          answer->give(std::move(out));
+        },
+        layout, ranges);
+  });
 }
 
 PageOutput WebView::web_archive(std::optional<double> limit_seconds) {
@@ -820,7 +914,7 @@ PageOutput WebView::web_archive(std::optional<double> limit_seconds) {
     QWebEngineDownloadRequest::DownloadState state = QWebEngineDownloadRequest::DownloadRequested;
     std::string reason;
   };
-  auto wait = std::make_shared<CallbackWait>();
+  auto wait = std::make_shared<pf::EventWait>();
   auto result = std::make_shared<Result>();
   QPointer<QWebEnginePage> page = state_->page;
   const QMetaObject::Connection requested = QObject::connect(
@@ -866,42 +960,39 @@ PageOutput WebView::web_archive(std::optional<double> limit_seconds) {
 }
 
 PageOutput WebView::print(const pf::PrintInfo& info, std::optional<double> limit_seconds) {
-  PageOutput out;
-  if (!has_loaded_page(*state_)) {
-    out.error = kNotLoaded;
-    return out;
-  }
-  if (info.settings().job_disposition == pf::PrintInfo::kSaveJob) {
-    out.error = "A job that saves a file goes to no printer.";
-    return out;
-  }
-  // The printer is the engine's until it reports the end, which may come after the wait.
+  const double limit = limit_seconds.value_or(kDefaultOutputWaitSeconds);
+  return wait_for_output(limit, [&](std::function<void(PageOutput)> done) {
+    request_print(info, std::move(done), limit);
+  });
+}
+
+void WebView::request_print(const pf::PrintInfo& info, std::function<void(PageOutput)> done,
+                            std::optional<double> limit_seconds) {
+  auto answer = std::make_shared<OutputAnswer>(state_, std::move(done));
+  if (!has_loaded_page(*state_)) return answer->fail(kNotLoaded);
+  if (info.settings().job_disposition == pf::PrintInfo::kSaveJob)
+    return answer->fail("A job that saves a file goes to no printer.");
+  // The printer is the engine's until it reports the end, which may come after the limit.
   auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
   ak::set_up_printer(*printer, info.settings());
-  if (!printer->isValid()) {
-    out.error = "No printer is available.";
-    return out;
-  }
-  auto wait = std::make_shared<CallbackWait>();
-  auto success = std::make_shared<bool>(false);
+  if (!printer->isValid()) return answer->fail("No printer is available.");
+  OutputAnswer::limit(answer, state_->page, limit_seconds.value_or(kDefaultOutputWaitSeconds),
+                      "The printer did not take the job in time.");
   auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(state_->view, &QWebEngineView::printFinished, state_->view,
-                                 [wait, success, printer, connection](bool ok) {
-                                   *success = ok;
-                                   wait->end();
-                                   QObject::disconnect(*connection);
-                                 });
+  *connection = QObject::connect(
+      state_->view, &QWebEngineView::printFinished, state_->view,
+      [answer, printer, connection](bool ok) {
+        QObject::disconnect(*connection);
+        if (ok) {
+          PageOutput out;
+          out.ok = true;
+          return answer->give(std::move(out));
+        }
+        const std::string name = printer->printerName().toStdString();
+        answer->fail(name.empty() ? std::string("The printer did not take the job.")
+                                  : "The printer \u201c" + name + "\u201d did not take the job.");
+      });
   state_->view->print(printer.get());
-  if (!wait->run(limit_seconds.value_or(kDefaultOutputWaitSeconds))) {
-    out.error = "The printer did not take the job in time.";
-  } else if (!*success) {
-    const std::string name = printer->printerName().toStdString();
-    out.error = name.empty() ? std::string("The printer did not take the job.")
-                             : "The printer \u201c" + name + "\u201d did not take the job.";
-  } else {
-    out.ok = true;
-  }
-  return out;
 }
 
 double WebView::load_wait_limit() {
@@ -993,23 +1084,68 @@ std::optional<pf::Value> WebView::evaluate_and_wait(const std::string& script,
 WebView::PolledAnswer WebView::evaluate_until(const std::string& script,
                                               const std::function<bool(const pf::Value&)>& done,
                                               double limit_seconds, double interval_seconds) {
-  PolledAnswer answer;
-  QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
-  auto state = state_;  // the view may go while the loop runs
-  while (true) {
-    const double left = static_cast<double>(deadline.remainingTime()) / 1000.0;
-    if (left <= 0 || !state->owner) return answer;
-    if (auto value = evaluate_and_wait(script, left)) {
-      answer.value = std::move(value);
-      if (done(*answer.value)) {
-        answer.accepted = true;
-        return answer;
-      }
+  auto wait = std::make_shared<pf::EventWait>();
+  auto result = std::make_shared<std::optional<PolledAnswer>>();
+  poll_until(
+      script, done, limit_seconds,
+      [wait, result](PolledAnswer answer) {
+        *result = std::move(answer);
+        wait->end();
+      },
+      interval_seconds);
+  if (!*result) wait->run(limit_seconds + 1);
+  return result->value_or(PolledAnswer{});
+}
+
+void WebView::poll_until(const std::string& script, std::function<bool(const pf::Value&)> accept,
+                         double limit_seconds, std::function<void(PolledAnswer)> done,
+                         double interval_seconds) {
+  struct Poll {
+    std::weak_ptr<State> state;
+    std::string script;
+    std::function<bool(const pf::Value&)> accept;
+    std::function<void(PolledAnswer)> done;
+    PolledAnswer answer;
+    QDeadlineTimer deadline;
+    int interval_ms = 100;
+
+    void finish() {
+      if (!done) return;
+      auto d = std::exchange(done, nullptr);
+      if (auto s = state.lock(); s && s->owner) d(std::move(answer));
     }
-    if (deadline.hasExpired() || !state->owner) return answer;
-    CallbackWait pause;
-    pause.run(std::min(interval_seconds, static_cast<double>(deadline.remainingTime()) / 1000.0));
-  }
+    // Asks once; the next question waits for the answer and the interval.
+    static void ask(const std::shared_ptr<Poll>& poll) {
+      auto s = poll->state.lock();
+      if (!poll->done || !s || !s->owner || poll->deadline.hasExpired()) return poll->finish();
+      std::weak_ptr<Poll> weak = poll;
+      QPointer<QWebEnginePage> page = s->page;
+      s->owner->evaluate(poll->script, [weak, page](const pf::Value& value) {
+        auto p = weak.lock();
+        if (!p || !p->done) return;
+        p->answer.value = value;
+        if (p->accept(value)) {
+          p->answer.accepted = true;
+          return p->finish();
+        }
+        if (!page) return p->finish();
+        const auto left = std::max<qint64>(0, p->deadline.remainingTime());
+        QTimer::singleShot(static_cast<int>(std::min<qint64>(p->interval_ms, left)), page,
+                           [p] { ask(p); });
+      });
+    }
+  };
+  auto poll = std::make_shared<Poll>();
+  poll->state = state_;
+  poll->script = script;
+  poll->accept = std::move(accept);
+  poll->done = std::move(done);
+  poll->deadline = QDeadlineTimer(static_cast<qint64>(limit_seconds * 1000));
+  poll->interval_ms = static_cast<int>(interval_seconds * 1000);
+  // A question the page never answers ends at the limit.
+  QTimer::singleShot(static_cast<int>(limit_seconds * 1000), state_->page,
+                     [poll] { poll->finish(); });
+  Poll::ask(poll);
 }
 
 void WebView::set_discards_when_hidden(bool discards) {
@@ -1022,6 +1158,11 @@ void WebView::set_discards_when_hidden(bool discards) {
 
 bool WebView::is_discarded() const {
   return state_->page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+}
+
+void WebView::set_shown_off_screen(bool shown) {
+  state_->shown_off_screen = shown;
+  state_->page->setVisible(shown || state_->view->isVisible());
 }
 
 void WebView::set_page_background_color(const pf::Color& color) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Panels.h"
+#include "platform/foundation/Progress.h"
 
 namespace radodora::testing {
 
@@ -146,8 +148,18 @@ class PanelRecorder {
       const platform::foundation::PanelRequest& request, const PanelAnswer& answer);
 };
 
-// URLs that would have been opened in other programs in this test (also those the opener did not
-// answer).
+// Progress indications taken by the harness instead of a window: every one shown in this fixture,
+// in order, held as the work holds it (a test presses Cancel with `cancel()`).
+class ProgressRecorder {
+ public:
+  static std::vector<std::shared_ptr<platform::foundation::ProgressIndication>> indications();
+  // Those not closed yet.
+  static size_t open_count();
+  static void clear();
+};
+
+// URLs that would have been opened in other programs in this fixture (also those the opener did
+// not answer).
 std::vector<std::string> opened_urls();
 // Whether the desktop's opener answers (opens what it is given): true at every fixture's start;
 // false plays a desktop with nothing to open them.

@@ -279,25 +279,40 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
     return;
   }
 
-  const DataIdentity identity = identity_of(data);
   auto latest = latest_request_;
   auto weak = weak_self();
-  pf::DispatchQueue::create(kQueueLabel)->async([=] {
-    auto deliver = [=](std::optional<BuiltPage> page, std::string error) {
-      pf::DispatchQueue::main()->async([=, page = std::move(page)]() mutable {
+  build_in_background(
+      data,
+      [bridge](const Data& found) {
+        BuiltPage page = create_html(found);
+        page.html = prepared_page(page.html, bridge);
+        return page;
+      },
+      [=](std::optional<BuiltPage> page, std::string error) {
         if (auto self = weak.lock())
           self->build_finished(number, std::move(page), base_path, cursor_line, error);
-      });
+      },
+      // A later request of this view has come: its page is the one to show.
+      [latest, number] { return latest->load() == number; });
+}
+
+void NoteWebView::build_in_background(
+    const Data& data, std::function<BuiltPage(const Data&)> build,
+    std::function<void(std::optional<BuiltPage>, std::string)> done,
+    std::function<bool()> still_wanted) {
+  const DataIdentity identity = identity_of(data);
+  pf::DispatchQueue::create(kQueueLabel)->async([=] {
+    auto deliver = [=](std::optional<BuiltPage> page, std::string error) {
+      pf::DispatchQueue::main()->async(
+          [=, page = std::move(page)]() mutable { done(std::move(page), error); });
     };
     try {
       ZOQ::zoq()->background([=] {
-        // A later request of this view has come: its page is the one to show.
-        if (latest->load() != number) return;
+        if (still_wanted && !still_wanted()) return;
         std::optional<BuiltPage> page;
         std::string error;
         try {
-          page = create_html(data_from(identity));
-          page->html = prepared_page(page->html, bridge);
+          page = build(data_from(identity));
         } catch (const std::exception& e) {
           error = e.what();
           page.reset();
