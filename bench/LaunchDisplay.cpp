@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,37 @@ bool has_window_manager(const std::string& display) {
                        .value_or(0) != 0;
   xcb_disconnect(c);
   return has;
+}
+
+// Whether the area of the window is all of one colour as the server has it; nothing when it
+// cannot be read (the window gone or unmapped, the area outside it, a pixel format of other than
+// 32 bits a pixel).
+std::optional<bool> is_one_colour(xcb_connection_t* c, uint32_t window, Area area) {
+  std::unique_ptr<xcb_get_geometry_reply_t, Reply> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  if (!geometry) return std::nullopt;
+  const int x = std::max(0, area.x), y = std::max(0, area.y);
+  const int width = std::min<int>(area.x + area.width, geometry->width) - x;
+  const int height = std::min<int>(area.y + area.height, geometry->height) - y;
+  if (width <= 0 || height <= 0) return std::nullopt;
+  std::unique_ptr<xcb_get_image_reply_t, Reply> image(xcb_get_image_reply(
+      c,
+      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
+                    static_cast<int16_t>(y), static_cast<uint16_t>(width),
+                    static_cast<uint16_t>(height), ~0u),
+      nullptr));
+  const long pixels = long{width} * height;
+  if (!image || image->depth < 24 || xcb_get_image_data_length(image.get()) < pixels * 4)
+    return std::nullopt;
+  const uint8_t* data = xcb_get_image_data(image.get());
+  uint32_t first = 0;
+  std::memcpy(&first, data, 4);
+  for (long i = 1; i < pixels; ++i) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, data + i * 4, 4);
+    if (((pixel ^ first) & 0xffffffu) != 0) return false;
+  }
+  return true;
 }
 
 bool wait_until(const std::function<bool()>& ready, int ms) {
@@ -227,7 +259,54 @@ WindowWatcher::Seen WindowWatcher::first_drawn_window(pid_t pid) const {
   for (const auto& w : windows_)
     if (w.pid == pid && w.drawn && (!first || *w.drawn < *first->drawn)) first = &w;
   if (!first) return {};
-  return {first->mapped, first->drawn, first->drawn_cpu_ms};
+  Seen seen{first->mapped, first->drawn, first->drawn_cpu_ms};
+  for (const auto& a : areas_)
+    if (a.pid == pid) {
+      seen.area_drawn = a.drawn;
+      seen.area_blank_at_start = a.blank_at_start;
+    }
+  return seen;
+}
+
+void WindowWatcher::watch_area(pid_t pid, Area area) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(areas_, [pid](const AreaWatch& a) { return a.pid == pid; });
+  areas_.push_back({pid, area});
+}
+
+void WindowWatcher::read_areas() {
+  struct Read {
+    size_t index;
+    uint32_t window;
+    Area area;
+    std::optional<Clock::time_point> damage;
+  };
+  std::vector<Read> reads;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = 0; i < areas_.size(); ++i) {
+      const AreaWatch& a = areas_[i];
+      if (a.drawn) continue;
+      Window* first = nullptr;
+      for (auto& w : windows_)
+        if (w.pid == a.pid && w.drawn && (!first || *w.drawn < *first->drawn)) first = &w;
+      if (!first || first->gone || (a.read_once && !first->last_damage)) continue;
+      reads.push_back({i, first->id, a.area, first->last_damage});
+      first->last_damage.reset();
+    }
+  }
+  for (const Read& r : reads) {
+    const auto one_colour = is_one_colour(connection_->c, r.window, r.area);
+    const auto now = Clock::now();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (r.index >= areas_.size() || !one_colour) continue;
+    AreaWatch& a = areas_[r.index];
+    if (!a.read_once) {
+      a.read_once = true;
+      a.blank_at_start = *one_colour;
+    }
+    if (!*one_colour) a.drawn = a.blank_at_start && r.damage ? *r.damage : now;
+  }
 }
 
 void WindowWatcher::run() {
@@ -236,6 +315,9 @@ void WindowWatcher::run() {
   while (!stop_ && !xcb_connection_has_error(c)) {
     std::unique_ptr<xcb_generic_event_t, Reply> event(xcb_poll_for_event(c));
     if (!event) {
+      // Every event that came is handled: the watched areas are read once for all the drawing
+      // it reported.
+      read_areas();
       pollfd p{fd, POLLIN, 0};
       ::poll(&p, 1, 20);
       continue;
@@ -283,11 +365,14 @@ void WindowWatcher::run() {
       xcb_damage_subtract(c, e->damage, XCB_NONE, XCB_NONE);
       xcb_flush(c);
       std::lock_guard<std::mutex> lock(mutex_);
-      for (auto& w : windows_)
-        if (w.damage == e->damage && w.mapped && !w.drawn) {
+      for (auto& w : windows_) {
+        if (w.damage != e->damage) continue;
+        w.last_damage = now;
+        if (w.mapped && !w.drawn) {
           w.drawn = now;
           if (w.pid > 0) w.drawn_cpu_ms = process_cpu_ms(w.pid);
         }
+      }
     }
     // Errors (a window gone before it could be watched) and other events change nothing.
   }

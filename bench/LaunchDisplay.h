@@ -46,11 +46,18 @@ class XSession {
   std::unique_ptr<QProcess> window_manager_;
 };
 
+// A rectangle of a window, in the window's pixels.
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 // Watches one display for the top-level windows of the processes launched on it, from its own
 // connection: when the X server mapped each window and when something was first drawn into it
 // after that (the Damage extension reports the first drawing into the window's pixels, which is
 // the moment its content is on the screen for a user; a mapped window not yet drawn shows
-// nothing of the application).
+// nothing of the application). An area of a window can be watched as well: when its pixels, as
+// the server has them, first stop being all of one colour (a page drawn into a blank content
+// area).
 class WindowWatcher {
  public:
   explicit WindowWatcher(const std::string& display);  // throws std::runtime_error
@@ -62,7 +69,15 @@ class WindowWatcher {
     std::optional<Clock::time_point> mapped;
     std::optional<Clock::time_point> drawn;
     double drawn_cpu_ms = -1;  // the process's processor time (all its threads) when drawn
+    // The watched area: when its pixels were first seen not all of one colour, and whether they
+    // were all of one colour when the watch began (else the time says nothing).
+    std::optional<Clock::time_point> area_drawn;
+    bool area_blank_at_start = false;
   };
+  // From now on, the area of the process's first drawn window is read back from the server
+  // (GetImage) at once and after every drawing into the window, until it is no longer of one
+  // colour. The time is that of the drawing after which it was read so.
+  void watch_area(pid_t pid, Area area);
   // Of the process's top-level windows (by their _NET_WM_PID), the one first drawn after it was
   // mapped: when it was mapped and drawn. A window mapped and never drawn shows a user nothing of
   // the application and is passed over.
@@ -77,13 +92,24 @@ class WindowWatcher {
     std::optional<Clock::time_point> mapped;
     std::optional<Clock::time_point> drawn;
     double drawn_cpu_ms = -1;
+    std::optional<Clock::time_point> last_damage;  // since the watched area was last read
+  };
+  struct AreaWatch {
+    pid_t pid = 0;
+    Area area;
+    bool read_once = false;
+    bool blank_at_start = false;
+    std::optional<Clock::time_point> drawn;
   };
   void run();
+  // Reads the watched areas whose windows were drawn into since they were last read.
+  void read_areas();
 
   struct Connection;
   std::unique_ptr<Connection> connection_;
   mutable std::mutex mutex_;
   std::vector<Window> windows_;
+  std::vector<AreaWatch> areas_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -2,7 +2,16 @@
 // the file written: the page built and loaded off screen, then paginated into a PDF on A4, or
 // saved as an MHTML archive, and written over the file. Each iteration builds the page anew (the
 // note's rendered page and the remembered filter runs dropped, as for a note exported first).
+//
+// And the print command of the same note with its mathematics on: from the command to the print
+// dialog's first paint, the real dialog on the display of the run (Xvfb: QT_QPA_PLATFORM=xcb),
+// the page being made meanwhile. The dialog is then cancelled and the page's work let end before
+// the next iteration.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QPrintDialog>
 
 #include <chrono>
 #include <filesystem>
@@ -18,9 +27,13 @@
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "macos/app/services/ExportPDFService.h"
 #include "macos/app/services/ExportWebarchiveService.h"
+#include "macos/app/services/PrintDocumentService.h"
+#include "platform/appkit/Panels.h"
 #include "platform/foundation/Alerts.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
 
 namespace {
@@ -113,5 +126,56 @@ void BM_ExportWebArchive(benchmark::State& state) {
   time_export<ExportWebarchiveService>(state, "Big.mhtml");
 }
 BENCHMARK(BM_ExportWebArchive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The first paint of a print dialog, seen from the application's event filter.
+class DialogPainted : public QObject {
+ public:
+  QPrintDialog* dialog = nullptr;
+  bool painted = false;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted)
+      if (auto* d = qobject_cast<QPrintDialog*>(watched)) {
+        dialog = d;
+        painted = true;
+      }
+    return false;
+  }
+};
+
+void BM_PrintCommandToDialogShown(benchmark::State& state) {
+  auto& e = exports();
+  pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
+  pf::Panels::set_interceptor(nullptr);
+  platform::appkit::install_panel_presenter();
+  DialogPainted watch;
+  qApp->installEventFilter(&watch);
+  // One print ends the page's work; the next print starts from a quiet process.
+  auto print_once = [&](bool timed) -> double {
+    e.fresh_page();
+    watch.dialog = nullptr;
+    watch.painted = false;
+    const auto start = std::chrono::steady_clock::now();
+    PrintDocumentService(e.note).execute();
+    while (!watch.painted)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    watch.dialog->reject();
+    pf::DispatchQueue::wait_for_background_work(300);
+    for (int i = 0; i < 20; ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return timed ? seconds : 0;
+  };
+  print_once(false);  // the engine's first start, the printers' first listing
+  for (auto _ : state)
+    state.SetIterationTime(print_once(true));
+  qApp->removeEventFilter(&watch);
+  pf::Panels::set_presenter(nullptr);
+  state.SetLabel("1 MB note with math");
+}
+BENCHMARK(BM_PrintCommandToDialogShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -8,9 +8,9 @@ target, the figure and whether it holds.
     BUILD_DIR=other bench/figures.py the benchmarks of another build folder
 
 Each program runs once with Google Benchmark's JSON output; a figure is one counter of one
-benchmark case. Benchmarks that need a display (the launch, the preview's memory) get an Xvfb of
-their own: the launch starts one itself, the preview's memory is run under xvfb-run on the X
-platform. Run it on a machine as quiet as you can get: the load is printed beside each program.
+benchmark case. Benchmarks that need a display (the launch, the preview's memory, the print
+dialog) get an Xvfb of their own: the launch starts one itself, the others are run under xvfb-run
+on the X platform. Run it on a machine as quiet as you can get: the load is printed beside each program.
 """
 
 import json
@@ -98,20 +98,28 @@ PROGRAMS = [
         (r"^BM_Relaunch/x11", "times_hello", "relaunch on X: window over Qt's hello window",
          "≤ 4", at_most(4)),
         (r"^BM_Relaunch/x11", "window_ms", "relaunch on X: window, ms", "–", None),
-        (r"^BM_Relaunch/x11", "page_ms", "relaunch on X: restored page, ms", "≤ 700",
+        (r"^BM_Relaunch/x11", "page_ms", "relaunch on X: restored page on the screen, ms", "≤ 700",
          at_most(700)),
+        (r"^BM_Relaunch/x11", "page_after_load_ms",
+         "relaunch on X: restored page on the screen after its load, ms", "–", None),
         (r"^BM_FirstLaunch/x11", "times_hello", "first launch on X: window over hello", "≤ 6",
          at_most(6)),
+        (r"^BM_FirstLaunch/x11", "page_ms", "first launch on X: its page on the screen, ms", "–",
+         None),
         (r"^BM_Relaunch/offscreen", "times_hello", "relaunch offscreen: window over hello", "≤ 4",
          at_most(4)),
-        (r"^BM_Relaunch/offscreen", "page_ms", "relaunch offscreen: restored page, ms", "≤ 700",
-         at_most(700)),
+        (r"^BM_Relaunch/offscreen", "page_ms", "relaunch offscreen: restored page loaded, ms",
+         "≤ 700", at_most(700)),
         (r"^BM_FirstLaunch/offscreen", "times_hello", "first launch offscreen: window over hello",
          "≤ 6", at_most(6)),
     ]),
     ("bench_preview_memory", "", {"QT_QPA_PLATFORM": "xcb"}, True, [
         (r"^BM_PreviewMemoryTwentyNotesAgainstOne", "times_one",
          "PSS with helpers, 20 notes shown over one", "≤ 1.5", at_most(1.5)),
+    ]),
+    ("bench_exports", "BM_PrintCommandToDialogShown", {"QT_QPA_PLATFORM": "xcb"}, True, [
+        (r"^BM_PrintCommandToDialogShown", "@real_time_ms",
+         "print command to dialog shown, 1 MB note with math, ms", "≤ 500", at_most(500)),
     ]),
     ("bench_date_detector", "", {}, False, [
         (r"^BM_DateDetectorNearDates/102400", "per_byte:ns", "date detector, 100 KB of near-dates, ns a byte",

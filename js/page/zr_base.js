@@ -12,12 +12,14 @@
 //
 // In the preview the page also talks back through the application's bridge object, reached over
 // Qt's web channel (its client, qwebchannel.js, comes before this script in such pages) and kept
-// as window.Cocoa with its two calls, log(text) and checkboxClicked(line, answer):
+// as window.Cocoa with its calls log(text), checkboxClicked(line, answer) and pagePainted():
 //
 // - a click on a task box asks the application to toggle the box's line in the note; when the
 //   answer is not yes (another line, a note changed meanwhile, a folder page) the box goes back
 //   to the state the note has;
-// - links to a fragment of the page itself scroll inside the page.
+// - links to a fragment of the page itself scroll inside the page;
+// - once the first frame with the page's content has been painted, the page says so, once (the
+//   application holds back work that would keep that frame off the screen until then).
 //
 // Pages without the bridge (exports opened in a browser) keep their boxes as the reader sets them.
 (function (global) {
@@ -233,9 +235,55 @@
             if (answer) answer(result);
           });
         },
+        pagePainted: function () {
+          if (typeof cocoa.pagePainted === "function") cocoa.pagePainted();
+        },
       });
       global.Cocoa = bridge;
+      reportPainted();
     });
+  }
+
+  // ---- The first frame -------------------------------------------------------------------------
+
+  // The page says once that a frame with its content has been painted, at the first of two signs:
+  // the engine's own timing of its first contentful paint (during a long page's parse it comes
+  // long before the document is whole), or a task queued from the animation frame after the
+  // parse, which runs once the frame showing the parsed document has been painted and handed on
+  // (a page with nothing to show has no contentful paint). The bridge may connect before or after
+  // that: whichever comes second reports.
+  var painted = false;
+  var paintReported = false;
+
+  function reportPainted() {
+    if (!painted || paintReported || !bridge) return;
+    paintReported = true;
+    bridge.pagePainted();
+  }
+
+  function framePainted() {
+    painted = true;
+    reportPainted();
+  }
+
+  function watchFrameAfterParse() {
+    if (typeof global.requestAnimationFrame !== "function") return;
+    global.requestAnimationFrame(function () {
+      global.setTimeout(framePainted, 0);
+    });
+  }
+
+  function watchContentfulPaint() {
+    if (typeof global.PerformanceObserver !== "function") return;
+    try {
+      new global.PerformanceObserver(function (list, observer) {
+        if (!list.getEntriesByName("first-contentful-paint").length) return;
+        observer.disconnect();
+        framePainted();
+      }).observe({ type: "paint", buffered: true });
+    } catch (e) {
+      // An engine without paint timing: the frame after the parse reports.
+    }
   }
 
   function isTaskBox(element) {
@@ -288,6 +336,7 @@
     markTaskItems();
     // The typesetter's script comes after this one in the head: it has run by now.
     watchMath();
+    watchFrameAfterParse();
   }
 
   if (document.readyState === "loading") {
@@ -295,6 +344,7 @@
   } else {
     pageParsed();
   }
+  watchContentfulPaint();
   document.addEventListener("change", boxChanged, true);
   document.addEventListener("click", linkClicked);
   connectBridge();

@@ -1,5 +1,5 @@
 // The convenience library's registration: the facade's operation table with its deprecation,
-// and the kept prefix of the persistence forgotten at each test fixture.
+// and, at each test fixture, the kept prefix of the persistence and the bus's tokens forgotten.
 #include <mutex>
 
 #include "libs/kamuvet/core/App.h"
@@ -15,6 +15,9 @@ extern "C" void radodora_register_kamuvet() {
     radodora_register_platform_foundation();
     radodora_register_platform_appkit();
     Kamuvet::App::register_operations();
-    platform::foundation::TestHooks::add_fixture_reset(Kamuvet::Persistence::reset_for_testing);
+    platform::foundation::TestHooks::add_fixture_reset([] {
+      Kamuvet::Persistence::reset_for_testing();
+      Kamuvet::NotificationCenter::default_center().forget_observers_for_testing();
+    });
   });
 }

@@ -4,8 +4,10 @@
 
 #include "macos/app/categories/ShowResponders.h"
 #include "macos/app/categories/ViewConstraints.h"
+#include "macos/app/controllers/PreferencesController.h"
 #include "macos/app/views/HyperlinkTextField.h"
 #include "macos/app/views/NSLabel.h"
+#include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineDataCellView.h"
 #include "macos/app/views/OutlineHeaderCellView.h"
 #include "macos/app/views/OutlineHeaderTextField.h"
@@ -15,6 +17,7 @@
 #include "macos/app/views/OutlineSourceRowView.h"
 #include "macos/app/views/OutlineSourceTextField.h"
 #include "macos/app/views/OutlineView.h"
+#include "platform/foundation/TestHooks.h"
 
 extern "C" void radodora_register_kamuvet();
 extern "C" void radodora_register_platform_appkit();
@@ -60,5 +63,10 @@ extern "C" void radodora_register_radodora_app() {
     define_new<HyperlinkTextField>();
     ViewConstraints::register_operations();
     ResponderCategories::register_operations();
+    // A test's record of the preview's scripts and its preferences window end with it.
+    platform::foundation::TestHooks::add_fixture_reset([] {
+      NoteWebView::record_scripts_for_testing(nullptr);
+      PreferencesController::reset_for_testing();
+    });
   });
 }

@@ -1,22 +1,30 @@
 // The application's entry: fixes the build mode, makes the application object, hands the files
-// named on the command line to an instance that runs already (and ends), else registers the
+// named on the command line to an instance that runs already on the library (and ends), else
+// takes the library's lock (or, when another process holds it, says so and ends), registers the
 // libraries, runs the launch and hands control to the event loop.
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QUrl>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/vezodazi_zazivu/models/DocumentPackage.h"
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/repl/Console.h"
 #include "macos/app/delegates/AppDelegate.h"
 #include "platform/appkit/AlertPresenter.h"
 #include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Panels.h"
+#include "platform/appkit/ProgressPresenter.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileLock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/Signals.h"
 #include "platform/web/DrawingContext.h"
@@ -40,10 +48,73 @@ std::vector<std::string> requested_paths() {
   return paths;
 }
 
+namespace pf = platform::foundation;
+
+// What a launch may do on its library: a running instance took its files (this launch ends), it
+// holds the library's lock (it is the instance), or another process holds the lock and could not
+// be handed the files.
+struct Claim {
+  enum class Kind { HandedOver, Holding, Refused } kind;
+  pf::FileLock lock;
+};
+
+// Hands the files to the instance running on the library, else takes the library's lock. A
+// process that holds the lock may still be starting, not listening yet: it is asked again for a
+// while, and the lock is tried again (it may have ended meanwhile).
+Claim claim_library(const std::string& library, const std::vector<std::string>& paths) {
+  using Handover = pf::OpenRequests::Handover;
+  const pf::Logger logger("launch", "Launch");
+  if (library.empty()) {
+    logger.error("No data folder for the library: other launches are not kept off it");
+    return {Claim::Kind::Holding, {}};
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (Handover handed = pf::OpenRequests::send_to_running(library, paths);;
+       handed = pf::OpenRequests::send_to_running(library, paths)) {
+    if (handed == Handover::Taken) return {Claim::Kind::HandedOver, {}};
+    pf::FileLock lock = pf::FileLock::take(library + ".lock");
+    if (lock.state() == pf::FileLock::State::Failed)
+      logger.error("The library's lock cannot be taken, so other launches are not kept off it: " +
+                   lock.error());
+    if (lock.state() != pf::FileLock::State::HeldByAnother)
+      return {Claim::Kind::Holding, std::move(lock)};
+    // A request the listener did not take in time may still reach it: it is not sent again.
+    if (handed != Handover::NoListener || std::chrono::steady_clock::now() >= deadline)
+      return {Claim::Kind::Refused, std::move(lock)};
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// The alert of a launch that another process on the library keeps off it; nothing of the
+// application was made, opened or written.
+void tell_library_in_use(const std::string& library, int64_t holder, size_t files) {
+  const std::string name = App::name().value_or("Radodora Markdown");
+  const std::string which = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+  const std::string them = files == 1 ? "the file" : "the " + std::to_string(files) + " files";
+  pf::AlertRequest alert;
+  alert.style = pf::AlertStyle::Warning;
+  alert.message = name + " is already running with this library.";
+  alert.informative = "Another " + name + which + " has the library \u201c" + library +
+                      "\u201d open, and this launch could not reach it" +
+                      (files ? " to hand it " + them + " to open" : "") +
+                      ". Only one can use a library at a time, so this launch quits without "
+                      "opening anything.\n\nSwitch to the window of the one that is running" +
+                      (files ? " and open " + them + " there" : "") + ", or quit it and open " +
+                      name + " again.";
+  alert.buttons = {"Quit"};
+  pf::Logger("launch", "Launch").error(alert.message, alert.informative);
+  if (AppDelegate::is_launch_probe()) {
+    std::printf("launch-probe: alert %s\n%s\n", alert.message.c_str(), alert.informative.c_str());
+    std::fflush(stdout);
+    return;
+  }
+  platform::appkit::install_alert_presenter();
+  pf::Alerts::run(alert);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  namespace pf = platform::foundation;
   pf::BuildMode::set(RADODORA_BUILD_MODE);
   // The web engine must know the page schemes before the application object exists.
   platform::web::register_schemes();
@@ -59,13 +130,24 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QString::fromStdString(App::name().value_or("")));
   QApplication::setQuitOnLastWindowClosed(false);
   const std::vector<std::string> paths = requested_paths();
-  // Another launch is running: it takes the files, and this one ends.
-  if (pf::OpenRequests::send_to_running(paths)) return 0;
+  // One instance per user and library: another one running on it takes the files, and this
+  // launch ends; one that holds the library and cannot take them keeps this launch off it.
+  const std::string library = DocumentPackage::default_package_path();
+  Claim claim = claim_library(library, paths);
+  if (claim.kind == Claim::Kind::HandedOver) return 0;
+  if (claim.kind == Claim::Kind::Refused) {
+    tell_library_in_use(library, claim.lock.holder(), paths.size());
+    return 1;
+  }
+  // Held as long as the process lives, past the end of main (a static, let go among the last
+  // things at the exit; the kernel lets it go however the process ends).
+  static const pf::FileLock library_lock = std::move(claim.lock);
 
   pf::Application application;
   radodora_register_linked_libraries();
   platform::appkit::install_alert_presenter();
   platform::appkit::install_panel_presenter();
+  platform::appkit::install_progress_presenter();
   pf::Signals::quit_on_termination_signals();
 
   // The application object's actions come after the windows and before the delegate.
@@ -74,8 +156,9 @@ int main(int argc, char** argv) {
   AppDelegate delegate;
   application.set_delegate(&delegate);
   delegate.answer_termination_requests(application);
-  pf::OpenRequests::listen(
-      [&delegate](const std::vector<std::string>& more) { delegate.application_open_urls(more); });
+  pf::OpenRequests::listen(library, [&delegate](const std::vector<std::string>& more) {
+    delegate.application_open_urls(more);
+  });
   // A development build started with RADODORA_CONSOLE=1 reads console commands on standard input
   // from here on (a first-launch question already runs the event loop).
   RoridUrov::Repl::Console::start_if_asked();

@@ -28,6 +28,9 @@ inline bool is_standard_edit_action(const std::string& action) {
   return false;
 }
 
+// Text views: the find bar's commands, the action code in the sender's tag (`TextFinder::Action`).
+inline constexpr const char kPerformTextFinderAction[] = "performTextFinderAction:";
+
 // The application object.
 inline constexpr const char kOrderFrontStandardAboutPanel[] = "orderFrontStandardAboutPanel:";
 inline constexpr const char kHide[] = "hide:";

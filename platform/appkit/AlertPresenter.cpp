@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +61,30 @@ int alert_width_for_title(const std::string& title) {
 
 namespace {
 
+// The dialog. Where no button answers Escape, Escape and closing the dialog still dismiss it, with
+// no button chosen: a message box ignores both then, and the question would hold the application
+// until a button is clicked.
+class AlertBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  bool dismissible = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (dismissible && e->matches(QKeySequence::Cancel)) {
+      reject();
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (dismissible)
+      QDialog::closeEvent(e);
+    else
+      QMessageBox::closeEvent(e);
+  }
+};
+
 // A short alert (the About box: a name and a version) is narrower than its title bar needs, and
 // the window manager cuts the title ("Radod… down"): the box is made at least as wide as the
 // title with the bar's icon and buttons. Qt's own allowance for the title is 50 pixels. Done
@@ -73,8 +99,7 @@ void keep_title_whole(QMessageBox& box) {
 
 // Fills the box; answers the buttons in the request's order and the index of the one that
 // Escape and closing the dialog answer (-1: none).
-std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
-                                                   const pf::AlertRequest& request) {
+std::pair<std::vector<QAbstractButton*>, int> fill(AlertBox& box, const pf::AlertRequest& request) {
   // Titled with the application's name, as the desktop's own dialogs are.
   box.setWindowTitle(
       QString::fromStdString(pf::Bundle::main().info_string("CFBundleDisplayName").value_or("")));
@@ -106,10 +131,13 @@ std::pair<std::vector<QAbstractButton*>, int> fill(QMessageBox& box,
     QObject::connect(help, &QPushButton::clicked, &box, [action = request.help] { action(); });
   }
   // Escape and closing the dialog answer "Cancel" where there is one, else the default button:
-  // never a button that discards something. Without a default button and without "Cancel",
-  // nothing is chosen (-1).
+  // never a button that discards something, nor one that gives something away. Where neither
+  // answers, they dismiss the dialog with nothing chosen (-1).
   const int cancel = pf::Alerts::escape_answer(request);
-  if (cancel >= 0) box.setEscapeButton(buttons[static_cast<size_t>(cancel)]);
+  if (cancel >= 0)
+    box.setEscapeButton(buttons[static_cast<size_t>(cancel)]);
+  else
+    box.dismissible = true;
   keep_title_whole(box);
   return {buttons, cancel};
 }
@@ -151,7 +179,7 @@ void raise_when_shown(QWidget* box) { new KeepAbove(box); }
 // A sheet: modal to its window only; the completion gets the answer when the box closes.
 void show_sheet(const pf::AlertRequest& request, QPointer<QWidget> window) {
   QWidget* parent = window ? window.data() : parent_window();
-  auto* box = new QMessageBox(parent);
+  auto* box = new AlertBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   auto [buttons, cancel] = fill(*box, request);
   box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -172,7 +200,7 @@ void show_sheet(const pf::AlertRequest& request, QPointer<QWidget> window) {
 // An alert that waits for its answer holds the whole application, as a modal dialog does: another
 // window's commands (opened by their keys) could otherwise cover the question.
 int show_dialog(const pf::AlertRequest& request) {
-  QMessageBox box(parent_window());
+  AlertBox box(parent_window());
   auto [buttons, cancel] = fill(box, request);
   box.setWindowModality(Qt::ApplicationModal);
   raise_when_shown(&box);

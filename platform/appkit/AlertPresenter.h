@@ -3,10 +3,11 @@
 // `pf::Alerts::run` shows a modal dialog over the active window (tests install an interceptor
 // instead, and processes without a display log the alert). Every dialog is titled with the
 // application's display name (the bundle's "CFBundleDisplayName"). The buttons keep the
-// request's order and the first is the default; the answer is the index of the button chosen.
-// Escape, or closing the dialog, answers the button titled "Cancel" where there is one, else the
-// default; an alert without a default button and without "Cancel" answers -1 then (no button
-// chosen). A help button (when the request has a help action) runs it and leaves the alert up. A
+// request's order and the first is the default unless the request names another or none; the
+// answer is the index of the button chosen. Escape, or closing the dialog, answers the button that
+// `pf::Alerts::escape_answer` names (titled "Cancel", else the default where the request lets it);
+// where it names none, they dismiss the dialog and the answer is -1 (no button chosen). A help
+// button (when the request has a help action) runs it and leaves the alert up. A
 // sheet (a request with a completion) is modal to its window only and answers through the
 // completion. A dialog is at least as wide as its title needs in the window manager's bar
 // (`alert_width_for_title`), so a short one (About) keeps the application's name whole.

@@ -172,6 +172,15 @@ void AnimationContext::set_manual_clock_for_testing(bool manual) {
   if (!manual && !d.groups.empty()) d.start_timer();
 }
 
+void AnimationContext::reset_for_testing() {
+  auto& d = driver();
+  const auto gone = std::move(d.groups);  // their completions go after the driver is clear
+  d.groups.clear();
+  d.manual = false;
+  d.manual_now = 0;
+  if (d.timer) d.timer->stop();
+}
+
 void AnimationContext::advance_for_testing(double seconds) {
   auto& d = driver();
   double remaining = seconds;

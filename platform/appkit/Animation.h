@@ -62,6 +62,9 @@ class AnimationContext {
 
   static void set_manual_clock_for_testing(bool manual);
   static void advance_for_testing(double seconds);
+  // No group runs, their completions never (they belong to a test that is over), and the clock is
+  // the real one again.
+  static void reset_for_testing();
 
  private:
   friend struct AnimationDriver;

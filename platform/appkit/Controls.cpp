@@ -26,6 +26,7 @@
 #include "platform/appkit/EmojiText.h"
 #include "platform/appkit/Fonts.h"
 #include "platform/appkit/Image.h"
+#include "platform/appkit/LineEdit.h"
 #include "platform/appkit/PaletteFollowing.h"
 #include "platform/appkit/Responder.h"
 #include "platform/foundation/Log.h"
@@ -49,7 +50,7 @@ void report_failure(const char* what, const std::exception* e) {
 // border, paints its text itself (cut with an ellipsis where the mode says, in the colour the
 // appearance and the row give it), and that ends an in-place edit on Return, Escape and when it
 // loses the focus.
-class TextFieldWidget : public QLineEdit {
+class TextFieldWidget : public LineEdit {
  public:
   explicit TextFieldWidget(TextField* owner) : owner_(owner) {}
   void forget_owner() { owner_ = nullptr; }

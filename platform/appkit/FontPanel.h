@@ -5,7 +5,8 @@
 // `convert_font` then answers the picked font. The action stays set until it is replaced, so a
 // panel left open keeps reaching its target after the window that opened it closed.
 //
-// Fonts are `pf::Font`: fontconfig family names and point sizes.
+// Fonts are `pf::Font`: fontconfig family names, point sizes and faces. The panel opens on the
+// face the selected font draws with, by the font database's name for that face's style.
 
 #include <functional>
 #include <optional>

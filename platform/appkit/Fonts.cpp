@@ -51,6 +51,7 @@ QFont qfont(const pf::Font& font) {
   QFont f(QString::fromStdString(font.font_name()));
   f.setPointSizeF(font.point_size());
   f.setBold(font.is_bold());
+  f.setItalic(font.is_italic());
   if (font.font_name() == "monospace") f.setStyleHint(QFont::TypeWriter);
   return f;
 }
@@ -66,7 +67,8 @@ std::string FontObject::description() const {
 
 pf::Font font_of(const QFont& font) {
   const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-  return pf::Font(font.family().toStdString(), points, font.weight() >= QFont::Bold);
+  return pf::Font(font.family().toStdString(), points, font.weight() >= QFont::Bold,
+                  font.style() != QFont::StyleNormal);
 }
 
 Size size_of_text(std::string_view text, const pf::Font& font) {

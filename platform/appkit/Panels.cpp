@@ -21,6 +21,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/appkit/LineEdit.h"
 #include "platform/appkit/PrintSetup.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/Log.h"
@@ -86,6 +87,15 @@ void PrintPanel::run(const std::shared_ptr<const pf::PrintInfo>& info, const std
   request.kind = pf::PanelKind::Print;
   request.name_field = job_name;
   request.print_info = info;
+  // A job that goes to a printer may still have the file the last print into a file wrote: a
+  // print into a file is proposed in that folder again.
+  if (info && info->settings().job_disposition != pf::PrintInfo::kSaveJob)
+    if (const pf::Value* last = info->settings().job_settings.find(pf::PrintInfo::kSavePath);
+        last && last->is_string() && !last->as_string().empty()) {
+      const QFileInfo file(QString::fromStdString(last->as_string()));
+      if (file.absoluteDir().exists())
+        request.directory = QFile::encodeName(file.absolutePath()).toStdString();
+    }
   request.completion = [completion = std::move(completion)](const pf::PanelResponse& response) {
     if (completion) completion(response.ok ? response.print_info : nullptr);
   };
@@ -300,6 +310,12 @@ void select_name_part(QFileDialog& dialog, const QString& name) {
   }
 }
 
+// The dialog's name field is a text field of the application like any other: its emoji in colour.
+void name_field_keeps_emoji_in_colour(QFileDialog& dialog) {
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    keep_emoji_in_colour(*field);
+}
+
 void show_file_panel(const pf::PanelRequest& request) {
   const QString extension = request.allowed_file_types.empty()
                                 ? QString()
@@ -344,6 +360,7 @@ void show_file_panel(const pf::PanelRequest& request) {
     return response;
   });
   dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  name_field_keeps_emoji_in_colour(*dialog);
   dialog->open();
   if (!request.name_field.empty())
     select_name_part(*dialog, QString::fromStdString(request.name_field));
@@ -373,6 +390,14 @@ void show_print_dialog(const pf::PanelRequest& request) {
   // Application-modal, never a sheet: the print dialog is not tied to the main window.
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->open();
+  // The dialog names a file to print into only as it is shown (after the working folder); a
+  // folder of the request's comes instead, with the job's name.
+  if (request.directory && QFileInfo(QString::fromStdString(*request.directory)).isDir())
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+      const QString name = request.name_field.empty() ? QStringLiteral("print")
+                                                      : QString::fromStdString(request.name_field);
+      field->setText(QDir(QString::fromStdString(*request.directory)).filePath(name + ".pdf"));
+    }
 }
 
 // Existing files, or one folder: application-modal.
@@ -433,6 +458,7 @@ void show_open_panel(const pf::PanelRequest& request) {
     return response;
   });
   dialog->setWindowModality(Qt::ApplicationModal);
+  name_field_keeps_emoji_in_colour(*dialog);
   dialog->open();
 }
 

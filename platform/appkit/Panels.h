@@ -10,7 +10,10 @@
 //   controls preset from the info; the info gets the file, paper and orientation when the user
 //   confirms, and keeps its values (no file) on Cancel.
 // - `PrintPanel`: the print dialog, application-modal (never a sheet), opened on a print
-//   information; answers the job's print information as chosen, or nothing on Cancel.
+//   information; answers the job's print information as chosen, or nothing on Cancel. A file to
+//   print into is proposed in the folder of the print information's "NSSavePath" (the file the
+//   last print into a file wrote, kept by a print information that goes to a printer), named
+//   after the job.
 //
 // - `OpenPanel`: existing files or one folder, application-modal (never a sheet): the panel
 //   chooses folders only when it may choose directories and no files. Answers `kOKButton` with

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "platform/appkit/Animation.h"
 #include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/Controls.h"
@@ -593,8 +594,10 @@ extern "C" void radodora_register_platform_appkit() {
     register_layers();
     register_tab_views();
     register_control_values();
-    // No test's menu runner, menu bar, page-setup answer or responder outlives its fixture.
+    // No test's animation, menu runner, menu bar, page-setup answer or responder outlives its
+    // fixture.
     pf::TestHooks::add_fixture_reset([] {
+      AnimationContext::reset_for_testing();
       Menu::set_runner_for_testing(nullptr);
       MenuBar::reset();
       ApplicationActions::set_page_setup_runner_for_testing(nullptr);

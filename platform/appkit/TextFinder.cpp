@@ -13,22 +13,40 @@
 
 #include <algorithm>
 
+#include "platform/appkit/Actions.h"
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/LineEdit.h"
 #include "platform/appkit/PlainText.h"
+#include "platform/appkit/Responder.h"
 #include "platform/appkit/TextView.h"
 
 namespace platform::appkit {
 
 namespace {
 
-// A line field that reports Return, Shift-Return and Escape.
-class FindField : public QLineEdit {
+// A line field that reports Return, Shift-Return and Escape, and hands the undo and redo keys to
+// the text while the text's change is the newer one (`undo_is_for_text`).
+class FindField : public LineEdit {
  public:
   std::function<void(bool shift)> on_return;
   std::function<void()> on_escape;
+  std::function<bool()> undo_is_for_text;
+  std::function<void(bool redo)> on_text_undo;
 
  protected:
+  bool event(QEvent* e) override {
+    // Claimed before the field's own undo, and before a menu's shortcut on the same key.
+    if (e->type() == QEvent::ShortcutOverride && is_text_undo_key(static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
+    }
+    return QLineEdit::event(e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
+    if (is_text_undo_key(e) && on_text_undo) {
+      on_text_undo(e->matches(QKeySequence::Redo));
+      return;
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && on_return) {
       on_return((e->modifiers() & Qt::ShiftModifier) != 0);
       return;
@@ -38,6 +56,12 @@ class FindField : public QLineEdit {
       return;
     }
     QLineEdit::keyPressEvent(e);
+  }
+
+ private:
+  bool is_text_undo_key(QKeyEvent* e) const {
+    return (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) && undo_is_for_text &&
+           undo_is_for_text();
   }
 };
 
@@ -88,8 +112,10 @@ class FindBarWidget : public QWidget {
 
 // ---- The bar -----------------------------------------------------------------------------------
 
-// The find bar's widgets: its fields and buttons call back into the finder while it lives.
-class FindBarView : public View {
+// The find bar's widgets: its fields and buttons call back into the finder while it lives. As the
+// first responder (the focus in the bar) it takes Undo and Redo for the text while the text's
+// change is the newer one; otherwise the focused field takes them.
+class FindBarView : public View, public Responder {
  public:
   FindBarView() : View(new FindBarWidget) {
     QWidget* w = widget();
@@ -134,21 +160,34 @@ class FindBarView : public View {
   // Connects the widgets to the finder; null disconnects them.
   void attach(TextFinder* finder) {
     finder_ = finder;
-    QObject::disconnect(find_field, nullptr, nullptr, nullptr);
-    QObject::disconnect(replace_field, nullptr, nullptr, nullptr);
+    // Only the bar's own connections: the fields' own keep theirs (their emoji formats).
+    QObject::disconnect(find_field, nullptr, widget(), nullptr);
+    QObject::disconnect(replace_field, nullptr, widget(), nullptr);
     for (QPushButton* b : {previous, next, done, replace, replace_all})
       QObject::disconnect(b, nullptr, nullptr, nullptr);
-    find_field->on_return = nullptr;
-    find_field->on_escape = nullptr;
-    replace_field->on_return = nullptr;
-    replace_field->on_escape = nullptr;
+    for (FindField* field : {find_field, replace_field}) {
+      field->on_return = nullptr;
+      field->on_escape = nullptr;
+      field->undo_is_for_text = nullptr;
+      field->on_text_undo = nullptr;
+    }
     if (!finder) return;
     QObject::connect(find_field, &QLineEdit::textEdited, widget(), [this](const QString& text) {
-      if (finder_) finder_->find_string_edited(u16(text));
+      if (!finder_) return;
+      finder_->field_edited();
+      finder_->find_string_edited(u16(text));
     });
     QObject::connect(replace_field, &QLineEdit::textEdited, widget(), [this](const QString& text) {
-      if (finder_) finder_->replace_ = u16(text);
+      if (!finder_) return;
+      finder_->field_edited();
+      finder_->replace_ = u16(text);
     });
+    for (FindField* field : {find_field, replace_field}) {
+      field->undo_is_for_text = [this] { return finder_ && finder_->is_undo_for_text(); };
+      field->on_text_undo = [this](bool redo) {
+        if (finder_) finder_->undo_in_text(redo);
+      };
+    }
     auto act = [this](QPushButton* button, int64_t action) {
       QObject::connect(button, &QPushButton::clicked, widget(), [this, action] {
         if (finder_) finder_->perform_action(action);
@@ -171,6 +210,30 @@ class FindBarView : public View {
     };
     find_field->on_escape = escape;
     replace_field->on_escape = escape;
+  }
+
+  // The bar is no view of the text's own, so the chain from the bar passes the text's enclosing
+  // views but not the text: the bar hands the find commands to the text it searches, which answers
+  // them as it does with the focus in the text (and puts the bar into its scroll view first).
+  bool responds_to_action(const std::string& action) const override {
+    if (action == actions::kPerformTextFinderAction) {
+      const TextView* text = finder_ ? finder_->client() : nullptr;
+      return text && text->responds_to_action(action);
+    }
+    return (action == actions::kUndo || action == actions::kRedo) && finder_ &&
+           finder_->is_undo_for_text();
+  }
+  bool validate_user_interface_item(UserInterfaceItem& item) override {
+    TextView* text = finder_ ? finder_->client() : nullptr;
+    return text && text->validate_user_interface_item(item);
+  }
+  void perform_action(const std::string& action, UserInterfaceItem& sender) override {
+    if (!finder_) return;
+    if (action == actions::kPerformTextFinderAction) {
+      if (TextView* text = finder_->client()) text->perform_action(action, sender);
+      return;
+    }
+    finder_->undo_in_text(action == actions::kRedo);
   }
 
   void show_state(const TextFinder& finder, bool replacing) {
@@ -428,6 +491,23 @@ void TextFinder::replace_all(std::optional<TextRange> within) {
         within->location, within->length + static_cast<int64_t>(replaced.size()) - span.length});
   status_ = std::to_string(found.size()) + " replaced";
   if (bar_) bar_->show_state(*this, replacing_);
+}
+
+void TextFinder::field_edited() {
+  if (client_) field_edited_at_ = client_->change_count();
+}
+
+bool TextFinder::is_undo_for_text() const {
+  return client_ && (!field_edited_at_ || *field_edited_at_ != client_->change_count());
+}
+
+void TextFinder::undo_in_text(bool redo) {
+  if (!client_) return;
+  if (redo)
+    client_->redo();
+  else
+    client_->undo();
+  update_status();
 }
 
 void TextFinder::find_string_edited(std::u16string text) {

@@ -11,6 +11,12 @@
 // A replace is one undo step: the current match is replaced, or, for Replace All, the stretch from
 // the first to the last match is replaced at once. A code that is no action does nothing and
 // validates false; selecting every match is not offered (a text view has one selection).
+//
+// Undo and Redo with the focus in the bar (the keys in either field, the Edit menu's items) take
+// back the newer of two changes: the text's when it changed after a field was last typed into (a
+// Replace All just made: undone in one step wherever the focus is in the bar), else the field's
+// own typing. Typing into a field after a replace makes its typing the newer again; the replace
+// stays undoable from the text.
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +83,11 @@ class TextFinder {
   // Every match in the text, in order.
   std::vector<TextRange> matches() const;
 
+  // Whether Undo and Redo in the bar act on the text (see above).
+  bool is_undo_for_text() const;
+  // Undoes (or redoes) the text's last change, as Undo in the bar does then.
+  void undo_in_text(bool redo);
+
  private:
   friend class FindBarView;
   void show_bar(bool replacing);
@@ -86,6 +97,8 @@ class TextFinder {
   void replace_current();
   void replace_all(std::optional<TextRange> within);
   void find_string_edited(std::u16string text);
+  // A field was typed into (its undo history moved): the text's changes so far are older.
+  void field_edited();
   void update_status();
   bool is_editable() const;
 
@@ -97,6 +110,8 @@ class TextFinder {
   std::string status_;
   bool incremental_ = true;
   bool replacing_ = false;
+  // The text's change count when a field was last typed into; none before.
+  std::optional<uint64_t> field_edited_at_;
 };
 
 }  // namespace platform::appkit

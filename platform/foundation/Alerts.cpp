@@ -1,30 +1,19 @@
 #include "platform/foundation/Alerts.h"
 
-#include <mutex>
-
+#include "platform/foundation/InterceptedHandler.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::foundation {
 
 namespace {
-struct State {
-  std::mutex mutex;
-  Alerts::Handler interceptor;
-  Alerts::Handler presenter;
-};
-State& state() {
-  static State* s = new State;
-  return *s;
+InterceptedHandler<Alerts::Handler>& handlers() {
+  static auto* h = new InterceptedHandler<Alerts::Handler>;
+  return *h;
 }
 }  // namespace
 
 int Alerts::run(const AlertRequest& request) {
-  Handler handler;
-  {
-    std::lock_guard lock(state().mutex);
-    handler = state().interceptor ? state().interceptor : state().presenter;
-  }
-  if (handler) return handler(request);
+  if (const Handler handler = handlers().current()) return handler(request);
   Logger("alerts", "Alerts")
       .info("Alert: " + request.message +
             (request.informative.empty() ? "" : " - " + request.informative));
@@ -45,17 +34,15 @@ int Alerts::default_answer(const AlertRequest& request) {
 int Alerts::escape_answer(const AlertRequest& request) {
   for (size_t i = 0; i < request.buttons.size(); ++i)
     if (request.buttons[i] == "Cancel") return static_cast<int>(i);
-  return default_answer(request);
+  return request.escape_answers_default ? default_answer(request) : -1;
 }
 
 void Alerts::set_interceptor(Handler handler) {
-  std::lock_guard lock(state().mutex);
-  state().interceptor = std::move(handler);
+  handlers().set_interceptor(std::move(handler));
 }
 
 void Alerts::set_presenter(Handler handler) {
-  std::lock_guard lock(state().mutex);
-  state().presenter = std::move(handler);
+  handlers().set_presenter(std::move(handler));
 }
 
 }  // namespace platform::foundation

@@ -28,6 +28,10 @@ struct AlertRequest {
   // The button Return answers (an index into `buttons`; the first when out of range). A question
   // whose first button acts on outside input names the safe one here.
   int default_button = 0;
+  // False where the default button gives something away (consent to send reports): Escape and
+  // closing then answer only a button titled "Cancel", and without one they dismiss the alert with
+  // no button chosen (-1).
+  bool escape_answers_default = true;
   // A sheet: with a completion the alert is modal to `window` only (the view layer's window
   // object; none: to the application), `Alerts::run` answers -1 at once and the completion gets
   // the answer later, on the main thread. The handler calls it exactly once.
@@ -42,7 +46,8 @@ class Alerts {
   // The button that Return answers, -1 when none does.
   static int default_answer(const AlertRequest& request);
   // What Escape and closing the alert answer: the button titled "Cancel" where there is one, else
-  // the default button (never a button that discards something); -1 when neither exists.
+  // the default button (never a button that discards something) unless the request says that the
+  // default gives something away; -1 otherwise (no button chosen).
   static int escape_answer(const AlertRequest& request);
   static void set_interceptor(Handler handler);  // tests
   static void set_presenter(Handler handler);    // the view layer

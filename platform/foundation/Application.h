@@ -90,9 +90,14 @@ class Application {
   // Answers true to quit now, false to cancel, or nothing to wait for the reply.
   std::function<std::optional<bool>()> should_terminate;
 
+  // The application as main made it: no delegate, no termination hook, not quitting (a quit a
+  // test decided, and the event loops' end it asked for, go with it).
+  void reset_for_testing();
+
  private:
   ApplicationDelegate* delegate_ = nullptr;
   bool terminating_ = false;
+  bool running_ = false;  // inside `run`'s event loop
 };
 
 }  // namespace platform::foundation

@@ -5,7 +5,12 @@
 #include <gio/gio.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <memory>
+
+// GLib's setter of the folders it read from the environment, exported since 2.60 for tests but
+// declared in no installed header.
+extern "C" void g_set_user_dirs(const gchar* first_dir_type, ...) G_GNUC_NULL_TERMINATED;
 
 namespace platform::foundation {
 
@@ -93,6 +98,28 @@ std::string DesktopApplications::open_file_with(const std::string& path,
     return why;
   }
   return {};
+}
+
+void DesktopApplications::reread_folders_for_testing() {
+  const auto env = [](const char* name, const std::string& otherwise) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : otherwise;
+  };
+  const std::string home = env("HOME", "/");
+  const std::string data_dirs = env("XDG_DATA_DIRS", "/usr/local/share/:/usr/share/");
+  const std::string config_dirs = env("XDG_CONFIG_DIRS", "/etc/xdg");
+  gchar** data = g_strsplit(data_dirs.c_str(), ":", -1);
+  gchar** config = g_strsplit(config_dirs.c_str(), ":", -1);
+  // GIO's desktop entries are looked for afresh once the user's folders differ from those it
+  // read last, which every test's own home makes them.
+  g_set_user_dirs("HOME", home.c_str(),                                                  //
+                  "XDG_CACHE_HOME", env("XDG_CACHE_HOME", home + "/.cache").c_str(),     //
+                  "XDG_CONFIG_HOME", env("XDG_CONFIG_HOME", home + "/.config").c_str(),  //
+                  "XDG_DATA_HOME", env("XDG_DATA_HOME", home + "/.local/share").c_str(), //
+                  "XDG_CONFIG_DIRS", config, "XDG_DATA_DIRS", data, nullptr);
+  g_strfreev(data);
+  g_strfreev(config);
+  g_content_type_set_mime_dirs(nullptr);
 }
 
 }  // namespace platform::foundation

@@ -36,6 +36,10 @@ class DesktopApplications {
   static std::vector<DesktopApplication> all_for_file(const std::string& path);
   // Starts the application with the file; answers why it could not (empty: started).
   static std::string open_file_with(const std::string& path, const DesktopApplication& app);
+
+  // GIO reads the home and XDG folders once per process: this makes it read them again from the
+  // environment (a test's own home, its own XDG_DATA_DIRS), with the content types' database.
+  static void reread_folders_for_testing();
 };
 
 }  // namespace platform::foundation

@@ -110,8 +110,8 @@ std::optional<std::string> system_fixed_pitch_family() {
 
 }  // namespace
 
-Font::Font(std::string name, double point_size, bool bold)
-    : name_(std::move(name)), point_size_(usable_size(point_size)), bold_(bold) {}
+Font::Font(std::string name, double point_size, bool bold, bool italic)
+    : name_(std::move(name)), point_size_(usable_size(point_size)), bold_(bold), italic_(italic) {}
 
 std::optional<Font> Font::with_name(std::string_view name, double point_size) {
   std::lock_guard lock(catalogue_mutex());

@@ -1,5 +1,6 @@
 #pragma once
-// Fonts by name: a font is a name and a point size, nothing drawn. The names are those of the
+// Fonts by name: a font is a name, a point size and which of the family's faces (bold, italic),
+// nothing drawn. The names are those of the
 // installed font families as the system's font configuration (fontconfig) knows them, which is
 // also where the view layer's font database gets them on Linux; asking here needs no GUI
 // application object, so settings code and its tests can ask from any thread.
@@ -22,12 +23,13 @@ class Font {
   // The size a font gets when asked for a size that is not a positive number.
   static constexpr double kDefaultPointSize = 12.0;
 
-  // `bold`: the family's bold face.
-  Font(std::string name, double point_size, bool bold = false);
+  // `bold`, `italic`: the family's bold, italic (or oblique) face.
+  Font(std::string name, double point_size, bool bold = false, bool italic = false);
 
   const std::string& font_name() const { return name_; }
   double point_size() const { return point_size_; }
   bool is_bold() const { return bold_; }
+  bool is_italic() const { return italic_; }
   friend bool operator==(const Font&, const Font&) = default;
 
   // The installed font whose family, full name or PostScript name is `name` (compared without
@@ -53,6 +55,7 @@ class Font {
   std::string name_;
   double point_size_;
   bool bold_ = false;
+  bool italic_ = false;
 };
 
 }  // namespace platform::foundation

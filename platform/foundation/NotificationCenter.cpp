@@ -60,6 +60,17 @@ void NotificationCenter::remove_observer(const ObserverToken& token) {
   observers_.erase(it);
 }
 
+void NotificationCenter::remove_all_observers_for_testing() {
+  std::vector<ObserverToken> gone;
+  {
+    std::lock_guard lock(mutex_);
+    gone.swap(observers_);
+    for (auto& o : gone)
+      o->active = false;
+  }
+  // The blocks (and what they hold) go outside the lock: their captures may post or observe.
+}
+
 size_t NotificationCenter::observer_count() const {
   std::lock_guard lock(mutex_);
   return observers_.size();

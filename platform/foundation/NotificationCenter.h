@@ -46,6 +46,9 @@ class NotificationCenter {
     post(Notification{std::move(name), std::move(object), std::move(user_info)});
   }
   size_t observer_count() const;
+  // Ends every observation, queued deliveries included: a test's observers (and what their blocks
+  // hold) never reach the next test.
+  void remove_all_observers_for_testing();
 
  private:
   static void deliver(const Observation& observation, const Notification& notification);

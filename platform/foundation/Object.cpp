@@ -109,6 +109,14 @@ void ClassInfo::define_method(std::string name, InstanceOperation op) {
   g_instance_operations_version.fetch_add(1, std::memory_order_acq_rel);
 }
 
+void ClassInfo::remove_method_for_testing(std::string_view name) {
+  {
+    std::unique_lock lock(mutex_);
+    if (auto it = instance_ops_.find(name); it != instance_ops_.end()) instance_ops_.erase(it);
+  }
+  g_instance_operations_version.fetch_add(1, std::memory_order_acq_rel);
+}
+
 uint64_t ClassInfo::instance_operations_version() {
   return g_instance_operations_version.load(std::memory_order_acquire);
 }

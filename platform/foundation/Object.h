@@ -146,6 +146,9 @@ class ClassInfo {
   // A number that moves whenever any class gains or replaces an instance operation (tables only
   // ever grow), so that what a caller looked up in the tables stays right while it is unchanged.
   static uint64_t instance_operations_version();
+  // Takes back an operation a test gave the class (the number moves as for a new one), so that
+  // the next test meets the class as registered.
+  void remove_method_for_testing(std::string_view name);
   void set_method_missing(MethodMissing handler);
   std::optional<MethodMissing> method_missing() const;
 

@@ -9,12 +9,16 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -37,11 +41,15 @@ struct Connection {
   std::unique_ptr<QSocketNotifier> notifier;
 };
 
-struct Listener {
+struct Socket {
   int fd = -1;
   std::string path;
-  OpenRequests::Handler handler;
   std::unique_ptr<QSocketNotifier> notifier;
+};
+
+struct Listener {
+  std::vector<Socket> sockets;
+  OpenRequests::Handler handler;
   std::map<int, std::unique_ptr<Connection>> connections;
 };
 Listener& listener() {
@@ -119,8 +127,13 @@ void connection_readable(int fd) {
     return;
   }
   static const char kOk[] = "ok\n";
-  [[maybe_unused]] ssize_t w = ::send(fd, kOk, sizeof kOk - 1, MSG_NOSIGNAL);
+  const bool answered = ::send(fd, kOk, sizeof kOk - 1, MSG_NOSIGNAL) == sizeof kOk - 1;
   close_connection(fd);
+  if (!answered) {
+    // The launch gave up waiting and told its user that its files were not opened.
+    logger().error("An open request whose launch stopped waiting for it was dropped");
+    return;
+  }
   if (l.handler) {
     try {
       l.handler(*paths);
@@ -130,10 +143,10 @@ void connection_readable(int fd) {
   }
 }
 
-void accept_connections() {
+void accept_connections(int socket) {
   auto& l = listener();
   for (;;) {
-    const int fd = ::accept4(l.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd = ::accept4(socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     if (!peer_is_us(fd)) {
       logger().error("An open request from another user was refused");
@@ -148,6 +161,18 @@ void accept_connections() {
     l.connections.emplace(fd, std::move(c));
     connection_readable(fd);
   }
+}
+
+// Why the folder cannot hold the socket ("" when it can): it must be a folder of the user's own
+// (not a link to one) closed to others, or another user could stand in for the application.
+std::string private_folder_problem(const std::string& folder) {
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0)
+    return std::string("cannot be read: ") + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  if (st.st_uid != ::getuid()) return "belongs to another user";
+  if ((st.st_mode & 077) != 0) return "is open to other users";
+  return {};
 }
 
 // Connects to the socket; -1 when nothing listens there.
@@ -165,27 +190,53 @@ int connect_to(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> OpenRequests::socket_path() {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  if (!dir || dir[0] != '/') return std::nullopt;
-  struct stat st;
-  // The folder must be the user's own and closed to others, or another user could stand in.
-  if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-      (st.st_mode & 077) != 0)
-    return std::nullopt;
+std::vector<std::string> OpenRequests::socket_paths(const std::string& library) {
   const std::string id = Bundle::main().bundle_identifier().value_or("radodora");
-  return std::string(dir) + "/" + id + ".open";
+  // The library's path as the system resolves it, so that two spellings of one folder meet.
+  std::error_code error;
+  const std::string resolved = std::filesystem::weakly_canonical(library, error).string();
+  const QByteArray digest = QCryptographicHash::hash(
+      QByteArray::fromStdString(error ? library : resolved), QCryptographicHash::Sha256);
+  const std::string name = digest.toHex().left(16).toStdString() + ".open";
+  const auto fits = [](const std::string& socket) {
+    return socket.size() < sizeof(sockaddr_un::sun_path);
+  };
+  std::vector<std::string> paths;
+
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && private_folder_problem(runtime).empty()) {
+    const std::string socket = std::string(runtime) + "/" + id + "-" + name;
+    if (fits(socket)) paths.push_back(socket);
+  }
+
+  // A private folder of the temporary folder, made here: the one place where launches with a
+  // runtime folder and launches without one (su, a container) meet.
+  const std::string own = id + "-" + std::to_string(::getuid());
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = tmp && tmp[0] == '/' ? std::string(tmp) + "/" + own : std::string();
+  if (folder.empty() || !fits(folder + "/" + name)) folder = "/tmp/" + own;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    logger().error("Cannot make the folder for open requests: " + std::string(std::strerror(errno)),
+                   folder);
+  else if (const std::string problem = private_folder_problem(folder); !problem.empty())
+    logger().error("The folder for open requests is not used: it " + problem, folder);
+  else
+    paths.push_back(folder + "/" + name);
+  return paths;
 }
 
-bool OpenRequests::send_to_running(const std::vector<std::string>& paths,
-                                   double timeout_seconds) {
-  const auto path = socket_path();
-  if (!path) return false;
-  const int fd = connect_to(*path);
-  if (fd < 0) return false;
+OpenRequests::Handover OpenRequests::send_to_running(const std::string& library,
+                                                     const std::vector<std::string>& paths,
+                                                     double timeout_seconds) {
+  const auto sockets = socket_paths(library);
+  if (sockets.empty()) return Handover::Failed;
+  int fd = -1;
+  for (const auto& socket : sockets)
+    if ((fd = connect_to(socket)) >= 0) break;
+  if (fd < 0) return Handover::NoListener;
   if (!peer_is_us(fd)) {
     ::close(fd);
-    return false;
+    return Handover::Failed;
   }
   std::string request = kHeader;
   for (const auto& p : paths) {
@@ -198,7 +249,7 @@ bool OpenRequests::send_to_running(const std::vector<std::string>& paths,
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
       ::close(fd);
-      return false;
+      return Handover::Failed;
     }
     sent += static_cast<size_t>(n);
   }
@@ -218,57 +269,60 @@ bool OpenRequests::send_to_running(const std::vector<std::string>& paths,
     answer.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  return answer == "ok\n";
+  return answer == "ok\n" ? Handover::Taken : Handover::Failed;
 }
 
-bool OpenRequests::listen(Handler handler) {
+bool OpenRequests::listen(const std::string& library, Handler handler) {
   auto& l = listener();
-  if (l.fd >= 0) {
-    l.handler = std::move(handler);
-    return true;
-  }
-  const auto path = socket_path();
-  if (!path) {
-    logger().info("No private runtime folder: later launches open their own window");
-    return false;
-  }
-  sockaddr_un addr;
-  if (!fill_address(*path, addr)) return false;
-  // A socket left by a process that ended is removed; one that answers belongs to a running one.
-  if (const int probe = connect_to(*path); probe >= 0) {
-    ::close(probe);
-    return false;
-  }
-  ::unlink(path->c_str());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const mode_t old = ::umask(077);
-  const int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::umask(old);
-  if (bound != 0 || ::listen(fd, 8) != 0) {
-    logger().error(std::string("Cannot listen for open requests: ") + std::strerror(errno));
-    ::close(fd);
-    return false;
-  }
-  l.fd = fd;
-  l.path = *path;
   l.handler = std::move(handler);
-  l.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-  QObject::connect(l.notifier.get(), &QSocketNotifier::activated, [] { accept_connections(); });
+  if (!l.sockets.empty()) return true;
+  for (const std::string& path : socket_paths(library)) {
+    sockaddr_un addr;
+    if (!fill_address(path, addr)) continue;
+    // A socket left by a process that ended is removed; one that answers belongs to a running one.
+    if (const int probe = connect_to(path); probe >= 0) {
+      ::close(probe);
+      logger().error("Another process listens for this library's open requests already", path);
+      continue;
+    }
+    ::unlink(path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const mode_t old = ::umask(077);
+    const int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::umask(old);
+    if (bound != 0 || ::listen(fd, 8) != 0) {
+      logger().error(std::string("Cannot listen for open requests: ") + std::strerror(errno),
+                     path);
+      ::close(fd);
+      continue;
+    }
+    Socket& socket = l.sockets.emplace_back();
+    socket.fd = fd;
+    socket.path = path;
+    socket.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(socket.notifier.get(), &QSocketNotifier::activated,
+                     [fd] { accept_connections(fd); });
+  }
+  if (l.sockets.empty()) {
+    logger().error("No socket for open requests: later launches cannot hand files over");
+    l.handler = nullptr;
+    return false;
+  }
   return true;
 }
 
-bool OpenRequests::is_listening() { return listener().fd >= 0; }
+bool OpenRequests::is_listening() { return !listener().sockets.empty(); }
 
 void OpenRequests::stop() {
   auto& l = listener();
   while (!l.connections.empty()) close_connection(l.connections.begin()->first);
-  if (l.fd < 0) return;
-  l.notifier.reset();
-  ::close(l.fd);
-  ::unlink(l.path.c_str());
-  l.fd = -1;
-  l.path.clear();
+  for (Socket& socket : l.sockets) {
+    socket.notifier.reset();
+    ::close(socket.fd);
+    ::unlink(socket.path.c_str());
+  }
+  l.sockets.clear();
   l.handler = nullptr;
 }
 

@@ -1,22 +1,15 @@
 #include "platform/foundation/Panels.h"
 
-#include <mutex>
-
+#include "platform/foundation/InterceptedHandler.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::foundation {
 
 namespace {
 
-struct State {
-  std::mutex mutex;
-  Panels::Handler interceptor;
-  Panels::Handler presenter;
-};
-
-State& state() {
-  static State* s = new State;
-  return *s;
+InterceptedHandler<Panels::Handler>& handlers() {
+  static auto* h = new InterceptedHandler<Panels::Handler>;
+  return *h;
 }
 
 const char* kind_name(PanelKind kind) {
@@ -38,12 +31,7 @@ const char* kind_name(PanelKind kind) {
 }  // namespace
 
 void Panels::run(PanelRequest request) {
-  Handler handler;
-  {
-    std::lock_guard lock(state().mutex);
-    handler = state().interceptor ? state().interceptor : state().presenter;
-  }
-  if (handler) {
+  if (const Handler handler = handlers().current()) {
     handler(request);
     return;
   }
@@ -53,13 +41,11 @@ void Panels::run(PanelRequest request) {
 }
 
 void Panels::set_interceptor(Handler handler) {
-  std::lock_guard lock(state().mutex);
-  state().interceptor = std::move(handler);
+  handlers().set_interceptor(std::move(handler));
 }
 
 void Panels::set_presenter(Handler handler) {
-  std::lock_guard lock(state().mutex);
-  state().presenter = std::move(handler);
+  handlers().set_presenter(std::move(handler));
 }
 
 }  // namespace platform::foundation

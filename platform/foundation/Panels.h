@@ -42,7 +42,8 @@ struct PanelRequest {
   // Save and PDF panels: the proposed name (without extension; the print panel: the job's name),
   // the allowed file types
   // (extensions without the dot; the first is the one added), the folder to start in (none: the
-  // panel's own choice) and the texts (empty: the panel's own).
+  // panel's own choice; the print panel: the folder of a file to print into) and the texts
+  // (empty: the panel's own).
   std::string name_field;
   std::vector<std::string> allowed_file_types;
   std::optional<std::string> directory;

@@ -1,17 +1,20 @@
 // The foundation layer's registration: its class tables and its fixture resets.
 #include <mutex>
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Bookmark.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Color.h"
 #include "platform/foundation/CrashReporter.h"
 #include "platform/foundation/DateDetector.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DesktopApplications.h"
 #include "platform/foundation/FileWriter.h"
 #include "platform/foundation/Font.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedStrings.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/PrintInfo.h"
@@ -29,6 +32,9 @@ extern "C" void radodora_register_platform_foundation() {
     ClassRegistry::define("UserDefaults");
     PrintInfo::register_archive_class();
     TestHooks::add_fixture_reset([] {
+      NotificationCenter::default_center().remove_all_observers_for_testing();
+      DesktopApplications::reread_folders_for_testing();
+      if (auto* application = Application::shared()) application->reset_for_testing();
       UserDefaults::reset_standard();
       Bundle::main().reset_for_testing();
       OwnWrites::forget_all();

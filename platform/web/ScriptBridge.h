@@ -1,7 +1,7 @@
 #pragma once
 // The page's bridge object ("Cocoa"), published on a web view's channel. Inside the web layer
 // only: the web channel makes every public slot of the object callable from the page, so the
-// object has exactly the two the pages use. Each call is answered only while `accepts` says the
+// object has exactly the three the pages use. Each call is answered only while `accepts` says the
 // main frame shows the view's own page; arguments reach the handlers as `pf::Value`s. Deleting the
 // object from the page (the channel's "deleteLater") does nothing.
 
@@ -25,6 +25,7 @@ class ScriptBridge : public QObject {
  public slots:
   void log(const QVariant& value);
   bool checkboxClicked(const QVariant& value);
+  void pagePainted();
 
  private:
   std::function<bool()> accepts_;

@@ -26,14 +26,17 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/PrintSetup.h"
+#include "platform/foundation/EventWait.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PrintInfo.h"
+#include "platform/web/DrawingContext.h"
 #include "platform/web/PageServer.h"
 #include "platform/web/PageText.h"
-#include "platform/web/DrawingContext.h"
+#include "platform/web/PdfSheets.h"
 #include "platform/web/Schemes.h"
 #include "platform/web/ScriptBridge.h"
 
@@ -59,37 +62,6 @@ void guarded(const char* what, F&& f) {
     logger().error(std::string(what) + " failed");
   }
 }
-
-// A wait that a callback of the engine ends: the event loop runs without user input (which stays
-// queued) until `end` is called or the limit has passed. Shared with the callback, which may come
-// after the wait gave up.
-class CallbackWait {
- public:
-  void end() {
-    ended_ = true;
-    if (loop_) loop_->quit();
-  }
-  // Whether it ended in time.
-  bool run(double limit_seconds) {
-    QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
-    while (!ended_) {
-      if (deadline.hasExpired()) return false;
-      QEventLoop loop;
-      loop_ = &loop;
-      QTimer timer;
-      timer.setSingleShot(true);
-      QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-      timer.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-      loop.exec(QEventLoop::ExcludeUserInputEvents);
-      loop_ = nullptr;
-    }
-    return true;
-  }
-
- private:
-  bool ended_ = false;
-  QPointer<QEventLoop> loop_;
-};
 
 NavigationType navigation_type(QWebEnginePage::NavigationType type) {
   switch (type) {
@@ -222,6 +194,16 @@ bool ScriptBridge::checkboxClicked(const QVariant& value) {
   return answer;
 }
 
+void ScriptBridge::pagePainted() {
+  guarded("The page's painted call", [&] {
+    if (!accepts_()) {
+      logger().info("A bridge call from a page other than the view's own was refused");
+      return;
+    }
+    if (handlers_.page_painted) handlers_.page_painted();
+  });
+}
+
 // ---- The engine's classes -----------------------------------------------------------------------
 
 namespace {
@@ -247,6 +229,41 @@ class LinkCatcherPage : public QWebEnginePage {
   std::function<void(const QUrl&)> forward_;
 };
 
+// Calls `drawn` once the widget's drawing has settled after a page said it painted a frame: a
+// short while without a paint of the widget, counted from the page's word and from each paint
+// after it (the engine hands the page's frames to the widget one after the other, the one the page
+// spoke of possibly after an older one, or before the page's word), or when the limit has passed.
+class DrawnWatch : public QObject {
+ public:
+  DrawnWatch(QWidget* widget, std::function<void()> drawn, QObject* parent)
+      : QObject(parent), drawn_(std::move(drawn)) {
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, [this] { done(); });
+    quiet_.start(kQuietAfterWordMs);
+    if (widget) widget->installEventFilter(this);
+    QTimer::singleShot(kLimitMs, this, [this] { done(); });
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) quiet_.start(kQuietAfterPaintMs);
+    return false;
+  }
+
+ private:
+  // Measured on Xvfb: the page's frame is painted within 5-15 ms of its word, after an older one.
+  static constexpr int kQuietAfterWordMs = 100;
+  static constexpr int kQuietAfterPaintMs = 50;
+  static constexpr int kLimitMs = 500;
+
+  void done() {
+    if (!drawn_) return;
+    const auto drawn = std::exchange(drawn_, nullptr);
+    deleteLater();
+    drawn();
+  }
+  QTimer quiet_;
+  std::function<void()> drawn_;
+};
+
 }  // namespace
 
 struct WebView::State {
@@ -257,13 +274,22 @@ struct WebView::State {
 
   uint64_t loads = 0;
   uint64_t current = 0;
+  // The page's first frame with its content: the load whose page said it painted one, and the
+  // load of which the view has drawn it since (the frame reaches the screen only once the main
+  // thread has drawn the engine's widget).
+  uint64_t said_painted = 0;
+  uint64_t painted = 0;
+  std::function<void()> painted_handler;
   std::string current_token;
   std::string current_url;
   bool loading = false;
   std::optional<LoadOutcome> outcome;
   std::vector<QPointer<QEventLoop>> waits;
+  // Those told when the current load has ended (`when_loaded`).
+  std::vector<std::function<void(LoadOutcome)>> load_watchers;
 
   bool discards_when_hidden = false;
+  bool shown_off_screen = false;
   bool was_shown = false;  // only a page put away after it was seen is discarded
   QPointer<QTimer> discard_timer;
 
@@ -274,6 +300,8 @@ struct WebView::State {
 
   // Hidden pages: discarded after a while unseen, brought back when shown.
   void visibility_changed(bool visible) {
+    // The engine hides a page whose view is not shown, at each new document too.
+    if (!visible && shown_off_screen && page) return page->setVisible(true);
     if (visible) {
       was_shown = true;
       if (discard_timer) discard_timer->stop();
@@ -304,6 +332,23 @@ struct WebView::State {
       page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
   }
 
+  void page_said_painted(const std::weak_ptr<State>& weak) {
+    if (said_painted == current) return;
+    said_painted = current;
+    const uint64_t load = current;
+    // The engine's frames are drawn into the widget that takes the view's focus.
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    new DrawnWatch(
+        surface,
+        [weak, load] {
+          auto s = weak.lock();
+          if (!s || s->current != load) return;
+          s->painted = load;
+          if (s->painted_handler) guarded("The painted handler", s->painted_handler);
+        },
+        page);
+  }
+
   void wake_waits() {
     for (auto& loop : waits)
       if (loop) loop->quit();
@@ -315,8 +360,15 @@ struct WebView::State {
     wake_waits();
   }
 
+  // The owner hears of the event first, so that what it keeps of a load is there for those who
+  // waited on the load.
   void report(const LoadEvent& event) {
     if (load_handler) guarded("The load handler", [&] { load_handler(event); });
+    if (!loading && !load_watchers.empty()) {
+      const LoadOutcome result = outcome.value_or(LoadOutcome::Finished);
+      for (auto& watcher : std::exchange(load_watchers, {}))
+        guarded("A load's watcher", [&] { watcher(result); });
+    }
   }
 
   bool is_current_url(const QUrl& url) const {
@@ -569,6 +621,7 @@ WebView::~WebView() {
   if (!state_->current_token.empty()) PageServer::shared().withdraw(state_->current_token);
   state_->owner = nullptr;
   state_->loading = false;
+  state_->load_watchers.clear();
   state_->wake_waits();
 }
 
@@ -630,6 +683,7 @@ uint64_t WebView::load_prepared_html(std::string prepared,
   state_->outcome.reset();
   state_->wake_waits();
   state_->page->load(QUrl(QString::fromStdString(address.url), QUrl::StrictMode));
+  if (state_->shown_off_screen) state_->page->setVisible(true);
   return state_->current;
 }
 
@@ -665,6 +719,10 @@ bool WebView::is_showing_current_page() const {
              state_->page->url().toString(QUrl::FullyEncoded).toStdString());
 }
 
+bool WebView::is_current_page_painted() const {
+  return state_->current != 0 && state_->painted == state_->current;
+}
+
 std::string WebView::main_frame_url() const {
   return state_->page->url().toString(QUrl::FullyEncoded).toStdString();
 }
@@ -687,6 +745,23 @@ LoadOutcome WebView::wait_for_load(std::optional<double> limit_seconds) {
   return state->outcome.value_or(LoadOutcome::Finished);
 }
 
+void WebView::when_loaded(std::function<void(LoadOutcome)> done,
+                          std::optional<double> limit_seconds) {
+  if (!state_->loading) {
+    done(state_->outcome.value_or(LoadOutcome::Finished));
+    return;
+  }
+  auto once = std::make_shared<std::function<void(LoadOutcome)>>(std::move(done));
+  auto give = [once](LoadOutcome result) {
+    if (*once) std::exchange(*once, nullptr)(result);
+  };
+  state_->load_watchers.push_back(give);
+  // The page goes with the view, and the limit with it.
+  const double limit = limit_seconds.value_or(load_wait_limit());
+  QTimer::singleShot(static_cast<int>(limit * 1000), state_->page,
+                     [give] { give(LoadOutcome::TimedOut); });
+}
+
 namespace {
 
 constexpr const char* kNotLoaded = "The page has not finished loading.";
@@ -695,34 +770,126 @@ bool has_loaded_page(const WebView::State& state) {
   return state.current != 0 && !state.loading && state.outcome == LoadOutcome::Finished;
 }
 
+// The outcome of an output request, given once: by the engine's answer or by the limit, and
+// never once the view has gone.
+class OutputAnswer {
+ public:
+  OutputAnswer(std::weak_ptr<WebView::State> state, std::function<void(PageOutput)> done)
+      : state_(std::move(state)), done_(std::move(done)) {}
+
+  void give(PageOutput out) {
+    if (!done_) return;
+    auto done = std::exchange(done_, nullptr);
+    auto state = state_.lock();
+    if (state && state->owner) done(std::move(out));
+  }
+  void fail(std::string error) {
+    PageOutput out;
+    out.error = std::move(error);
+    give(std::move(out));
+  }
+  // The limit: the page goes with the view, and the limit with it.
+  static void limit(const std::shared_ptr<OutputAnswer>& answer, QObject* page, double seconds,
+                    std::string error) {
+    QTimer::singleShot(static_cast<int>(seconds * 1000), page,
+                       [answer, error = std::move(error)] { answer->fail(error); });
+  }
+
+ private:
+  std::weak_ptr<WebView::State> state_;
+  std::function<void(PageOutput)> done_;
+};
+
+// Waits, the event loop running without user input, for a request that answers within `limit`
+// (its own limit; a little more is allowed for the answer to arrive).
+PageOutput wait_for_output(double limit,
+                           const std::function<void(std::function<void(PageOutput)>)>& request) {
+  auto wait = std::make_shared<pf::EventWait>();
+  auto result = std::make_shared<std::optional<PageOutput>>();
+  request([wait, result](PageOutput out) {
+    *result = std::move(out);
+    wait->end();
+  });
+  if (!*result) wait->run(limit + 1);
+  if (*result) return std::move(**result);
+  PageOutput out;
+  out.error = "The web engine did not answer.";
+  return out;
+}
+
+// The page's background as the canvas gets it: the root element's colour, else the body's;
+// [red, green, blue, alpha] from 0 to 255 (alpha from 0 to 1), or null when neither has one.
+constexpr const char* kPageBackgroundScript = R"js((function () {
+  function colour(e) {
+    if (!e) return null;
+    var m = getComputedStyle(e).backgroundColor.match(/[\d.]+/g);
+    if (!m || m.length < 3) return null;
+    var c = m.slice(0, 4).map(Number);
+    if (c.length < 4) c.push(1);
+    return c[3] > 0 ? c : null;
+  }
+  return colour(document.documentElement) || colour(document.body);
+})())js";
+
+// The colour of a sheet under the page's background, over white paper; nothing for white (the
+// paper's own) or an answer that is no colour.
+std::optional<SheetColor> sheet_color(const pf::Value& answer) {
+  if (!answer.is_array() || answer.as_array().size() != 4) return std::nullopt;
+  double c[4];
+  for (size_t i = 0; i < 4; ++i) {
+    const pf::Value& v = answer.as_array()[i];
+    if (!v.is_number() || !std::isfinite(v.as_number())) return std::nullopt;
+    c[i] = v.as_number();
+  }
+  const double alpha = std::clamp(c[3], 0.0, 1.0);
+  auto over_paper = [alpha](double v) {
+    return std::clamp(alpha * (v / 255.0) + (1 - alpha), 0.0, 1.0);
+  };
+  const SheetColor sheet{over_paper(c[0]), over_paper(c[1]), over_paper(c[2])};
+  if (sheet == SheetColor{}) return std::nullopt;
+  return sheet;
+}
+
 }  // namespace
 
 PageOutput WebView::pdf_data(const pf::PrintInfo& info, std::optional<double> limit_seconds) {
-  PageOutput out;
-  if (!has_loaded_page(*state_)) {
-    out.error = kNotLoaded;
-    return out;
-  }
+  const double limit = limit_seconds.value_or(kDefaultOutputWaitSeconds);
+  return wait_for_output(limit, [&](std::function<void(PageOutput)> done) {
+    request_pdf_data(info, std::move(done), limit);
+  });
+}
+
+void WebView::request_pdf_data(const pf::PrintInfo& info, std::function<void(PageOutput)> done,
+                               std::optional<double> limit_seconds) {
+  auto answer = std::make_shared<OutputAnswer>(state_, std::move(done));
+  if (!has_loaded_page(*state_)) return answer->fail(kNotLoaded);
+  OutputAnswer::limit(answer, state_->page, limit_seconds.value_or(kDefaultOutputWaitSeconds),
+                      "The web engine did not finish the PDF in time.");
   QPageRanges ranges;
   if (const auto range = ak::page_range(info.settings()))
     ranges.addRange(range->first, range->second);
-  auto wait = std::make_shared<CallbackWait>();
-  auto bytes = std::make_shared<QByteArray>();
-  state_->page->printToPdf(
-      [wait, bytes](const QByteArray& data) {
-        *bytes = data;
-        wait->end();
-      },
-      ak::page_layout(info.settings()), ranges);
-  if (!wait->run(limit_seconds.value_or(kDefaultOutputWaitSeconds))) {
-    out.error = "The web engine did not finish the PDF in time.";
-  } else if (bytes->isEmpty()) {
-    out.error = "The web engine could not make a PDF of the page.";
-  } else {
-    out.ok = true;
-    out.bytes = bytes->toStdString();
-  }
-  return out;
+  const QPageLayout layout = ak::page_layout(info.settings());
+  QPointer<QWebEnginePage> page = state_->page;
+  evaluate(kPageBackgroundScript, [answer, page, layout, ranges](const pf::Value& background) {
+    if (!page) return;
+    const auto sheet = sheet_color(background);
+    page->printToPdf(
+        [answer, sheet](const QByteArray& data) {
+          if (data.isEmpty())
+            return answer->fail("The web engine could not make a PDF of the page.");
+          PageOutput out;
+          out.ok = true;
+          out.bytes = data.toStdString();
+          if (sheet) {
+            if (auto filled = pdf_with_sheet_color(out.bytes, *sheet))
+              out.bytes = std::move(*filled);
+            else
+              logger().error("The PDF's sheets could not be given the page's background");
+          }
+          answer->give(std::move(out));
+        },
+        layout, ranges);
+  });
 }
 
 PageOutput WebView::web_archive(std::optional<double> limit_seconds) {
@@ -743,7 +910,7 @@ PageOutput WebView::web_archive(std::optional<double> limit_seconds) {
     QWebEngineDownloadRequest::DownloadState state = QWebEngineDownloadRequest::DownloadRequested;
     std::string reason;
   };
-  auto wait = std::make_shared<CallbackWait>();
+  auto wait = std::make_shared<pf::EventWait>();
   auto result = std::make_shared<Result>();
   QPointer<QWebEnginePage> page = state_->page;
   const QMetaObject::Connection requested = QObject::connect(
@@ -789,42 +956,39 @@ PageOutput WebView::web_archive(std::optional<double> limit_seconds) {
 }
 
 PageOutput WebView::print(const pf::PrintInfo& info, std::optional<double> limit_seconds) {
-  PageOutput out;
-  if (!has_loaded_page(*state_)) {
-    out.error = kNotLoaded;
-    return out;
-  }
-  if (info.settings().job_disposition == pf::PrintInfo::kSaveJob) {
-    out.error = "A job that saves a file goes to no printer.";
-    return out;
-  }
-  // The printer is the engine's until it reports the end, which may come after the wait.
+  const double limit = limit_seconds.value_or(kDefaultOutputWaitSeconds);
+  return wait_for_output(limit, [&](std::function<void(PageOutput)> done) {
+    request_print(info, std::move(done), limit);
+  });
+}
+
+void WebView::request_print(const pf::PrintInfo& info, std::function<void(PageOutput)> done,
+                            std::optional<double> limit_seconds) {
+  auto answer = std::make_shared<OutputAnswer>(state_, std::move(done));
+  if (!has_loaded_page(*state_)) return answer->fail(kNotLoaded);
+  if (info.settings().job_disposition == pf::PrintInfo::kSaveJob)
+    return answer->fail("A job that saves a file goes to no printer.");
+  // The printer is the engine's until it reports the end, which may come after the limit.
   auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
   ak::set_up_printer(*printer, info.settings());
-  if (!printer->isValid()) {
-    out.error = "No printer is available.";
-    return out;
-  }
-  auto wait = std::make_shared<CallbackWait>();
-  auto success = std::make_shared<bool>(false);
+  if (!printer->isValid()) return answer->fail("No printer is available.");
+  OutputAnswer::limit(answer, state_->page, limit_seconds.value_or(kDefaultOutputWaitSeconds),
+                      "The printer did not take the job in time.");
   auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(state_->view, &QWebEngineView::printFinished, state_->view,
-                                 [wait, success, printer, connection](bool ok) {
-                                   *success = ok;
-                                   wait->end();
-                                   QObject::disconnect(*connection);
-                                 });
+  *connection = QObject::connect(
+      state_->view, &QWebEngineView::printFinished, state_->view,
+      [answer, printer, connection](bool ok) {
+        QObject::disconnect(*connection);
+        if (ok) {
+          PageOutput out;
+          out.ok = true;
+          return answer->give(std::move(out));
+        }
+        const std::string name = printer->printerName().toStdString();
+        answer->fail(name.empty() ? std::string("The printer did not take the job.")
+                                  : "The printer \u201c" + name + "\u201d did not take the job.");
+      });
   state_->view->print(printer.get());
-  if (!wait->run(limit_seconds.value_or(kDefaultOutputWaitSeconds))) {
-    out.error = "The printer did not take the job in time.";
-  } else if (!*success) {
-    const std::string name = printer->printerName().toStdString();
-    out.error = name.empty() ? std::string("The printer did not take the job.")
-                             : "The printer \u201c" + name + "\u201d did not take the job.";
-  } else {
-    out.ok = true;
-  }
-  return out;
 }
 
 double WebView::load_wait_limit() {
@@ -858,6 +1022,10 @@ void WebView::set_bridge(BridgeHandlers handlers) {
   auto accepts = [weak] {
     auto s = weak.lock();
     return s && s->owner && s->owner->is_showing_current_page();
+  };
+  state_->painted_handler = std::move(handlers.page_painted);
+  handlers.page_painted = [weak] {
+    if (auto s = weak.lock()) s->page_said_painted(weak);
   };
   if (!state_->bridge) {
     auto* channel = new QWebChannel(state_->page);
@@ -912,23 +1080,68 @@ std::optional<pf::Value> WebView::evaluate_and_wait(const std::string& script,
 WebView::PolledAnswer WebView::evaluate_until(const std::string& script,
                                               const std::function<bool(const pf::Value&)>& done,
                                               double limit_seconds, double interval_seconds) {
-  PolledAnswer answer;
-  QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
-  auto state = state_;  // the view may go while the loop runs
-  while (true) {
-    const double left = static_cast<double>(deadline.remainingTime()) / 1000.0;
-    if (left <= 0 || !state->owner) return answer;
-    if (auto value = evaluate_and_wait(script, left)) {
-      answer.value = std::move(value);
-      if (done(*answer.value)) {
-        answer.accepted = true;
-        return answer;
-      }
+  auto wait = std::make_shared<pf::EventWait>();
+  auto result = std::make_shared<std::optional<PolledAnswer>>();
+  poll_until(
+      script, done, limit_seconds,
+      [wait, result](PolledAnswer answer) {
+        *result = std::move(answer);
+        wait->end();
+      },
+      interval_seconds);
+  if (!*result) wait->run(limit_seconds + 1);
+  return result->value_or(PolledAnswer{});
+}
+
+void WebView::poll_until(const std::string& script, std::function<bool(const pf::Value&)> accept,
+                         double limit_seconds, std::function<void(PolledAnswer)> done,
+                         double interval_seconds) {
+  struct Poll {
+    std::weak_ptr<State> state;
+    std::string script;
+    std::function<bool(const pf::Value&)> accept;
+    std::function<void(PolledAnswer)> done;
+    PolledAnswer answer;
+    QDeadlineTimer deadline;
+    int interval_ms = 100;
+
+    void finish() {
+      if (!done) return;
+      auto d = std::exchange(done, nullptr);
+      if (auto s = state.lock(); s && s->owner) d(std::move(answer));
     }
-    if (deadline.hasExpired() || !state->owner) return answer;
-    CallbackWait pause;
-    pause.run(std::min(interval_seconds, static_cast<double>(deadline.remainingTime()) / 1000.0));
-  }
+    // Asks once; the next question waits for the answer and the interval.
+    static void ask(const std::shared_ptr<Poll>& poll) {
+      auto s = poll->state.lock();
+      if (!poll->done || !s || !s->owner || poll->deadline.hasExpired()) return poll->finish();
+      std::weak_ptr<Poll> weak = poll;
+      QPointer<QWebEnginePage> page = s->page;
+      s->owner->evaluate(poll->script, [weak, page](const pf::Value& value) {
+        auto p = weak.lock();
+        if (!p || !p->done) return;
+        p->answer.value = value;
+        if (p->accept(value)) {
+          p->answer.accepted = true;
+          return p->finish();
+        }
+        if (!page) return p->finish();
+        const auto left = std::max<qint64>(0, p->deadline.remainingTime());
+        QTimer::singleShot(static_cast<int>(std::min<qint64>(p->interval_ms, left)), page,
+                           [p] { ask(p); });
+      });
+    }
+  };
+  auto poll = std::make_shared<Poll>();
+  poll->state = state_;
+  poll->script = script;
+  poll->accept = std::move(accept);
+  poll->done = std::move(done);
+  poll->deadline = QDeadlineTimer(static_cast<qint64>(limit_seconds * 1000));
+  poll->interval_ms = static_cast<int>(interval_seconds * 1000);
+  // A question the page never answers ends at the limit.
+  QTimer::singleShot(static_cast<int>(limit_seconds * 1000), state_->page,
+                     [poll] { poll->finish(); });
+  Poll::ask(poll);
 }
 
 void WebView::set_discards_when_hidden(bool discards) {
@@ -941,6 +1154,11 @@ void WebView::set_discards_when_hidden(bool discards) {
 
 bool WebView::is_discarded() const {
   return state_->page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+}
+
+void WebView::set_shown_off_screen(bool shown) {
+  state_->shown_off_screen = shown;
+  state_->page->setVisible(shown || state_->view->isVisible());
 }
 
 void WebView::set_page_background_color(const pf::Color& color) {

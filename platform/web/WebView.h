@@ -21,7 +21,8 @@
 //   channel (main frame only; Qt's "qwebchannel.js" is linked from the page head). Its calls are
 //   answered only while the main frame shows the view's current page: a page that a form or
 //   redirect brought in, or a frame, never reaches the handlers. The object offers exactly
-//   `log` and `checkboxClicked`; whatever else the channel makes callable does nothing.
+//   `log`, `checkboxClicked` and `pagePainted` (the page's word that a frame with its content has
+//   been painted); whatever else the channel makes callable does nothing.
 //
 // Drops onto the view are refused. Page scripts run in the page's main world; their answers come
 // back as `pf::Value`s (numbers with an integral value as integers).
@@ -114,6 +115,10 @@ inline constexpr int kOtherBase = 2000;
 struct BridgeHandlers {
   std::function<void(const pf::Value&)> log;
   std::function<bool(const pf::Value&)> checkbox_clicked;
+  // The current page said it has painted a frame with its content, and the view has drawn it
+  // since (or did not draw within a quarter of a second); `is_current_page_painted` is true from
+  // then on. Once a load.
+  std::function<void()> page_painted;
 };
 
 // The shown page answers the menu bar's Copy (while the page has a selection) and Select All
@@ -143,11 +148,19 @@ class WebView : public ak::View, public ak::Responder {
   void close();
   // Whether the main frame shows the current load's page.
   bool is_showing_current_page() const;
+  // Whether the current load's page said over the bridge that it has painted a frame with its
+  // content, and the view has drawn that frame since (see `BridgeHandlers::page_painted`).
+  bool is_current_page_painted() const;
   std::string main_frame_url() const;
 
   // Runs the event loop, without user input (which stays queued for afterwards), until the
   // current load has ended or the limit has passed; answers at once when nothing loads.
   LoadOutcome wait_for_load(std::optional<double> limit_seconds = std::nullopt);
+  // The same without waiting: `done` gets how the current load ended once it has (a load that
+  // replaces it is waited for in its place), or `TimedOut` once the limit has passed, on the main
+  // thread; at once, before this returns, when nothing loads. Never after the view has gone.
+  void when_loaded(std::function<void(LoadOutcome)> done,
+                   std::optional<double> limit_seconds = std::nullopt);
   static constexpr double kDefaultLoadWaitSeconds = 30;
   // The limit of waits that give none.
   static double load_wait_limit();
@@ -155,21 +168,33 @@ class WebView : public ak::View, public ak::Responder {
   static void set_load_wait_limit_for_testing(std::optional<double> seconds);
 
   // ---- Output of the loaded page ----
-  // Each waits (the event loop running without user input) until the engine has answered or the
-  // limit has passed, and answers the outcome; nothing is written anywhere.
+  // Each answers once the engine has answered or the limit has passed; nothing is written
+  // anywhere. The waiting forms run the event loop without user input meanwhile; the `request_`
+  // forms return at once and hand the outcome to `done` on the main thread, once, and never after
+  // the view has gone (before they return when there is nothing to wait for).
   //
   // The page paginated as PDF on the print information's paper, orientation and margins (its
   // pages only, when the job settings name a range). The engine lays the page out anew at the
-  // printable width for this.
+  // printable width for this. It paints the page's background only behind the page's content
+  // (inside the margins, and on the last sheet down to the document's end): every sheet is then
+  // filled to its edges with the page's background colour (the root element's, else the body's),
+  // so that a page of a dark theme is dark to the sheet's edges while its text keeps the margins.
   PageOutput pdf_data(const platform::foundation::PrintInfo& info,
                       std::optional<double> limit_seconds = std::nullopt);
+  void request_pdf_data(const platform::foundation::PrintInfo& info,
+                        std::function<void(PageOutput)> done,
+                        std::optional<double> limit_seconds = std::nullopt);
   // The page as a web archive (MHTML): the page and what it loaded from the page server.
   PageOutput web_archive(std::optional<double> limit_seconds = std::nullopt);
   // The page printed on the printer that the print information names (the default printer
   // when it names none or one that is gone), with its paper, orientation, margins, copies and
-  // pages. A save job is no printer's: ask `pdf_data` for its file's bytes instead.
+  // pages. A save job is no printer's: ask `pdf_data` for its file's bytes instead. Once the
+  // engine has begun, the job cannot be called back.
   PageOutput print(const platform::foundation::PrintInfo& info,
                    std::optional<double> limit_seconds = std::nullopt);
+  void request_print(const platform::foundation::PrintInfo& info,
+                     std::function<void(PageOutput)> done,
+                     std::optional<double> limit_seconds = std::nullopt);
   static constexpr double kDefaultOutputWaitSeconds = 120;
 
   // ---- Handlers ----
@@ -199,6 +224,11 @@ class WebView : public ak::View, public ak::Responder {
   PolledAnswer evaluate_until(const std::string& script,
                               const std::function<bool(const pf::Value&)>& done,
                               double limit_seconds, double interval_seconds = 0.1);
+  // The same without waiting: `done` gets the outcome on the main thread, once, never after the
+  // view has gone.
+  void poll_until(const std::string& script, std::function<bool(const pf::Value&)> accept,
+                  double limit_seconds, std::function<void(PolledAnswer)> done,
+                  double interval_seconds = 0.1);
 
   // ---- Hidden pages ----
   // With this set, a page that was shown and then stays hidden for `kDiscardDelaySeconds` (its
@@ -209,6 +239,14 @@ class WebView : public ak::View, public ak::Responder {
   void set_discards_when_hidden(bool discards);
   bool is_discarded() const;
   static constexpr double kDiscardDelaySeconds = 1.5;
+
+  // ---- Pages that are never on screen ----
+  // With this set, the page counts as shown, to the engine and to its scripts (the page
+  // visibility API), although its view is in no window on screen: the engine runs its timers at
+  // their pace instead of waking a hidden page once a second (a typesetter that yields between
+  // formulas took a second a formula there). For pages made to be printed or archived. Off by
+  // default.
+  void set_shown_off_screen(bool shown);
 
   // The colour the view shows where no page covers it.
   void set_page_background_color(const pf::Color& color);

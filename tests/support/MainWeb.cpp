@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <memory>
 
 #include "platform/web/Schemes.h"
 #include "tests/support/TestMain.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
 #endif
   platform::web::register_schemes();
   return radodora::testing::run_test_main(argc, argv, [](int& qargc, char** qargv) {
-    return std::unique_ptr<QCoreApplication>(new QApplication(qargc, qargv));
+    auto app = std::make_unique<QApplication>(qargc, qargv);
+    // As the application's own main: a window that closes never ends the event loop of whatever
+    // waits in it (a later test's, in a process that runs several).
+    QApplication::setQuitOnLastWindowClosed(false);
+    return std::unique_ptr<QCoreApplication>(std::move(app));
   });
 }

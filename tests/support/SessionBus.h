@@ -1,13 +1,14 @@
 #pragma once
 // A private session bus for tests that talk to the desktop over it: a dbus-daemon of the test's
-// own (its address becomes DBUS_SESSION_BUS_ADDRESS, so set it up before anything in the process
-// uses the session bus), and a stand-in for the file manager that records what it is asked to
-// show.
+// own (its address becomes DBUS_SESSION_BUS_ADDRESS while it lives, and the process's session bus
+// is this one from then on), and a stand-in for the file manager that records what it is asked
+// to show.
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QProcess>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,11 @@ class PrivateSessionBus {
   FileManagerStandIn& file_manager() { return stand_in_; }
 
  private:
+  static void forget_default_session_bus();
+
   QProcess daemon_;
   QString address_;
+  std::optional<std::string> address_before_;
   FileManagerStandIn stand_in_;
   bool serving_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Panels.h"
+#include "platform/foundation/Progress.h"
 
 namespace radodora::testing {
 
@@ -75,6 +77,9 @@ class LogCapture {
 // Alerts answered by the harness instead of a dialog (the first button, unless told otherwise).
 class AlertRecorder {
  public:
+  // Makes the recorder answer alerts again (every test starts with it; a test that puts its own
+  // interceptor in place puts this back when it ends).
+  static void install();
   static std::vector<platform::foundation::AlertRequest> alerts();
   static void clear();
   static void set_answer(int button_index);
@@ -135,15 +140,26 @@ class PanelRecorder {
   static size_t pending_panels();
   // Answers the oldest held panel; false when none waits.
   static bool answer_panel(const PanelAnswer& answer);
-  // Makes the recorder answer every panel again (the test main does it once; a test that shows
-  // the real dialogs for a while calls it afterwards).
+  // Makes the recorder answer every panel again (every test starts with it; a test that shows the
+  // real dialogs for a while calls it afterwards).
   static void install();
   // The response a panel gets for the answer.
   static platform::foundation::PanelResponse response_for(
       const platform::foundation::PanelRequest& request, const PanelAnswer& answer);
 };
 
-// URLs that would have been opened in other programs (also those the opener did not answer).
+// Progress indications taken by the harness instead of a window: every one shown in this fixture,
+// in order, held as the work holds it (a test presses Cancel with `cancel()`).
+class ProgressRecorder {
+ public:
+  static std::vector<std::shared_ptr<platform::foundation::ProgressIndication>> indications();
+  // Those not closed yet.
+  static size_t open_count();
+  static void clear();
+};
+
+// URLs that would have been opened in other programs in this fixture (also those the opener did
+// not answer).
 std::vector<std::string> opened_urls();
 // Whether the desktop's opener answers (opens what it is given): true at every fixture's start;
 // false plays a desktop with nothing to open them.

@@ -6,18 +6,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Alerts.h"
+#include "platform/foundation/Application.h"
+#include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
-#include "platform/foundation/Application.h"
-#include "platform/foundation/BuildMode.h"
+#include "platform/foundation/Progress.h"
 #include "platform/foundation/TestHooks.h"
 #include "platform/foundation/Workspace.h"
 #include "tests/support/Support.h"
@@ -59,6 +63,7 @@ std::vector<pf::PanelRequest> g_panels;
 PanelAnswer g_panel_answer;
 bool g_hold_panels = false;
 std::vector<pf::PanelRequest> g_pending_panels;
+std::vector<std::shared_ptr<pf::ProgressIndication>> g_progress;
 bool g_opener_answers = true;
 
 void set_home(const std::string& home) {
@@ -74,18 +79,64 @@ void set_home(const std::string& home) {
   setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
 }
 
+void install_url_recorder();
+
 // One home folder per test: two launches inside one test see the same folders, and a test run
 // after another in the same process starts from what a test run alone starts from. The folders
 // are numbered, not named after the test: socket paths under the runtime folder have to stay
 // within the 108 bytes an address may hold.
 class FixtureHomes : public ::testing::EmptyTestEventListener {
   int tests_started_ = 0;
+  std::map<std::string, std::string> environment_;
+
   void OnTestStart(const ::testing::TestInfo&) override {
     set_home(g_root + "/" + std::to_string(++tests_started_));
+    environment_ = current_environment();
+    pf::BuildMode::set("test");
     pf::TestHooks::run_fixture_resets();
+    // The harness's stand-ins for dialogs and the desktop's opener, whatever an earlier test put
+    // in their place, with nothing recorded yet.
+    AlertRecorder::install();
     AlertRecorder::clear();
+    PanelRecorder::install();
     PanelRecorder::clear();
+    install_url_recorder();
+    ProgressRecorder::clear();
+    {
+      std::lock_guard lock(g_mutex);
+      g_urls.clear();
+    }
     set_url_opener_answers(true);
+  }
+
+  // What the test left behind goes before the next one starts: work still running on the queues
+  // ends, the layers forget the test's state (its observers first), and what it left queued for
+  // the main queue runs then, into a process that no longer holds the test's observers (a store's
+  // announcement, a window's deferred deletion). The environment goes back to what the test
+  // started with (a PATH with stand-in programs, a session bus's address, XDG_DATA_DIRS).
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    pf::DispatchQueue::wait_for_background_work(30);
+    pf::TestHooks::run_fixture_resets();
+    for (int round = 0; round < 3; ++round) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+    for (const auto& [name, value] : current_environment())
+      if (!environment_.count(name)) ::unsetenv(name.c_str());
+    for (const auto& [name, value] : environment_)
+      if (const char* now = std::getenv(name.c_str()); !now || value != now)
+        ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  static std::map<std::string, std::string> current_environment() {
+    std::map<std::string, std::string> out;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const auto eq = entry.find('=');
+      if (eq != std::string::npos && eq > 0) out[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    return out;
   }
 };
 
@@ -121,10 +172,30 @@ bool AlertRecorder::answer_sheet(int button_index) {
   completion(button_index);
   return true;
 }
+void AlertRecorder::install() {
+  pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
+    int answer;
+    {
+      std::lock_guard lock(g_mutex);
+      g_alerts.push_back(r);
+      g_alerts.back().completion = nullptr;
+      g_alerts.back().window = nullptr;
+      answer = g_answer;
+      if (!r.completion) return answer;
+      if (g_hold_sheets) {
+        g_pending_sheets.push_back(r.completion);
+        return -1;
+      }
+    }
+    r.completion(answer);
+    return -1;
+  });
+}
 void AlertRecorder::set_answer(int index) {
   std::lock_guard lock(g_mutex);
   g_answer = index;
 }
+
 std::vector<pf::PanelRequest> PanelRecorder::panels() {
   std::lock_guard lock(g_mutex);
   return g_panels;
@@ -216,6 +287,31 @@ pf::PanelResponse PanelRecorder::response_for(const pf::PanelRequest& request,
   return response;
 }
 
+namespace {
+void install_url_recorder() {
+  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
+    std::lock_guard lock(g_mutex);
+    g_urls.push_back(url.absolute_string());
+    return g_opener_answers;
+  });
+}
+}  // namespace
+
+std::vector<std::shared_ptr<pf::ProgressIndication>> ProgressRecorder::indications() {
+  std::lock_guard lock(g_mutex);
+  return g_progress;
+}
+size_t ProgressRecorder::open_count() {
+  std::lock_guard lock(g_mutex);
+  return static_cast<size_t>(std::count_if(g_progress.begin(), g_progress.end(),
+                                           [](const auto& p) { return p->is_open(); }));
+}
+void ProgressRecorder::clear() {
+  std::vector<std::shared_ptr<pf::ProgressIndication>> gone;
+  std::lock_guard lock(g_mutex);
+  gone.swap(g_progress);
+}
+
 std::vector<std::string> opened_urls() {
   std::lock_guard lock(g_mutex);
   return g_urls;
@@ -249,35 +345,21 @@ int run_test_main(int argc, char** argv,
   pf::Application facade;
   radodora_register_linked_libraries();
 
-  pf::Alerts::set_interceptor([](const pf::AlertRequest& r) {
-    int answer;
-    {
-      std::lock_guard lock(g_mutex);
-      g_alerts.push_back(r);
-      g_alerts.back().completion = nullptr;
-      g_alerts.back().window = nullptr;
-      answer = g_answer;
-      if (!r.completion) return answer;
-      if (g_hold_sheets) {
-        g_pending_sheets.push_back(r.completion);
-        return -1;
-      }
-    }
-    r.completion(answer);
-    return -1;
-  });
+  AlertRecorder::install();
   PanelRecorder::install();
-  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
-    std::lock_guard lock(g_mutex);
-    g_urls.push_back(url.absolute_string());
-    return g_opener_answers;
-  });
+  install_url_recorder();
+  pf::ProgressIndication::set_interceptor(
+      [](const std::shared_ptr<pf::ProgressIndication>& indication) {
+        std::lock_guard lock(g_mutex);
+        g_progress.push_back(indication);
+      });
 
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FixtureHomes);
   int rc = RUN_ALL_TESTS();
   // Panels a test left held go while the application object still exists.
   PanelRecorder::clear();
+  ProgressRecorder::clear();
   // Work a test left on the queues (a page still building) ends before the statics go.
   pf::DispatchQueue::wait_for_background_work(30);
 

@@ -79,8 +79,15 @@ bool is_plain_entry_name(const std::string& name) {
 // ---- Constants ----------------------------------------------------------------------------------
 
 const std::string& DocumentPackage::DEFAULT_PACKAGE_NAME() {
-  static const std::string name = Preferences::is_testing() ? "default" : "Collection.radodora";
-  return name;
+  // Asked at every call, as the build mode is: a name kept from the first call would stay that of
+  // the mode of that moment.
+  static const std::string test_name = "default", name = "Collection.radodora";
+  return Preferences::is_testing() ? test_name : name;
+}
+
+std::string DocumentPackage::default_package_path() {
+  const std::string application = path_of(FileSystem::applicationDirectory());
+  return application.empty() ? std::string() : join(application, DEFAULT_PACKAGE_NAME());
 }
 
 std::string DocumentPackage::INITIAL_DATA_PATH() {
@@ -99,9 +106,9 @@ const std::vector<std::string>& DocumentPackage::NOTE_TYPES() {
 
 // ---- Creation -----------------------------------------------------------------------------------
 
-DocumentPackage::DocumentPackage() : package_name_(DEFAULT_PACKAGE_NAME()) {
+DocumentPackage::DocumentPackage()
+    : package_name_(DEFAULT_PACKAGE_NAME()), package_path_(default_package_path()) {
   const std::string application = path_of(FileSystem::applicationDirectory());
-  package_path_ = application.empty() ? std::string() : join(application, package_name_);
   first_run_ = !package_path_.empty() && !FileOperations::is_folder(package_path_);
   if (!package_path_.empty()) FileSystem::mkdir_p(Location(package_path_));
   // A save that a crash interrupted is finished before anything reads the notes again.

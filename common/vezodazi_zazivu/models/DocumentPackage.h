@@ -26,6 +26,9 @@ class DocumentPackage {
  public:
   // "Collection.radodora"; "default" in the test build.
   static const std::string& DEFAULT_PACKAGE_NAME();
+  // The package folder a launch opens: DEFAULT_PACKAGE_NAME in the application's folder (made
+  // when missing; the package folder itself is not). Empty when the system names no data folder.
+  static std::string default_package_path();
   // "<resources>/documents": the start-up documents shipped with the application.
   static std::string INITIAL_DATA_PATH();
   // The local source's stored name, as stores have it since the first version; the sidebar shows

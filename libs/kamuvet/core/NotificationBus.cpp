@@ -48,6 +48,12 @@ std::optional<NotificationCenter::Token> NotificationCenter::unobserve(const Tok
   return token;
 }
 
+void NotificationCenter::forget_observers_for_testing() {
+  std::vector<Token> gone;
+  std::lock_guard lock(mutex_);
+  gone.swap(observers_);
+}
+
 void NotificationCenter::post(std::string name, pf::Value object, pf::Value user_info) {
   center_.post(std::move(name), std::move(object), std::move(user_info));
 }

@@ -44,6 +44,9 @@ class NotificationCenter {
 
   pf::NotificationCenter& center() { return center_; }
 
+  // Forgets this centre's tokens once the centre beneath has ended every observation.
+  void forget_observers_for_testing();
+
  private:
   pf::NotificationCenter& center_;
   mutable std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <unordered_map>
+#include <vector>
 
 #include "libs/zoq/Zoq.h"
 #include "libs/zoq/zoq/Errors.h"
@@ -19,6 +20,7 @@ std::atomic<uint64_t> g_ids{0};
 thread_local std::unordered_map<uint64_t, std::vector<ps::ManagedObjectContextPtr>> t_stacks;
 
 std::mutex g_names_mutex;  // one naming at a time, so that a name is given once
+std::vector<std::string> g_names;  // every name given, under g_names_mutex
 
 constexpr const char* kClassName = "ZOQ::ZOQContextManager";
 
@@ -260,6 +262,14 @@ void ZOQContextManager::assign_name(const std::string& name,
   cls.define_method(name, [context](pf::Object&, const pf::Args&, const pf::Block&) {
     return pf::Value(context);
   });
+  g_names.push_back(name);
+}
+
+void ZOQContextManager::forget_names_for_testing() {
+  std::lock_guard lock(g_names_mutex);
+  for (const auto& name : g_names)
+    class_info().remove_method_for_testing(name);
+  g_names.clear();
 }
 
 ps::ManagedObjectContextPtr ZOQContextManager::resolve(const ContextRef& ref) {

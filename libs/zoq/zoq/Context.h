@@ -85,6 +85,8 @@ class ZOQContextManager : public pf::Object, public Deprecation {
   std::string description() const override;
   // Fills the class's operation table (named contexts are added to it); idempotent.
   static void register_operations();
+  // Takes back every context name given so far (the contexts they hold go with them).
+  static void forget_names_for_testing();
 
  private:
   void assign_name(const std::string& name, const ps::ManagedObjectContextPtr& context);

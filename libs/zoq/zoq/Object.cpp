@@ -212,6 +212,7 @@ void ZOQObject::forget_all_for_testing() {
   g_base.reset();
   ZOQConfig::set_default_config(nullptr);
   forget_class_queries();
+  ZOQContextManager::forget_names_for_testing();
 }
 
 pf::ClassInfo& ZOQObject::constantize(std::string_view name) {

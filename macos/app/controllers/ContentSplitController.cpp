@@ -138,13 +138,35 @@ bool ContentSplitController::is_currently_viewing_note() const {
   return std::dynamic_pointer_cast<Note>(item_) != nullptr;
 }
 
+namespace {
+
+// The shown note page's web view; nothing when the preview shows no note's page (no view yet
+// included: the page is still to come).
+struct ShownNotePage {
+  bool is_note = false;
+  std::shared_ptr<NoteWebView> view;
+};
+
+ShownNotePage shown_note_page(const std::shared_ptr<PreviewController>& preview) {
+  if (!preview || !preview->current_controller()) return {};
+  auto note_child = std::dynamic_pointer_cast<NoteController>(preview->current_controller());
+  if (!note_child) return {};
+  return {true, note_child->webview()};
+}
+
+}  // namespace
+
 bool ContentSplitController::is_page_loaded() const {
-  if (!preview_ || !preview_->current_controller()) return true;
-  auto note_child = std::dynamic_pointer_cast<NoteController>(preview_->current_controller());
-  if (!note_child) return true;
-  const auto& webview = note_child->webview();
-  return webview && webview->finished_loading() && !webview->is_loading() &&
-         webview->page_source().has_value();
+  const auto page = shown_note_page(preview_);
+  if (!page.is_note) return true;
+  return page.view && page.view->finished_loading() && !page.view->is_loading() &&
+         page.view->page_source().has_value();
+}
+
+bool ContentSplitController::is_page_painted() const {
+  const auto page = shown_note_page(preview_);
+  if (!page.is_note) return true;
+  return page.view && page.view->is_page_painted() && page.view->page_source().has_value();
 }
 
 bool ContentSplitController::is_document_dirty() const {

@@ -63,6 +63,9 @@ class ContentSplitController : public platform::appkit::SplitViewController {
   bool is_document_dirty() const;
   // Whether the preview's page of the shown item has loaded (true when nothing is shown).
   bool is_page_loaded() const;
+  // Whether that page has said it painted its first frame with its content and the view has
+  // drawn it since (true when nothing is shown).
+  bool is_page_painted() const;
 
   // ---- Commands ----
   // True when nothing was under edit or its save succeeded.

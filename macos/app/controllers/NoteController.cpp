@@ -117,12 +117,14 @@ void NoteController::refresh(const RefreshOptions& options) {
 
 bool NoteController::is_refresh_needed() const {
   if (!webview_) return false;
-  bool stale = needs_redraw_;
-  if (!stale) {
-    if (auto n = note())
-      stale = !n->is_rendered_cache_exists() || n->is_rendered_cache_old().value_or(true);
-  }
-  return stale && webview_->finished_loading();
+  // Marked since the page under way was asked for (a refresh clears the mark before it asks):
+  // that page may hold the text from before the change (Edit pressed before it had loaded, then
+  // Save), so a new one is asked for at once; the view loads only its latest request's page.
+  if (needs_redraw_) return true;
+  // The cache is looked at only while no page is under way: the build under way may be writing it.
+  if (!webview_->finished_loading()) return false;
+  auto n = note();
+  return n && (!n->is_rendered_cache_exists() || n->is_rendered_cache_old().value_or(true));
 }
 
 void NoteController::clean_up() {

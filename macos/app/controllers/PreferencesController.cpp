@@ -1,7 +1,5 @@
 #include "macos/app/controllers/PreferencesController.h"
 
-#include <mutex>
-
 #include "macos/app/controllers/PreferencesAdvancedController.h"
 #include "macos/app/controllers/PreferencesGeneralController.h"
 #include "macos/app/controllers/PreferencesMarkdownController.h"
@@ -47,9 +45,8 @@ void settle_layout(ak::View& view) {
 }  // namespace
 
 std::shared_ptr<ak::WindowController> PreferencesController::shared_instance() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    auto& state = shared_state();
+  auto& state = shared_state();
+  if (!state.window_controller) {
     state.tab_controller = std::make_shared<PreferencesController>();
     state.tab_controller->set_tab_style(TabStyle::Toolbar);
     state.window = ak::Window::with_content_view_controller(state.tab_controller);
@@ -58,8 +55,16 @@ std::shared_ptr<ak::WindowController> PreferencesController::shared_instance() {
     add_pane<PreferencesGeneralController>(*state.tab_controller);
     add_pane<PreferencesMarkdownController>(*state.tab_controller);
     add_pane<PreferencesAdvancedController>(*state.tab_controller);
-  });
-  return shared_state().window_controller;
+  }
+  return state.window_controller;
+}
+
+void PreferencesController::reset_for_testing() {
+  auto& state = shared_state();
+  if (state.window) state.window->close();
+  state.window_controller.reset();
+  state.window.reset();
+  state.tab_controller.reset();
 }
 
 std::shared_ptr<PreferencesController> PreferencesController::tab_controller() {

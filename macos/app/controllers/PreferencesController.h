@@ -25,6 +25,9 @@ class PreferencesController : public platform::appkit::TabViewController {
   // The one tab controller and the window (null before the first request).
   static std::shared_ptr<PreferencesController> tab_controller();
   static std::shared_ptr<platform::appkit::Window> window();
+  // Closes and forgets the window, its panes and what they observe: the next request makes them
+  // anew, as at a launch.
+  static void reset_for_testing();
 
   bool is_initial_load() const { return initial_load_; }
 

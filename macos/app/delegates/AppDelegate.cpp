@@ -1,5 +1,8 @@
 #include "macos/app/delegates/AppDelegate.h"
 
+#include <QWidget>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -22,6 +25,7 @@
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/models/Migration.h"
 #include "macos/app/views/MainWindow.h"
+#include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/Controls.h"
@@ -61,14 +65,6 @@ std::string path_or_empty(const std::optional<pf::Url>& url) {
   return url ? url->path() : "";
 }
 
-// Launches driven by scripts (benchmarks, checks of the launch) answer the privacy question "No
-// Thank You" without asking, restore the last selection in every build mode and report when the
-// window and the restored page are on screen; they quit then unless the value is "stay".
-bool is_launch_probe() {
-  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
-  return v && *v && std::string(v) != "0";
-}
-
 bool is_launch_probe_staying() {
   const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
   return v && std::string(v) == "stay";
@@ -76,14 +72,21 @@ bool is_launch_probe_staying() {
 
 }  // namespace
 
+bool AppDelegate::is_launch_probe() {
+  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
+  return v && *v && std::string(v) != "0";
+}
+
 AppDelegate::AppDelegate() {
   platform::appkit::ResponderChain::set_application_responder(this);
 }
 
 AppDelegate::~AppDelegate() {
   // A restore still waiting for its turn of the event loop never reaches a delegate that is gone.
-  if (restore_timer_) restore_timer_->invalidate();
-  if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
+  for (const auto& timer :
+       {restore_timer_, restore_fallback_timer_, refresh_timer_, probe_paint_timer_})
+    if (timer) timer->invalidate();
+  if (painted_observer_) App::notification_center().unobserve(painted_observer_);
   if (platform::appkit::ResponderChain::application_responder() == this)
     platform::appkit::ResponderChain::set_application_responder(nullptr);
 }
@@ -233,12 +236,43 @@ void AppDelegate::refresh_sources_if_pending() {
   if (!sources_refresh_pending_ || !document_package_) return;
   sources_refresh_pending_ = false;
   enable_access_if_pending();
+  probe_line("refresh");
   Categories::dlog("Start source refresh: " + local_time_now());
   document_package_->refresh_sources();
   Categories::dlog("            complete: " + local_time_now());
   // The sidebar was filled from the stored index; folders it shows open already would otherwise
   // keep their old rows until something else reloads them.
   App::notification_center().post("FolderChanged");
+  probe_line("refreshed");
+  if (window_built_) quit_probe_when_done();
+}
+
+void AppDelegate::probe_line(const char* what) {
+  if (!is_launch_probe()) return;
+  std::fprintf(stdout, "launch-probe: %s\n", what);
+  std::fflush(stdout);
+}
+
+void AppDelegate::quit_probe_when_done() {
+  if (!is_launch_probe() || is_launch_probe_staying() || !probe_load_reported_ ||
+      sources_refresh_pending_ || !(page_painted_ || probe_paint_wait_over_))
+    return;
+  if (auto* app = pf::Application::shared()) app->terminate();
+}
+
+// Where the content area lies in the window, in the window's pixels: what a launch probe's reader
+// looks at to see the restored page drawn.
+void AppDelegate::report_content_area() const {
+  const auto& content = main_controller_ ? main_controller_->content_controller() : nullptr;
+  QWidget* area = content ? content->view()->widget() : nullptr;
+  if (!area) return;
+  QWidget* window = area->window();
+  const QPoint at = area->mapTo(window, QPoint(0, 0));
+  const double ratio = window->devicePixelRatioF();
+  auto pixels = [ratio](int v) { return static_cast<long>(std::lround(v * ratio)); };
+  std::fprintf(stdout, "launch-probe: content %ld %ld %ld %ld\n", pixels(at.x()), pixels(at.y()),
+               pixels(area->width()), pixels(area->height()));
+  std::fflush(stdout);
 }
 
 void AppDelegate::build_window() {
@@ -283,6 +317,7 @@ void AppDelegate::build_window() {
                    platform::web::is_drawing_in_software() ? "software" : "default");
       std::fprintf(stdout, "launch-probe: window\n");
       std::fflush(stdout);
+      report_content_area();
     }
     schedule_restore(0);
   });
@@ -302,10 +337,14 @@ void AppDelegate::schedule_restore(double delay) {
     // A selection whose file is still where the stored index has it is restored before the
     // sources' refresh, which waits for its page: the refresh would only hold the page back. A
     // selection that may be gone is refreshed first, as is everything else.
-    if (sources_refresh_pending_ && is_saved_selection_on_disk()) {
+    const bool restore_first = sources_refresh_pending_ && is_saved_selection_on_disk();
+    if (restore_first || is_launch_probe())
+      painted_observer_ = App::notification_center().observe(
+          NoteWebView::kPagePainted, [this](const pf::Notification&) { restored_page_painted(); });
+    if (restore_first) {
       enable_access_if_pending();
       expand_previous_selection();
-      refresh_after_restored_page(0);
+      refresh_after_restored_page();
     } else {
       refresh_sources_if_pending();
       expand_previous_selection();
@@ -322,47 +361,79 @@ bool AppDelegate::is_saved_selection_on_disk() const {
   return item && item->is_source_valid() && item->is_exist();
 }
 
-void AppDelegate::refresh_after_restored_page(int attempts) {
-  auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  if (content && content->item() && !content->is_page_loaded() && attempts < 300) {
-    refresh_timer_ = pf::RunLoopTimer::scheduled(
-        0.01, [this, attempts](pf::RunLoopTimer&) { refresh_after_restored_page(attempts + 1); });
-    return;
-  }
-  // A launch probe reports the page it waits for before the refresh holds the main thread.
-  if (is_launch_probe() && content && content->item() && content->is_page_loaded()) {
-    if (restore_timer_) restore_timer_->invalidate();
-    report_restored_page(0);
-  }
+bool AppDelegate::is_restored_page_pending() const {
+  const auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
+  return content && content->item() && !content->is_page_painted();
+}
+
+void AppDelegate::restored_page_painted() {
+  if (page_painted_ || is_restored_page_pending()) return;
+  page_painted_ = true;
+  if (painted_observer_) App::notification_center().unobserve(painted_observer_);
+  painted_observer_.reset();
+  probe_line("painted");
+  if (refresh_waits_for_page_) refresh_launch_sources();
+  quit_probe_when_done();
+}
+
+void AppDelegate::refresh_after_restored_page() {
+  if (!is_restored_page_pending()) return refresh_launch_sources();
+  refresh_waits_for_page_ = true;
+  refresh_timer_ = pf::RunLoopTimer::scheduled(
+      kRefreshWaitForPage, [this](pf::RunLoopTimer&) { refresh_launch_sources(); });
+}
+
+void AppDelegate::refresh_launch_sources() {
+  refresh_waits_for_page_ = false;
+  if (refresh_timer_) refresh_timer_->invalidate();
+  // A launch probe reports the page's load before the refresh holds the main thread.
+  const auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
+  if (is_launch_probe() && content && content->item() && content->is_page_loaded())
+    report_page_load("loaded");
   refresh_sources_if_pending();
   if (main_controller_) main_controller_->show_left_out_notice();
 }
 
 // A launch probe reports when the restored selection's page has loaded (or that nothing was
-// restored), then quits.
+// restored).
 void AppDelegate::report_restored_page(int attempts) {
-  auto finish = [this](const char* what) {
-    // What the launch restored: the selection, the window's frame and the sidebar's width.
-    if (main_controller_ && main_window_) {
-      const auto item = main_controller_->content_controller()->item();
-      const auto frame = main_window_->frame();
-      const auto& panes = main_controller_->split_view().arranged_subviews();
-      std::fprintf(stdout, "launch-probe: selection %s\n", item ? item->filename().c_str() : "");
-      std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n", frame.origin.x,
-                   frame.origin.y, frame.size.width, frame.size.height,
-                   panes.empty() ? 0.0 : panes.front()->frame().size.width);
-    }
-    std::fprintf(stdout, "launch-probe: page %s\n", what);
-    std::fflush(stdout);
-    if (is_launch_probe_staying()) return;
-    if (auto* app = pf::Application::shared()) app->terminate();
-  };
+  if (probe_load_reported_) return;
   auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  if (!content || !content->item()) return finish("none");
-  if (content->is_page_loaded()) return finish("loaded");
-  if (attempts > 6000) return finish("timeout");
+  if (!content || !content->item()) return report_page_load("none");
+  if (content->is_page_loaded()) return report_page_load("loaded");
+  if (attempts > 6000) return report_page_load("timeout");
   restore_timer_ = pf::RunLoopTimer::scheduled(
       0.01, [this, attempts](pf::RunLoopTimer&) { report_restored_page(attempts + 1); });
+}
+
+void AppDelegate::report_page_load(const char* what) {
+  if (probe_load_reported_) return;
+  probe_load_reported_ = true;
+  if (restore_timer_) restore_timer_->invalidate();
+  // What the launch restored: the selection, the window's frame and the sidebar's width.
+  if (main_controller_ && main_window_) {
+    const auto item = main_controller_->content_controller()->item();
+    const auto frame = main_window_->frame();
+    const auto& panes = main_controller_->split_view().arranged_subviews();
+    std::fprintf(stdout, "launch-probe: selection %s\n", item ? item->filename().c_str() : "");
+    std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n", frame.origin.x,
+                 frame.origin.y, frame.size.width, frame.size.height,
+                 panes.empty() ? 0.0 : panes.front()->frame().size.width);
+  }
+  std::fprintf(stdout, "launch-probe: page %s\n", what);
+  std::fflush(stdout);
+  // A loaded page's first painted frame is reported too before the probe quits, when it comes
+  // within as long as the refresh would wait for it.
+  if (std::string(what) == "loaded" && !page_painted_) {
+    probe_paint_timer_ =
+        pf::RunLoopTimer::scheduled(kRefreshWaitForPage, [this](pf::RunLoopTimer&) {
+          probe_paint_wait_over_ = true;
+          quit_probe_when_done();
+        });
+  } else {
+    probe_paint_wait_over_ = true;
+  }
+  quit_probe_when_done();
 }
 
 void AppDelegate::expand_previous_selection() {
@@ -467,7 +538,9 @@ void AppDelegate::ask_usage_stats() {
     };
   }
   question.buttons = {"OK", "No Thank You"};
-  question.has_default_button = false;
+  // Return answers the first button, as every alert's default does; Escape never gives consent: it
+  // dismisses the question with no answer, so nothing more is stored.
+  question.escape_answers_default = false;
   const int answer = pf::Alerts::run(question);
   if (answer == 0) {
     Preferences::set_anonymous_system_profile(pf::Value(true));

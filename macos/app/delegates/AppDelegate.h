@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/kamuvet/core/NotificationBus.h"
 #include "platform/appkit/Responder.h"
 #include "platform/foundation/Application.h"
 
@@ -70,6 +71,14 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // the main controller, or kept in order until the window exists.
   void application_open_urls(const std::vector<std::string>& paths);
   const std::vector<std::string>& urls_to_open() const { return urls_to_open_; }
+
+  // Launches driven by scripts (RADODORA_LAUNCH_PROBE: benchmarks, checks of the launch) answer
+  // the launch's questions without asking (the privacy question "No Thank You"; an alert that
+  // ends the launch is reported on standard output), restore the last selection in every build
+  // mode and report when the window is drawn, where its content area lies, when the restored
+  // page has loaded and painted and when the launch's refresh runs; they quit once the page is
+  // reported and the refresh has run, unless the value is "stay".
+  static bool is_launch_probe();
 
   // ---- Privacy question, alerts, version ----
   // Asks once whether crash reports and anonymous statistics may be sent.
@@ -216,6 +225,12 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
   void report_restored_page(int attempts);
+  void report_page_load(const char* what);
+  // A launch probe's report line ("launch-probe: <what>"); nothing without a probe.
+  static void probe_line(const char* what);
+  void report_content_area() const;
+  // A launch probe that does not stay quits once its page is reported and the refresh has run.
+  void quit_probe_when_done();
   // Restores the last selection after `delay` seconds (once a launch). A sources' refresh that
   // waits for the window runs before it, or once its page has loaded when the selection's file is
   // still on disk.
@@ -227,8 +242,15 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void refresh_sources_if_pending();
   // Whether the selection to restore is a node of the stored index whose file is still on disk.
   bool is_saved_selection_on_disk() const;
-  // The sources' refresh once the restored page has loaded (at most a few seconds later).
-  void refresh_after_restored_page(int attempts);
+  // The sources' refresh once the restored page has painted its first frame with its content
+  // (at most `kRefreshWaitForPage` later): the refresh holds the main thread, which must first
+  // put that frame on the screen.
+  void refresh_after_restored_page();
+  void refresh_launch_sources();
+  static constexpr double kRefreshWaitForPage = 3.0;
+  // Whether a selection is shown whose page has not yet painted its first frame.
+  bool is_restored_page_pending() const;
+  void restored_page_painted();
   // How long a window that is not drawn holds back the restore (seconds).
   static constexpr double kRestoreWithoutDisplay = 1.0;
 
@@ -268,4 +290,10 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   bool access_pending_ = false;
   bool index_made_anew_ = false;
   bool launch_failed_ = false;
+  Kamuvet::NotificationCenter::Token painted_observer_;
+  bool page_painted_ = false;
+  bool refresh_waits_for_page_ = false;
+  std::shared_ptr<platform::foundation::RunLoopTimer> probe_paint_timer_;
+  bool probe_load_reported_ = false;
+  bool probe_paint_wait_over_ = false;
 };

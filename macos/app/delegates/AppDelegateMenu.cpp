@@ -325,7 +325,8 @@ void AppDelegate::export_item(const std::string& action, ak::UserInterfaceItem& 
 }
 
 void AppDelegate::close_window(ak::UserInterfaceItem& sender) {
-  // Another window of ours closes as its close button would.
+  // Another window of ours closes as its close button would; the main window never closes here
+  // (its close button and Quit do that).
   ak::Window* key = ak::Window::key_window();
   if (!key) return;
   if (key != main_window()) {
@@ -342,13 +343,8 @@ void AppDelegate::close_window(ak::UserInterfaceItem& sender) {
     return;
   }
   NodePtr node = main->sidebar_controller()->command_item(&sender);
-  if (node && node->is_open_file()) {
-    move_to_trash(sender);
-    return;
-  }
-  // Otherwise it closes the window as its close button does (which quits): an enabled Close
-  // that did nothing at all left the user with no answer.
-  main_window()->perform_close();
+  if (node && node->is_open_file()) move_to_trash(sender);
+  // With neither, nothing happens: Close never ends the application.
 }
 
 void AppDelegate::show_documentation() {

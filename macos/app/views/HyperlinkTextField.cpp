@@ -7,8 +7,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include "macos/app/helpers/DesktopOpening.h"
 #include "platform/foundation/Url.h"
-#include "platform/foundation/Workspace.h"
 
 namespace pf = platform::foundation;
 namespace ak = platform::appkit;
@@ -123,7 +123,9 @@ void HyperlinkTextField::mouse_up(const ak::Point& at) {
   if (!index) return;
   for (const auto& info : hyperlink_infos()) {
     if (*index < info.range.location || *index >= info.range.end()) continue;
-    if (auto url = pf::Url::from_string(info.url)) pf::Workspace::open_url(*url);
+    // As every link the application hands to the desktop: when no program answers, an alert
+    // says so and gives the address, so the user can open it by hand.
+    if (auto url = pf::Url::from_string(info.url)) DesktopOpening::open_link(*url);
     return;
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A read-only label whose attributed text may hold link runs (the link attribute, the address as
 // text). The pointer shows the pointing hand over a link run, and releasing the mouse button on
-// one opens its address in the desktop's default handler; the field adds no styling of its own.
+// one opens its address in the desktop's default handler (an alert says so when none answers); the
+// field adds no styling of its own.
 //
 // To know where the runs lie it lays its text out off-screen (the measuring layout) at its title
 // width, as it draws it. The layout and the link list are made on first use and made again

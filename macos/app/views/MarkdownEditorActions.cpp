@@ -5,6 +5,7 @@
 
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "macos/app/views/MarkdownEditorTextView.h"
+#include "platform/appkit/Actions.h"
 
 namespace ak = platform::appkit;
 using V = MarkdownEditorTextView;
@@ -95,7 +96,7 @@ const std::vector<EditorActionEntry> kActions{
      "toggleGrammarChecking:", toggle<&Preferences::set_grammar_checking>, Inherited},
     {EditorAction::ToggleAutomaticSpellingCorrection, "toggleAutomaticSpellingCorrection:",
      toggle<&Preferences::set_spelling_correction>, Inherited},
-    {EditorAction::PerformTextFinderAction, "performTextFinderAction:",
+    {EditorAction::PerformTextFinderAction, ak::actions::kPerformTextFinderAction,
      [](V& v, Item& sender) { v.perform_text_finder_action(sender); }, TextFinder},
 };
 

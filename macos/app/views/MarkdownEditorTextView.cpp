@@ -7,10 +7,13 @@
 #include <algorithm>
 
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownLinkDestination.h"
+#include "common/vezodazi_zazivu/helpers/MarkdownLinkText.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/roridurov/cocoa/NSDate.h"
 #include "macos/app/views/MarkdownEditorActions.h"
 #include "macos/app/views/layouts/EditNoteLayout.h"
+#include "platform/appkit/Actions.h"
 #include "platform/appkit/Controls.h"
 #include "platform/foundation/DateFormatter.h"
 
@@ -140,7 +143,7 @@ class FinderItem : public ak::UserInterfaceItem {
   int64_t tag() const override { return tag_; }
 
  private:
-  std::string action_ = "performTextFinderAction:";
+  std::string action_ = ak::actions::kPerformTextFinderAction;
   int64_t tag_;
 };
 
@@ -247,7 +250,7 @@ std::u16string from_utf16be(std::string_view bytes) {
 }
 
 // A link with its title as browsers drag it: the address, a line feed, the title (more pairs may
-// follow), in UTF-16 as Firefox writes it, else UTF-8.
+// follow), in UTF-16 as Firefox writes its own type, else UTF-8 (the Netscape type).
 std::u16string decode_link_with_title(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE")) return from_utf16le(bytes.substr(2));
   if (bytes.starts_with("\xFE\xFF")) return from_utf16be(bytes.substr(2));
@@ -285,14 +288,24 @@ std::optional<std::u16string> first_uri(std::string_view bytes) {
 
 std::optional<std::u16string> MarkdownEditorTextView::text_for_drop(
     const ak::DraggingPasteboard& pasteboard) {
-  // A link with its title.
-  if (auto data = pasteboard.data_for_type("text/x-moz-url")) {
+  // Paths, addresses and titles go into links as the renderer reads them back (spaces,
+  // parentheses and brackets included); the link text shows the title or address as it is.
+  using MarkdownLinkDestination::destination;
+  using MarkdownLinkDestination::Target;
+  using MarkdownLinkText::link_text;
+  // A link with its title: Firefox's own type, else the Netscape type that browsers also offer
+  // (from another program Qt's X11 layer hands Firefox's type over only as a URI list, without
+  // the title; the Netscape type comes through).
+  for (const char* type : {"text/x-moz-url", "_NETSCAPE_URL"}) {
+    auto data = pasteboard.data_for_type(type);
+    if (!data) continue;
     const std::u16string decoded = decode_link_with_title(*data);
     const auto lines = split_lines(decoded);
     const std::u16string address(lines.size() > 0 ? lines[0] : std::u16string_view());
     const std::u16string title(lines.size() > 1 ? lines[1] : std::u16string_view());
-    if (names_image(address)) return u"![" + title + u"](" + address + u")";
-    return u"[" + (title.empty() ? address : title) + u"](" + address + u")";
+    const std::u16string to = destination(address, Target::Address);
+    if (names_image(address)) return u"![" + link_text(title) + u"](" + to + u")";
+    return u"[" + link_text(title.empty() ? address : title) + u"](" + to + u")";
   }
   // The first entry of a list of files or addresses.
   if (auto data = pasteboard.data_for_type("text/uri-list")) {
@@ -300,9 +313,9 @@ std::optional<std::u16string> MarkdownEditorTextView::text_for_drop(
       const QUrl url(QString::fromStdU16String(*entry));
       if (url.isLocalFile()) {
         const std::u16string path = url.toLocalFile().toStdU16String();
-        if (names_image(path)) return u"![](" + path + u")";
+        if (names_image(path)) return u"![](" + destination(path, Target::FilePath) + u")";
       } else if (url.isValid() && !url.scheme().isEmpty()) {
-        if (names_image(*entry)) return u"![](" + *entry + u")";
+        if (names_image(*entry)) return u"![](" + destination(*entry, Target::Address) + u")";
         return *entry;
       }
     }

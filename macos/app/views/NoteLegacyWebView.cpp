@@ -8,6 +8,8 @@ namespace pw = platform::web;
 using Concerns::NodePtr;
 
 NoteLegacyWebView::NoteLegacyWebView() {
+  // Its window is never on screen, yet its typesetter must run at full speed.
+  set_shown_off_screen(true);
   set_load_handler([this](const pw::LoadEvent& event) {
     if (!event.is_current) return;
     switch (event.kind) {
@@ -48,7 +50,36 @@ pf::ClassInfo& NoteLegacyWebView::klass() {
 void NoteLegacyWebView::display_data_sync(const NoteWebView::Data& data, const NodePtr& base_item) {
   finished_loading_ = false;
   failure_description_.clear();
+  ++requests_;
   load_html(create_html(data), NoteWebView::base_path(data, base_item));
+}
+
+void NoteLegacyWebView::display_data_in_background(
+    const NoteWebView::Data& data, std::function<void(std::optional<std::string>)> started) {
+  finished_loading_ = false;
+  failure_description_.clear();
+  const uint64_t number = ++requests_;
+  const auto base = NoteWebView::base_path(data);
+  std::weak_ptr<NoteLegacyWebView> weak =
+      std::static_pointer_cast<NoteLegacyWebView>(shared_from_this());
+  NoteWebView::build_in_background(
+      data,
+      [](const NoteWebView::Data& found) {
+        return NoteWebView::BuiltPage{create_html(found), {}};
+      },
+      [weak, number, base, started = std::move(started)](std::optional<NoteWebView::BuiltPage> page,
+                                                         std::string error) {
+        auto self = weak.lock();
+        if (!self || self->requests_ != number) return;
+        if (!page) {
+          pf::Logger("com.tolvenhart.radodora", "Preview")
+              .error("The off-screen page could not be built: ", error);
+          self->failure_description_ = error.empty() ? "the page could not be built" : error;
+          return started(self->failure_description_);
+        }
+        self->load_html(page->html, base);
+        started(std::nullopt);
+      });
 }
 
 std::string NoteLegacyWebView::create_html(const NoteWebView::Data& data) {
@@ -61,16 +92,19 @@ void NoteLegacyWebView::load_html(const std::string& page,
   pw::WebView::load_html(page, base_path);
 }
 
-NoteLegacyWebView::MathOutcome NoteLegacyWebView::wait_for_math(double limit_seconds) {
-  const auto polled = evaluate_until(
+void NoteLegacyWebView::when_math_typeset(double limit_seconds,
+                                          std::function<void(MathOutcome)> done) {
+  poll_until(
       // A page without the page script (a broken install) can still be judged by its head.
       "typeof math_state === 'function' ? math_state() : "
       "(document.querySelector(\"script[src*='/js/mathjax/MathJax.js']\") ? 'failed' : 'none')",
       [](const pf::Value& state) { return state.is_string() && state.as_string() != "pending"; },
-      limit_seconds);
-  if (!polled.accepted) return MathOutcome::TimedOut;
-  const std::string& state = polled.value->as_string();
-  if (state == "none") return MathOutcome::None;
-  if (state == "done") return MathOutcome::Typeset;
-  return MathOutcome::Failed;
+      limit_seconds,
+      [done = std::move(done)](const PolledAnswer& polled) {
+        if (!polled.accepted) return done(MathOutcome::TimedOut);
+        const std::string& state = polled.value->as_string();
+        if (state == "none") return done(MathOutcome::None);
+        if (state == "done") return done(MathOutcome::Typeset);
+        done(MathOutcome::Failed);
+      });
 }

@@ -203,6 +203,10 @@ void NoteWebView::setup(std::weak_ptr<ParentController> parent) {
               [weak](const pf::Value& v) {
                 auto self = weak.lock();
                 return self ? self->js_checkbox_clicked(v) : false;
+              },
+              [weak] {
+                if (auto self = weak.lock())
+                  App::notification_center().post(kPagePainted, pf::Value(self));
               }});
   parent_controller_ = std::move(parent);
 }
@@ -275,25 +279,40 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
     return;
   }
 
-  const DataIdentity identity = identity_of(data);
   auto latest = latest_request_;
   auto weak = weak_self();
-  pf::DispatchQueue::create(kQueueLabel)->async([=] {
-    auto deliver = [=](std::optional<BuiltPage> page, std::string error) {
-      pf::DispatchQueue::main()->async([=, page = std::move(page)]() mutable {
+  build_in_background(
+      data,
+      [bridge](const Data& found) {
+        BuiltPage page = create_html(found);
+        page.html = prepared_page(std::move(page.html), bridge);
+        return page;
+      },
+      [=](std::optional<BuiltPage> page, std::string error) {
         if (auto self = weak.lock())
           self->build_finished(number, std::move(page), base_path, cursor_line, error);
-      });
+      },
+      // A later request of this view has come: its page is the one to show.
+      [latest, number] { return latest->load() == number; });
+}
+
+void NoteWebView::build_in_background(
+    const Data& data, std::function<BuiltPage(const Data&)> build,
+    std::function<void(std::optional<BuiltPage>, std::string)> done,
+    std::function<bool()> still_wanted) {
+  const DataIdentity identity = identity_of(data);
+  pf::DispatchQueue::create(kQueueLabel)->async([=] {
+    auto deliver = [=](std::optional<BuiltPage> page, std::string error) {
+      pf::DispatchQueue::main()->async(
+          [=, page = std::move(page)]() mutable { done(std::move(page), error); });
     };
     try {
       ZOQ::zoq()->background([=] {
-        // A later request of this view has come: its page is the one to show.
-        if (latest->load() != number) return;
+        if (still_wanted && !still_wanted()) return;
         std::optional<BuiltPage> page;
         std::string error;
         try {
-          page = create_html(data_from(identity));
-          page->html = prepared_page(std::move(page->html), bridge);
+          page = build(data_from(identity));
         } catch (const std::exception& e) {
           error = e.what();
           page.reset();
@@ -394,6 +413,7 @@ void NoteWebView::load_html(const std::string& page, const std::optional<std::st
 void NoteWebView::load_built_page(std::string prepared,
                                   const std::optional<std::string>& base_path,
                                   std::optional<PageSource> source) {
+  page_request_ = requests_;
   page_source_ = std::move(source);
   kept_headers_.reset();
   kept_background_color_.reset();

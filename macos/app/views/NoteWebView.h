@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,9 @@ class NoteWebView : public platform::web::WebView {
   NoteWebView();
   ~NoteWebView() override;
   static constexpr const char* kQueueLabel = "com.tolvenhart.markdown";
+  // Posted with the view when its current page has painted its first frame with its content and
+  // the view has drawn it (`WebView::is_current_page_painted`).
+  static constexpr const char* kPagePainted = "WebViewPagePainted";
 
   // A new view with the frame; `finished_loading` is true.
   static std::shared_ptr<NoteWebView> create_instance(const platform::appkit::Rect& frame = {});
@@ -84,6 +88,9 @@ class NoteWebView : public platform::web::WebView {
 
   bool finished_loading() const { return finished_loading_; }
   void set_finished_loading(bool value) { finished_loading_ = value; }
+  // Whether the page of the latest display request has painted its first frame (see
+  // `WebView::is_current_page_painted`); false while a later request's page is still to come.
+  bool is_page_painted() const { return page_request_ == requests_ && is_current_page_painted(); }
 
   // ---- Display requests ----
   // Builds off the main thread and loads later; returns at once. The base item, when given,
@@ -98,6 +105,14 @@ class NoteWebView : public platform::web::WebView {
   // The page of the data, built on the calling thread with the calling thread's nodes, with what
   // it was built from.
   static BuiltPage create_html(const Data& data);
+  // Builds a page off the main thread, as display requests do: `build` runs on a new serial queue
+  // inside a background store context, with the data's nodes looked up there again by their
+  // identities (a note that is gone fails the build); `done` gets its page, or nothing and the
+  // reason, on the main thread. `still_wanted`, asked on the queue before the build, may skip it
+  // (then `done` is not called).
+  static void build_in_background(const Data& data, std::function<BuiltPage(const Data&)> build,
+                                  std::function<void(std::optional<BuiltPage>, std::string)> done,
+                                  std::function<bool()> still_wanted = {});
   // The page alone, in the preview's format (the off-screen view's too).
   static std::string build_page(const Data& data);
   // The folder a request's page is loaded against: the base item's when one is given, else the
@@ -167,5 +182,6 @@ class NoteWebView : public platform::web::WebView {
   std::optional<std::string> kept_background_color_;
   QPointer<QEventLoop> waiting_loop_;
   uint64_t requests_ = 0;
+  uint64_t page_request_ = 0;  // the request whose page was loaded last
   std::shared_ptr<std::atomic<uint64_t>> latest_request_;
 };

@@ -13,6 +13,22 @@ class Entities : public ::testing::Test {
   void SetUp() override { set_up(); }
 };
 
+// Gives Stamp a "word=" writer of its own, which wraps the word in angle brackets, for as long as
+// it lives: the class tables outlive the test.
+struct OwnWordWriter {
+  OwnWordWriter() {
+    Stamp::class_info().define_method(
+        "word=", [](pf::Object& self, const pf::Args& args, const pf::Block&) {
+          dynamic_cast<Stamp&>(self).set_value("word",
+                                               pf::Value("<" + args.at(0).as_string() + ">"));
+          return pf::Value();
+        });
+  }
+  ~OwnWordWriter() { Stamp::class_info().remove_method_for_testing("word="); }
+  OwnWordWriter(const OwnWordWriter&) = delete;
+  OwnWordWriter& operator=(const OwnWordWriter&) = delete;
+};
+
 TEST_F(Entities, ClassLevelQueriesRunThroughOneQueryPerClass) {
   EXPECT_FALSE(Book::is_zoq_initialized());
   // The entry operation with an argument builds a new query and fills no cache.
@@ -103,12 +119,7 @@ TEST_F(Entities, UpdateAssignsByWriterAndRefusesUnknownKeys) {
   EXPECT_EQ(book->title(), "t");
 
   // A writer the class defines itself takes precedence over the stored property.
-  Stamp::class_info().define_method(
-      "word=", [](pf::Object& self, const pf::Args& args, const pf::Block&) {
-        auto& stamp = dynamic_cast<Stamp&>(self);
-        stamp.set_value("word", pf::Value("<" + args.at(0).as_string() + ">"));
-        return pf::Value();
-      });
+  const OwnWordWriter writer;
   auto stamp = Stamp::create({{"word", "w"}});
   EXPECT_EQ(stamp->text("word"), "<w>");
   stamp->update(pf::Dictionary{{"word", "u"}});
@@ -212,11 +223,7 @@ TEST_F(Entities, CreateWithFollowsWritersDefinedLater) {
   // The writers were looked up (none) before the class gained one of its own: it is used anyway.
   static const ZOQ::AttributeWriters word{"word"};
   EXPECT_EQ(Stamp::create_with(word, {pf::Value("w")})->text("word"), "w");
-  Stamp::class_info().define_method(
-      "word=", [](pf::Object& self, const pf::Args& args, const pf::Block&) {
-        dynamic_cast<Stamp&>(self).set_value("word", pf::Value("<" + args.at(0).as_string() + ">"));
-        return pf::Value();
-      });
+  const OwnWordWriter writer;
   EXPECT_EQ(Stamp::create_with(word, {pf::Value("w")})->text("word"), "<w>");
   EXPECT_EQ(Stamp::create({{"word", "w"}})->text("word"), "<w>");
 }

@@ -107,7 +107,7 @@ class ContentAreaTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    pf::Alerts::set_interceptor(nullptr);
+    t::AlertRecorder::install();  // the harness answers again
     NoteWebView::record_scripts_for_testing(nullptr);
     pf::Application::shared()->set_delegate(nullptr);
   }

@@ -3,6 +3,8 @@
 // cursor, "⟨" and "⟩" enclose a selection. The marks are taken out of the text.
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -57,6 +59,20 @@ inline std::string show(std::u16string_view s, TextRange selection) {
     out.insert(static_cast<size_t>(selection.location), u"\u27E8");
   }
   return text::utf8(out);
+}
+
+// A drop from another program onto the text's viewport, near its top left corner (the first line,
+// at its start), as the platform delivers one: enter, move, drop. Answers whether it was taken.
+inline bool drop_onto(QWidget* viewport, QMimeData* data) {
+  const QPointF at(2, 2);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &dropped);
+  radodora::testing::run_for(0.01);
+  return dropped.isAccepted();
 }
 
 // An item that sends an action (and carries a tag), as a menu item or touch-bar button would.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -58,11 +62,6 @@ class Executable : public ::testing::Test {
              const QString& platform = "offscreen",
              const std::map<QString, QString>& changed_env = {}) {
     auto env = QProcessEnvironment::systemEnvironment();
-    // An empty value takes the variable away.
-    for (const auto& [name, value] : changed_env) {
-      if (value.isEmpty()) env.remove(name);
-      else env.insert(name, value);
-    }
     env.insert("HOME", QString::fromStdString(home_));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/.config"));
     env.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/.local/share"));
@@ -71,17 +70,23 @@ class Executable : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", platform);
     // No privacy question to answer; the process keeps running until it is told to quit.
     env.insert("RADODORA_LAUNCH_PROBE", probe);
+    // An empty value takes the variable away.
+    for (const auto& [name, value] : changed_env) {
+      if (value.isEmpty()) env.remove(name);
+      else env.insert(name, value);
+    }
     app.setProcessEnvironment(env);
     app.start(program, args);
     ASSERT_TRUE(app.waitForStarted(10000));
   }
-  // Waits for the banner's name line on the process's output.
-  static bool wait_for_banner(QProcess& app, QByteArray& out) {
+  // Waits for the text on the process's output (the banner's name line unless told otherwise).
+  static bool wait_for_banner(QProcess& app, QByteArray& out,
+                              const char* text = "  Name:         Radodora Markdown, 1.7.0 (170)") {
     return t::run_until(
         [&] {
           app.waitForReadyRead(50);
           out += app.readAllStandardOutput();
-          return out.contains("  Name:         Radodora Markdown, 1.7.0 (170)");
+          return out.contains(text);
         },
         30);
   }
@@ -89,7 +94,38 @@ class Executable : public ::testing::Test {
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     ASSERT_TRUE(app.waitForFinished(15000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().right(4000).toStdString();
+  }
+  static QString program() { return QCoreApplication::applicationDirPath() + "/radodora"; }
+  // A note outside the library, as the desktop hands one over.
+  std::string note_file(const std::string& name) {
+    const std::string path = t::fixture_folder("Outside") + "/" + name;
+    t::write_file(path, "# " + name + "\n");
+    return path;
+  }
+  // Whether the running application opened the note: it stands in its Open Files collection.
+  bool is_open_file(const std::string& note) const {
+    const std::string folder = home_ + "/Documents/Radodora Markdown/Open Files/";
+    const QString link = QString::fromStdString(folder) +
+                         QFileInfo(QString::fromStdString(note)).fileName();
+    return QFileInfo(link).symLinkTarget().toStdString() == note;
+  }
+  // Every file of the library's folder and the settings: its time of change and a digest of its
+  // bytes.
+  std::map<std::string, std::pair<qint64, std::string>> library_files() const {
+    std::map<std::string, std::pair<qint64, std::string>> files;
+    for (const std::string& top : {home_ + "/.local/share", home_ + "/.config"}) {
+      QDirIterator it(QString::fromStdString(top), QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = QByteArray::fromStdString(t::read_file(path.toStdString()));
+        files[path.toStdString()] = {
+            QFileInfo(path).lastModified().toMSecsSinceEpoch(),
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString()};
+      }
+    }
+    return files;
   }
   std::string home_;
 };
@@ -107,19 +143,134 @@ TEST_F(Executable, StartsPrintsItsBannerAndQuitsCleanlyOnRequest) {
       QString::fromStdString(home_ + "/.local/share/Radodora Markdown/Collection.radodora")));
 }
 
-TEST_F(Executable, ASecondLaunchHandsItsFileToTheRunningOneAndEnds) {
-  QProcess first;
-  start(first);
-  QByteArray out;
-  ASSERT_TRUE(wait_for_banner(first, out)) << out.toStdString();
+// The environments a launch may meet: a runtime folder of the user's own, or none (a login
+// without a session manager, a container, su).
+struct Environment {
+  const char* what;
+  std::map<QString, QString> env;
+};
+const Environment kEnvironments[] = {
+    {"with a runtime folder", {}},
+    {"without a runtime folder", {{"XDG_RUNTIME_DIR", ""}}},
+};
 
-  QProcess second;
-  start(second, {QString::fromStdString(home_ + "/note.md")});
-  ASSERT_TRUE(second.waitForFinished(15000));
-  EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_FALSE(second.readAllStandardOutput().contains("  Name:")) << "no launch of its own";
-  EXPECT_EQ(first.state(), QProcess::Running);
-  quit(first);
+TEST_F(Executable, ASecondLaunchHandsItsFileToTheRunningOneAndEnds) {
+  const auto& [with, without] = kEnvironments;
+  struct Case {
+    const Environment &first, &second;
+  };
+  // Also a launch from su or a container while the one from the desktop session runs, and back.
+  for (const Case& c : {Case{with, with}, Case{without, without}, Case{with, without},
+                        Case{without, with}}) {
+    const std::string what = std::string("first ") + c.first.what + ", then " + c.second.what;
+    SCOPED_TRACE(what);
+    QProcess first;
+    start(first, {}, "stay", program(), "offscreen", c.first.env);
+    QByteArray out;
+    ASSERT_TRUE(wait_for_banner(first, out)) << out.toStdString();
+
+    const std::string note = note_file("Handed " + what + ".md");
+    QProcess second;
+    start(second, {QString::fromStdString(note)}, "stay", program(), "offscreen", c.second.env);
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(second.readAllStandardOutput().contains("  Name:")) << "no launch of its own";
+    EXPECT_TRUE(t::run_until([&] { return is_open_file(note); }, 15)) << "opened by the first";
+    EXPECT_EQ(first.state(), QProcess::Running);
+    quit(first);
+  }
+}
+
+// A second launch that cannot hand its file to the one running on the library (no private
+// folder for the socket, or the running one does not answer) says so and ends: it opens and
+// writes nothing of the library or the settings, and shows no window of its own. The running one
+// is stopped meanwhile, so that nothing else could touch the files.
+TEST_F(Executable, ASecondLaunchThatCannotReachTheRunningOneNeverOpensTheLibrary) {
+  struct Case {
+    const char* what;
+    std::map<QString, QString> env;
+  };
+  const std::string tmp = t::fixture_folder("tmp");
+  // Made by someone else, or left open: not a private folder for the socket.
+  const std::string open_folder = tmp + "/com.tolvenhart.radodora-" + std::to_string(::getuid());
+  QDir().mkpath(QString::fromStdString(open_folder));
+  ::chmod(open_folder.c_str(), 0755);
+  const Case cases[] = {
+      {"no private folder for the socket",
+       {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", QString::fromStdString(tmp)}}},
+      {"the running one does not answer", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QProcess first;
+    start(first, {}, "stay", program(), "offscreen", c.env);
+    QByteArray out;
+    ASSERT_TRUE(wait_for_banner(first, out)) << out.toStdString();
+    const pid_t running = static_cast<pid_t>(first.processId());
+    ASSERT_EQ(::kill(running, SIGSTOP), 0);
+    const auto before = library_files();
+
+    const std::string note = note_file(std::string("Kept off ") + c.what + ".md");
+    QProcess second;
+    start(second, {QString::fromStdString(note)}, "stay", program(), "offscreen", c.env);
+    EXPECT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    const std::string said = second.readAllStandardOutput().toStdString();
+    EXPECT_NE(said.find("launch-probe: alert Radodora Markdown is already running with this "
+                        "library.\nAnother Radodora Markdown (process " +
+                        std::to_string(running) + ") has the library"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Switch to the window of the one that is running and open the file "
+                        "there, or quit it"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("  Name:"), std::string::npos) << "no launch of its own";
+    EXPECT_EQ(said.find("launch-probe: window"), std::string::npos) << "no window of its own";
+    EXPECT_EQ(library_files(), before) << "the library and the settings untouched";
+
+    ASSERT_EQ(::kill(running, SIGCONT), 0);
+    // The request the running one did not take in time is not opened later: that launch said it
+    // was not.
+    t::run_for(1);
+    EXPECT_FALSE(is_open_file(note));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    quit(first);
+  }
+}
+
+// A process killed on the library leaves its socket and lock file behind: the next launch runs
+// on the library all the same, and hands its files over to the one running after it.
+TEST_F(Executable, ALaunchAfterTheRunningOneWasKilledRunsAndTakesLaterLaunches) {
+  for (const Environment& e : kEnvironments) {
+    SCOPED_TRACE(e.what);
+    {
+      // Killed once its launch is over: a kill in the middle of the first launch's start-up data
+      // leaves a library that the next launch repairs, with alerts of its own.
+      QProcess killed;
+      start(killed, {}, "stay", program(), "offscreen", e.env);
+      QByteArray out;
+      ASSERT_TRUE(wait_for_banner(killed, out, "launch-probe: page ")) << out.toStdString();
+      ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+      ASSERT_TRUE(killed.waitForFinished(15000));
+    }
+    const std::string note = note_file(std::string("After a kill ") + e.what + ".md");
+    QProcess relaunch;
+    start(relaunch, {QString::fromStdString(note)}, "stay", program(), "offscreen", e.env);
+    QByteArray out;
+    ASSERT_TRUE(wait_for_banner(relaunch, out)) << out.toStdString();
+    EXPECT_TRUE(t::run_until([&] { return is_open_file(note); }, 15));
+
+    const std::string later = note_file(std::string("Later ") + e.what + ".md");
+    QProcess third;
+    start(third, {QString::fromStdString(later)}, "stay", program(), "offscreen", e.env);
+    ASSERT_TRUE(third.waitForFinished(15000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_FALSE(third.readAllStandardOutput().contains("  Name:")) << "no launch of its own";
+    EXPECT_TRUE(t::run_until([&] { return is_open_file(later); }, 15));
+    quit(relaunch);
+  }
 }
 
 // What `cmake --install` puts under a prefix: the executable and its resources, the desktop entry
@@ -237,6 +388,34 @@ TEST_F(Executable, ARelaunchRestoresTheSelectionTheWindowFrameAndTheSidebarWidth
   const Restored gone = run();
   EXPECT_EQ(gone.selection, "");
   EXPECT_EQ(gone.page, "none");
+}
+
+// A relaunch restores its selection before the sources' refresh, and the refresh, which holds the
+// main thread, starts only once the restored page has painted its first frame and the view has
+// drawn it: else the page would reach the screen only after the refresh. Offscreen, and on the
+// display of the run when there is one.
+TEST_F(Executable, ARelaunchsRefreshWaitsForTheRestoredPagesFirstFrame) {
+  std::vector<QString> platforms = {"offscreen"};
+  if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms.push_back("xcb");
+  for (const QString& platform : platforms) {
+    SCOPED_TRACE(platform.toStdString());
+    use_home("refresh-home-" + platform.toStdString());
+    for (int launch = 0; launch < 2; ++launch) {  // the first launch makes the index
+      QProcess app;
+      start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", platform);
+      EXPECT_TRUE(app.waitForFinished(120000));
+      EXPECT_EQ(app.exitCode(), 0);
+      if (launch == 0) continue;
+      const QByteArray out = app.readAllStandardOutput();
+      const qsizetype loaded = out.indexOf("launch-probe: page loaded\n");
+      const qsizetype painted = out.indexOf("launch-probe: painted\n");
+      const qsizetype refresh = out.indexOf("launch-probe: refresh\n");
+      EXPECT_GE(loaded, 0) << out.toStdString();
+      EXPECT_GE(painted, 0) << out.toStdString();
+      EXPECT_GT(refresh, painted) << out.toStdString();
+      EXPECT_TRUE(out.contains("launch-probe: refreshed\n")) << out.toStdString();
+    }
+  }
 }
 
 // On a display the drawing context the web engine shares with the widgets is made after the

@@ -15,8 +15,11 @@
 #include <vector>
 
 #include <QApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/categories/TextPositions.h"
@@ -53,13 +56,16 @@
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/web/PageServer.h"
 #include "platform/web/WebView.h"
 #include "tests/macos/app/ContentAreaTest.h"
+#include "tests/macos/app/EditorCase.h"
 #include "tests/support/Support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace pw = platform::web;
 using namespace content_test;
 
 TEST_F(ContentAreaTest, SelectingAnotherNoteSavesTheEditedOneAndShowsTheOther) {
@@ -170,6 +176,49 @@ TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsL
   EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
   shown_page_text();
   EXPECT_TRUE(t::run_until([&] { return scrolled_to_line(40); }, 10));
+}
+
+// The text the preview's page shows, read from the page as it stands (loaded or not).
+std::string page_body_text(ContentSplitController& content) {
+  auto child = std::dynamic_pointer_cast<NoteController>(
+      content.preview_controller()->current_controller());
+  if (!child || !child->webview()) return {};
+  auto value = child->webview()->evaluate_and_wait(
+      "(document.getElementById('content_body') || {}).innerText || ''", 5);
+  return value && value->is_string() ? value->as_string() : std::string();
+}
+
+// Edit pressed before the note's page had finished loading: after Save the page shows the saved
+// text, whether the first page finished while the editor was open or was still loading then.
+TEST_F(ContentAreaTest, SavingShowsTheSavedTextWhenEditCameBeforeThePageHadLoaded) {
+  struct Release {
+    ~Release() { pw::PageServer::shared().release_held_requests_for_testing(); }
+  } release;
+  for (const bool still_loading : {false, true}) {
+    SCOPED_TRACE(still_loading ? "the first page still loading at the save" : "edit at once");
+    const std::string name = still_loading ? "B" : "C";
+    // A picture that never comes keeps the first page loading.
+    if (still_loading) {
+      t::write_file(file_of(name), "old words ![held](held.png)\n");
+      pw::PageServer::shared().hold_requests_for_testing("/held.png");
+    }
+    select(note(name));
+    auto child = std::dynamic_pointer_cast<NoteController>(
+        content->preview_controller()->current_controller());
+    ASSERT_TRUE(child && child->webview());
+    ASSERT_FALSE(child->webview()->finished_loading()) << "the page had already loaded";
+    content->edit_or_save_menu();
+    ASSERT_TRUE(content->is_currently_editing());
+    editor().edit_field()->set_selected_range({0, editor().edit_field()->length()});
+    type("saved words\n");
+    content->edit_or_save_menu();
+    ASSERT_FALSE(content->is_currently_editing());
+    ASSERT_EQ(t::read_file(file_of(name)), "saved words\n");
+    EXPECT_TRUE(t::run_until(
+        [&] { return page_body_text(*content).find("saved words") != std::string::npos; },
+        kWindowPageLimit))
+        << page_body_text(*content);
+  }
 }
 
 TEST_F(ContentAreaTest, HistoryDropsTheForwardPartAndSkipsDeletedNodes) {
@@ -703,6 +752,87 @@ TEST_F(ContentAreaTest, AnExportIsASheetOnTheMainWindowAndTakesTheNoteAsLastSave
   EXPECT_EQ(t::read_file(path), "# Bee\n\nbravo text\n");
   EXPECT_TRUE(content->is_document_dirty()) << "the editor keeps its text";
   content->cancel_editing_menu();
+}
+
+// An image file dropped onto the editor from folders whose names hold spaces and parentheses (the
+// library's own folder is "Radodora Markdown") is on the saved note's page, and loads there.
+TEST_F(ContentAreaTest, AnImageDroppedFromAFolderWithSpacesAndParenthesesShowsOnThePage) {
+  const std::string folder = t::fixture_folder("Radodora Markdown") + "/pics (old)";
+  fs::create_directories(folder);
+  const std::string image = folder + "/a b (1).png";
+  QImage picture(24, 16, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString(image)));
+  select(note("C"));
+  ASSERT_NE(shown_page_text().find("charlie text"), std::string::npos);
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(image))});
+  ASSERT_TRUE(editor_case::drop_onto(editor().edit_field()->text_edit()->viewport(), &data));
+  content->edit_or_save_menu();  // Save: the page is built anew
+  ASSERT_FALSE(content->is_currently_editing());
+  EXPECT_EQ(t::read_file(file_of("C")).rfind("![](", 0), 0u) << t::read_file(file_of("C"));
+  auto shown = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(shown);
+  auto& view = *shown->webview();
+  std::string answer;
+  EXPECT_TRUE(t::run_until(
+      [&] {
+        auto value = view.evaluate_and_wait(
+            "(function () { var i = document.querySelector('#content_body img');"
+            "  return i && i.complete ? i.naturalWidth + ' ' + i.src :"
+            "    document.getElementById('content_body').innerHTML; })()",
+            20);
+        answer = value && value->is_string() ? value->as_string() : "no answer";
+        return answer.find("<") == std::string::npos;
+      },
+      kWindowPageLimit))
+      << answer;
+  const auto space = answer.find(' ');
+  ASSERT_NE(space, std::string::npos) << answer;
+  EXPECT_EQ(answer.substr(0, space), "24") << "the picture loaded";
+  // The page's server hands out the file under its absolute path.
+  const QUrl src(QString::fromStdString(answer.substr(space + 1)));
+  EXPECT_EQ(src.path(QUrl::FullyDecoded).toStdString(), image) << answer;
+}
+
+// A web link dropped with a title that holds brackets and marks, saved: the page shows one link,
+// to the address, titled as the link was.
+TEST_F(ContentAreaTest, ALinkDroppedWithBracketsInItsTitleIsOneLinkOnThePage) {
+  select(note("C"));
+  ASSERT_NE(shown_page_text().find("charlie text"), std::string::npos);
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  const QString title = "Chapter 1] of `it` *all*";
+  QMimeData data;
+  QByteArray link;
+  for (QChar c : "https://e.org/chapter\n" + title) {
+    link.append(static_cast<char>(c.unicode() & 0xff));
+    link.append(static_cast<char>(c.unicode() >> 8));
+  }
+  data.setData("text/x-moz-url", link);
+  ASSERT_TRUE(editor_case::drop_onto(editor().edit_field()->text_edit()->viewport(), &data));
+  content->edit_or_save_menu();  // Save: the page is built anew
+  ASSERT_FALSE(content->is_currently_editing());
+  auto shown = std::dynamic_pointer_cast<NoteController>(
+      content->preview_controller()->current_controller());
+  ASSERT_TRUE(shown);
+  std::string answer;
+  EXPECT_TRUE(t::run_until(
+      [&] {
+        auto value = shown->webview()->evaluate_and_wait(
+            "(function () { var a = document.querySelectorAll('#content_body a');"
+            "  return a.length + ' ' + (a.length ? a[0].getAttribute('href') + ' ' +"
+            "    a[0].textContent : ''); })()",
+            20);
+        answer = value && value->is_string() ? value->as_string() : "no answer";
+        return answer.rfind("1 ", 0) == 0;
+      },
+      kWindowPageLimit))
+      << answer << "\n" << t::read_file(file_of("C"));
+  EXPECT_EQ(answer, "1 https://e.org/chapter " + title.toStdString());
 }
 
 }  // namespace

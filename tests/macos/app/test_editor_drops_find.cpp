@@ -13,6 +13,7 @@
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/TextFinder.h"
 #include "tests/macos/app/EditorCase.h"
+#include "tests/support/ColourPixels.h"
 
 namespace {
 
@@ -43,16 +44,7 @@ QByteArray utf16le(const QString& s) {
 
 // A drop from another program onto the first line of the editor, at its start.
 bool drop(Editor& e, QMimeData* data) {
-  QWidget* viewport = static_cast<QPlainTextEdit*>(e.view->text_edit())->viewport();
-  const QPointF at(2, 2);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &enter);
-  QDragMoveEvent move(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &move);
-  QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &dropped);
-  t::run_for(0.01);
-  return dropped.isAccepted();
+  return drop_onto(static_cast<QPlainTextEdit*>(e.view->text_edit())->viewport(), data);
 }
 
 struct DropCase {
@@ -101,9 +93,37 @@ TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
          d.setText("https://e.org/");
        },
        "⟨[E](https://e.org/)⟩tail"},
-      {"a GIF file with spaces in its path",
+      {"a GIF file with spaces in its path: encoded, so that the page reads the image",
        [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/my pics/a b.gif")}); },
-       "⟨![](/tmp/my pics/a b.gif)⟩tail"},
+       "⟨![](/tmp/my%20pics/a%20b.gif)⟩tail"},
+      {"a file with parentheses in its path: in angle brackets",
+       [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/pics (old)/a.png")}); },
+       "⟨![](</tmp/pics%20(old)/a.png>)⟩tail"},
+      {"a title with an unbalanced bracket: escaped, so that the page reads one link",
+       [](QMimeData& d) {
+         d.setData("text/x-moz-url", utf16le("https://e.org/c\nChapter 1] *new*"));
+       },
+       "⟨[Chapter 1\\] \\*new\\*](https://e.org/c)⟩tail"},
+      {"an image title with brackets and a code mark",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/a.gif\n[a`b")); },
+       "⟨![\\[a\\`b](https://e.org/a.gif)⟩tail"},
+      {"an address with brackets as the link text",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/?a[]=1\n")); },
+       "⟨[https://e.org/?a\\[\\]=1](https://e.org/?a[]=1)⟩tail"},
+      {"a link from a browser of another program: the Netscape type, in UTF-8, wins over the "
+       "URI list and the text that come with it",
+       [](QMimeData& d) {
+         d.setData("text/uri-list", "https://e.org/c\r\n");
+         d.setData("_NETSCAPE_URL", "https://e.org/c\nChapter 1] \xC3\xA9t\xC3\xA9");
+         d.setText("https://e.org/c");
+       },
+       "⟨[Chapter 1\\] été](https://e.org/c)⟩tail"},
+      {"a link whose address holds parentheses",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/wiki/A_(b)\nA")); },
+       "⟨[A](<https://e.org/wiki/A_(b)>)⟩tail"},
+      {"an image address with a space in a URI list",
+       [](QMimeData& d) { d.setData("text/uri-list", "https://e.org/a b.gif\r\n"); },
+       "⟨![](https://e.org/a%20b.gif)⟩tail"},
       {"only the first file counts",
        [](QMimeData& d) {
          d.setUrls({QUrl::fromLocalFile("/tmp/a.jpg"), QUrl::fromLocalFile("/tmp/b.png")});
@@ -162,6 +182,8 @@ TEST_F(EditorDrops, EmptyAndJunkDataCrashNothing) {
       {"text/x-moz-url", QByteArray("\x00\xd8\x0a\x00", 4)},  // a lone surrogate
       {"text/x-moz-url", QByteArray("\xff\xfe\xff", 3)},      // a byte-order mark and a byte
       {"text/x-moz-url", QByteArray("\xc3\x28\xa0\xa1", 4)},  // not UTF-8
+      {"_NETSCAPE_URL", QByteArray()},
+      {"_NETSCAPE_URL", QByteArray("\xc3\x28\n\xff", 4)},  // not UTF-8
       {"text/uri-list", QByteArray()},
       {"text/uri-list", QByteArray("\r\n\r\n# only comments\r\n")},
       {"text/uri-list", QByteArray("\xc3\x28://\xff", 6)},
@@ -307,6 +329,27 @@ TEST_F(EditorFind, IncrementalSearchFollowsTheFieldAndReplacesAreOneUndoStepEach
   e.undo();
   EXPECT_EQ(e.text(), "cat dog cat bird cat");
   EXPECT_FALSE(e.view->undo_manager()->can_undo());
+}
+
+// The find and the replace field draw an emoji typed into them in colour, as the text does.
+TEST_F(EditorFind, EmojiTypedIntoTheFindAndReplaceFieldsAreDrawnInColour) {
+  e.load("‸one \xF0\x9F\x98\x80 two");
+  e.send("performTextFinderAction:", Finder::ShowReplaceInterface);
+  auto& finder = e.view->text_finder();
+  ASSERT_TRUE(finder.is_replace_visible());
+  const auto fields = finder.find_bar_view()->widget()->findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 2);
+  for (QLineEdit* field : fields) {
+    SCOPED_TRACE(field->placeholderText().toStdString());
+    field->setFocus();
+    t::type_text(field, "one ");
+    const int plain = t::colour_pixels(field->grab().toImage());
+    t::type_text(field, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    ASSERT_EQ(field->text().toStdString(), "one \xF0\x9F\x98\x80");
+    EXPECT_GT(t::colour_pixels(field->grab().toImage()), plain + 20);
+  }
+  // The field's text is what is searched: the emoji is found in the note.
+  EXPECT_EQ(finder.find_string(), u"one \U0001F600");
 }
 
 // ---- A read-only editor

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QGlyphRun>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRawFont>
 #include <QTextBlock>
@@ -41,10 +40,7 @@ TEST(EditorGlyphs, AnEmojiTypedInTheEditorIsDrawnWithAGlyphOfItsOwn) {
     SCOPED_TRACE(t.label);
     edit->clear();
     const QString text = QString::fromUtf8(t.text);
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(edit, &release);
+    radodora::testing::type_text(edit, text);
     ASSERT_EQ(edit->toPlainText().toStdString(), text.toStdString());
     // Drawn once, so that the block is laid out as the screen shows it.
     edit->viewport()->grab();
@@ -104,9 +100,7 @@ TEST(EditorGlyphs, EmojiAreDrawnInColourFromTheEmojiFont) {
   view->set_string("word ");
   view->set_selected_range({5, 0});
   edit->setFocus();
-  const QString typed = QString::fromUtf8("\xF0\x9F\x98\x80");
-  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
-  QApplication::sendEvent(edit, &press);
+  radodora::testing::type_text(edit, QString::fromUtf8("\xF0\x9F\x98\x80"));
   ASSERT_EQ(view->string(), "word \xF0\x9F\x98\x80");
   EXPECT_GT(radodora::testing::colour_pixels(edit->viewport()->grab().toImage()), 20);
 }

@@ -252,6 +252,14 @@ class ExportTest : public PreviewTest {
     EXPECT_EQ(panels.size(), before + 1) << kind;
     return panels.size() > before ? panels.back() : pf::PanelRequest{};
   }
+  // Prints the item with the print dialog answered so, and waits until the job has ended (its
+  // progress indication gone).
+  static void print_with(const NodePtr& item, const PanelAnswer& answer) {
+    PanelRecorder::set_answer(answer);
+    PrintDocumentService(item).execute();
+    PanelRecorder::set_answer(PanelAnswer::cancel());
+    EXPECT_TRUE(t::run_until([] { return t::ProgressRecorder::open_count() == 0; }, kPageLimit));
+  }
   std::string export_to(const std::string& kind, const NodePtr& item, const std::string& path) {
     export_with(kind, item, PanelAnswer::choose(path));
     return t::read_file(path);
@@ -472,13 +480,22 @@ TEST_F(ExportTest, APageThatNeverLoadsKeepsTheFileThatWasThere) {
   }
   EXPECT_EQ(entries(out), (std::vector<std::string>{"Stuck.mhtml", "Stuck.pdf"}));
 
-  // Printing it stops before the print dialog.
-  t::AlertRecorder::clear();
-  PrintDocumentService(stuck).execute();
-  ASSERT_EQ(t::AlertRecorder::alerts().size(), 1u);
-  EXPECT_NE(t::AlertRecorder::alerts()[0].message.find("Stuck"), std::string::npos);
-  for (const auto& panel : PanelRecorder::panels())
-    EXPECT_NE(panel.kind, pf::PanelKind::Print) << "no print dialog for a page that did not load";
+  // Printing it into a file ends in the alert, once the progress indication has gone, and the
+  // file stays as it was.
+  std::vector<pf::AlertRequest> alerts;
+  std::vector<size_t> indications_up;
+  pf::Alerts::set_interceptor([&](const pf::AlertRequest& alert) {
+    alerts.push_back(alert);
+    indications_up.push_back(t::ProgressRecorder::open_count());
+    return 0;
+  });
+  print_with(stuck, PanelAnswer::choose(out + "/Stuck.pdf"));
+  t::AlertRecorder::install();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].message.find("Stuck"), std::string::npos);
+  EXPECT_NE(alerts[0].informative.find("did not finish loading"), std::string::npos);
+  EXPECT_EQ(indications_up, std::vector<size_t>{0});
+  EXPECT_EQ(t::read_file(out + "/Stuck.pdf"), "the old bytes\n");
 }
 
 TEST_F(ExportTest, AnAliasWithoutItsOriginalIsRefused) {
@@ -563,7 +580,7 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   shared->settings().top_margin = 3;
 
   // Cancel: nothing printed, the settings stored all the same, with the print's margins.
-  PrintDocumentService(plan).execute();
+  print_with(plan, PanelAnswer::cancel());
   auto panels = PanelRecorder::panels();
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_EQ(panels[0].kind, pf::PanelKind::Print);
@@ -578,6 +595,7 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   const std::string path = out + "/Printed.pdf";
   PanelRecorder::set_answer(PanelAnswer::choose(path).with_paper("na-letter", {612, 792}));
   EXPECT_EQ(PrintDocumentService(plan).execute(), shared);
+  ASSERT_TRUE(t::run_until([] { return t::ProgressRecorder::open_count() == 0; }, kPageLimit));
   EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
   const auto pages = read_pdf(path);
   ASSERT_FALSE(pages.empty());
@@ -586,9 +604,10 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   const auto& s = shared->settings();
   EXPECT_EQ(std::vector<double>({s.top_margin, s.bottom_margin, s.left_margin, s.right_margin}),
             std::vector<double>({25, 25, 20, 20}));
-  // The file was this job's only: the next print goes to a printer again.
+  // The file was this job's only: the next print goes to a printer again, and remembers the
+  // file for the folder of the next print into a file.
   EXPECT_EQ(s.job_disposition, pf::PrintInfo::kSpoolJob);
-  EXPECT_FALSE(s.job_settings.contains(pf::PrintInfo::kSavePath));
+  EXPECT_EQ(s.job_settings.get(pf::PrintInfo::kSavePath), pf::Value(path));
   EXPECT_EQ(s.paper_name, "na-letter");
 
   // A relaunch makes the stored print information the shared one: the paper chosen before.
@@ -597,6 +616,86 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   EXPECT_NE(pf::PrintInfo::shared(), shared);
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_name, "na-letter");
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_size, (pf::Size{612, 792}));
+}
+
+// The print dialog opens while the page is still loading (a picture of it is held back); a job
+// confirmed then waits under a progress indication that names the note, and is printed once the
+// page is ready.
+TEST_F(ExportTest, ThePrintDialogOpensAtOnceAndAnEarlyJobWaitsUnderAProgressIndication) {
+  write_image(dir + "/late.png", 20, 20);
+  auto slow = note(root, "Slow", "slow text\n\n![late](late.png)\n");
+  pw::PageServer::shared().hold_requests_for_testing("/late.png");
+  PanelRecorder::hold_panels(true);
+  PrintDocumentService(slow).execute();
+  ASSERT_EQ(PanelRecorder::pending_panels(), 1u) << "the dialog is up before the page has loaded";
+  EXPECT_EQ(PanelRecorder::panels().back().kind, pf::PanelKind::Print);
+  EXPECT_EQ(PanelRecorder::panels().back().name_field, "Slow");
+  t::run_for(0.3);
+  EXPECT_TRUE(t::ProgressRecorder::indications().empty()) << "nothing else while the dialog is up";
+
+  const std::string path = out + "/Slow.pdf";
+  ASSERT_TRUE(PanelRecorder::answer_panel(PanelAnswer::choose(path)));
+  const auto progress = t::ProgressRecorder::indications();
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_TRUE(progress[0]->is_open());
+  EXPECT_TRUE(progress[0]->is_cancellable());
+  EXPECT_NE(progress[0]->message().find("\u201cSlow\u201d"), std::string::npos)
+      << progress[0]->message();
+  t::run_for(0.5);
+  EXPECT_TRUE(progress[0]->is_open());
+  EXPECT_FALSE(fs::exists(path)) << "nothing is printed before the page is ready";
+
+  pw::PageServer::shared().release_held_requests_for_testing();
+  ASSERT_TRUE(t::run_until([&] { return !progress[0]->is_open(); }, kPageLimit));
+  EXPECT_NE(pdf_text(read_pdf(path)).find("slow text"), std::string::npos);
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+  EXPECT_EQ(t::ProgressRecorder::indications().size(), 1u) << "one indication for the job";
+}
+
+// Cancel on the progress indication ends the job: its page is never printed, also once it could
+// be, and nothing is told.
+TEST_F(ExportTest, CancellingTheProgressIndicationPrintsNothing) {
+  write_image(dir + "/late.png", 20, 20);
+  auto slow = note(root, "Slow", "slow text\n\n![late](late.png)\n");
+  pw::PageServer::shared().hold_requests_for_testing("/late.png");
+  const std::string path = out + "/Slow.pdf";
+  PanelRecorder::set_answer(PanelAnswer::choose(path));
+  PrintDocumentService(slow).execute();
+  PanelRecorder::set_answer(PanelAnswer::cancel());
+  auto progress = t::ProgressRecorder::indications();
+  ASSERT_EQ(progress.size(), 1u);
+  t::run_for(0.3);
+  progress[0]->cancel();
+  EXPECT_FALSE(progress[0]->is_open());
+  pw::PageServer::shared().release_held_requests_for_testing();
+
+  // Another note printed meanwhile comes out: by then the cancelled one would have too.
+  print_with(plan, PanelAnswer::choose(out + "/Plan.pdf"));
+  ASSERT_TRUE(fs::exists(out + "/Plan.pdf"));
+  t::run_for(1);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(entries(out), std::vector<std::string>{"Plan.pdf"});
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+}
+
+// A print into a file starts the next one in the folder of that file, also after a relaunch; the
+// job still goes to a printer unless a file is chosen again.
+TEST_F(ExportTest, TheNextPrintIntoAFileProposesTheFolderOfTheLastOne) {
+  const std::string folder = t::fixture_folder("Printouts");
+  print_with(plan, PanelAnswer::cancel());
+  EXPECT_FALSE(PanelRecorder::panels().back().directory) << "no file printed into yet";
+  print_with(plan, PanelAnswer::choose(folder + "/First.pdf"));
+  ASSERT_TRUE(fs::exists(folder + "/First.pdf"));
+  print_with(plan, PanelAnswer::cancel());
+  const auto second = PanelRecorder::panels().back();
+  EXPECT_EQ(second.directory, std::optional<std::string>(folder));
+  ASSERT_TRUE(second.print_info);
+  EXPECT_EQ(second.print_info->settings().job_disposition, pf::PrintInfo::kSpoolJob);
+
+  pf::UserDefaults::reset_standard();
+  pf::PrintInfo::set_shared(Preferences::print_settings());
+  print_with(plan, PanelAnswer::cancel());
+  EXPECT_EQ(PanelRecorder::panels().back().directory, std::optional<std::string>(folder));
 }
 
 // ---- Folder pages that leave the application ---------------------------------------------------
@@ -656,8 +755,7 @@ TEST_F(ExportTest, AFolderPageThatLeavesTheApplicationShowsEachNoteWholeWithoutI
   EXPECT_EQ(evaluate_in_file(archive_path, probe), expected);
 
   export_with("pdf", shelf, PanelAnswer::choose(out + "/Shelf.pdf"));
-  PanelRecorder::set_answer(PanelAnswer::choose(out + "/Printed.pdf"));
-  PrintDocumentService(shelf).execute();
+  print_with(shelf, PanelAnswer::choose(out + "/Printed.pdf"));
   for (const std::string name : {"Shelf.pdf", "Printed.pdf"}) {
     SCOPED_TRACE(name);
     const std::string text = pdf_text(read_pdf(out + "/" + name));
@@ -730,8 +828,7 @@ TEST_F(ExportTest, MathIsTypesetInThePdfTheArchiveAndAPrintIntoAFile) {
   EXPECT_NE(archive.find("MathJax_CHTML"), std::string::npos) << "typeset markup";
   EXPECT_EQ(archive.find("\\(x^2+1\\)"), std::string::npos) << "no TeX source shown";
 
-  PanelRecorder::set_answer(PanelAnswer::choose(out + "/Printed.pdf"));
-  PrintDocumentService(formulas).execute();
+  print_with(formulas, PanelAnswer::choose(out + "/Printed.pdf"));
   const std::string printed = pdf_text(read_pdf(out + "/Printed.pdf"));
   EXPECT_NE(printed.find("After the formulas."), std::string::npos) << printed;
   EXPECT_EQ(printed.find_first_of("\\^$"), std::string::npos) << printed;
@@ -739,8 +836,25 @@ TEST_F(ExportTest, MathIsTypesetInThePdfTheArchiveAndAPrintIntoAFile) {
   EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
 }
 
+// The off-screen page is never on screen, but its typesetter runs at its pace: the engine wakes a
+// hidden page once a second, and the typesetter yields between formulas, so a note of many
+// formulas took a second each and never came out within the limit.
+TEST_F(ExportTest, ANoteOfManyFormulasIsTypesetWithinTheLimit) {
+  pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
+  std::string text;
+  for (int i = 1; i <= 80; ++i)
+    text += "Formula " + std::to_string(i) + ": $x_{" + std::to_string(i) + "} + y^2$.\n\n";
+  auto formulas = note(root, "Many", text);
+  pw::WebView::set_load_wait_limit_for_testing(20);
+  export_with("pdf", formulas, PanelAnswer::choose(out + "/Many.pdf"));
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+  const std::string pdf = pdf_text(read_pdf(out + "/Many.pdf"));
+  EXPECT_NE(pdf.find("Formula 80"), std::string::npos) << pdf;
+  EXPECT_EQ(pdf.find_first_of("\\^$"), std::string::npos) << pdf;
+}
+
 // Math that is never typeset ends the wait at its limit with an alert; the file that was there
-// stays as it was, and no print dialog opens.
+// stays as it was, also when it was to be printed into.
 TEST_F(ExportTest, MathThatIsNeverTypesetIsReportedAndNothingIsWritten) {
   pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
   auto formulas = note(root, "Formulas", kFormulasText);
@@ -761,11 +875,145 @@ TEST_F(ExportTest, MathThatIsNeverTypesetIsReportedAndNothingIsWritten) {
     EXPECT_EQ(t::read_file(path), "the old bytes\n");
   }
   t::AlertRecorder::clear();
-  PrintDocumentService(formulas).execute();
+  print_with(formulas, PanelAnswer::choose(out + "/Formulas.pdf"));
   ASSERT_EQ(t::AlertRecorder::alerts().size(), 1u);
   EXPECT_NE(t::AlertRecorder::alerts()[0].informative.find("mathematics"), std::string::npos);
-  for (const auto& panel : PanelRecorder::panels())
-    EXPECT_NE(panel.kind, pf::PanelKind::Print) << "no print dialog for a page without its math";
+  EXPECT_EQ(t::read_file(out + "/Formulas.pdf"), "the old bytes\n");
+}
+
+// ---- Sheets of a dark theme, and where pages break ---------------------------------------------
+
+// The pages of the PDF as pictures, `dpi` pixels to the inch (poppler's pdftoppm,
+// scripts/install-deps.sh).
+std::vector<QImage> render_pdf(const std::string& path, int dpi) {
+  const std::string prefix = path + "-page";
+  QProcess process;
+  process.start("pdftoppm", {"-r", QString::number(dpi), "-png", QString::fromStdString(path),
+                             QString::fromStdString(prefix)});
+  EXPECT_TRUE(process.waitForFinished(60000)) << "pdftoppm is needed (scripts/install-deps.sh)";
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  std::vector<QImage> pages;
+  for (int n = 1;; ++n) {
+    // pdftoppm numbers its files with as many digits as the last page number has.
+    QImage page;
+    for (const QString& number :
+         {QString::number(n), QStringLiteral("%1").arg(n, 2, 10, QChar('0'))})
+      if (page.load(QString::fromStdString(prefix) + "-" + number + ".png")) break;
+    if (page.isNull()) break;
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+// The colour at a point of the page given in PDF points from its top left corner.
+QColor pixel_at(const QImage& page, const PdfPage& size, double x, double y) {
+  return page.pixelColor(static_cast<int>(x / size.width * page.width()),
+                         static_cast<int>(y / size.height * page.height()));
+}
+
+bool is_dark(const QColor& c) {
+  return c.red() < 80 && c.green() < 80 && c.blue() < 80;
+}
+
+// A note of the Dark theme two pages long, exported as PDF and printed into a file: its sheets
+// are dark to their edges (the margins, and the last page below its text too), while the text
+// keeps its margins.
+TEST_F(ExportTest, APageOfTheDarkThemeIsDarkToTheSheetsEdges) {
+  ASSERT_TRUE(Preferences::set_html_theme(std::string("Dark")));
+  std::string text = "# Dark\n\n";
+  for (int i = 1; i <= 45; ++i)
+    text += "Paragraph " + std::to_string(i) +
+            " of the dark note, with enough words to fill a line.\n\n";
+  auto dark = note(root, "Dark", text);
+  const std::string exported = out + "/Dark.pdf", printed = out + "/Printed.pdf";
+  export_with("pdf", dark, PanelAnswer::choose(exported).with_paper(std::nullopt, {595, 842}));
+  print_with(dark, PanelAnswer::choose(printed).with_paper("iso-a4", {595, 842}));
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+
+  for (const std::string& path : {exported, printed}) {
+    SCOPED_TRACE(path);
+    const auto pages = read_pdf(path);
+    const auto pictures = render_pdf(path, 36);
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const auto& page : pages)
+      for (const auto& w : page.words) {
+        EXPECT_GE(w.y_min, 25 - 0.5) << w.text;
+        EXPECT_LE(w.y_max, page.height - 25 + 0.5) << w.text;
+        EXPECT_GE(w.x_min, 20 - 0.5) << w.text;
+      }
+    // In the margins of the first page, at a corner and beside the text.
+    for (const auto& [x, y] : {std::pair{4.0, 4.0}, std::pair{10.0, pages[0].height / 2},
+                               std::pair{pages[0].width / 2, pages[0].height - 8}})
+      EXPECT_TRUE(is_dark(pixel_at(pictures[0], pages[0], x, y)))
+          << x << ", " << y << ": " << pixel_at(pictures[0], pages[0], x, y).name().toStdString();
+    // Below the last words of the last page.
+    const auto& last = pages[1];
+    ASSERT_FALSE(last.words.empty());
+    double bottom = 0;
+    for (const auto& w : last.words)
+      bottom = std::max(bottom, w.y_max);
+    ASSERT_LT(bottom, last.height / 2) << "the last page is half empty";
+    for (const double y : {(bottom + last.height) / 2, last.height - 4})
+      EXPECT_TRUE(is_dark(pixel_at(pictures[1], last, last.width / 2, y)))
+          << y << ": " << pixel_at(pictures[1], last, last.width / 2, y).name().toStdString();
+    EXPECT_NE(pdf_text(pages).find("Paragraph 45 "), std::string::npos);
+  }
+}
+
+// A heading near the foot of a page goes to the next page with the paragraph after it, in a theme
+// of the user's own that has no print rules: the page style keeps it there.
+TEST_F(ExportTest, AHeadingIsNeverLeftAloneAtTheFootOfAPage) {
+  const std::string theme = Preferences::html_themes_path() + "/Plain.css";
+  fs::create_directories(Preferences::html_themes_path());
+  t::write_file(theme, "body { font-size: 15px; line-height: 1.6; color: #222; }\n");
+  ASSERT_TRUE(Preferences::set_html_theme(std::string("Plain")));
+  auto text_with_heading_after = [](int paragraphs) {
+    std::string text;
+    for (int i = 1; i <= paragraphs; ++i)
+      text += "Filler " + std::to_string(i) + " of the note, a line of words on the page.\n\n";
+    return text + "## Section heading\n\nSectionbody starts here and goes on.\n\n" +
+           "More words after the heading.\n";
+  };
+  // Where the first page ends: its last filler.
+  export_with("pdf", note(root, "Measure", text_with_heading_after(80)),
+              PanelAnswer::choose(out + "/Measure.pdf"));
+  const auto measure = read_pdf(out + "/Measure.pdf");
+  ASSERT_GE(measure.size(), 2u);
+  int last_on_first = 0;
+  for (size_t i = 0; i + 1 < measure[0].words.size(); ++i)
+    if (measure[0].words[i].text == "Filler")
+      last_on_first = std::stoi(measure[0].words[i + 1].text);
+  ASSERT_GT(last_on_first, 5);
+
+  // The heading after each of the last fillers of the first page: wherever it lands, the
+  // paragraph after it is on the same page; at least once it had to go to the second page.
+  int moved = 0;
+  for (int n = last_on_first - 4; n <= last_on_first; ++n) {
+    SCOPED_TRACE(n);
+    const std::string path = out + "/Heading-" + std::to_string(n) + ".pdf";
+    export_with("pdf", note(root, "Heading " + std::to_string(n), text_with_heading_after(n)),
+                PanelAnswer::choose(path));
+    const auto pages = read_pdf(path);
+    auto page_of = [&](const std::string& word) {
+      for (size_t p = 0; p < pages.size(); ++p)
+        for (const auto& w : pages[p].words)
+          if (w.text == word) return static_cast<int>(p);
+      return -1;
+    };
+    const int heading = page_of("Section"), body = page_of("Sectionbody");
+    ASSERT_GE(heading, 0);
+    EXPECT_EQ(heading, body) << "the heading is on page " << heading + 1 << ", its paragraph on "
+                             << body + 1;
+    if (heading == 1 && page_of("Filler") == 0) {
+      // Moved: the filler before it stays on the first page.
+      for (const auto& w : pages[0].words)
+        EXPECT_NE(w.text, "Section");
+      ++moved;
+    }
+  }
+  EXPECT_GT(moved, 0) << "no heading fell at the foot of the first page";
+  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
 }
 
 }  // namespace

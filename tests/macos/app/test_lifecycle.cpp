@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +40,9 @@
 #include "macos/app/views/MainWindow.h"
 #include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
+#include "platform/appkit/AlertPresenter.h"
 #include "platform/appkit/NextResponder.h"
+#include "platform/foundation/Alerts.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Bundle.h"
@@ -92,6 +98,7 @@ class Launch : public ::testing::Test {
   void TearDown() override {
     quit();
     pf::Application::shared()->set_delegate(nullptr);
+    AlertRecorder::install();  // a test that answered alerts its own way
   }
 
   // A new launch of the application in this fixture's home (its sources' refresh follows the
@@ -676,7 +683,8 @@ TEST_F(Launch, ReportsAreKeptOnlyInReleaseAndOnlyWithConsent) {
   const auto question = AlertRecorder::alerts().back();
   EXPECT_EQ(question.message, "Send Crash Reports and Statistics");
   EXPECT_EQ(question.buttons, (std::vector<std::string>{"OK", "No Thank You"}));
-  EXPECT_FALSE(question.has_default_button);
+  EXPECT_EQ(pf::Alerts::default_answer(question), 0) << "Return answers \"OK\"";
+  EXPECT_EQ(pf::Alerts::escape_answer(question), -1) << "Escape gives no consent";
   EXPECT_FALSE(question.help) << "this build has no privacy policy address";
   EXPECT_EQ(question.informative.find("help icon"), std::string::npos);
 
@@ -694,6 +702,77 @@ TEST_F(Launch, ReportsAreKeptOnlyInReleaseAndOnlyWithConsent) {
   AnalyticsService::log_event("no such event");
   EXPECT_EQ(launched_reports(), 2u);
   pf::BuildMode::set("test");
+}
+
+// The privacy question as the first launch shows it, through the real dialog: Return answers its
+// first button, as every alert's default does; Escape and the window's close button dismiss it with
+// no answer, so consent stays false, and the question is not asked again either way.
+TEST_F(Launch, ReturnAnswersThePrivacyQuestionAndEscapeGivesNoConsent) {
+  struct RealDialogs {
+    RealDialogs() {
+      pf::Alerts::set_interceptor(nullptr);
+      platform::appkit::install_alert_presenter();
+    }
+    ~RealDialogs() {
+      pf::Alerts::set_presenter(nullptr);
+      AlertRecorder::install();
+    }
+  } real_dialogs;
+  struct KeyCase {
+    const char* label;
+    std::function<void(QMessageBox&)> answer;
+    bool consent;
+  };
+  const auto key = [](Qt::Key k) {
+    return [k](QMessageBox& box) {
+      QWidget* focus = box.focusWidget() ? box.focusWidget() : &box;
+      QTest::keyClick(focus, k);
+    };
+  };
+  const std::vector<KeyCase> cases = {
+      {"Return", key(Qt::Key_Return), true},
+      {"Escape", key(Qt::Key_Escape), false},
+      {"the close button", [](QMessageBox& box) { box.close(); }, false},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string default_title;
+    bool left_up = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible() || box->text() != "Send Crash Reports and Statistics")
+          continue;
+        poll.stop();
+        if (box->defaultButton()) default_title = box->defaultButton()->text().toStdString();
+        c.answer(*box);
+        QApplication::processEvents();
+        // A key that answers nothing leaves the question up: the second button ends it here.
+        left_up = box->isVisible();
+        if (left_up)
+          for (QAbstractButton* b : box->buttons())
+            if (b->text() == "No Thank You") b->click();
+        return;
+      }
+    });
+    poll.start();
+    if (first) {
+      launch();  // a first launch asks at its end
+      first = false;
+    } else {
+      Preferences::set_privacy_asked(pf::Value(false));
+      Preferences::set_anonymous_system_profile(pf::Value(false));
+      delegate_->ask_usage_stats();
+    }
+    poll.stop();
+    EXPECT_FALSE(left_up);
+    EXPECT_EQ(default_title, "OK");
+    EXPECT_EQ(Preferences::is_anonymous_system_profile(), c.consent);
+    EXPECT_TRUE(Preferences::is_privacy_asked());
+  }
 }
 
 TEST(CrashReporter, TheTestCrashWritesItsReportAndEndsTheProcess) {

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -27,6 +28,7 @@
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/controllers/PreferencesController.h"
 #include "macos/app/delegates/MenuActions.h"
+#include "macos/app/delegates/SidebarDataSource.h"
 #include "macos/app/views/MarkdownEditorActions.h"
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/ApplicationActions.h"
@@ -34,6 +36,7 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuBar.h"
 #include "platform/appkit/TableCellView.h"
+#include "platform/appkit/TextFinder.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Posix.h"
 #include "platform/foundation/PrintInfo.h"
@@ -258,6 +261,23 @@ class MenuBarTest : public ContentAreaTest {
     QTest::keyClick(focus, key, mods);
     QApplication::processEvents();
     QApplication::processEvents();
+  }
+  // Opens the bar's menu of that title by a click on its title, as a user does.
+  QPointer<QMenu> open_bar_menu(const QString& title) {
+    QMenuBar* bar = ak::MenuBar::widget();
+    if (!bar) {
+      ADD_FAILURE() << "no menu bar";
+      return nullptr;
+    }
+    for (QAction* a : bar->actions()) {
+      if (a->text() != title) continue;
+      QPointer<QMenu> menu = a->menu();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+      EXPECT_TRUE(t::run_until([&] { return menu && menu->isVisible(); })) << title.toStdString();
+      return menu;
+    }
+    ADD_FAILURE() << "no menu " << title.toStdString();
+    return nullptr;
   }
   QPlainTextEdit* editor_widget() { return editor().edit_field()->text_edit(); }
   void focus(QWidget* widget) {
@@ -583,15 +603,8 @@ TEST_F(MenuBarTest, TheViewCommandsActAfterEscapeFromAMenuAndAfterTheLibraryButt
   select(note("D"));
   auto* outline = sidebar().outline_view()->widget();
   focus(outline);
-  QMenuBar* bar = ak::MenuBar::widget();
-  ASSERT_TRUE(bar);
-  QAction* view_title = nullptr;
-  for (QAction* a : bar->actions())
-    if (a->text() == "View") view_title = a;
-  ASSERT_TRUE(view_title);
-  QPointer<QMenu> view_menu = view_title->menu();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view_title).center());
-  ASSERT_TRUE(t::run_until([&] { return view_menu && view_menu->isVisible(); }));
+  QPointer<QMenu> view_menu = open_bar_menu("View");
+  ASSERT_TRUE(view_menu && view_menu->isVisible());
   QTest::keyClick(view_menu, Qt::Key_Escape);
   ASSERT_TRUE(t::run_until([&] { return !view_menu || !view_menu->isVisible(); }));
   // Offscreen no window is active once the menu's has gone (a window manager gives it back).
@@ -799,17 +812,227 @@ TEST_F(MenuBarTest, CtrlWClosesAnotherWindowAloneAndAsksBeforeLeavingChanges) {
   }
 }
 
-// With nothing to leave (no note under edit, no outside file chosen), Close on the main window
-// does what its close button does: the window asks whether to close, and closing it quits.
-TEST_F(MenuBarTest, CloseOnTheMainWindowWithNothingToLeaveClosesItAsItsCloseButtonDoes) {
+// Close on the main window leaves a clean editor at once, showing the note again; with nothing
+// under edit and no outside file chosen it does nothing, however often it is pressed: the window
+// stays, and the application runs on.
+TEST_F(MenuBarTest, CtrlWLeavesTheEditorAndNeverClosesTheMainWindow) {
   app.answer_termination_requests(*pf::Application::shared());
-  select(note("C"));
-  focus(sidebar().outline_view()->widget());
-  refresh();
-  ASSERT_TRUE(enabled("Close"));
+  edit("C");
   press(Qt::Key_W, Qt::ControlModifier);
-  EXPECT_TRUE(pf::Application::shared()->is_terminating());
-  EXPECT_FALSE(window().is_visible());
+  EXPECT_FALSE(content->is_currently_editing());
+  EXPECT_TRUE(content->is_currently_viewing_note());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    focus(sidebar().outline_view()->widget());
+    refresh();
+    EXPECT_TRUE(enabled("Close"));  // always offered: where it has nothing to do, it does nothing
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(pf::Application::shared()->is_terminating());
+    EXPECT_TRUE(window().is_visible());
+    EXPECT_FALSE(content->is_currently_editing());
+  }
+  EXPECT_EQ(sidebar_selection(), note("C"));
+  EXPECT_TRUE(content->is_currently_viewing_note());
+}
+
+// A file opened from outside the library and chosen in the sidebar leaves the sidebar on Close;
+// its file stays where it is.
+TEST_F(MenuBarTest, CtrlWTakesAnOpenedOutsideFileOutOfTheSidebar) {
+  const std::string outside = t::fixture_folder("Outside") + "/opened.md";
+  t::write_file(outside, "opened text\n");
+  auto opened = sidebar().sidebar_data_source()->create_open_file(pf::Url::file_url(outside));
+  ASSERT_TRUE(opened);
+  select(opened);
+  ASSERT_EQ(sidebar_selection(), opened);
+  focus(sidebar().outline_view()->widget());
+  press(Qt::Key_W, Qt::ControlModifier);
+  sidebar().reload_sidebar_data();
+  EXPECT_LT(sidebar().outline_view()->row_for_item(opened), 0);
+  EXPECT_EQ(t::read_file(outside), "opened text\n");
+  EXPECT_FALSE(pf::Application::shared()->is_terminating());
+  EXPECT_TRUE(window().is_visible());
+}
+
+// Right after Replace All in the find bar, Undo takes the whole replacement back in one step and
+// Redo makes it again, wherever the focus is in the bar: Ctrl+Z in the find field and in the
+// replace field, and Edit › Undo chosen from the bar. Typing into a field makes its own typing the
+// newer change again: Ctrl+Z then undoes that, and leaves the text as it is.
+TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFindBar) {
+  edit("A");
+  const std::string original = editor().content();
+  press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);  // Find and Replace
+  auto& finder = editor().edit_field()->text_finder();
+  ASSERT_TRUE(finder.is_replace_visible());
+  QWidget* bar = finder.find_bar_view()->widget();
+  QLineEdit* find_field = nullptr;
+  QLineEdit* replace_field = nullptr;
+  for (auto* field : bar->findChildren<QLineEdit*>())
+    (field->placeholderText() == "Find" ? find_field : replace_field) = field;
+  ASSERT_TRUE(find_field && replace_field);
+  ASSERT_EQ(QApplication::focusWidget(), find_field);
+  QTest::keyClicks(find_field, "line");
+  // The field's own typing comes first while the text has not changed since.
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(find_field->text(), "");
+  EXPECT_EQ(editor().content(), original);
+  QTest::keyClicks(find_field, "line");
+  focus(replace_field);
+  QTest::keyClicks(replace_field, "row");
+  QPushButton* all = nullptr;
+  for (auto* b : bar->findChildren<QPushButton*>())
+    if (b->text() == "All") all = b;
+  ASSERT_TRUE(all);
+  QTest::mouseClick(all, Qt::LeftButton);
+  QApplication::processEvents();
+  const std::string replaced = editor().content();
+  ASSERT_EQ(finder.status(), "60 replaced");
+  ASSERT_EQ(replaced.find("line"), std::string::npos);
+
+  for (QLineEdit* field : {find_field, replace_field}) {
+    SCOPED_TRACE(field->placeholderText().toStdString());
+    focus(field);
+    refresh();
+    EXPECT_TRUE(enabled("Undo"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().content(), original);
+    EXPECT_EQ(finder.status(), "60 matches");
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    refresh();
+    EXPECT_TRUE(enabled("Redo"));
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor().content(), replaced);
+    EXPECT_EQ(find_field->text(), "line");
+    EXPECT_EQ(replace_field->text(), "row");
+  }
+
+  // Edit › Undo and Edit › Redo chosen from the bar, the focus in the find field.
+  for (const char* title : {"Undo", "Redo"}) {
+    SCOPED_TRACE(title);
+    focus(find_field);
+    QPointer<QMenu> edit_menu = open_bar_menu("Edit");
+    ASSERT_TRUE(edit_menu && edit_menu->isVisible());
+    QAction* chosen = nullptr;
+    for (QAction* a : edit_menu->actions())
+      if (a->text() == title) chosen = a;
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->isEnabled());
+    QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(chosen).center());
+    ASSERT_TRUE(t::run_until([&] { return !edit_menu || !edit_menu->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(editor().content(), std::string(title) == "Undo" ? original : replaced);
+    // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+    QApplication::setActiveWindow(window().widget());
+    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+  }
+
+  // Typing into a field after the replace: Ctrl+Z takes that typing back, not the replace.
+  focus(replace_field);
+  QTest::keyClicks(replace_field, "s");
+  ASSERT_EQ(replace_field->text(), "rows");
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(replace_field->text(), "rows");  // the field's typing, as the field groups it
+  EXPECT_EQ(editor().content(), replaced);
+  // In the text the replace is still one step to take back.
+  focus(editor_widget());
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor().content(), original);
+}
+
+// With the keyboard focus in the find bar (its find field or one of its buttons) the Find items
+// act on the text the bar searches, as they do from the text: enabled by the finder's rules, Find
+// Next chosen from the bar and its key move the selection to the next match, and Hide Find Banner
+// hides the bar and gives the focus back to the text.
+TEST_F(MenuBarTest, TheFindItemsActFromTheFindBar) {
+  edit("A");
+  editor().edit_field()->set_selected_range({0, 0});
+  press(Qt::Key_F, Qt::ControlModifier);  // Find...
+  auto& finder = editor().edit_field()->text_finder();
+  ASSERT_TRUE(finder.is_find_bar_visible());
+  QWidget* bar = finder.find_bar_view()->widget();
+  QLineEdit* find_field = nullptr;
+  for (auto* field : bar->findChildren<QLineEdit*>())
+    if (field->placeholderText() == "Find") find_field = field;
+  ASSERT_TRUE(find_field);
+  ASSERT_EQ(QApplication::focusWidget(), find_field);
+  // The selection as where it starts and what it holds; the match "line 5" in the line of that
+  // number.
+  const auto selected = [&] {
+    const auto s = editor().edit_field()->selected_range();
+    return std::to_string(s.location) + " " +
+           editor().content().substr(static_cast<size_t>(s.location),
+                                     static_cast<size_t>(s.length));
+  };
+  const auto at_line = [&](int line) {
+    return std::to_string(editor().content().find("line " + std::to_string(line) + "\n")) +
+           " line 5";
+  };
+
+  // Nothing to look for yet: only showing the bar and hiding it are offered.
+  refresh();
+  EXPECT_TRUE(enabled("Find..."));
+  EXPECT_TRUE(enabled("Find and Replace..."));
+  EXPECT_FALSE(enabled("Find Next"));
+  EXPECT_FALSE(enabled("Find Previous"));
+  EXPECT_TRUE(enabled("Hide Find Banner"));
+  EXPECT_FALSE(enabled("Use Selection for Find"));
+
+  QTest::keyClicks(find_field, "line 5");
+  QApplication::processEvents();
+  ASSERT_EQ(selected(), at_line(5));
+  QPushButton* done = nullptr;
+  for (auto* b : bar->findChildren<QPushButton*>())
+    if (b->text() == "Done") done = b;
+  ASSERT_TRUE(done);
+  for (QWidget* w : {static_cast<QWidget*>(done), static_cast<QWidget*>(find_field)}) {
+    SCOPED_TRACE(w == done ? "button" : "field");
+    focus(w);
+    refresh();
+    for (const char* title : {"Find...", "Find and Replace...", "Find Next", "Find Previous",
+                              "Hide Find Banner", "Use Selection for Find"})
+      EXPECT_TRUE(enabled(title)) << title;
+  }
+
+  // Find Next chosen from the bar, the focus in the find field.
+  QPointer<QMenu> edit_menu = open_bar_menu("Edit");
+  ASSERT_TRUE(edit_menu && edit_menu->isVisible());
+  QPointer<QMenu> find_menu;
+  for (QAction* a : edit_menu->actions())
+    if (a->text() == "Find") {
+      find_menu = a->menu();
+      QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(a).center());
+    }
+  ASSERT_TRUE(find_menu);
+  ASSERT_TRUE(t::run_until([&] { return find_menu && find_menu->isVisible(); }));
+  QAction* next = nullptr;
+  for (QAction* a : find_menu->actions())
+    if (a->text() == "Find Next") next = a;
+  ASSERT_TRUE(next);
+  ASSERT_TRUE(next->isEnabled());
+  QTest::mouseClick(find_menu, Qt::LeftButton, {}, find_menu->actionGeometry(next).center());
+  ASSERT_TRUE(t::run_until([&] { return !edit_menu || !edit_menu->isVisible(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(selected(), at_line(50));
+  // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+  QApplication::setActiveWindow(window().widget());
+  ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+  focus(find_field);
+
+  // Its keys, pressed in the find field.
+  press(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(selected(), at_line(51));
+  press(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(selected(), at_line(50));
+  EXPECT_EQ(QApplication::focusWidget(), find_field);
+
+  // Hide Find Banner: the bar goes and the text has the focus again.
+  press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(finder.is_find_bar_visible());
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), editor_widget());
+  EXPECT_EQ(selected(), at_line(50));
+  refresh();
+  EXPECT_FALSE(enabled("Hide Find Banner"));
+  EXPECT_TRUE(enabled("Find Next"));
 }
 
 TEST_F(MenuBarTest, CtrlCommaShowsOnePreferencesWindowAndCtrlWClosesItAlone) {

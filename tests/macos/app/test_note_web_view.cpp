@@ -115,6 +115,32 @@ TEST_F(NoteWebViewTest, ThePendingLineScrollsOnceAlsoBelowFrontMatter) {
   }
 }
 
+// A shown page says once that it has painted its first frame, whether it shows text or nothing
+// at all, and the view tells the application then; the next page of the view starts unpainted.
+TEST_F(NoteWebViewTest, AShownPageSaysOnceThatItPaintedItsFirstFrame) {
+  auto view = make_view();
+  window->make_key_and_order_front();
+  std::vector<pf::Value> told;
+  auto observer = App::notification_center().observe(
+      NoteWebView::kPagePainted, [&](const pf::Notification& n) { told.push_back(n.object); });
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {{"Text", "# Painted\n\nSome text.\n"}, {"Empty", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    view->display_data(note(root, c.name, c.text));
+    EXPECT_FALSE(view->is_page_painted());
+    ASSERT_TRUE(t::run_until([&] { return view->is_page_painted(); }, kPageLimit));
+    t::run_for(1.0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].object_as<NoteWebView>(), view);
+  }
+  App::notification_center().unobserve(observer);
+}
+
 TEST_F(NoteWebViewTest, ARequestedAnchorWinsOverTheLineAndIsUsedOnce) {
   auto view = make_view();
   auto n = note(root, "Doc", "# Intro\n\ntext\n\n## Usage\n\nmore\n");

@@ -1,7 +1,10 @@
 // The preferences window and its panes over the real layouts and solver (offscreen): geometry,
 // what each control stores and announces, the themes, width, font and media-folder rows, the
 // hyperlink field, and the window's tab changes.
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -183,16 +186,26 @@ TEST_F(Preferences_, LabelsAreStaticTextHoweverMade) {
 
 TEST_F(Preferences_, GeneralPaneRowsAndWidth) {
   Hosted pane(std::make_shared<PreferencesGeneralController>());
-  for (const char* label : {"behaviors_label", "html_theme_label", "editor_theme_label",
-                            "font_panel_label", "editor_max_width_label", "media_access_label"})
-    EXPECT_DOUBLE_EQ(right_of(pane.frame_of(label)), 150) << label;
+  // The labels end on one line: 150 from the left edge, or as far right as the widest label
+  // needs to keep the margin of 20 on its left.
+  const char* const labels[] = {"behaviors_label",  "html_theme_label",
+                                "editor_theme_label", "font_panel_label",
+                                "editor_max_width_label", "media_access_label"};
+  double widest_label = 0;
+  for (const char* label : labels)
+    widest_label = std::max(widest_label, pane.frame_of(label).size.width);
+  const double column = std::max(150.0, 20 + widest_label);
+  for (const char* label : labels) {
+    EXPECT_DOUBLE_EQ(right_of(pane.frame_of(label)), column) << label;
+    EXPECT_GE(pane.frame_of(label).origin.x, 20) << label;
+  }
   for (const char* control : {"miniview_scroll_checkbox", "sparks_append_top_checkbox",
                               "html_theme_menu", "editor_theme_menu", "font_panel_button",
                               "editor_max_width_field", "media_access_menu", "media_access_extra"})
-    EXPECT_DOUBLE_EQ(pane.frame_of(control).origin.x, 160) << control;
+    EXPECT_DOUBLE_EQ(pane.frame_of(control).origin.x, column + 10) << control;
   EXPECT_DOUBLE_EQ(pane.frame_of("behaviors_label").origin.y, 25);
   EXPECT_DOUBLE_EQ(pane.frame_of("editor_max_width_field").size.width, 75);
-  EXPECT_DOUBLE_EQ(pane.frame_of("editor_max_width_stepper").origin.x, 160 + 75 + 10);
+  EXPECT_DOUBLE_EQ(pane.frame_of("editor_max_width_stepper").origin.x, column + 10 + 75 + 10);
   const ak::Rect spark = pane.frame_of("sparks_append_top_checkbox");
   const ak::Size fitting = pane.view->fitting_size();
   // As wide as its widest row and a margin: the check box's text, or the editor font's example
@@ -201,7 +214,7 @@ TEST_F(Preferences_, GeneralPaneRowsAndWidth) {
   for (const char* row :
        {"sparks_append_top_checkbox", "font_panel_example_label", "media_access_extra"})
     widest = std::max(widest, right_of(pane.frame_of(row)));
-  EXPECT_GE(widest, 160 + spark.size.width);
+  EXPECT_GE(widest, column + 10 + spark.size.width);
   EXPECT_DOUBLE_EQ(fitting.width, widest + 20);
   for (const auto& sub : pane.view->subviews())
     EXPECT_LE(right_of(sub->frame()), fitting.width) << sub->identifier();
@@ -465,6 +478,51 @@ TEST_F(Preferences_, FontExampleAndPanelChanges) {
   manager.font_panel()->hide();
 }
 
+// The font panel opens on the face the font draws with, by the name the font database gives it:
+// the editor font's regular face ("Book" for the DejaVu fonts, never their first style
+// "Oblique"), and a bold or slanted font's own style.
+TEST_F(Preferences_, TheFontPanelOpensOnTheFontsOwnStyle) {
+  auto& manager = ak::FontManager::shared();
+  // The style the panel shows, and the one the font is drawn with.
+  const auto shown_style = [&] { return manager.font_panel()->currentFont().styleName(); };
+  const auto own_style = [](const pf::Font& font) {
+    return QFontInfo(ak::qfont(font)).styleName();
+  };
+  // Italic or oblique.
+  const auto slanted = [](const QString& family, const QString& style) {
+    return QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal;
+  };
+  {
+    Hosted pane(std::make_shared<PreferencesGeneralController>());
+    const pf::Font editor = Preferences::editor_font();
+    ASSERT_FALSE(editor.is_bold() || editor.is_italic());
+    pane.get<ak::Button>("font_panel_button")->perform_click();
+    ASSERT_TRUE(manager.is_font_panel_visible());
+    const QString family = QFontInfo(ak::qfont(editor)).family();
+    const QString style = shown_style();
+    SCOPED_TRACE(editor.font_name() + " shown as " + style.toStdString());
+    EXPECT_EQ(style.toStdString(), own_style(editor).toStdString());
+    EXPECT_FALSE(slanted(family, style));
+    EXPECT_EQ(QFontDatabase::weight(family, style), QFont::Normal);
+    EXPECT_EQ(manager.font_panel()->currentFont().family(), family);
+  }
+  for (const pf::Font& font :
+       {pf::Font("DejaVu Sans Mono", 13, true), pf::Font("DejaVu Serif", 13, false, true),
+        pf::Font("DejaVu Sans", 13, true, true), pf::Font("DejaVu Serif", 12)}) {
+    SCOPED_TRACE(font.font_name() + (font.is_bold() ? " bold" : "") +
+                 (font.is_italic() ? " italic" : ""));
+    manager.set_selected_font(font);
+    manager.order_front_font_panel();
+    const QString family = QString::fromStdString(font.font_name());
+    const QString style = shown_style();
+    EXPECT_EQ(style.toStdString(), own_style(font).toStdString());
+    EXPECT_EQ(slanted(family, style), font.is_italic()) << style.toStdString();
+    EXPECT_EQ(QFontDatabase::weight(family, style) >= QFont::Bold, font.is_bold())
+        << style.toStdString();
+  }
+  manager.font_panel()->hide();
+}
+
 // ---- Media folder -----------------------------------------------------------------------------
 
 TEST_F(Preferences_, MediaFolderChosenCancelledAndRemoved) {
@@ -577,6 +635,35 @@ TEST_F(Preferences_, ClickingTheLinkOpensItOnce) {
   EXPECT_EQ(urls.back(), "https://commonmark.org/help/");
 }
 
+// The link of the Markdown pane, clicked in the pane: where no program answers, the alert that
+// every other link shows, with the address to open by hand.
+TEST_F(Preferences_, TheMarkdownPanesLinkSaysSoWhenNoBrowserAnswers) {
+  Hosted pane(std::make_shared<PreferencesMarkdownController>());
+  auto field = pane.get<HyperlinkTextField>("kelbor_extra");
+  const std::string address = PreferencesMarkdownLayout::markdown_syntax_url();
+  ASSERT_FALSE(address.empty());
+  for (const bool answers : {false, true}) {
+    SCOPED_TRACE(answers ? "answered" : "unanswered");
+    AlertRecorder::clear();
+    radodora::testing::set_url_opener_answers(answers);
+    const auto rects = field->reset_cursor_rects();
+    ASSERT_FALSE(rects.empty());
+    const ak::Point on_link = centre(rects.front());
+    const size_t before = opened_urls().size();
+    QTest::mouseClick(field->line_edit(), Qt::LeftButton, {},
+                      QPoint(static_cast<int>(on_link.x), static_cast<int>(on_link.y)));
+    radodora::testing::run_until([] { return !AlertRecorder::alerts().empty(); },
+                                 answers ? 0.3 : 10);
+    ASSERT_EQ(opened_urls().size(), before + 1);
+    EXPECT_EQ(opened_urls().back(), address);
+    const auto alerts = AlertRecorder::alerts();
+    ASSERT_EQ(alerts.size(), answers ? 0u : 1u);
+    if (answers) continue;
+    EXPECT_EQ(alerts[0].message, "No web browser could open the link");
+    EXPECT_NE(alerts[0].informative.find(address), std::string::npos) << alerts[0].informative;
+  }
+}
+
 TEST_F(Preferences_, AWrappedLinkHasARectanglePerLine) {
   HostedField f(150);
   f.field->set_attributed_string_value(linked_sentence("See ", "the long linked words of the page",
@@ -655,6 +742,82 @@ TEST_F(Preferences_, TheWindowItsTabsAndTheirResizing) {
   EXPECT_DOUBLE_EQ(after.origin.y + after.size.height, top);
   EXPECT_DOUBLE_EQ(after.size.width, 530);
   window->close();
+}
+
+// In every pane of the real window, at the narrowest and the widest the window allows and at the
+// pane's own fitting width, every label shown keeps the window's margin on both sides: a label
+// longer than its column moves the column, never past the window's edge.
+TEST_F(Preferences_, EveryLabelKeepsTheWindowsMarginAtEveryWidth) {
+  auto controller = PreferencesController::shared_instance();
+  controller->show_window();
+  auto tabs = PreferencesController::tab_controller();
+  auto window = PreferencesController::window();
+  QWidget* frame = window->widget();
+  ak::AnimationContext::set_manual_clock_for_testing(true);
+  for (size_t index = 0; index < tabs->tab_view_items().size(); ++index) {
+    auto item = tabs->tab_view_items()[index];
+    SCOPED_TRACE(item->label());
+    tabs->set_selected_tab_view_item_index(static_cast<int64_t>(index));
+    ak::AnimationContext::advance_for_testing(2);
+    auto pane = item->view();
+    const int fitting = static_cast<int>(std::lround(pane->fitting_size().width));
+    const int narrowest = frame->minimumWidth();
+    const int widest = std::min(frame->maximumWidth(), 4000);
+    for (const int width : {narrowest, widest, fitting}) {
+      SCOPED_TRACE(width);
+      frame->resize(width, frame->height());
+      QApplication::processEvents();
+      for (int pass = 0; pass < 4; ++pass)
+        window->content_view()->layout_subtree_if_needed();
+      const double shown_width = window->content_view()->frame().size.width;
+      ASSERT_GT(shown_width, 0);
+      int labels = 0;
+      for (const auto& sub : pane->subviews()) {
+        auto label = std::dynamic_pointer_cast<ak::TextField>(sub);
+        if (!label || label->is_hidden()) continue;
+        ++labels;
+        const ak::Rect at =
+            label->convert_rect_to_view(label->bounds(), window->content_view().get());
+        EXPECT_GE(at.origin.x, 20) << label->identifier() << " " << label->string_value();
+        EXPECT_LE(right_of(at), shown_width - 20)
+            << label->identifier() << " " << label->string_value();
+      }
+      EXPECT_GT(labels, 0);
+    }
+  }
+  ak::AnimationContext::set_manual_clock_for_testing(false);
+  tabs->set_selected_tab_view_item_index(0);
+  window->close();
+}
+
+// A desktop with a larger system font: every pane's labels still keep the margin, each pane's
+// column moving as far as its own labels need, its controls with it.
+TEST_F(Preferences_, WithALargerSystemFontEveryPanesLabelsKeepTheMargin) {
+  const QFont before = QApplication::font();
+  QFont larger = before;
+  larger.setPointSizeF(ak::SystemFont::standard_size() * 1.6);
+  QApplication::setFont(larger);
+  for (const auto& controller : std::vector<std::shared_ptr<ak::ViewController>>{
+           std::make_shared<PreferencesGeneralController>(),
+           std::make_shared<PreferencesMarkdownController>(),
+           std::make_shared<PreferencesAdvancedController>()}) {
+    Hosted pane(controller);
+    const double width = pane.view->fitting_size().width;
+    SCOPED_TRACE(controller->title());
+    for (const auto& sub : pane.view->subviews()) {
+      auto label = std::dynamic_pointer_cast<ak::TextField>(sub);
+      if (!label || label->is_hidden()) continue;
+      EXPECT_GE(label->frame().origin.x, 20) << label->string_value();
+      EXPECT_LE(right_of(label->frame()), width - 20) << label->string_value();
+    }
+  }
+  // The Markdown pane's checkboxes and note start beside its label, wherever the column is.
+  Hosted markdown(std::make_shared<PreferencesMarkdownController>());
+  const double column = right_of(markdown.frame_of("markdown_features_label"));
+  EXPECT_GT(column, 150);
+  for (const char* control : {"mathjax_checkbox", "kelbor_checkbox", "kelbor_extra"})
+    EXPECT_DOUBLE_EQ(markdown.frame_of(control).origin.x, column + 10) << control;
+  QApplication::setFont(before);
 }
 
 // The shipped note on mathematics says where the setting is switched on: followed to the letter

@@ -21,6 +21,7 @@
 #include "platform/appkit/ImageView.h"
 #include "platform/appkit/PopUpButton.h"
 #include "tests/macos/app/SidebarTest.h"
+#include "tests/support/ColourPixels.h"
 
 namespace sidebar_test {
 namespace {
@@ -208,6 +209,35 @@ TEST_F(SidebarCells, TheNameFieldIsCentredBetweenIconAndAliasButton) {
   }
   // Two requests for one row's cell give two views.
   EXPECT_NE(delegate().cell_for_node(n), delegate().cell_for_node(n));
+}
+
+// A name being edited draws an emoji typed into it in colour, as the row draws it once named:
+// the text fonts' outline glyphs for many emoji (U+1F600 is in DejaVu Sans) would come first.
+TEST_F(SidebarCells, AnEmojiTypedIntoTheNameBeingEditedIsDrawnInColour) {
+  auto source = add_source("Emoji");
+  auto n = note(source->root_collection(), "Note");
+  sidebar().reload_sidebar_data();
+  const int64_t r = outline().row_for_item_expand_parents(n);
+  outline().select_row_indexes({r});
+  outline().double_click_at_row(r);
+  auto c = std::dynamic_pointer_cast<ak::TableCellView>(outline().view_at_column_row(0, r, false));
+  ASSERT_TRUE(c && c->text_field());
+  auto field = c->text_field();
+  ASSERT_TRUE(field->is_editing());
+  QLineEdit* edit = field->line_edit();
+  edit->end(false);  // the caret after the name, nothing selected
+  radodora::testing::type_text(edit, " ");
+  const int plain = radodora::testing::colour_pixels(edit->grab().toImage());
+  radodora::testing::type_text(edit, QString::fromUtf8("\xF0\x9F\x98\x80"));
+  ASSERT_EQ(edit->text().toStdString(), "Note \xF0\x9F\x98\x80");
+  EXPECT_GT(radodora::testing::colour_pixels(edit->grab().toImage()), plain + 20);
+  // Typed before it, the picture moves on and stays in colour.
+  edit->home(false);
+  radodora::testing::type_text(edit, "A ");
+  EXPECT_GT(radodora::testing::colour_pixels(edit->grab().toImage()), plain + 20);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(field->is_editing());
+  EXPECT_EQ(n->name(), "Note");
 }
 
 // The other source cell: a name field inset 5 and 50 from the sides and 15 from the top, and the

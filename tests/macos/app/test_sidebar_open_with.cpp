@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/appkit/Image.h"
+#include "platform/foundation/DesktopApplications.h"
 #include "tests/macos/app/SidebarTest.h"
 
 namespace sidebar_test {
@@ -36,6 +37,8 @@ class SidebarOpenWith : public SidebarTest {
     ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     fs::create_directories(home + "/.config");
+    // The test main puts the environment back when the test ends.
+    pf::DesktopApplications::reread_folders_for_testing();
 
     recorder_ = home + "/recorder.sh";
     record_ = home + "/recorded";

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -196,6 +198,41 @@ TEST(Cells, AnEmojiInANameIsDrawnInColour) {
     EXPECT_GT(radodora::testing::colour_pixels(field->widget()->grab().toImage()), 20);
     field->remove_from_superview();
   }
+  window->order_out();
+}
+
+// A field being edited draws its text through the line editor: its emoji come out in colour too,
+// set or typed, and no colour is left once they are gone.
+TEST(Cells, AnEmojiInAFieldBeingEditedIsDrawnInColour) {
+  auto window = Window::make(Rect(10, 10, 300, 60));
+  auto field = TextField::make(Rect(0, 0, 280, 30));
+  field->set_text_color(pf::Color::rgba(0, 0, 0, 1));
+  window->content_view()->add_subview(field);
+  window->make_key_and_order_front();
+  QLineEdit* edit = field->line_edit();
+  const auto colour = [&] { return radodora::testing::colour_pixels(edit->grab().toImage()); };
+  field->set_string_value("Plain words");
+  const int plain = colour();
+  field->set_string_value("Smile \xF0\x9F\x98\x80 now");
+  EXPECT_GT(colour(), plain + 20) << "set";
+  field->set_string_value("Plain words");
+  EXPECT_EQ(colour(), plain) << "set again without it";
+  edit->end(false);
+  radodora::testing::type_text(edit, QString::fromUtf8("\xF0\x9F\x98\x80"));
+  EXPECT_GT(colour(), plain + 20) << "typed";
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), "Plain words");
+  EXPECT_EQ(colour(), plain) << "deleted";
+  // Composed in an input method and committed: the composition's own formats while it lasts,
+  // the picture in colour once it is committed.
+  QInputMethodEvent composing(QStringLiteral("smi"), {});
+  QApplication::sendEvent(edit, &composing);
+  QInputMethodEvent committed(QString(), {});
+  committed.setCommitString(QString::fromUtf8("\xF0\x9F\x98\x80"));
+  QApplication::sendEvent(edit, &committed);
+  EXPECT_EQ(edit->text().toStdString(), "Plain words\xF0\x9F\x98\x80");
+  QApplication::processEvents();
+  EXPECT_GT(colour(), plain + 20) << "committed";
   window->order_out();
 }
 

@@ -36,6 +36,11 @@ TEST(SystemFonts, TheApplicationFontsFamilyAndSizes) {
   EXPECT_EQ(SystemFont::bold(-3).point_size(), standard);
   EXPECT_TRUE(qfont(bold).bold());
   EXPECT_EQ(font_of(qfont(bold)), bold);
+  // The slant goes there and back too (the font panel starts on a slanted face).
+  const pf::Font slanted(regular.font_name(), 11, true, true);
+  EXPECT_TRUE(qfont(slanted).italic());
+  EXPECT_EQ(font_of(qfont(slanted)), slanted);
+  EXPECT_NE(slanted, bold);
 }
 
 TEST(SystemFonts, TheSizeOfATextHasNoMargin) {

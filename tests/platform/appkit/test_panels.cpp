@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/appkit/PrintSetup.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
+#include "tests/support/ColourPixels.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -152,11 +154,13 @@ class RealPanels : public ::testing::Test {
     t::PanelRecorder::install();
     pf::Panels::set_presenter(nullptr);
   }
-  static QFileDialog* open_dialog() {
-    QFileDialog* found = nullptr;
+  // The dialog of that kind on the screen, once one is.
+  template <class Dialog = QFileDialog>
+  static Dialog* open_dialog() {
+    Dialog* found = nullptr;
     t::run_until([&] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) found = d;
+        if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible()) found = d;
       return found != nullptr;
     });
     return found;
@@ -206,6 +210,29 @@ TEST_F(RealPanels, TheSavePanelProposesTheNameAndAddsItsExtension) {
     EXPECT_EQ(panel->url(), folder + "/" + c.written);
   }
 
+}
+
+// The save panel's name field is a text field like the application's own: a name with an emoji
+// shows it in colour.
+TEST_F(RealPanels, TheSavePanelsNameFieldDrawsEmojiInColour) {
+  auto panel = ak::SavePanel::save_panel();
+  panel->set_name_field_string_value("Party");
+  panel->set_allowed_file_types({"html"});
+  panel->set_directory(folder);
+  panel->begin_sheet_modal_for_window(nullptr, [](int) {});
+  QFileDialog* dialog = open_dialog();
+  ASSERT_TRUE(dialog);
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_TRUE(field);
+  const auto colour = [&] {
+    field->deselect();
+    return radodora::testing::colour_pixels(field->grab().toImage());
+  };
+  field->setText("Party.html");
+  const int plain = colour();
+  field->setText(QString::fromUtf8("\xF0\x9F\x98\x80 Party.html"));
+  EXPECT_GT(colour(), plain + 20);
+  dialog->reject();
 }
 
 // The open panel for notes names its filter in words (the patterns that take any letter case
@@ -288,6 +315,33 @@ TEST_F(RealPanels, ThePdfPanelShowsAndAnswersPaperAndOrientation) {
   EXPECT_EQ(*result, ak::kCancelButton);
   EXPECT_FALSE(other->url().has_value());
   EXPECT_EQ(other->paper_size(), (pf::Size{612, 792}));
+}
+
+// The print dialog proposes a file to print into in the folder of the file the last print into a
+// file wrote (kept by a print information that goes to a printer), named after the job; without
+// one the dialog's own proposal stands.
+TEST_F(RealPanels, ThePrintDialogProposesAFileInTheFolderOfTheLastPrintIntoAFile) {
+  for (const bool printed_before : {true, false}) {
+    SCOPED_TRACE(printed_before);
+    auto info = std::make_shared<pf::PrintInfo>();
+    if (printed_before)
+      info->settings().job_settings.set(pf::PrintInfo::kSavePath,
+                                        pf::Value(folder + "/Earlier.pdf"));
+    std::optional<bool> confirmed;
+    ak::PrintPanel::run(info, "Plan",
+                        [&](std::shared_ptr<pf::PrintInfo> job) { confirmed = job != nullptr; });
+    QPrintDialog* dialog = open_dialog<QPrintDialog>();
+    ASSERT_TRUE(dialog);
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_TRUE(file);
+    if (printed_before)
+      EXPECT_EQ(file->text().toStdString(), folder + "/Plan.pdf");
+    else
+      EXPECT_NE(file->text().toStdString().rfind(folder, 0), 0u) << file->text().toStdString();
+    dialog->reject();
+    ASSERT_TRUE(t::run_until([&] { return confirmed.has_value(); }));
+    EXPECT_FALSE(*confirmed);
+  }
 }
 
 }  // namespace

@@ -220,6 +220,14 @@ TEST(AlertPresenter, ReturnAnswersTheNamedDefaultButton) {
   EXPECT_EQ(pf::Alerts::default_answer(r), -1);
   r.buttons = {"Keep Editing", "Discard Changes"};
   EXPECT_EQ(pf::Alerts::escape_answer(r), -1);
+  // A default that gives something away is never Escape's answer; "Cancel" still is.
+  r.has_default_button = true;
+  r.default_button = 0;
+  r.escape_answers_default = false;
+  EXPECT_EQ(pf::Alerts::default_answer(r), 0);
+  EXPECT_EQ(pf::Alerts::escape_answer(r), -1);
+  r.buttons = {"Send", "Cancel"};
+  EXPECT_EQ(pf::Alerts::escape_answer(r), 1);
 }
 
 TEST(AlertPresenter, TextIsShownPlainNeverAsMarkup) {
@@ -294,30 +302,44 @@ TEST(AlertPresenter, AShortAlertIsWideEnoughForItsWholeTitle) {
   }
 }
 
+// The privacy question's shape: Return answers its first button, and Escape, which must not give
+// consent, dismisses it with no button chosen; its help button leaves it up.
 TEST(AlertPresenter, AHelpButtonRunsItsActionAndLeavesTheAlertUp) {
   int helped = 0;
   pf::AlertRequest r{"Send Crash Reports and Statistics", "", pf::AlertStyle::Informational,
                      {"OK", "No Thank You"}};
   r.help = [&] { ++helped; };
-  r.has_default_button = false;
+  r.escape_answers_default = false;
   bool still_up_after_help = false;
+  QString default_title;
   QTimer::singleShot(0, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-        for (QAbstractButton* b : box->buttons()) {
-          auto* push = qobject_cast<QPushButton*>(b);
-          ASSERT_TRUE(push);
-          EXPECT_FALSE(push->isDefault()) << "no default button: Return answers nothing";
-        }
+        if (box->defaultButton()) default_title = box->defaultButton()->text();
         box->button(QMessageBox::Help)->click();
         QApplication::processEvents();
         still_up_after_help = box->isVisible();
-        box->reject();  // Escape: neither "OK" nor "No Thank You"
+        QTest::keyClick(box, Qt::Key_Escape);  // neither "OK" nor "No Thank You"
       }
   });
   EXPECT_EQ(present_alert(r), -1);
   EXPECT_EQ(helped, 1);
   EXPECT_TRUE(still_up_after_help);
+  EXPECT_EQ(default_title.toStdString(), "OK");
+  // The window's close button dismisses it the same way; Return answers "OK".
+  for (bool close : {true, false}) {
+    SCOPED_TRACE(close);
+    QTimer::singleShot(0, [close] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          if (close)
+            box->close();
+          else
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    EXPECT_EQ(present_alert(r), close ? -1 : 0);
+  }
 }
 
 }  // namespace

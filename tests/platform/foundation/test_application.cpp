@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QTimer>
 #include <optional>
 
@@ -33,8 +34,10 @@ TEST(Application, AQuitDecidedBeforeTheEventLoopRunsIsKept) {
   EXPECT_EQ(asked, 3) << "once decided, nothing is asked again";
 
   // The event loop does not start at all, instead of running with nobody left to end it.
+  // The timer goes with `context` when the test ends: it never fires into a later test's loop.
   bool ran = false;
-  QTimer::singleShot(0, [&] { ran = true; });
+  QObject context;
+  QTimer::singleShot(0, &context, [&] { ran = true; });
   EXPECT_EQ(app->run(), 0);
   EXPECT_FALSE(ran);
   app->should_terminate = nullptr;
@@ -50,6 +53,24 @@ TEST(Application, ALaterReplyEndsTheRunningLoop) {
   EXPECT_EQ(app->run(), 0);
   EXPECT_TRUE(app->is_terminating());
   app->should_terminate = nullptr;
+}
+
+// A quit decided while no loop runs ends no loop that starts later: the decision is kept for
+// `run`, and a process that goes on (a test executable) can still wait in loops of its own.
+TEST(Application, AQuitDecidedOutsideAnyLoopLeavesLaterLoopsRunning) {
+  auto* app = pf::Application::shared();
+  app->terminate();
+  ASSERT_TRUE(app->is_terminating());
+  radodora::testing::run_for(0.05);  // the end of the loop it asked for is due now
+  QEventLoop loop;
+  bool ran = false;
+  QTimer::singleShot(0, &loop, [&] {
+    ran = true;
+    loop.quit();
+  });
+  EXPECT_EQ(loop.exec(), 0);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(app->run(), 0) << "the quit is still decided";
 }
 
 }  // namespace

@@ -293,7 +293,8 @@ class BridgeTest : public WebViewTest {
                       [this](const pf::Value& v) {
                         clicked.push_back(v);
                         return v.is_integer() && v.as_integer() == 3;
-                      }});
+                      },
+                      [this] { ++painted; }});
     view->set_navigation_handler([](const pw::NavigationAction&) {
       return pw::NavigationPolicy::Use;
     });
@@ -307,6 +308,7 @@ class BridgeTest : public WebViewTest {
   }
   std::vector<pf::Value> logged;
   std::vector<pf::Value> clicked;
+  int painted = 0;
 };
 
 TEST_F(BridgeTest, OurPageReachesLogAndCheckboxClicked) {
@@ -322,6 +324,21 @@ TEST_F(BridgeTest, OurPageReachesLogAndCheckboxClicked) {
   ASSERT_EQ(clicked.size(), 2u);
   EXPECT_EQ(clicked[0], pf::Value(3));
   EXPECT_EQ(clicked[1], pf::Value("x"));
+}
+
+// The page's word that it painted its content counts once, for the load whose page said it; the
+// next load starts unpainted.
+TEST_F(BridgeTest, APaintedWordCountsOnceForTheLoadThatSaidIt) {
+  load("<p>x</p>");
+  EXPECT_FALSE(view->is_current_page_painted());
+  connect_channel();
+  view->evaluate("cocoa.pagePainted(); cocoa.pagePainted(); 1");
+  ASSERT_TRUE(run_until([&] { return painted > 0; }, 20));
+  EXPECT_TRUE(view->is_current_page_painted());
+  radodora::testing::run_for(1.0);
+  EXPECT_EQ(painted, 1);
+  load("<p>y</p>");
+  EXPECT_FALSE(view->is_current_page_painted());
 }
 
 TEST_F(BridgeTest, DeletingTheObjectFromThePageDoesNothing) {
@@ -355,12 +372,16 @@ TEST_F(BridgeTest, AnotherPageInTheMainFrameIsRefused) {
     view->evaluate(
         "new QWebChannel(qt.webChannelTransport, function(c){"
         "  c.objects.Cocoa.log('from elsewhere');"
+        "  c.objects.Cocoa.pagePainted();"
         "  c.objects.Cocoa.checkboxClicked(3, function(r){ window.answer = r; }); }); 1");
     ASSERT_TRUE(run_until([&] { return eval_text("String(window.answer)") != "undefined"; }, 20));
     EXPECT_EQ(eval_text("String(window.answer)"), "false");
+    radodora::testing::run_for(1.0);  // longer than an accepted word takes to count
   }
   EXPECT_TRUE(logged.empty());
   EXPECT_TRUE(clicked.empty());
+  EXPECT_EQ(painted, 0);
+  EXPECT_FALSE(view->is_current_page_painted());
 }
 
 TEST_F(WebViewTest, ANeverEndingLoadTimesOutAtTheLimit) {

@@ -83,7 +83,7 @@ void PreferencesAdvancedLayout::compact_title_sidebar_checkbox_style() {
   PreferencesPaneStyle::checkbox(*this, "Use compact title and sidebar");
   constraints([this] {
     top().equals(sym("superview")).plus(25);
-    left().equals(sym("superview")).plus(RIGHT_ALIGN_AT + SPACE_BETWEEN_LABEL_CONTROL);
+    left().equals(sym("software_update_label"), sym("right")).plus(SPACE_BETWEEN_LABEL_CONTROL);
   });
   send("enabled", {Categories::is_appkit("11.0")});
 }
@@ -106,7 +106,7 @@ void PreferencesAdvancedLayout::anonymous_system_profile_checkbox_style() {
     top()
         .equals(sym("compact_title_sidebar_extra"), sym("bottom"))
         .plus(VERTICAL_SPACE_BETWEEN_ITEMS);
-    left().equals(sym("superview")).plus(RIGHT_ALIGN_AT + SPACE_BETWEEN_LABEL_CONTROL);
+    left().equals(sym("software_update_label"), sym("right")).plus(SPACE_BETWEEN_LABEL_CONTROL);
   });
 }
 
@@ -128,7 +128,7 @@ void PreferencesAdvancedLayout::software_update_label_style() {
     top()
         .equals(sym("anonymous_system_profile_extra"), sym("bottom"))
         .plus(VERTICAL_SPACE_BETWEEN_ITEMS);
-    right().equals(sym("superview"), sym("left")).plus(RIGHT_ALIGN_AT);
+    PreferencesPaneStyle::in_label_column(*this);
   });
   if (!update_checker_enabled()) send("hidden", {true});
 }

@@ -3,7 +3,7 @@
 // note, the crash reports checkbox with the privacy sentence (MAX_WIDTH wide, its "Privacy
 // Policy" linked when the build has a privacy-policy address), and the software-update row,
 // made in every build and hidden when the build has no update checker. Checkboxes and notes
-// start at 160; the root ends MARGIN below the lowest visible row and MARGIN right of the
+// start SPACE_BETWEEN_LABEL_CONTROL right of the software-update label's column, at 160; the root ends MARGIN below the lowest visible row and MARGIN right of the
 // privacy sentence.
 
 #include <string>

@@ -107,7 +107,7 @@ void PreferencesGeneralLayout::row_label(const std::string& text, const char* ab
       top().equals(sym(above), sym("bottom")).plus(VERTICAL_SPACE_BETWEEN_ITEMS);
     else
       top().equals(sym("superview")).plus(25);
-    right().equals(sym("superview"), sym("left")).plus(RIGHT_ALIGN_AT);
+    PreferencesPaneStyle::in_label_column(*this, above ? "behaviors_label" : nullptr);
   });
 }
 

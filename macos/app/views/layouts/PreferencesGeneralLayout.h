@@ -1,7 +1,8 @@
 #pragma once
-// The General pane of the preferences window: six rows, each a right-aligned label ending
-// RIGHT_ALIGN_AT points from the left edge and its controls SPACE_BETWEEN_LABEL_CONTROL to the
-// right of it: the behaviours (two checkboxes), the display and the editor theme (pop-up, reveal
+// The General pane of the preferences window: six rows, each a right-aligned label ending on the
+// label column, RIGHT_ALIGN_AT points from the left edge or further right where the widest label
+// needs it to keep MARGIN on its left, and its controls SPACE_BETWEEN_LABEL_CONTROL to the right of
+// it: the behaviours (two checkboxes), the display and the editor theme (pop-up, reveal
 // and duplicate buttons), the editor font (button and example), the editor maximum width (field
 // and stepper) and the media access folder (pop-up and a two-line note). The first row starts 25
 // points below the top; the root ends MARGIN below the note and MARGIN right of the second
@@ -42,7 +43,7 @@ class PreferencesGeneralLayout : public DiruziRev::Layout, public PreferencesPan
   void font_panel_example_label_style();
   void font_panel_button_style();
 
-  // A row label: the text in the system font, right-aligned, its right edge at RIGHT_ALIGN_AT
+  // A row label: the text in the system font, right-aligned, its right edge on the label column
   // and its top below `above`'s bottom (none: 25 below the root's top).
   void row_label(const std::string& text, const char* above);
   void reveal_button(const std::string& tool_tip, const char* menu);

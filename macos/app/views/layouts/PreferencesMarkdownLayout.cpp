@@ -82,7 +82,7 @@ void PreferencesMarkdownLayout::markdown_features_label_style() {
   PreferencesPaneStyle::row_label(*this, "Markdown features:");
   constraints([this] {
     top().equals(sym("superview")).plus(25);
-    right().equals(sym("superview"), sym("left")).plus(RIGHT_ALIGN_AT);
+    PreferencesPaneStyle::in_label_column(*this);
   });
 }
 
@@ -98,7 +98,7 @@ void PreferencesMarkdownLayout::kelbor_checkbox_style() {
   PreferencesPaneStyle::checkbox(*this, "Enable Kelbor Flavored Markdown");
   constraints([this] {
     top().equals(sym("mathjax_checkbox"), sym("bottom")).plus(VERTICAL_SPACE_BETWEEN_RELATED_ITEMS);
-    left().equals(sym("superview"), sym("left")).plus(RIGHT_ALIGN_AT + SPACE_BETWEEN_LABEL_CONTROL);
+    left().equals(sym("markdown_features_label"), sym("right")).plus(SPACE_BETWEEN_LABEL_CONTROL);
   });
 }
 

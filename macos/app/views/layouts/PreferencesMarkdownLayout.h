@@ -1,7 +1,8 @@
 #pragma once
 // The Markdown pane of the preferences window: the row label "Markdown features:" ending
-// RIGHT_ALIGN_AT points from the left edge, the MathJax and the extended Markdown checkboxes at
-// 160, and under them a MAX_WIDTH wide note in the 10-point system font whose link leads to the
+// RIGHT_ALIGN_AT points from the left edge (further right where its text needs it to keep MARGIN
+// on its left), the MathJax and the extended Markdown checkboxes SPACE_BETWEEN_LABEL_CONTROL to the
+// right of it, at 160, and under them a MAX_WIDTH wide note in the 10-point system font whose link leads to the
 // page on the extended syntax (the bundle's "RadodoraMarkdownSyntaxURL"). The root ends MARGIN
 // below and MARGIN right of the note.
 

@@ -25,5 +25,11 @@ void checkbox(DiruziRev::Layout& layout, const std::string& title);
 // The layout's current element becomes a right-aligned label with the text, in the system font,
 // placed by constraints.
 void row_label(DiruziRev::Layout& layout, const std::string& text);
+// Inside a row label's constraints block: the label stands in the pane's label column, whose
+// labels share one right edge, RIGHT_ALIGN_AT from the root's left edge, or further right where a
+// label's text would otherwise come closer than MARGIN to that edge (a longer word, a larger
+// system font): the column then moves right, and the controls hung from its labels with it.
+// `column`: the id of the column's first label; none for that label itself.
+void in_label_column(DiruziRev::Layout& layout, const char* column = nullptr);
 
 }  // namespace PreferencesPaneStyle

@@ -15,6 +15,7 @@
 #include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "libs/kamuvet/core/App.h"
+#include "platform/foundation/BuildMode.h"
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/FileWriter.h"
 #include "platform/foundation/StandardPaths.h"
@@ -77,6 +78,16 @@ class Package : public ::testing::Test {
 
 std::string resources_documents() {
   return DocumentPackage::INITIAL_DATA_PATH();
+}
+
+// The package's name is that of the build mode of the moment, not of the first call.
+TEST_F(Package, ThePackageNameFollowsTheBuildMode) {
+  EXPECT_EQ(DocumentPackage::DEFAULT_PACKAGE_NAME(), "default");
+  pf::BuildMode::set("release");
+  EXPECT_EQ(DocumentPackage::DEFAULT_PACKAGE_NAME(), "Collection.radodora");
+  EXPECT_EQ(DocumentPackage(DocumentPackage::WithoutStore{}).package_name(), "Collection.radodora");
+  pf::BuildMode::set("test");
+  EXPECT_EQ(DocumentPackage::DEFAULT_PACKAGE_NAME(), "default");
 }
 
 TEST_F(Package, FirstLaunchMakesTheStartupItemsInOrderAndTheSecondFindsThem) {

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QProcess>
+
+#include <string>
+
+#include "platform/foundation/FileLock.h"
+#include "tests/support/Support.h"
+
+namespace {
+
+namespace pf = platform::foundation;
+using State = pf::FileLock::State;
+using radodora::testing::fixture_folder;
+using radodora::testing::read_file;
+
+TEST(FileLock, OneHolderAtATimeAndTheOthersLearnWhich) {
+  const std::string path = fixture_folder("library") + "/Collection.radodora.lock";
+  {
+    pf::FileLock held = pf::FileLock::take(path);
+    ASSERT_EQ(held.state(), State::Held) << held.error();
+    EXPECT_EQ(read_file(path), std::to_string(::getpid()) + "\n");
+    // Another open of the file, here or in another process, finds it held and by whom.
+    const pf::FileLock again = pf::FileLock::take(path);
+    EXPECT_EQ(again.state(), State::HeldByAnother);
+    EXPECT_EQ(again.holder(), ::getpid());
+    // A program the holder starts does not inherit the lock.
+    QProcess child;
+    child.start("sleep", {"30"});
+    ASSERT_TRUE(child.waitForStarted());
+    pf::FileLock moved = std::move(held);
+    EXPECT_EQ(pf::FileLock::take(path).state(), State::HeldByAnother) << "moving keeps it held";
+    moved = pf::FileLock();
+    EXPECT_TRUE(pf::FileLock::take(path).is_held()) << "let go, though its child still runs";
+    child.kill();
+    child.waitForFinished();
+  }
+  EXPECT_TRUE(pf::FileLock::take(path).is_held());
+}
+
+// The kernel lets the lock go with the process, however it ends: nothing is left to clear.
+TEST(FileLock, AKilledHolderLeavesNoLockBehind) {
+  const std::string path = fixture_folder("library") + "/Collection.radodora.lock";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const pf::FileLock lock = pf::FileLock::take(path);
+    const char byte = lock.is_held() ? 'y' : 'n';
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
+    for (;;)
+      ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(byte, 'y');
+  const pf::FileLock taken = pf::FileLock::take(path);
+  EXPECT_EQ(taken.state(), State::HeldByAnother);
+  EXPECT_EQ(taken.holder(), holder);
+  ::kill(holder, SIGKILL);
+  ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+  const pf::FileLock after = pf::FileLock::take(path);
+  EXPECT_TRUE(after.is_held());
+  EXPECT_EQ(read_file(path), std::to_string(::getpid()) + "\n");
+}
+
+TEST(FileLock, ALockThatCannotBeMadeSaysWhy) {
+  const std::string path = fixture_folder("library") + "/missing/Collection.radodora.lock";
+  const pf::FileLock lock = pf::FileLock::take(path);
+  EXPECT_EQ(lock.state(), State::Failed);
+  EXPECT_NE(lock.error().find(path), std::string::npos) << lock.error();
+  EXPECT_NE(lock.error().find("No such file"), std::string::npos) << lock.error();
+}
+
+}  // namespace
