@@ -14,6 +14,21 @@ struct RewriteCase {
   const char* expected;
 };
 
+// A case is named by its input, bytes outside printable ASCII as \xNN, so that a failing row
+// reads as the text it was.
+void print_input(const char* text, std::ostream* os) {
+  static const char digits[] = "0123456789ABCDEF";
+  for (const char* c = text; *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte >= 0x20 && byte < 0x7f)
+      *os << *c;
+    else
+      *os << "\\x" << digits[byte >> 4] << digits[byte & 15];
+  }
+}
+
+void PrintTo(const RewriteCase& c, std::ostream* os) { print_input(c.html, os); }
+
 class FileUrlRewrite : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(FileUrlRewrite, OnlyUrlAttributesOfTagsChange) {
@@ -88,6 +103,8 @@ struct LiteralCase {
   const char* text;
   const char* expected;
 };
+
+void PrintTo(const LiteralCase& c, std::ostream* os) { print_input(c.text, os); }
 
 class ScriptLiteral : public ::testing::TestWithParam<LiteralCase> {};
 
