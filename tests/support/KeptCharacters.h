@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/html/Utf8.h"
+
 namespace radodora::testing {
 
 inline const std::vector<uint32_t>& kept_code_points() {
@@ -19,21 +21,7 @@ inline const std::vector<uint32_t>& kept_code_points() {
 // The code point in UTF-8.
 inline std::string utf8_of(uint32_t cp) {
   std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  platform::html::append_utf8(out, cp);
   return out;
 }
 

@@ -111,15 +111,19 @@ std::shared_ptr<OutlineDataCellView> SidebarTest::data_cell(const NodePtr& node)
   return std::dynamic_pointer_cast<OutlineDataCellView>(cell(node));
 }
 
-void SidebarTest::type_name(const NodePtr& node, const std::string& text) {
+std::shared_ptr<ak::TextField> SidebarTest::start_renaming(const NodePtr& node) {
   const int64_t r = outline().row_for_item_expand_parents(node);
-  ASSERT_GE(r, 0);
+  if (r < 0) return nullptr;
   outline().select_row_indexes({r});
   outline().double_click_at_row(r);
   auto c = std::dynamic_pointer_cast<ak::TableCellView>(outline().view_at_column_row(0, r, false));
-  ASSERT_TRUE(c && c->text_field());
-  auto field = c->text_field();
-  ASSERT_TRUE(field->is_editing());
+  if (!c || !c->text_field() || !c->text_field()->is_editing()) return nullptr;
+  return c->text_field();
+}
+
+void SidebarTest::type_name(const NodePtr& node, const std::string& text) {
+  auto field = start_renaming(node);
+  ASSERT_TRUE(field) << "the name is being edited";
   QLineEdit* edit = field->line_edit();
   edit->selectAll();
   const bool ascii = std::all_of(text.begin(), text.end(),

@@ -74,6 +74,9 @@ class SidebarTest : public ::testing::Test {
   // The node's cell (made when out of sight), revealing the node first.
   std::shared_ptr<ak::TableCellView> cell(const NodePtr& node);
   std::shared_ptr<OutlineDataCellView> data_cell(const NodePtr& node);
+  // Opens the node's name in its row for editing as a user would (select, double click); answers
+  // the field being edited, or nothing when no field is.
+  std::shared_ptr<ak::TextField> start_renaming(const NodePtr& node);
   // Edits the node's name in its row as a user would: double click, type, Return.
   void type_name(const NodePtr& node, const std::string& text);
   // Opens the context menu over the node's row (none: below the rows) and lets `choose` pick an

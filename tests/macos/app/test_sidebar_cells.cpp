@@ -217,13 +217,8 @@ TEST_F(SidebarCells, AnEmojiTypedIntoTheNameBeingEditedIsDrawnInColour) {
   auto source = add_source("Emoji");
   auto n = note(source->root_collection(), "Note");
   sidebar().reload_sidebar_data();
-  const int64_t r = outline().row_for_item_expand_parents(n);
-  outline().select_row_indexes({r});
-  outline().double_click_at_row(r);
-  auto c = std::dynamic_pointer_cast<ak::TableCellView>(outline().view_at_column_row(0, r, false));
-  ASSERT_TRUE(c && c->text_field());
-  auto field = c->text_field();
-  ASSERT_TRUE(field->is_editing());
+  auto field = start_renaming(n);
+  ASSERT_TRUE(field) << "the name is being edited";
   QLineEdit* edit = field->line_edit();
   edit->end(false);  // the caret after the name, nothing selected
   radodora::testing::type_text(edit, " ");

@@ -142,10 +142,18 @@ TEST_F(SidebarOpenWith, AnEntryStartsTheApplicationWithThePathAsOneArgument) {
   auto n = note(source->root_collection(), "it's $(touch x); a note");
   sidebar().reload_sidebar_data();
   const std::string path = *n->absolute_path();
+  // An empty folder of this test's own as the one the application runs in, where a shell would
+  // have made "x".
+  const fs::path here = t::fixture_folder("working");
+  struct InFolder {
+    fs::path before = fs::current_path();
+    explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(before); }
+  } in_folder(here);
   open_with(n, "Beta");
   ASSERT_TRUE(t::run_until([&] { return fs::exists(record_); }, 20));
   EXPECT_EQ(t::read_file(record_), "1\n" + path + std::string(1, '\0'));
-  EXPECT_FALSE(fs::exists(fs::current_path() / "x")) << "nothing ran through a shell";
+  EXPECT_FALSE(fs::exists(here / "x")) << "nothing ran through a shell";
   EXPECT_TRUE(AlertRecorder::alerts().empty());
 }
 

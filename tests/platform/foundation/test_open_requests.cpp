@@ -69,6 +69,18 @@ void leave_stale_socket(const std::string& path) {
   ::close(fd);
 }
 
+// A listener for the library gets the path a second launch, on another thread, hands over.
+void expect_a_hand_over_arrives(const std::string& library) {
+  std::vector<std::string> received;
+  ASSERT_TRUE(pf::OpenRequests::listen(library, [&](const auto& p) { received = p; }));
+  auto sent = std::async(std::launch::async, [&] {
+    return pf::OpenRequests::send_to_running(library, {"/tmp/handed.md"});
+  });
+  EXPECT_TRUE(run_until([&] { return !received.empty(); }, 10));
+  EXPECT_EQ(sent.get(), Handover::Taken);
+  pf::OpenRequests::stop();
+}
+
 TEST(OpenRequests, ASecondLaunchHandsItsPathsToTheFirstInOrder) {
   const std::string library = fixture_folder("share") + "/Collection.radodora";
   const std::string tmp = fixture_folder("tmp");
@@ -192,14 +204,7 @@ TEST(OpenRequests, WithoutAPrivateRuntimeFolderTheSocketIsInAPrivateFolderOfItsO
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(st.st_uid, ::getuid());
     // The folder serves: a hand-over through it arrives.
-    std::vector<std::string> received;
-    ASSERT_TRUE(pf::OpenRequests::listen(library, [&](const auto& p) { received = p; }));
-    auto sent = std::async(std::launch::async, [&] {
-      return pf::OpenRequests::send_to_running(library, {"/tmp/handed.md"});
-    });
-    EXPECT_TRUE(run_until([&] { return !received.empty(); }, 10));
-    EXPECT_EQ(sent.get(), Handover::Taken);
-    pf::OpenRequests::stop();
+    expect_a_hand_over_arrives(library);
   }
 }
 
@@ -293,14 +298,7 @@ TEST(OpenRequests, ASocketLeftByAProcessThatEndedIsReplaced) {
     for (const std::string& socket : pf::OpenRequests::socket_paths(library))
       leave_stale_socket(socket);
     EXPECT_EQ(pf::OpenRequests::send_to_running(library, {"/tmp/x.md"}), Handover::NoListener);
-    std::vector<std::string> received;
-    ASSERT_TRUE(pf::OpenRequests::listen(library, [&](const auto& p) { received = p; }));
-    auto sent = std::async(std::launch::async, [&] {
-      return pf::OpenRequests::send_to_running(library, {"/tmp/handed.md"});
-    });
-    EXPECT_TRUE(run_until([&] { return !received.empty(); }, 10));
-    EXPECT_EQ(sent.get(), Handover::Taken);
-    pf::OpenRequests::stop();
+    expect_a_hand_over_arrives(library);
   }
 }
 
