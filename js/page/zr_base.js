@@ -201,12 +201,26 @@
     });
   }
 
+  // Whether a font face of the page is still loading. The faces are asked, not the set's own
+  // status: on a busy machine that status was seen to stay "loading" for good with every face
+  // loaded or never asked for, and a print or export then waited out its limit and failed. The
+  // page is laid out first, so that the faces its newest text needs have begun to load.
+  function fontsLoading() {
+    if (!document.fonts || typeof document.fonts.forEach !== "function") return false;
+    if (document.body) void document.body.offsetHeight;
+    var loading = false;
+    document.fonts.forEach(function (face) {
+      if (face.status === "loading") loading = true;
+    });
+    return loading;
+  }
+
   function math_state() {
     if (!typesetterScript()) return "none";
     var mj = global.MathJax;
     if (!mj || !mj.Hub) return document.readyState === "complete" ? "failed" : "pending";
     if (!mathEnded) return "pending";
-    if (document.fonts && document.fonts.status !== "loaded") return "pending";
+    if (fontsLoading()) return "pending";
     var message = document.getElementById("MathJax_Message");
     if (message && message.parentNode && global.getComputedStyle(message).display !== "none")
       return "pending";

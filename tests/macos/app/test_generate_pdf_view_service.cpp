@@ -88,4 +88,35 @@ TEST_F(OffscreenPageTest, ANeverEndingLoadEndsTheWaitAtTheLimit) {
   EXPECT_TRUE(view->is_loading());
 }
 
+// The typeset page waits while a face of the page is loading, and only then: the font set's own
+// status, seen to stay "loading" on a busy machine with every face loaded, holds nothing (such a
+// page waited out its limit and the export failed).
+TEST_F(OffscreenPageTest, TheTypesetPageWaitsForAFaceLoadingNotForTheFontSetsStatus) {
+  using Math = NoteLegacyWebView::MathOutcome;
+  pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
+  auto n = note(root, "Formulas", "Inline $x^2$ and\n\n$$\\frac{a}{b}$$\n");
+  GeneratePDFViewService service(n, pf::Size{595.28, 841.89});
+  auto view = service.execute();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(service.is_ready());
+  auto math = [&] {
+    std::optional<Math> outcome;
+    view->when_math_typeset(1.5, [&](Math m) { outcome = m; });
+    EXPECT_TRUE(t::run_until([&] { return outcome.has_value(); }, 10));
+    return outcome.value_or(Math::Failed);
+  };
+  EXPECT_EQ(math(), Math::Typeset);
+  eval(*view,
+       "Object.defineProperty(document.fonts, 'status', { get: function () { return 'loading'; } });"
+       " 1");
+  EXPECT_EQ(eval_text(*view, "document.fonts.status"), "loading");
+  EXPECT_EQ(math(), Math::Typeset);
+  pw::PageServer::shared().hold_requests_for_testing("/slow.woff");
+  eval(*view,
+       "window.slow = new FontFace('Slow', 'url(slow.woff)'); document.fonts.add(slow);"
+       " slow.load(); 1");
+  EXPECT_EQ(eval_text(*view, "slow.status"), "loading");
+  EXPECT_EQ(math(), Math::TimedOut);
+}
+
 }  // namespace
