@@ -253,11 +253,20 @@ WindowWatcher::~WindowWatcher() {
   if (thread_.joinable()) thread_.join();
 }
 
+WindowWatcher::Window* WindowWatcher::first_drawn(pid_t pid) {
+  Window* first = nullptr;
+  for (auto& w : windows_)
+    if (w.pid == pid && w.drawn && (!first || *w.drawn < *first->drawn)) first = &w;
+  return first;
+}
+
+const WindowWatcher::Window* WindowWatcher::first_drawn(pid_t pid) const {
+  return const_cast<WindowWatcher*>(this)->first_drawn(pid);
+}
+
 WindowWatcher::Seen WindowWatcher::first_drawn_window(pid_t pid) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const Window* first = nullptr;
-  for (const auto& w : windows_)
-    if (w.pid == pid && w.drawn && (!first || *w.drawn < *first->drawn)) first = &w;
+  const Window* first = first_drawn(pid);
   if (!first) return {};
   Seen seen{first->mapped, first->drawn, first->drawn_cpu_ms};
   for (const auto& a : areas_)
@@ -287,9 +296,7 @@ void WindowWatcher::read_areas() {
     for (size_t i = 0; i < areas_.size(); ++i) {
       const AreaWatch& a = areas_[i];
       if (a.drawn) continue;
-      Window* first = nullptr;
-      for (auto& w : windows_)
-        if (w.pid == a.pid && w.drawn && (!first || *w.drawn < *first->drawn)) first = &w;
+      Window* first = first_drawn(a.pid);
       if (!first || first->gone || (a.read_once && !first->last_damage)) continue;
       reads.push_back({i, first->id, a.area, first->last_damage});
       first->last_damage.reset();

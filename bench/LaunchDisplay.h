@@ -101,6 +101,9 @@ class WindowWatcher {
     bool blank_at_start = false;
     std::optional<Clock::time_point> drawn;
   };
+  // The process's window first drawn; the mutex held.
+  Window* first_drawn(pid_t pid);
+  const Window* first_drawn(pid_t pid) const;
   void run();
   // Reads the watched areas whose windows were drawn into since they were last read.
   void read_areas();

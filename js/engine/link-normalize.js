@@ -39,7 +39,8 @@
 var radodoraLinkNormalize = (function () {
   "use strict";
 
-  var ABSOLUTE = /^(?:https?|ftp):\/\/(?:[A-Za-z0-9_+-]{0,63}\.)*[A-Za-z0-9_+-]{0,63}(?:[\/?#][A-Za-z0-9;\/?:&=+$,\-_.!~*'()#]*)?$/i;
+  // The host is the first group: it ends where the first "/", "?" or "#" begins the rest.
+  var ABSOLUTE = /^(?:https?|ftp):\/\/((?:[A-Za-z0-9_+-]{0,63}\.)*[A-Za-z0-9_+-]{0,63})(?:[\/?#][A-Za-z0-9;\/?:&=+$,\-_.!~*'()#]*)?$/i;
   var RELATIVE = /^(?!\/\/)[A-Za-z0-9;\/?&=+$,\-_.!~*'()#]*$/;
   var PUNYCODE_LABEL = /(?:\/\/|\.)xn--/i;
   var MAX_HOST = 255;
@@ -47,14 +48,9 @@ var radodoraLinkNormalize = (function () {
   function isPlain(url) {
     if (typeof url !== "string") return false;
     if (RELATIVE.test(url)) return true;
-    if (!ABSOLUTE.test(url) || PUNYCODE_LABEL.test(url)) return false;
-    var start = url.indexOf("//") + 2;
-    var end = start;
-    for (; end < url.length; end++) {
-      var c = url.charCodeAt(end);
-      if (c === 0x2f || c === 0x3f || c === 0x23) break;  // "/", "?", "#"
-    }
-    return end - start <= MAX_HOST;
+    var absolute = ABSOLUTE.exec(url);
+    if (!absolute || PUNYCODE_LABEL.test(url)) return false;
+    return absolute[1].length <= MAX_HOST;
   }
 
   return {

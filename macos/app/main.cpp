@@ -69,8 +69,8 @@ Claim claim_library(const std::string& library, const std::vector<std::string>& 
     return {Claim::Kind::Holding, {}};
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  for (Handover handed = pf::OpenRequests::send_to_running(library, paths);;
-       handed = pf::OpenRequests::send_to_running(library, paths)) {
+  for (;;) {
+    const Handover handed = pf::OpenRequests::send_to_running(library, paths);
     if (handed == Handover::Taken) return {Claim::Kind::HandedOver, {}};
     pf::FileLock lock = pf::FileLock::take(library + ".lock");
     if (lock.state() == pf::FileLock::State::Failed)

@@ -37,37 +37,6 @@ uint32_t character_of(uint32_t slot) {
   return (plane << 16) | 0xFFFE | (slot & 1);
 }
 
-// The code point of the well-formed UTF-8 sequence at `i` and its length; a length of 0 where no
-// such sequence starts (gumbo decodes those bytes to U+FFFD, which none of this concerns).
-struct Decoded {
-  uint32_t cp;
-  size_t length;
-};
-Decoded decode(std::string_view s, size_t i) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const unsigned char c = p[i];
-  if (c < 0x80) return {c, 1};
-  uint32_t cp;
-  size_t length;
-  if (c >= 0xC2 && c <= 0xDF) {
-    cp = c & 0x1F, length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    cp = c & 0x0F, length = 3;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    cp = c & 0x07, length = 4;
-  } else {
-    return {0, 0};
-  }
-  if (i + length > s.size()) return {0, 0};
-  for (size_t k = 1; k < length; ++k) {
-    if ((p[i + k] & 0xC0) != 0x80) return {0, 0};
-    cp = (cp << 6) | (p[i + k] & 0x3F);
-  }
-  static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
-  return {cp, length};
-}
-
 // The value of the numeric character reference whose "&#" is at `i`, held at 0x110000 once past
 // the last code point; nothing without a digit. The tokenizer decodes one without its ";" too.
 std::optional<uint32_t> numeric_reference(std::string_view s, size_t i) {
@@ -124,7 +93,7 @@ void scan(std::string_view text, Character&& character, Reference&& reference) {
       ++i;
       continue;
     }
-    const Decoded d = decode(text, i);
+    const DecodedUtf8 d = decode_utf8(text, i);
     if (d.length == 0) {
       ++i;
       continue;
@@ -148,7 +117,7 @@ std::optional<KeptCharacters> KeptCharacters::protect(std::string_view text) {
   size_t kept = 0;
   scan(
       text,
-      [&](size_t, const Decoded& d) {
+      [&](size_t, const DecodedUtf8& d) {
         if (is_kept(d.cp)) ++kept;
         mark(d.cp);
       },
@@ -168,7 +137,7 @@ std::optional<KeptCharacters> KeptCharacters::protect(std::string_view text) {
   size_t copied = 0;
   scan(
       text,
-      [&](size_t at, const Decoded& d) {
+      [&](size_t at, const DecodedUtf8& d) {
         if (!is_kept(d.cp)) return;
         out.append(text.substr(copied, at - copied));
         append_utf8(out, base + slot_of(d.cp));
@@ -187,7 +156,7 @@ void KeptCharacters::restore(std::string& s) const {
   std::string out;
   size_t copied = 0;
   for (; at != std::string::npos; at = s.find(lead, at + 1)) {
-    const Decoded d = decode(s, at);
+    const DecodedUtf8 d = decode_utf8(s, at);
     if (d.length != 4 || d.cp < base_ || d.cp >= base_ + kSlots) continue;
     const uint32_t cp = character_of(d.cp - base_);
     if (!is_kept(cp)) continue;

@@ -33,7 +33,12 @@ std::string tag_name_of(const GumboElement& e) {
     if (const char* fixed = gumbo_normalize_svg_tagname(&original)) return fixed;
   }
   if (e.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(e.tag);
-  return ascii_lower(std::string_view(original.data ? original.data : "", original.length));
+  // Read from the source as it stands, where the tokenizer's own name has U+FFFD for NUL.
+  std::string name =
+      ascii_lower(std::string_view(original.data ? original.data : "", original.length));
+  for (size_t at = name.find('\0'); at != std::string::npos; at = name.find('\0', at + 3))
+    name.replace(at, 1, "\xEF\xBF\xBD");
+  return name;
 }
 
 std::string attribute_name_of(const GumboAttribute& a) {
@@ -83,11 +88,7 @@ class TreeBuilder {
             NodeRef el = Node::make(NodeType::Element);
             el->ns_ = namespace_of(e.tag_namespace);
             el->tag_ = tag_name_of(e);
-            if (e.tag == GUMBO_TAG_UNKNOWN) {
-              // Read from the source as it stands: the tokenizer's own name has U+FFFD for NUL.
-              restore(el->tag_);
-              replace_nul(el->tag_);
-            }
+            if (e.tag == GUMBO_TAG_UNKNOWN) restore(el->tag_);  // read from the source
             el->attributes_.reserve(e.attributes.length);
             for (unsigned k = 0; k < e.attributes.length; ++k) {
               const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[k]);
@@ -136,10 +137,6 @@ class TreeBuilder {
     std::string out = s ? s : "";
     restore(out);
     return out;
-  }
-  static void replace_nul(std::string& s) {
-    for (size_t at = s.find('\0'); at != std::string::npos; at = s.find('\0', at + 3))
-      s.replace(at, 1, "\xEF\xBF\xBD");
   }
 
   const detail::KeptCharacters* kept_;

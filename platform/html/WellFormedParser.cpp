@@ -16,6 +16,7 @@
 #include "platform/html/Parser.h"
 #include "platform/html/ParserPaths.h"
 #include "platform/html/Rewrite.h"
+#include "platform/html/Utf8.h"
 
 namespace platform::html {
 
@@ -253,25 +254,10 @@ bool is_plain_text(std::string_view s) {
         ++i;  // another control, or DEL
         continue;
       }
-      uint32_t cp;
-      size_t len;
-      if ((c & 0xE0) == 0xC0) {
-        cp = c & 0x1F, len = 2;
-      } else if ((c & 0xF0) == 0xE0) {
-        cp = c & 0x0F, len = 3;
-      } else if ((c & 0xF8) == 0xF0) {
-        cp = c & 0x07, len = 4;
-      } else {
-        return false;  // a stray continuation byte, or no UTF-8 lead byte
-      }
-      if (i + len > n) return false;
-      for (size_t k = 1; k < len; ++k) {
-        if ((p[i + k] & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (p[i + k] & 0x3F);
-      }
-      static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-      i += len;
+      // A stray continuation byte, no UTF-8 lead byte, or a sequence that is not well formed.
+      const size_t length = decode_utf8(s, i).length;
+      if (length == 0) return false;
+      i += length;
     } while (i < n && !(p[i] >= 0x20 && p[i] < 0x7F));
   }
 }

@@ -259,8 +259,9 @@ std::optional<std::string> pdf_with_sheet_color(std::string_view pdf, SheetColor
 
   struct Page {
     XrefObject object;
-    std::string dictionary;  // as it is written again
+    std::string_view dictionary;  // in `pdf`, as it is written again
     std::string rectangle;
+    std::optional<Entry> contents;  // its first "Contents" entry
   };
   std::vector<Page> pages;
   for (const auto& object : table->objects) {
@@ -272,7 +273,13 @@ std::optional<std::string> pdf_with_sheet_color(std::string_view pdf, SheetColor
     const auto box = value_of(*dict, *entries, "MediaBox");
     const auto rectangle = box ? rectangle_operands(*box) : std::nullopt;
     if (!rectangle) return std::nullopt;
-    pages.push_back({object, std::string(*dict), *rectangle});
+    std::optional<Entry> contents;
+    for (const auto& e : *entries)
+      if (e.key == "Contents") {
+        contents = e;
+        break;
+      }
+    pages.push_back({object, *dict, *rectangle, contents});
   }
   if (pages.empty()) return std::nullopt;
 
@@ -294,20 +301,15 @@ std::optional<std::string> pdf_with_sheet_color(std::string_view pdf, SheetColor
       ++next;
     }
     const std::string first = std::to_string(fill->second) + " 0 R";
-    const auto entries = entries_of(page.dictionary);
-    if (!entries) return std::nullopt;
-    std::string dict = page.dictionary;
-    bool replaced = false;
-    for (const auto& e : *entries) {
-      if (e.key != "Contents") continue;
-      std::string_view old(page.dictionary.data() + e.value_begin, e.value_end - e.value_begin);
+    std::string dict(page.dictionary);
+    if (const auto& e = page.contents) {
+      std::string_view old = page.dictionary.substr(e->value_begin, e->value_end - e->value_begin);
       if (!old.empty() && old.front() == '[') old = old.substr(1, old.size() - 2);
-      dict.replace(e.value_begin, e.value_end - e.value_begin,
+      dict.replace(e->value_begin, e->value_end - e->value_begin,
                    "[" + first + " " + std::string(old) + "]");
-      replaced = true;
-      break;
+    } else {
+      dict.insert(dict.size() - 2, "\n/Contents " + first);
     }
-    if (!replaced) dict.insert(dict.size() - 2, "\n/Contents " + first);
     written.push_back({page.object.number, page.object.generation, out.size()});
     out += std::to_string(page.object.number) + " " + std::to_string(page.object.generation) +
            " obj\n" + dict + "\nendobj\n";

@@ -1058,39 +1058,14 @@ void WebView::evaluate(const std::string& script, std::function<void(const pf::V
 
 std::optional<pf::Value> WebView::evaluate_and_wait(const std::string& script,
                                                     double limit_seconds) {
-  struct Answer {
-    std::optional<pf::Value> value;
-    QPointer<QEventLoop> loop;
-  };
-  auto answer = std::make_shared<Answer>();
-  QEventLoop loop;
-  answer->loop = &loop;
-  evaluate(script, [answer](const pf::Value& value) {
-    answer->value = value;
-    if (answer->loop) answer->loop->quit();
-  });
-  if (!answer->value) {
-    QTimer::singleShot(static_cast<int>(limit_seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-  answer->loop = nullptr;
-  return answer->value;
-}
-
-WebView::PolledAnswer WebView::evaluate_until(const std::string& script,
-                                              const std::function<bool(const pf::Value&)>& done,
-                                              double limit_seconds, double interval_seconds) {
   auto wait = std::make_shared<pf::EventWait>();
-  auto result = std::make_shared<std::optional<PolledAnswer>>();
-  poll_until(
-      script, done, limit_seconds,
-      [wait, result](PolledAnswer answer) {
-        *result = std::move(answer);
-        wait->end();
-      },
-      interval_seconds);
-  if (!*result) wait->run(limit_seconds + 1);
-  return result->value_or(PolledAnswer{});
+  auto answer = std::make_shared<std::optional<pf::Value>>();
+  evaluate(script, [wait, answer](const pf::Value& value) {
+    *answer = value;
+    wait->end();
+  });
+  if (!*answer) wait->run(limit_seconds);
+  return *answer;
 }
 
 void WebView::poll_until(const std::string& script, std::function<bool(const pf::Value&)> accept,

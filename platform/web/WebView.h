@@ -116,7 +116,7 @@ struct BridgeHandlers {
   std::function<void(const pf::Value&)> log;
   std::function<bool(const pf::Value&)> checkbox_clicked;
   // The current page said it has painted a frame with its content, and the view has drawn it
-  // since (or did not draw within a quarter of a second); `is_current_page_painted` is true from
+  // since (or did not draw within half a second); `is_current_page_painted` is true from
   // then on. Once a load.
   std::function<void()> page_painted;
 };
@@ -214,18 +214,14 @@ class WebView : public ak::View, public ak::Responder {
   // Runs the script and waits for its answer (the event loop runs without user input meanwhile);
   // nothing when no answer came within the limit.
   std::optional<pf::Value> evaluate_and_wait(const std::string& script, double limit_seconds = 5);
-  // Runs the script again every `interval_seconds` (the event loop running without user input
-  // meanwhile) until `done` accepts its answer or the limit has passed; answers the last answer
-  // (nothing when none came) and whether `done` accepted it.
+  // The last answer of a polled script (nothing when none came) and whether it was accepted.
   struct PolledAnswer {
     std::optional<pf::Value> value;
     bool accepted = false;
   };
-  PolledAnswer evaluate_until(const std::string& script,
-                              const std::function<bool(const pf::Value&)>& done,
-                              double limit_seconds, double interval_seconds = 0.1);
-  // The same without waiting: `done` gets the outcome on the main thread, once, never after the
-  // view has gone.
+  // Runs the script again every `interval_seconds` until `accept` takes its answer or the limit
+  // has passed, without waiting: `done` gets the outcome on the main thread, once, never after
+  // the view has gone.
   void poll_until(const std::string& script, std::function<bool(const pf::Value&)> accept,
                   double limit_seconds, std::function<void(PolledAnswer)> done,
                   double interval_seconds = 0.1);

@@ -85,9 +85,17 @@ const std::string& DocumentPackage::DEFAULT_PACKAGE_NAME() {
   return Preferences::is_testing() ? test_name : name;
 }
 
+namespace {
+
+// The package of the name in the application's folder; none without that folder.
+std::string package_path_in(const std::string& application, const std::string& name) {
+  return application.empty() ? std::string() : join(application, name);
+}
+
+}  // namespace
+
 std::string DocumentPackage::default_package_path() {
-  const std::string application = path_of(FileSystem::applicationDirectory());
-  return application.empty() ? std::string() : join(application, DEFAULT_PACKAGE_NAME());
+  return package_path_in(path_of(FileSystem::applicationDirectory()), DEFAULT_PACKAGE_NAME());
 }
 
 std::string DocumentPackage::INITIAL_DATA_PATH() {
@@ -106,9 +114,9 @@ const std::vector<std::string>& DocumentPackage::NOTE_TYPES() {
 
 // ---- Creation -----------------------------------------------------------------------------------
 
-DocumentPackage::DocumentPackage()
-    : package_name_(DEFAULT_PACKAGE_NAME()), package_path_(default_package_path()) {
+DocumentPackage::DocumentPackage() : package_name_(DEFAULT_PACKAGE_NAME()) {
   const std::string application = path_of(FileSystem::applicationDirectory());
+  package_path_ = package_path_in(application, package_name_);
   first_run_ = !package_path_.empty() && !FileOperations::is_folder(package_path_);
   if (!package_path_.empty()) FileSystem::mkdir_p(Location(package_path_));
   // A save that a crash interrupted is finished before anything reads the notes again.
@@ -134,8 +142,7 @@ DocumentPackage::DocumentPackage()
 DocumentPackage::DocumentPackage(WithoutStore options)
     : package_name_(options.package_name.empty() ? DEFAULT_PACKAGE_NAME()
                                                  : std::move(options.package_name)) {
-  const std::string application = path_of(FileSystem::applicationDirectory());
-  package_path_ = application.empty() ? std::string() : join(application, package_name_);
+  package_path_ = package_path_in(path_of(FileSystem::applicationDirectory()), package_name_);
 }
 
 DocumentPackage::~DocumentPackage() = default;

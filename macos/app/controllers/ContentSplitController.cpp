@@ -140,33 +140,27 @@ bool ContentSplitController::is_currently_viewing_note() const {
 
 namespace {
 
-// The shown note page's web view; nothing when the preview shows no note's page (no view yet
-// included: the page is still to come).
-struct ShownNotePage {
-  bool is_note = false;
-  std::shared_ptr<NoteWebView> view;
-};
-
-ShownNotePage shown_note_page(const std::shared_ptr<PreviewController>& preview) {
-  if (!preview || !preview->current_controller()) return {};
-  auto note_child = std::dynamic_pointer_cast<NoteController>(preview->current_controller());
-  if (!note_child) return {};
-  return {true, note_child->webview()};
+// The note the preview shows; nothing when it shows no note's page.
+std::shared_ptr<NoteController> shown_note(const std::shared_ptr<PreviewController>& preview) {
+  if (!preview) return nullptr;
+  return std::dynamic_pointer_cast<NoteController>(preview->current_controller());
 }
 
 }  // namespace
 
+// A note's page whose view is not there yet is still to come.
 bool ContentSplitController::is_page_loaded() const {
-  const auto page = shown_note_page(preview_);
-  if (!page.is_note) return true;
-  return page.view && page.view->finished_loading() && !page.view->is_loading() &&
-         page.view->page_source().has_value();
+  const auto note = shown_note(preview_);
+  if (!note) return true;
+  const auto& view = note->webview();
+  return view && view->finished_loading() && !view->is_loading() && view->page_source().has_value();
 }
 
 bool ContentSplitController::is_page_painted() const {
-  const auto page = shown_note_page(preview_);
-  if (!page.is_note) return true;
-  return page.view && page.view->is_page_painted() && page.view->page_source().has_value();
+  const auto note = shown_note(preview_);
+  if (!note) return true;
+  const auto& view = note->webview();
+  return view && view->is_page_painted() && view->page_source().has_value();
 }
 
 bool ContentSplitController::is_document_dirty() const {

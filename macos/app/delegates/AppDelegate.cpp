@@ -372,19 +372,17 @@ void AppDelegate::restored_page_painted() {
   if (painted_observer_) App::notification_center().unobserve(painted_observer_);
   painted_observer_.reset();
   probe_line("painted");
-  if (refresh_waits_for_page_) refresh_launch_sources();
+  if (refresh_timer_ && refresh_timer_->is_valid()) refresh_launch_sources();
   quit_probe_when_done();
 }
 
 void AppDelegate::refresh_after_restored_page() {
   if (!is_restored_page_pending()) return refresh_launch_sources();
-  refresh_waits_for_page_ = true;
   refresh_timer_ = pf::RunLoopTimer::scheduled(
       kRefreshWaitForPage, [this](pf::RunLoopTimer&) { refresh_launch_sources(); });
 }
 
 void AppDelegate::refresh_launch_sources() {
-  refresh_waits_for_page_ = false;
   if (refresh_timer_) refresh_timer_->invalidate();
   // A launch probe reports the page's load before the refresh holds the main thread.
   const auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;

@@ -283,6 +283,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::vector<std::string> urls_to_open_;
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_timer_;
   std::shared_ptr<platform::foundation::RunLoopTimer> restore_fallback_timer_;
+  // The launch's refresh waiting for the restored page's first frame, at the latest until it fires.
   std::shared_ptr<platform::foundation::RunLoopTimer> refresh_timer_;
   bool restore_scheduled_ = false;
   bool window_built_ = false;
@@ -292,7 +293,6 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   bool launch_failed_ = false;
   Kamuvet::NotificationCenter::Token painted_observer_;
   bool page_painted_ = false;
-  bool refresh_waits_for_page_ = false;
   std::shared_ptr<platform::foundation::RunLoopTimer> probe_paint_timer_;
   bool probe_load_reported_ = false;
   bool probe_paint_wait_over_ = false;

@@ -8,12 +8,12 @@
 
 namespace ExportSupport {
 
-namespace {
-
 std::string file_name(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+namespace {
 
 void show(const std::string& message, const std::string& informative) {
   if (auto* delegate = App::delegate()) delegate->show_alert(message, informative);

@@ -19,11 +19,6 @@ std::string quoted(const std::string& text) {
   return "\u201c" + text + "\u201d";
 }
 
-std::string file_name(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // One print command, from the dialog to the page printed. The dialog opens at once and the page
 // is made meanwhile; a job confirmed before its page is ready waits under a progress indication,
 // which also stays while the page is printed. The job keeps itself alive until it has ended.
@@ -49,8 +44,6 @@ class PrintJob : public std::enable_shared_from_this<PrintJob> {
   }
 
  private:
-  enum class Answer { Pending, Confirmed };
-
   void answered(std::shared_ptr<pf::PrintInfo> job) {
     if (job) {
       // What a user expects the next print to start from; the rest was for this job.
@@ -70,15 +63,12 @@ class PrintJob : public std::enable_shared_from_this<PrintJob> {
     Preferences::set_print_settings(info_);
     if (!job) return end();
     job_ = std::move(job);
-    answer_ = Answer::Confirmed;
     if (view_) return print();
     if (failure_) {
       ExportSupport::report_print_failure(item_, *failure_);
       return end();
     }
-    progress_ = pf::ProgressIndication::show("Print", stage_message(), [weak = weak_from_this()] {
-      if (auto self = weak.lock()) self->end();
-    });
+    show_progress(stage_message());
   }
 
   void page_ended(std::shared_ptr<NoteLegacyWebView> view) {
@@ -86,7 +76,7 @@ class PrintJob : public std::enable_shared_from_this<PrintJob> {
       view_ = std::move(view);
     else
       failure_ = page_.failure_reason();
-    if (answer_ != Answer::Confirmed) return;  // the dialog is still up
+    if (!job_) return;  // the dialog is still up
     if (view_) return print();
     // The alert comes after the indication has gone.
     close_progress();
@@ -100,14 +90,14 @@ class PrintJob : public std::enable_shared_from_this<PrintJob> {
     return "Preparing the page of " + quoted(name_) + " for printing\u2026";
   }
 
+  // While the page is made; once it is, the stage stays at its end.
   void show_stage() {
-    if (progress_ && !printing_ && page_.stage() != GeneratePDFViewService::Stage::Ended)
+    if (progress_ && page_.stage() != GeneratePDFViewService::Stage::Ended)
       progress_->set_message(stage_message());
   }
 
   // Into the file the dialog chose, as PDF, or on its printer.
   void print() {
-    printing_ = true;
     const auto& s = job_->settings();
     std::weak_ptr<PrintJob> weak = weak_from_this();
     if (s.job_disposition == pf::PrintInfo::kSaveJob) {
@@ -117,7 +107,7 @@ class PrintJob : public std::enable_shared_from_this<PrintJob> {
         return end();
       }
       const std::string file = path->as_string();
-      show_output("Printing " + quoted(name_) + " into " + quoted(file_name(file)) + "\u2026",
+      show_output("Printing " + quoted(name_) + " into " + quoted(ExportSupport::file_name(file)) + "\u2026",
                   true);
       view_->request_pdf_data(*job_, [weak, file](pw::PageOutput pdf) {
         auto self = weak.lock();
@@ -143,11 +133,17 @@ class PrintJob : public std::enable_shared_from_this<PrintJob> {
     });
   }
 
+  // The job's progress indication, shown with the message unless it is up already; cancelling it
+  // ends the job.
+  void show_progress(const std::string& message) {
+    if (progress_) return;
+    progress_ = pf::ProgressIndication::show("Print", message, [weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->end();
+    });
+  }
+
   void show_output(const std::string& message, bool cancellable) {
-    if (!progress_)
-      progress_ = pf::ProgressIndication::show("Print", message, [weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->end();
-      });
+    show_progress(message);
     progress_->set_message(message);
     progress_->set_cancellable(cancellable);
   }
@@ -171,12 +167,10 @@ class PrintJob : public std::enable_shared_from_this<PrintJob> {
   std::shared_ptr<pf::PrintInfo> info_;
   GeneratePDFViewService page_;
   std::shared_ptr<PrintJob> self_;
-  Answer answer_ = Answer::Pending;
-  std::shared_ptr<pf::PrintInfo> job_;
+  std::shared_ptr<pf::PrintInfo> job_;  // the dialog's confirmed job; none while it is up
   std::shared_ptr<NoteLegacyWebView> view_;
   std::optional<std::string> failure_;
   std::shared_ptr<pf::ProgressIndication> progress_;
-  bool printing_ = false;
   bool ended_ = false;
 };
 

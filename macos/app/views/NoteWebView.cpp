@@ -265,13 +265,17 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
     (*note)->set_cursor_line_number(std::nullopt);
   }
 
-  const bool bridge = has_bridge();
+  // The page as the view loads it, made here or on a queue of its own.
+  auto build = [bridge = has_bridge()](const Data& found) {
+    BuiltPage page = create_html(found);
+    page.html = prepared_page(std::move(page.html), bridge);
+    return page;
+  };
   if (sync) {
     std::optional<BuiltPage> page;
     std::string error;
     try {
-      page = create_html(data);
-      page->html = prepared_page(std::move(page->html), bridge);
+      page = build(data);
     } catch (const std::exception& e) {
       error = e.what();
     }
@@ -282,12 +286,7 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
   auto latest = latest_request_;
   auto weak = weak_self();
   build_in_background(
-      data,
-      [bridge](const Data& found) {
-        BuiltPage page = create_html(found);
-        page.html = prepared_page(std::move(page.html), bridge);
-        return page;
-      },
+      data, build,
       [=](std::optional<BuiltPage> page, std::string error) {
         if (auto self = weak.lock())
           self->build_finished(number, std::move(page), base_path, cursor_line, error);
