@@ -79,7 +79,14 @@ void set_home(const std::string& home) {
   setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
 }
 
-void install_url_recorder();
+// The desktop's opener records the addresses it is asked to open and answers as the test set.
+void install_url_recorder() {
+  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
+    std::lock_guard lock(g_mutex);
+    g_urls.push_back(url.absolute_string());
+    return g_opener_answers;
+  });
+}
 
 // One home folder per test: two launches inside one test see the same folders, and a test run
 // after another in the same process starts from what a test run alone starts from. The folders
@@ -286,16 +293,6 @@ pf::PanelResponse PanelRecorder::response_for(const pf::PanelRequest& request,
   }
   return response;
 }
-
-namespace {
-void install_url_recorder() {
-  pf::Workspace::set_interceptor_for_testing([](const pf::Url& url) {
-    std::lock_guard lock(g_mutex);
-    g_urls.push_back(url.absolute_string());
-    return g_opener_answers;
-  });
-}
-}  // namespace
 
 std::vector<std::shared_ptr<pf::ProgressIndication>> ProgressRecorder::indications() {
   std::lock_guard lock(g_mutex);

@@ -160,6 +160,16 @@ class ContentAreaTest : public ::testing::Test {
     editor().edit_field()->insert_text(text);
     QApplication::processEvents();
   }
+  // The shown note page's answer to the script, read from the page as it stands, within `limit`
+  // seconds; `fallback` when the preview shows no note's page or no text came.
+  std::string page_answer(const std::string& script, double limit,
+                          const std::string& fallback = {}) {
+    auto child = std::dynamic_pointer_cast<NoteController>(
+        content->preview_controller()->current_controller());
+    if (!child || !child->webview()) return fallback;
+    auto value = child->webview()->evaluate_and_wait(script, limit);
+    return value && value->is_string() ? value->as_string() : fallback;
+  }
   // The page the preview shows, once loaded.
   std::string shown_page_text() {
     auto child_controller = std::dynamic_pointer_cast<NoteController>(
@@ -168,8 +178,7 @@ class ContentAreaTest : public ::testing::Test {
     auto& view = *child_controller->webview();
     EXPECT_TRUE(t::run_until([&] { return view.finished_loading() && !view.is_loading(); },
                              kWindowPageLimit));
-    auto value = view.evaluate_and_wait("document.getElementById('content_body').innerText", 20);
-    return value && value->is_string() ? value->as_string() : std::string();
+    return page_answer("document.getElementById('content_body').innerText", 20);
   }
   std::vector<std::string> history_titles() {
     std::vector<std::string> titles;

@@ -61,6 +61,17 @@ inline std::string show(std::u16string_view s, TextRange selection) {
   return text::utf8(out);
 }
 
+// Text as UTF-16 in little-endian order, without a byte-order mark: the form a browser puts its
+// link ("address\ntitle") in for other programs.
+inline QByteArray utf16le(const QString& s) {
+  QByteArray out;
+  for (QChar c : s) {
+    out.append(static_cast<char>(c.unicode() & 0xff));
+    out.append(static_cast<char>(c.unicode() >> 8));
+  }
+  return out;
+}
+
 // A drop from another program onto the text's viewport, near its top left corner (the first line,
 // at its start), as the platform delivers one: enter, move, drop. Answers whether it was taken.
 inline bool drop_onto(QWidget* viewport, QMimeData* data) {

@@ -58,7 +58,7 @@ class Executable : public ::testing::Test {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   void start(QProcess& app, const QStringList& args = {}, const QString& probe = "stay",
-             const QString& program = QCoreApplication::applicationDirPath() + "/radodora",
+             const QString& program = Executable::program(),
              const QString& platform = "offscreen",
              const std::map<QString, QString>& changed_env = {}) {
     auto env = QProcessEnvironment::systemEnvironment();
@@ -186,21 +186,17 @@ TEST_F(Executable, ASecondLaunchHandsItsFileToTheRunningOneAndEnds) {
 // writes nothing of the library or the settings, and shows no window of its own. The running one
 // is stopped meanwhile, so that nothing else could touch the files.
 TEST_F(Executable, ASecondLaunchThatCannotReachTheRunningOneNeverOpensTheLibrary) {
-  struct Case {
-    const char* what;
-    std::map<QString, QString> env;
-  };
   const std::string tmp = t::fixture_folder("tmp");
   // Made by someone else, or left open: not a private folder for the socket.
   const std::string open_folder = tmp + "/com.tolvenhart.radodora-" + std::to_string(::getuid());
   QDir().mkpath(QString::fromStdString(open_folder));
   ::chmod(open_folder.c_str(), 0755);
-  const Case cases[] = {
+  const Environment cases[] = {
       {"no private folder for the socket",
        {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", QString::fromStdString(tmp)}}},
       {"the running one does not answer", {}},
   };
-  for (const Case& c : cases) {
+  for (const Environment& c : cases) {
     SCOPED_TRACE(c.what);
     QProcess first;
     start(first, {}, "stay", program(), "offscreen", c.env);
@@ -402,7 +398,7 @@ TEST_F(Executable, ARelaunchsRefreshWaitsForTheRestoredPagesFirstFrame) {
     use_home("refresh-home-" + platform.toStdString());
     for (int launch = 0; launch < 2; ++launch) {  // the first launch makes the index
       QProcess app;
-      start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", platform);
+      start(app, {}, "1", program(), platform);
       EXPECT_TRUE(app.waitForFinished(120000));
       EXPECT_EQ(app.exitCode(), 0);
       if (launch == 0) continue;
@@ -425,7 +421,7 @@ TEST_F(Executable, OnADisplayTheWindowComesFirstAndThePageIsShown) {
   use_home("display-home");
   for (int launch = 0; launch < 2; ++launch) {  // the first launch, then a relaunch
     QProcess app;
-    start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", "xcb");
+    start(app, {}, "1", program(), "xcb");
     EXPECT_TRUE(app.waitForFinished(120000));
     EXPECT_EQ(app.exitCode(), 0);
     const QByteArray out = app.readAllStandardOutput();
@@ -473,7 +469,7 @@ TEST_F(Executable, OnAnXDisplayWithoutDirectRenderingPagesAreDrawnInSoftware) {
   };
   for (const Case& c : cases) {
     QProcess app;
-    start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", c.platform,
+    start(app, {}, "1", program(), c.platform,
           drawing_env(c.env));
     EXPECT_TRUE(app.waitForFinished(120000)) << c.what;
     EXPECT_EQ(app.exitCode(), 0) << c.what;
@@ -589,7 +585,7 @@ TEST_F(Executable, OnAnXDisplayThePagesPicturesReachTheScreen) {
   use_home("pixels-home");
   {  // the first launch makes the library
     QProcess app;
-    start(app, {}, "1", QCoreApplication::applicationDirPath() + "/radodora", "xcb",
+    start(app, {}, "1", program(), "xcb",
           drawing_env());
     ASSERT_TRUE(app.waitForFinished(120000));
   }
@@ -599,18 +595,14 @@ TEST_F(Executable, OnAnXDisplayThePagesPicturesReachTheScreen) {
   swatch.fill(QColor::fromRgb(kSwatch));
   ASSERT_TRUE(swatch.save(folder + "/swatch.png"));
   t::write_file(folder.toStdString() + "/Swatch.md", "# Swatch\n\n![swatch](swatch.png)\n");
-  struct Case {
-    const char* what;
-    std::map<QString, QString> env;
-  };
-  const Case cases[] = {
+  const Environment cases[] = {
       {"as it comes", {}},
       {"through OpenGL", {{"QT_XCB_GL_INTEGRATION", "xcb_glx"}}},
   };
-  for (const Case& c : cases) {
+  for (const Environment& c : cases) {
     QProcess app;
     start(app, {folder + "/Swatch.md"}, "stay",
-          QCoreApplication::applicationDirPath() + "/radodora", "xcb", drawing_env(c.env));
+          program(), "xcb", drawing_env(c.env));
     XWindowPixels pixels(display.toStdString());
     long seen = -1;
     // The picture's whole area, less what a scaled or partly covered picture could lose.

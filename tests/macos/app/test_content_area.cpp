@@ -178,16 +178,6 @@ TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsL
   EXPECT_TRUE(t::run_until([&] { return scrolled_to_line(40); }, 10));
 }
 
-// The text the preview's page shows, read from the page as it stands (loaded or not).
-std::string page_body_text(ContentSplitController& content) {
-  auto child = std::dynamic_pointer_cast<NoteController>(
-      content.preview_controller()->current_controller());
-  if (!child || !child->webview()) return {};
-  auto value = child->webview()->evaluate_and_wait(
-      "(document.getElementById('content_body') || {}).innerText || ''", 5);
-  return value && value->is_string() ? value->as_string() : std::string();
-}
-
 // Edit pressed before the note's page had finished loading: after Save the page shows the saved
 // text, whether the first page finished while the editor was open or was still loading then.
 TEST_F(ContentAreaTest, SavingShowsTheSavedTextWhenEditCameBeforeThePageHadLoaded) {
@@ -214,10 +204,14 @@ TEST_F(ContentAreaTest, SavingShowsTheSavedTextWhenEditCameBeforeThePageHadLoade
     content->edit_or_save_menu();
     ASSERT_FALSE(content->is_currently_editing());
     ASSERT_EQ(t::read_file(file_of(name)), "saved words\n");
+    // The text the page shows as it stands, loaded or not.
+    auto page_body_text = [&] {
+      return page_answer("(document.getElementById('content_body') || {}).innerText || ''", 5);
+    };
     EXPECT_TRUE(t::run_until(
-        [&] { return page_body_text(*content).find("saved words") != std::string::npos; },
+        [&] { return page_body_text().find("saved words") != std::string::npos; },
         kWindowPageLimit))
-        << page_body_text(*content);
+        << page_body_text();
   }
 }
 
@@ -776,16 +770,14 @@ TEST_F(ContentAreaTest, AnImageDroppedFromAFolderWithSpacesAndParenthesesShowsOn
   auto shown = std::dynamic_pointer_cast<NoteController>(
       content->preview_controller()->current_controller());
   ASSERT_TRUE(shown);
-  auto& view = *shown->webview();
   std::string answer;
   EXPECT_TRUE(t::run_until(
       [&] {
-        auto value = view.evaluate_and_wait(
+        answer = page_answer(
             "(function () { var i = document.querySelector('#content_body img');"
             "  return i && i.complete ? i.naturalWidth + ' ' + i.src :"
             "    document.getElementById('content_body').innerHTML; })()",
-            20);
-        answer = value && value->is_string() ? value->as_string() : "no answer";
+            20, "no answer");
         return answer.find("<") == std::string::npos;
       },
       kWindowPageLimit))
@@ -807,12 +799,7 @@ TEST_F(ContentAreaTest, ALinkDroppedWithBracketsInItsTitleIsOneLinkOnThePage) {
   ASSERT_TRUE(content->is_currently_editing());
   const QString title = "Chapter 1] of `it` *all*";
   QMimeData data;
-  QByteArray link;
-  for (QChar c : "https://e.org/chapter\n" + title) {
-    link.append(static_cast<char>(c.unicode() & 0xff));
-    link.append(static_cast<char>(c.unicode() >> 8));
-  }
-  data.setData("text/x-moz-url", link);
+  data.setData("text/x-moz-url", editor_case::utf16le("https://e.org/chapter\n" + title));
   ASSERT_TRUE(editor_case::drop_onto(editor().edit_field()->text_edit()->viewport(), &data));
   content->edit_or_save_menu();  // Save: the page is built anew
   ASSERT_FALSE(content->is_currently_editing());
@@ -822,12 +809,11 @@ TEST_F(ContentAreaTest, ALinkDroppedWithBracketsInItsTitleIsOneLinkOnThePage) {
   std::string answer;
   EXPECT_TRUE(t::run_until(
       [&] {
-        auto value = shown->webview()->evaluate_and_wait(
+        answer = page_answer(
             "(function () { var a = document.querySelectorAll('#content_body a');"
             "  return a.length + ' ' + (a.length ? a[0].getAttribute('href') + ' ' +"
             "    a[0].textContent : ''); })()",
-            20);
-        answer = value && value->is_string() ? value->as_string() : "no answer";
+            20, "no answer");
         return answer.rfind("1 ", 0) == 0;
       },
       kWindowPageLimit))

@@ -33,15 +33,6 @@ class RecordingMimeData : public QMimeData {
   }
 };
 
-QByteArray utf16le(const QString& s) {
-  QByteArray out;
-  for (QChar c : s) {
-    out.append(static_cast<char>(c.unicode() & 0xff));
-    out.append(static_cast<char>(c.unicode() >> 8));
-  }
-  return out;
-}
-
 // A drop from another program onto the first line of the editor, at its start.
 bool drop(Editor& e, QMimeData* data) {
   return drop_onto(static_cast<QPlainTextEdit*>(e.view->text_edit())->viewport(), data);

@@ -262,6 +262,12 @@ class MenuBarTest : public ContentAreaTest {
     QApplication::processEvents();
     QApplication::processEvents();
   }
+  // The widget's action of that title; none when it has no such action.
+  static QAction* action_titled(const QWidget* widget, const QString& title) {
+    for (QAction* a : widget->actions())
+      if (a->text() == title) return a;
+    return nullptr;
+  }
   // Opens the bar's menu of that title by a click on its title, as a user does.
   QPointer<QMenu> open_bar_menu(const QString& title) {
     QMenuBar* bar = ak::MenuBar::widget();
@@ -269,15 +275,15 @@ class MenuBarTest : public ContentAreaTest {
       ADD_FAILURE() << "no menu bar";
       return nullptr;
     }
-    for (QAction* a : bar->actions()) {
-      if (a->text() != title) continue;
-      QPointer<QMenu> menu = a->menu();
-      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
-      EXPECT_TRUE(t::run_until([&] { return menu && menu->isVisible(); })) << title.toStdString();
-      return menu;
+    QAction* a = action_titled(bar, title);
+    if (!a) {
+      ADD_FAILURE() << "no menu " << title.toStdString();
+      return nullptr;
     }
-    ADD_FAILURE() << "no menu " << title.toStdString();
-    return nullptr;
+    QPointer<QMenu> menu = a->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+    EXPECT_TRUE(t::run_until([&] { return menu && menu->isVisible(); })) << title.toStdString();
+    return menu;
   }
   QPlainTextEdit* editor_widget() { return editor().edit_field()->text_edit(); }
   void focus(QWidget* widget) {
@@ -911,9 +917,7 @@ TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFi
     focus(find_field);
     QPointer<QMenu> edit_menu = open_bar_menu("Edit");
     ASSERT_TRUE(edit_menu && edit_menu->isVisible());
-    QAction* chosen = nullptr;
-    for (QAction* a : edit_menu->actions())
-      if (a->text() == title) chosen = a;
+    QAction* chosen = action_titled(edit_menu, title);
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(chosen->isEnabled());
     QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(chosen).center());
@@ -995,17 +999,13 @@ TEST_F(MenuBarTest, TheFindItemsActFromTheFindBar) {
   // Find Next chosen from the bar, the focus in the find field.
   QPointer<QMenu> edit_menu = open_bar_menu("Edit");
   ASSERT_TRUE(edit_menu && edit_menu->isVisible());
-  QPointer<QMenu> find_menu;
-  for (QAction* a : edit_menu->actions())
-    if (a->text() == "Find") {
-      find_menu = a->menu();
-      QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(a).center());
-    }
+  QAction* find = action_titled(edit_menu, "Find");
+  ASSERT_TRUE(find);
+  QPointer<QMenu> find_menu = find->menu();
+  QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(find).center());
   ASSERT_TRUE(find_menu);
   ASSERT_TRUE(t::run_until([&] { return find_menu && find_menu->isVisible(); }));
-  QAction* next = nullptr;
-  for (QAction* a : find_menu->actions())
-    if (a->text() == "Find Next") next = a;
+  QAction* next = action_titled(find_menu, "Find Next");
   ASSERT_TRUE(next);
   ASSERT_TRUE(next->isEnabled());
   QTest::mouseClick(find_menu, Qt::LeftButton, {}, find_menu->actionGeometry(next).center());

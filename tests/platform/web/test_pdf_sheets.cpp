@@ -1,6 +1,6 @@
 // Filling the sheets of a PDF with a colour: every page of a file written the way the engine
 // writes them gets the colour under its own drawing, whatever form its contents take; a file of
-// another shape is refused. The result is read back by poppler (pdftoppm, pdftotext).
+// another shape is refused. The result is read back by poppler's pdftoppm.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -118,8 +118,9 @@ TEST(PdfSheets, TheTrailersEntriesAreKept) {
   EXPECT_NE(update.find("/Info 4 0 R"), std::string::npos) << update;
   EXPECT_NE(update.find("/ID [<0123456789abcdef> <0123456789abcdef>]"), std::string::npos);
   EXPECT_NE(update.find("/Prev "), std::string::npos);
-  ASSERT_EQ(render(*filled).size(), 1u);
-  EXPECT_EQ(render(*filled)[0].pixelColor(25, 25), QColor(Qt::black));
+  const auto pages = render(*filled);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].pixelColor(25, 25), QColor(Qt::black));
 }
 
 TEST(PdfSheets, AFileOfAnotherShapeIsRefused) {
