@@ -57,8 +57,13 @@ Listener& listener() {
   return *l;
 }
 
+// Whether the path fits in a socket's address, its closing NUL included.
+bool fits_address(const std::string& path) {
+  return path.size() < sizeof(sockaddr_un::sun_path);
+}
+
 bool fill_address(const std::string& path, sockaddr_un& addr) {
-  if (path.size() >= sizeof addr.sun_path) return false;
+  if (!fits_address(path)) return false;
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
   std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
@@ -198,15 +203,12 @@ std::vector<std::string> OpenRequests::socket_paths(const std::string& library) 
   const QByteArray digest = QCryptographicHash::hash(
       QByteArray::fromStdString(error ? library : resolved), QCryptographicHash::Sha256);
   const std::string name = digest.toHex().left(16).toStdString() + ".open";
-  const auto fits = [](const std::string& socket) {
-    return socket.size() < sizeof(sockaddr_un::sun_path);
-  };
   std::vector<std::string> paths;
 
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && runtime[0] == '/' && private_folder_problem(runtime).empty()) {
     const std::string socket = std::string(runtime) + "/" + id + "-" + name;
-    if (fits(socket)) paths.push_back(socket);
+    if (fits_address(socket)) paths.push_back(socket);
   }
 
   // A private folder of the temporary folder, made here: the one place where launches with a
@@ -214,7 +216,7 @@ std::vector<std::string> OpenRequests::socket_paths(const std::string& library) 
   const std::string own = id + "-" + std::to_string(::getuid());
   const char* tmp = std::getenv("TMPDIR");
   std::string folder = tmp && tmp[0] == '/' ? std::string(tmp) + "/" + own : std::string();
-  if (folder.empty() || !fits(folder + "/" + name)) folder = "/tmp/" + own;
+  if (folder.empty() || !fits_address(folder + "/" + name)) folder = "/tmp/" + own;
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     logger().error("Cannot make the folder for open requests: " + std::string(std::strerror(errno)),
                    folder);
