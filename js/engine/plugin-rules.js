@@ -1,5 +1,5 @@
 // Makes two markdown-it plugins' core rules take time in proportion to the note, without changing
-// what they produce.
+// what they produce but in one place: the words before a task box, which the checkbox plugin drops.
 //
 // - markdown-it-footnote 3.0.1's "footnote_tail" appends each footnote's tokens to the token list
 //   with `state.tokens = state.tokens.concat(tokens)`: a copy of the whole list per footnote, so a
@@ -12,6 +12,10 @@
 //   The rule below makes the same replacements in the same order (so the checkbox ids, which count
 //   on from one render to the next, are the same) and builds the new children once per token.
 //   Its options are the plugin's, given again to `install` (the plugin keeps them to itself).
+//   One change to what the plugin makes: the plugin replaces a text with the box and the words
+//   after it, so a sentence's words before a box ("Buy milk [x] done") were lost from the page.
+//   Here they stay, as a text of their own before the box. A text that begins with its box gets
+//   exactly the plugin's tokens.
 //
 // After an upgrade of either plugin, compare its rule with the one here.
 //
@@ -112,16 +116,22 @@ var radodoraPluginRules = (function () {
     state.tokens.push(token);
   }
 
-  // markdown-it-checkbox 1.1.0, with the plugin's options and a count of its own.
+  // markdown-it-checkbox 1.1.0, with the plugin's options and a count of its own, keeping the text
+  // before a box.
   function checkboxRule(options) {
     var lastId = 0;
     var settings = { divWrap: false, divClass: "checkbox", idPrefix: "checkbox" };
     Object.keys(options || {}).forEach(function (key) { settings[key] = options[key]; });
     var pattern = /\[(X|\s|\_|\-)\]\s(.*)/i;
 
-    function createTokens(checked, label, Token) {
+    function createTokens(before, checked, label, Token) {
       var id, nodes, token;
       nodes = [];
+      if (before.length > 0) {
+        token = new Token("text", "", 0);
+        token.content = before;
+        nodes.push(token);
+      }
       if (settings.divWrap) {
         token = new Token("checkbox_open", "div", 1);
         token.attrs = [["class", settings.divClass]];
@@ -161,7 +171,7 @@ var radodoraPluginRules = (function () {
       if (value === "X" || value === "x") {
         checked = true;
       }
-      return createTokens(checked, label, Token);
+      return createTokens(text.slice(0, matches.index), checked, label, Token);
     }
 
     return function (state) {

@@ -338,12 +338,23 @@
   }
 
   // An item that starts with a task box shows the box where its bullet would be. The style sheet
-  // cannot pick such an item by what it holds, so the page marks it once it is parsed.
+  // cannot pick such an item by what it holds, so the page marks it once it is parsed. An item
+  // whose words come before its box keeps its bullet (the selector's first child counts elements
+  // only, not the words).
   var TASK_ITEM_CLASS = "task_list_item";
+
+  function hasWordsBefore(element) {
+    for (var node = element.previousSibling; node; node = node.previousSibling) {
+      if (node.nodeType === Node.TEXT_NODE && /\S/.test(node.nodeValue)) return true;
+    }
+    return false;
+  }
 
   function markTaskItems() {
     var boxes = contentRoot().querySelectorAll("li > .checkbox.abc-checkbox:first-child");
-    for (var i = 0; i < boxes.length; i++) boxes[i].parentNode.classList.add(TASK_ITEM_CLASS);
+    for (var i = 0; i < boxes.length; i++) {
+      if (!hasWordsBefore(boxes[i])) boxes[i].parentNode.classList.add(TASK_ITEM_CLASS);
+    }
   }
 
   function pageParsed() {

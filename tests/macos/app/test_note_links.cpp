@@ -57,6 +57,18 @@ class NoteLinksTest : public PreviewTest {
     return controller;
   }
 
+  // A note of that text shown for its boxes to be ticked, its file's path beside it. As in the
+  // application, its own writes do not come back as changes on disk.
+  struct Ticking {
+    std::shared_ptr<NoteController> controller;
+    std::string path;
+  };
+  Ticking show_for_ticking(const std::string& name, const std::string& text) {
+    FSEventsCollection::use_release_behaviour_for_testing(0.05);
+    auto n = note(root, name, text);
+    return {show(n), *n->absolute_path()};
+  }
+
   // Whether the page's script has its bridge object.
   static bool bridge_ready(NoteWebView& view) {
     return t::run_until([&] { return eval_text(view, "typeof Cocoa") == "object"; }, 20);
@@ -242,11 +254,7 @@ TEST_F(NoteLinksTest, TaskBoxesToggleTheirOwnLines) {
       "- [ ] tight one\r\n- [ ] tight two\r\n\r\nbetween\r\n\r\n"
       "- [ ] loose one\r\n\r\n- [ ] loose two\r\n\r\n"
       "[ ] para one\r\n[ ] para two\r\n";
-  // As in the application, its own writes do not come back as changes on disk.
-  FSEventsCollection::use_release_behaviour_for_testing(0.05);
-  auto n = note(root, "Tasks", text);
-  const std::string path = *n->absolute_path();
-  auto controller = show(n);
+  const auto [controller, path] = show_for_ticking("Tasks", text);
   auto& view = *controller->webview();
   ASSERT_TRUE(bridge_ready(view));
 
@@ -282,6 +290,117 @@ TEST_F(NoteLinksTest, TaskBoxesToggleTheirOwnLines) {
   EXPECT_EQ(
       eval(view, "document.querySelectorAll('#content_body input[type=checkbox]')[4].checked"),
       pf::Value(false));
+}
+
+// Boxes at the start of a paragraph or an item and after words: the page keeps the words where
+// they stand with the box and its label after them, an item keeps its bullet unless its box comes
+// first, and a tick writes the box's line as any tick does (its first open box, else its first
+// ticked one).
+TEST_F(NoteLinksTest, WordsBeforeATaskBoxStayOnThePageAndItsTickWritesItsLine) {
+  enum class Item { None, Task, Bulleted };
+  struct Row {
+    int line;                // of the box in the note, from 0
+    std::string before;      // the page's text from the start of the box's block to the box
+    std::string label;       // the box's label on the page
+    bool checked;            // as the page first shows it
+    Item item;               // a list item marked as a task item (no bullet), or keeping its bullet
+    std::string line_after;  // the note's line after the box's tick
+  };
+  const std::vector<std::string> lines = {
+      "# Boxes",
+      "",
+      "[ ] starts a paragraph",
+      "",
+      "Buy milk [x] done",
+      "",
+      "see [ ] here and more",
+      "",
+      "first line",
+      "then words [ ] and a box",
+      "",
+      "**Call** the bank [ ] today",
+      "",
+      "- [ ] starts an item",
+      "- Buy bread [x] ticked item",
+      "- a [ ] open then [x] ticked",
+      "",
+      "> quoted [ ] box",
+      "",
+      "1. numbered [x] item",
+  };
+  const std::vector<Row> rows = {
+      {2, "", "starts a paragraph", false, Item::None, "[x] starts a paragraph"},
+      {4, "Buy milk ", "done", true, Item::None, "Buy milk [ ] done"},
+      {6, "see ", "here and more", false, Item::None, "see [x] here and more"},
+      {9, "first line\nthen words ", "and a box", false, Item::None, "then words [x] and a box"},
+      {11, "Call the bank ", "today", false, Item::None, "**Call** the bank [x] today"},
+      {13, "", "starts an item", false, Item::Task, "- [x] starts an item"},
+      {14, "Buy bread ", "ticked item", true, Item::Bulleted, "- Buy bread [ ] ticked item"},
+      {15, "a ", "open then [x] ticked", false, Item::Bulleted, "- a [x] open then [x] ticked"},
+      {17, "quoted ", "box", false, Item::None, "> quoted [x] box"},
+      {19, "numbered ", "item", true, Item::Bulleted, "1. numbered [ ] item"},
+  };
+  std::string text;
+  for (const auto& l : lines)
+    text += l + "\n";
+  const auto [controller, path] = show_for_ticking("Boxes", text);
+  auto& view = *controller->webview();
+  ASSERT_TRUE(bridge_ready(view));
+  const std::string boxes = "document.querySelectorAll('#content_body input[type=checkbox]')";
+  const auto box_at = [&](size_t i) { return boxes + "[" + std::to_string(i) + "]"; };
+  // Each row's box as the page shows it, every box ticked or cleared once when `toggled`.
+  const auto check_page = [&](bool toggled) {
+    ASSERT_EQ(eval(view, boxes + ".length"), pf::Value(static_cast<int64_t>(rows.size())));
+    // The page's text of a box's block up to the box: from the last element marked with a source
+    // line that comes before the box or holds it.
+    eval(view,
+         "window.wordsBefore = function (box) {"
+         "  var marks = document.querySelectorAll('#content_body [data-source-line]'), mark;"
+         "  for (var i = 0; i < marks.length; i++) {"
+         "    var p = marks[i].compareDocumentPosition(box);"
+         "    if (p & (Node.DOCUMENT_POSITION_FOLLOWING | Node.DOCUMENT_POSITION_CONTAINED_BY))"
+         "      mark = marks[i];"
+         "  }"
+         "  var range = document.createRange();"
+         "  range.setStartBefore(mark); range.setEndBefore(box.parentNode);"
+         "  return range.toString(); }; 1");
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Row& row = rows[i];
+      SCOPED_TRACE(lines[row.line]);
+      const std::string box = box_at(i);
+      EXPECT_EQ(eval_text(view, "wordsBefore(" + box + ")"), row.before);
+      EXPECT_EQ(eval_text(view, box + ".parentNode.querySelector('label').textContent"), row.label);
+      EXPECT_EQ(eval(view, box + ".checked"), pf::Value(row.checked != toggled));
+      EXPECT_EQ(eval_text(view,
+                          "(function (li) { return li ? (li.classList.contains("
+                          "'task_list_item') ? 'task' : 'bulleted') : 'none'; })(" +
+                              box + ".closest('li'))"),
+                row.item == Item::None   ? "none"
+                : row.item == Item::Task ? "task"
+                                         : "bulleted");
+    }
+  };
+  check_page(false);
+
+  std::vector<std::string> expected_lines = lines;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(lines[row.line]);
+    eval(view, box_at(i) + ".click(); 1");
+    expected_lines[row.line] = row.line_after;
+    std::string expected;
+    for (const auto& l : expected_lines)
+      expected += l + "\n";
+    ASSERT_TRUE(t::run_until([&] { return t::read_file(path) == expected; }, 20))
+        << t::read_file(path);
+    EXPECT_EQ(eval(view, box_at(i) + ".checked"), pf::Value(!row.checked));
+  }
+  // The page built again from the ticked note.
+  const uint64_t load = view.current_load();
+  controller->refresh();
+  ASSERT_TRUE(t::run_until([&] { return view.current_load() > load; }, kPageLimit));
+  ASSERT_TRUE(note_page_loaded(view));
+  check_page(true);
 }
 
 TEST_F(NoteLinksTest, AnOutsideChangeNobodyNoticedSurvivesAClick) {

@@ -550,6 +550,32 @@ TEST_F(PageAssembly, APageThatLeavesTheApplicationLosesOnlyItsApplicationLinks) 
   EXPECT_TRUE(HtmlTemplate::standalone_page(single) == expected);
 }
 
+// The words before a task box reach every page of the note, the preview's and those that leave the
+// application (exports, prints), in the filter chain's markup: the paragraph ends before the box's
+// block, as a browser ends it.
+TEST_F(PageAssembly, TheWordsBeforeATaskBoxReachEveryPage) {
+  auto n = note("Tasks.md", "Buy milk [x] done\n\n- see [ ] here and more\n", 1);
+  for (auto fmt : {RenderFormat::Local, RenderFormat::Embedded, RenderFormat::NoStyle}) {
+    SCOPED_TRACE(static_cast<int>(fmt));
+    auto options = format(fmt);
+    const std::string page = HtmlTemplate::build_html(HtmlTemplate::ItemRef(n), options);
+    for (const std::string& out : {page, HtmlTemplate::standalone_page(page)}) {
+      const size_t milk = out.find(
+          "<p class=\"source-line\" data-source-line=\"0\">Buy milk </p>"
+          "<div class=\"checkbox abc-checkbox abc-checkbox-success\">"
+          "<input type=\"checkbox\" id=\"checkbox");
+      ASSERT_NE(milk, std::string::npos) << out;
+      EXPECT_NE(out.find("\" checked=\"true\"><label for=\"checkbox", milk), std::string::npos);
+      const size_t see = out.find(
+          "<li class=\"source-line\" data-source-line=\"2\">see "
+          "<div class=\"checkbox abc-checkbox abc-checkbox-success\">",
+          milk);
+      ASSERT_NE(see, std::string::npos) << out;
+      EXPECT_NE(out.find(">here and more</label></div></li>", see), std::string::npos);
+    }
+  }
+}
+
 // Controls and noncharacters are parse errors the HTML standard keeps: a page holds each where the
 // renderer's fragment has it (in text, an image's alt and title, a link's title, a table cell,
 // code), in every format and once it leaves the application, whether the filter chain takes the

@@ -215,20 +215,45 @@ TEST(MarkdownRenderer, RewrittenLinkPatternsFindWhatTheOriginalsFind) {
             std::string::npos);
 }
 
-TEST(MarkdownRenderer, RewrittenPluginRulesGiveThePluginsText) {
+TEST(MarkdownRenderer, RewrittenPluginRulesGiveThePluginsTextAndKeepTheWordsBeforeABox) {
   MarkdownRenderer renderer;
   auto& ctx = *renderer.markdownit().context();
   // The plugins' own rules beside ours, on texts with footnotes and task boxes of every kind, fixed
-  // and random, rendered in the same order by both (the box ids count on from render to render).
+  // and random, rendered in the same order by all (the box ids count on from render to render).
+  // The checkbox plugin drops the words before a box in the same text; ours keeps them. So ours
+  // is held against the plugins' rules run after a rule of the test's own that first cuts such a
+  // text in two at its box (the plugin then finds the box at the start of the second text), and
+  // against the plugins' rules alone wherever no text has words before its box.
   const pf::Value report = ctx.evaluate_script(R"JS((function () {
   var options = { divWrap: true, divClass: "checkbox abc-checkbox abc-checkbox-success" };
-  function make() {
+  var box = /\[(X|\s|\_|\-)\]\s(.*)/i;
+  var cuts = 0;
+  function cutBeforeBoxes(state) {
+    state.tokens.forEach(function (block) {
+      if (block.type !== "inline") return;
+      var children = [];
+      block.children.forEach(function (child) {
+        var m = child.type === "text" ? child.content.match(box) : null;
+        if (m && m.index > 0) {
+          var before = new state.Token("text", "", 0);
+          before.content = child.content.slice(0, m.index);
+          child.content = child.content.slice(m.index);
+          children.push(before);
+          cuts++;
+        }
+        children.push(child);
+      });
+      block.children = children;
+    });
+  }
+  function make(cut) {
     var md = markdownit({ html: true, typographer: true, linkify: true });
     md.use(markdownitFootnote);
     md.use(markdownitCheckbox, options);
+    if (cut) md.core.ruler.before("checkbox", "cut_before_boxes", cutBeforeBoxes);
     return md;
   }
-  var plain = make(), ours = make();
+  var plain = make(false), cut = make(true), ours = make(false);
   radodoraPluginRules.install(ours, options);
   var texts = [
     "", "a[^1] b[^1] c[^2]\n\n[^1]: one\n[^2]: two\n", "x^[inline *note*] y^[another]",
@@ -237,6 +262,8 @@ TEST(MarkdownRenderer, RewrittenPluginRulesGiveThePluginsText) {
     "- [ ] open\n- [x] done\n- [X] caps\n- [_] under\n- [-] dash\n- [y] no",
     "[ ] one\n[ ] two in one paragraph", "*[ ] emphasis* and [x] later", "> - [ ] quoted task",
     "| [ ] cell |\n|---|\n| [x] body |", "text [ ]no space [x]\n", "1. [ ] numbered^[note]",
+    "Buy milk [x] done", "see [ ] here and more", "- Buy milk [x] done\n- [ ] start",
+    "a [x] b [ ] c", "first\nthen [ ] box", "**bold** [ ] after", "x [ ] y[^1]\n\n[^1]: n [x] m",
   ];
   var alphabet = ["[^1]", "[^1]: d\n", "^[i]", "[ ] ", "[x] ", "- ", "\n", "\n\n", "a", " ",
                   "*", "    ", "[^2]: e\n\n    f\n", "> "];
@@ -247,19 +274,76 @@ TEST(MarkdownRenderer, RewrittenPluginRulesGiveThePluginsText) {
     for (var n = next() % 20; n > 0; n--) t += alphabet[next() % alphabet.length];
     texts.push(t);
   }
-  var differences = [];
+  var differences = [], unlike = [], sameAsPlugin = 0, kept = 0;
   texts.forEach(function (t) {
-    var a = plain.render(t), b = ours.render(t);
-    if (a !== b && differences.length < 20) differences.push({ text: t, original: a, rewritten: b });
+    var before = cuts;
+    var a = plain.render(t), c = cut.render(t), b = ours.render(t);
+    if (b !== c && differences.length < 20) differences.push({ text: t, cut: c, rewritten: b });
+    if (cuts === before) {
+      sameAsPlugin++;
+      if (a !== b && unlike.length < 20) unlike.push({ text: t, original: a, rewritten: b });
+    } else if (b.length > a.length) {
+      kept++;
+    }
   });
-  return { checked: texts.length, differences: differences };
+  return { checked: texts.length, differences: differences, unlike: unlike,
+           sameAsPlugin: sameAsPlugin, kept: kept };
 })())JS")
                                .to_value();
   EXPECT_GT(report["checked"].as_integer(), 3000);
   EXPECT_EQ(report["differences"], pf::Value(pf::Array{})) << report["differences"].inspect();
+  EXPECT_EQ(report["unlike"], pf::Value(pf::Array{})) << report["unlike"].inspect();
+  // Both kinds of text are well represented.
+  EXPECT_GT(report["sameAsPlugin"].as_integer(), 1000);
+  EXPECT_GT(report["kept"].as_integer(), 500);
   // The renderer's own instance runs the rewritten rules.
   EXPECT_NE(renderer.to_html("- [x] done[^1]\n\n[^1]: note").find("checked=\"true\""),
             std::string::npos);
+}
+
+// Words before a task box stay where they stood, the box and its label after them; a text that
+// begins with its box is made as the plugin makes it.
+TEST(MarkdownRenderer, TheWordsBeforeATaskBoxStayBeforeIt) {
+  const auto box = [](int id, bool checked, const std::string& label) {
+    const std::string name = "checkbox" + std::to_string(id);
+    return "<div class=\"checkbox abc-checkbox abc-checkbox-success\"><input type=\"checkbox\" "
+           "id=\"" +
+           name + "\"" + (checked ? " checked=\"true\"" : "") + "><label for=\"" + name + "\">" +
+           label + "</label></div>";
+  };
+  const auto para = [](int line, const std::string& inner) {
+    return "<p class=\"source-line\" data-source-line=\"" + std::to_string(line) + "\">" + inner +
+           "</p>\n";
+  };
+  const auto item = [](int line, const std::string& inner) {
+    return "<li class=\"source-line\" data-source-line=\"" + std::to_string(line) + "\">" + inner +
+           "</li>\n";
+  };
+  struct Case {
+    std::string text, html;
+  };
+  const std::vector<Case> cases = {
+      {"[x] done", para(0, box(0, true, "done"))},
+      {"[ ] open task", para(0, box(0, false, "open task"))},
+      {"Buy milk [x] done", para(0, "Buy milk " + box(0, true, "done"))},
+      {"see [ ] here and more", para(0, "see " + box(0, false, "here and more"))},
+      {"*Buy* milk [X] done", para(0, "<em>Buy</em> milk " + box(0, true, "done"))},
+      {"first line\nBuy milk [ ] done", para(0, "first line\nBuy milk " + box(0, false, "done"))},
+      {"a [x] b [ ] c", para(0, "a " + box(0, true, "b [ ] c"))},
+      {"No [ ]box here", para(0, "No [ ]box here")},
+      {"- [ ] start\n- Buy milk [x] done\n", "<ul>\n" + item(0, box(0, false, "start")) +
+                                                 item(1, "Buy milk " + box(1, true, "done")) +
+                                                 "</ul>\n"},
+      {"1. see [ ] here\n", "<ol>\n" + item(0, "see " + box(0, false, "here")) + "</ol>\n"},
+      {"> quoted [-] dash\n",
+       "<blockquote>\n" + para(0, "quoted " + box(0, false, "dash")) + "</blockquote>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    // A renderer of its own, so that its boxes count from 0.
+    MarkdownRenderer renderer;
+    EXPECT_EQ(renderer.to_html(c.text), c.html);
+  }
 }
 
 TEST(MarkdownRenderer, RewrittenTypographerRuleGivesTheOriginalsText) {
