@@ -237,10 +237,6 @@ void SidebarDelegate::selection_did_change(ak::OutlineView&) {
   parent_controller_->sidebar_item_selected(item);
 }
 
-void SidebarDelegate::selected_item_clicked(ak::OutlineView&, const ak::OutlineItem& item) {
-  if (auto node = SidebarDataSource::node_of(item)) parent_controller_->sidebar_item_clicked(node);
-}
-
 void SidebarDelegate::item_did_expand(ak::OutlineView&, const ak::OutlineItem& item) {
   if (auto collection = std::dynamic_pointer_cast<NoteCollection>(item))
     collection->set_value("is_expanded", pf::Value(true));

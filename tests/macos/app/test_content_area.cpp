@@ -915,21 +915,22 @@ TEST_F(TrashTest, TheTrashNamesAnOddFileNameEscaped) {
 
 namespace {
 
-// ---- After the trash: what the sidebar highlights, what the content area shows, the window's
-// title and the toolbar agree ----------------------------------------------------------------
+// ---- After the trash: the content area shows nothing, whichever item was removed, and the
+// sidebar highlights no row beside the empty page ----------------------------------------------
 
 struct TrashCase {
   const char* label;
-  const char* shown;     // selected (and so shown) first: "One/B" is B in the source "One"
-  const char* trashed;   // moved to the trash from its row's context menu
-  const char* expected;  // selected and shown afterwards
+  const char* shown;    // selected (and so shown) first: "One/B" is B in the source "One"
+  const char* trashed;  // moved to the trash from its row's context menu
+  bool editing;         // the shown note is open in the editor with typed text
 };
 
 std::ostream& operator<<(std::ostream& out, const TrashCase& c) {
   return out << c.label;
 }
 
-class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<TrashCase> {
+class TrashEmptiesTheContentArea : public TrashTest,
+                                   public ::testing::WithParamInterface<TrashCase> {
  protected:
   void SetUp() override {
     TrashTest::SetUp();
@@ -965,10 +966,6 @@ class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<Tr
     return node;
   }
 
-  static std::string name_of(const NodePtr& node) {
-    return node ? node->name().value_or("(no name)") : "(nothing)";
-  }
-
   // Opens the context menu over the node's row and chooses Move to Trash, as a user would.
   void trash_from_menu(const NodePtr& node) {
     auto& outline = *sidebar().outline_view();
@@ -989,41 +986,44 @@ class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<Tr
     ASSERT_TRUE(chosen);
   }
 
-  // The sidebar's highlight, the content area, the preview's page, the window's title and the
-  // toolbar all stand for the node.
-  void expect_agreement(const NodePtr& node) {
-    ASSERT_TRUE(node);
-    EXPECT_EQ(name_of(sidebar_selection()), name_of(node));
-    EXPECT_EQ(name_of(content->item()), name_of(node));
-    EXPECT_EQ(sidebar_selection(), node);
-    EXPECT_EQ(content->item(), node);
+  bool toolbar_has(const std::string& id) {
+    const auto ids = app.tool_bar()->item_identifiers();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+
+  // What the window shows with nothing in the content area: the empty view, the title "", no
+  // Edit or Cancel item, Share disabled, and no row highlighted in the sidebar.
+  void expect_empty() {
+    EXPECT_FALSE(content->item());
+    EXPECT_FALSE(content->is_currently_editing());
+    EXPECT_TRUE(content->editor_item()->is_collapsed());
     auto shown = content->preview_controller()->current_controller();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->item(), node);
-    EXPECT_EQ(app.window_title().rfind(node->filename(), 0), 0u) << app.window_title();
-    EXPECT_EQ(window().title(), app.window_title());
-    const auto& edit = *app.toolbar_fields().toolbar_edit_save_btn;
-    const auto ids = app.tool_bar()->item_identifiers();
-    const bool edit_shown = std::find(ids.begin(), ids.end(), "edit_button") != ids.end();
-    if (node->is_note()) {
-      EXPECT_TRUE(edit_shown);
-      EXPECT_TRUE(app.toolbar_fields().toolbar_item_edit_btn->is_enabled());
-      EXPECT_EQ(edit.title(), "Edit");
-      // The page shows the note's last line.
-      std::string text = t::read_file(*node->absolute_path());
-      while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-      EXPECT_NE(shown_page_text().find(text.substr(text.rfind('\n') + 1)), std::string::npos);
-    } else {
-      EXPECT_FALSE(edit_shown);
-    }
+    EXPECT_FALSE(shown->item());
+    EXPECT_EQ(app.window_title(), "");
+    EXPECT_FALSE(toolbar_has("edit_button"));
+    EXPECT_FALSE(toolbar_has("cancel_button"));
+    EXPECT_FALSE(app.toolbar_fields().toolbar_item_share_btn->is_enabled());
+    EXPECT_EQ(sidebar().outline_view()->selected_row(), -1);
+    EXPECT_FALSE(sidebar_selection());
+    EXPECT_EQ(window().first_responder(), sidebar().outline_view().get());
   }
 };
 
-TEST_P(TrashAgreement, TheWindowStandsForTheRowThatTakesTheTrashedRowsPlace) {
+TEST_P(TrashEmptiesTheContentArea, WhicheverItemIsRemoved) {
   const TrashCase& c = GetParam();
-  select(node_at(c.shown));
-  expect_agreement(node_at(c.shown));
+  const NodePtr first = node_at(c.shown);
+  select(first);
+  ASSERT_EQ(content->item(), first);
+  std::string edited_path;
+  if (c.editing) {
+    content->edit_or_save_menu();
+    ASSERT_TRUE(content->is_currently_editing());
+    editor().edit_field()->set_selected_range({0, 0});
+    type("typed before the trash ");
+    edited_path = *first->absolute_path();
+  }
+  const auto history = history_titles();
   auto trashed = node_at(c.trashed);
   ASSERT_TRUE(trashed);
   const std::string path = *trashed->absolute_path();
@@ -1032,27 +1032,44 @@ TEST_P(TrashAgreement, TheWindowStandsForTheRowThatTakesTheTrashedRowsPlace) {
   // A source leaves the library, its folder stays.
   EXPECT_EQ(fs::exists(path), source);
   EXPECT_FALSE(node_at(c.trashed));
-  const NodePtr expected = node_at(c.expected);
-  expect_agreement(expected);
-  EXPECT_EQ(Preferences::current_selected_item(), expected->object_id_string());
+  // The note under edit was written first (the trashed note's file is in the Trash).
+  if (c.editing) {
+    const std::string written =
+        fs::exists(edited_path) ? edited_path
+                                : t::fixture_home() + "/.local/share/Trash/files/" +
+                                      fs::path(edited_path).filename().string();
+    EXPECT_EQ(t::read_file(written).rfind("typed before the trash ", 0), 0u) << written;
+  }
+  expect_empty();
+  // Nothing was selected on the way: the history is as it was.
+  EXPECT_EQ(history_titles(), history);
 
-  // Clicking the highlighted row changes nothing: it is what is shown.
+  // A click on a row selects it and shows it, as any selection does.
+  const NodePtr d = node_at("One/D");
   auto& outline = *sidebar().outline_view();
-  outline.mouse_down_at_row(outline.row_for_item(expected), false);
-  expect_agreement(expected);
+  outline.mouse_down_at_row(outline.row_for_item_expand_parents(d), false);
+  QApplication::processEvents();
+  EXPECT_EQ(sidebar_selection(), d);
+  EXPECT_EQ(content->item(), d);
+  EXPECT_EQ(app.window_title(), "D.md");
+  EXPECT_TRUE(toolbar_has("edit_button"));
+  EXPECT_NE(shown_page_text().find("delta text"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TrashAgreement,
+    Cases, TrashEmptiesTheContentArea,
     ::testing::Values(
-        TrashCase{"the shown note", "One/B", "One/B", "One/C"},
-        TrashCase{"the shown note's folder", "One/Folder/F2", "One/Folder", "One/Stack"},
-        TrashCase{"another item", "One/A", "One/C", "One/A"},
-        TrashCase{"another item holding the shown one", "One/Stack/S1", "One/Stack", "One"},
-        TrashCase{"the last note of a folder", "One/Folder/F2", "One/Folder/F2", "One/Folder"},
-        TrashCase{"the last row", "Two/E", "Two/E", "Two"},
-        TrashCase{"the last source, holding the shown note", "Two/E", "Two", "One"},
-        TrashCase{"a shown folder with notes", "One/Folder", "One/Folder", "One/Stack"}),
+        TrashCase{"the shown note", "One/B", "One/B", false},
+        TrashCase{"the shown note's folder", "One/Folder/F2", "One/Folder", false},
+        TrashCase{"another note", "One/A", "One/C", false},
+        TrashCase{"another folder", "One/A", "One/Stack", false},
+        TrashCase{"another item holding the shown one", "One/Stack/S1", "One/Stack", false},
+        TrashCase{"the last row", "Two/E", "Two/E", false},
+        TrashCase{"another source", "One/A", "Two", false},
+        TrashCase{"the source holding the shown note", "Two/E", "Two", false},
+        TrashCase{"a shown folder with notes", "One/Folder", "One/Folder", false},
+        TrashCase{"another note while one is edited", "One/A", "One/C", true},
+        TrashCase{"the edited note", "One/B", "One/B", true}),
     [](const ::testing::TestParamInfo<TrashCase>& info) {
       std::string name;
       for (const char* p = info.param.label; *p; ++p)
@@ -1060,21 +1077,40 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST_F(ContentAreaTest, ClickingTheHighlightedRowShowsItWhenAnotherItemIsShown) {
-  auto b = note("B");
-  select(b);
-  // The content area shows nothing while the sidebar still highlights B.
-  content->display_item(nullptr);
-  ASSERT_EQ(sidebar_selection(), b);
-  auto& outline = *sidebar().outline_view();
-  outline.mouse_down_at_row(outline.row_for_item(b), false);
-  EXPECT_EQ(content->item(), b);
-  EXPECT_EQ(app.window_title(), "B.md");
-  const auto ids = app.tool_bar()->item_identifiers();
-  EXPECT_NE(std::find(ids.begin(), ids.end(), "edit_button"), ids.end());
-  EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
-  // Shown again, not a new step in the history.
-  EXPECT_EQ(history_titles(), (std::vector<std::string>{"B"}));
+// Switching the documentation off empties the content area and clears the sidebar's selection,
+// whether the documentation or another item was shown; switching it on shows its first entry.
+TEST_F(TrashTest, TheDocumentationSwitchedOffEmptiesTheContentArea) {
+  auto toggle = [](bool on) {
+    Preferences::set_show_documentation(pf::Value(on));
+    App::notification_center().post("PrefShowDocumentationChanged");
+    QApplication::processEvents();
+  };
+  // The documentation comes into the local source, whose row is open here.
+  for (const auto& source : CollectionSource::array())
+    if (source->is_local()) sidebar().outline_view()->expand_item(source->root_collection());
+  for (const bool documentation_shown : {true, false}) {
+    SCOPED_TRACE(documentation_shown ? "a documentation note shown" : "another note shown");
+    toggle(true);
+    auto folder = NoteCollection::documentation_folder();
+    ASSERT_TRUE(folder);
+    ASSERT_FALSE(folder->children().empty());
+    const NodePtr first = folder->children().front();
+    EXPECT_EQ(sidebar_selection(), first);
+    EXPECT_EQ(content->item(), first);
+    if (!documentation_shown) select(note("A"));
+    const auto history = history_titles();
+    toggle(false);
+    EXPECT_FALSE(NoteCollection::documentation_folder());
+    EXPECT_FALSE(content->item());
+    EXPECT_EQ(app.window_title(), "");
+    EXPECT_EQ(sidebar().outline_view()->selected_row(), -1);
+    EXPECT_EQ(history_titles(), history);
+  }
+  // Off again with no documentation folder: the content area is emptied all the same.
+  select(note("B"));
+  toggle(false);
+  EXPECT_FALSE(content->item());
+  EXPECT_EQ(sidebar().outline_view()->selected_row(), -1);
 }
 
 }  // namespace
