@@ -155,13 +155,16 @@ TEST_F(ContentAreaTest, WithTheLivePreviewFeatureOffTypingLeavesThePageAlone) {
   EXPECT_EQ(shown_page_text().find("zulu words"), std::string::npos);
 }
 
-TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsLine) {
+// Edit/Save with nothing typed writes the unchanged text (the same bytes, in place) and shows the
+// page at the caret's line.
+TEST_F(ContentAreaTest, EditAndSaveWithoutChangesWritesTheSameTextAndShowsTheCaretsLine) {
   auto a = note("A");
   select(a);
   shown_page_text();
   const std::string before = t::read_file(file_of("A"));
   struct stat st_before {};
   ::stat(file_of("A").c_str(), &st_before);
+  t::run_for(0.02);
   content->edit_or_save_menu();
   const auto text = editor().edit_field()->string16();
   const int64_t line40 = Categories::position_from_line_number(text, 40);
@@ -172,8 +175,9 @@ TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsL
   struct stat st_after {};
   ::stat(file_of("A").c_str(), &st_after);
   EXPECT_EQ(t::read_file(file_of("A")), before);
-  EXPECT_EQ(st_after.st_mtim.tv_sec, st_before.st_mtim.tv_sec);
-  EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
+  EXPECT_EQ(st_after.st_ino, st_before.st_ino);
+  EXPECT_GT(st_after.st_mtim.tv_sec * 1000000000LL + st_after.st_mtim.tv_nsec,
+            st_before.st_mtim.tv_sec * 1000000000LL + st_before.st_mtim.tv_nsec);
   shown_page_text();
   EXPECT_TRUE(t::run_until([&] { return scrolled_to_line(40); }, 10));
 }
