@@ -300,6 +300,9 @@ bool EditNoteController::save_content() {
   std::optional<std::string> index_error;
   try {
     item_->set_cursor_location(position);
+    // Saved as changed, a caret where it was too: the note's `updated_at` is the time of its
+    // last save.
+    item_->touch();
   } catch (const std::exception& e) {
     index_error = e.what();
   }

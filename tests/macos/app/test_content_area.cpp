@@ -1244,70 +1244,81 @@ TEST_F(ReadingPlace, AnOutsideChangeOfTheShownNoteKeepsThePageWhereItWas) {
   EXPECT_LT(page_number("window.scrollY"), offset / 2);
 }
 
-// The window's date is the shown file's modification time: it follows every change of the file
-// (another program's, a ticked task box, a save) and nothing else (a rescan that found the file
-// unchanged stamps the node in the index, not the file).
-TEST_F(ContentAreaTest, TheWindowsDateIsTheFilesTimeAndFollowsTheFileOnly) {
-  const auto date_of = [](int64_t seconds) {
-    return RoridUrov::string_with_style(pf::Date(static_cast<double>(seconds)),
+// The window's date is the note's `updated_at`, the time the index last saved the note: a save
+// from the editor moves it (an unchanged text's too), the file's own time does not, nor does a
+// change in place by another program or a rescan that finds the file unchanged.
+TEST_F(ContentAreaTest, TheWindowsDateIsTheNotesUpdateTime) {
+  const auto date_of = [](const NodePtr& node) {
+    return RoridUrov::string_with_style(node->value("updated_at").as_date(),
                                         pf::DateFormatterStyle::Medium,
                                         pf::DateFormatterStyle::Medium);
   };
-  const auto file_date = [&](const std::string& path) {
-    return date_of(*pf::FileOperations::modification_time_ns(path) / 1000000000);
+  const auto updated = [](const NodePtr& node) {
+    return node->value("updated_at").as_date().seconds_since_1970();
   };
   const auto shown = [&] { return window().widget()->windowTitle().toStdString(); };
   auto c = note("C");
   const std::string path = file_of("C");
+  ASSERT_TRUE(c->value("updated_at").is_date());
+  // A file time the subtitle must not show.
   ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 981201600000000000));  // 2001
   select(c);
   shown_page_text();
+  const double stored = updated(c);
   EXPECT_EQ(app.window_title(), "C.md");
-  EXPECT_EQ(app.window_subtitle(), date_of(981201600));
-  EXPECT_EQ(shown(), "C.md \xE2\x80\x94 " + date_of(981201600) + "[*]");
+  EXPECT_EQ(app.window_subtitle(), date_of(c));
+  EXPECT_EQ(app.window_subtitle().find("2001"), std::string::npos) << app.window_subtitle();
+  EXPECT_EQ(shown(), "C.md \xE2\x80\x94 " + date_of(c) + "[*]");
+  const std::string first = app.window_subtitle();
 
-  // Another program writes the file; the change monitor tells the window.
-  t::write_file(path, "- [ ] changed elsewhere\n");
-  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 1012737600000000000));  // 2002
+  // Another program writes the file in place; the change monitor tells the window. The index
+  // records no change of the note: the date stays.
+  t::run_for(1.1);
+  t::write_file(path, "changed elsewhere\n");
   c->delete_rendered_cache_contents();
   App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
   QApplication::processEvents();
-  EXPECT_EQ(app.window_subtitle(), date_of(1012737600));
   EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
+  EXPECT_EQ(app.window_subtitle(), first);
 
-  // A rescan that finds nothing changed saves the node all the same: the date stays.
-  c->set_value("updated_at", pf::Value(pf::Date::now()));
-  Database::save_now();
+  // A rescan that finds the file as the index knows it changes nothing either.
   one->root_collection()->refresh(std::nullopt);
+  ASSERT_TRUE(Database::save_now());
   App::notification_center().post("FolderChanged", pf::Value(NodePtr(one->root_collection())));
-  sidebar().reload_sidebar_data();
+  select(note("B"));
   select(c);
-  QApplication::processEvents();
-  EXPECT_EQ(app.window_subtitle(), date_of(1012737600));
+  EXPECT_EQ(updated(c), stored);
+  EXPECT_EQ(app.window_subtitle(), first);
 
-  // A task box ticked on the page writes the file: the date is the new one.
-  auto child_controller = std::dynamic_pointer_cast<NoteController>(
-      content->preview_controller()->current_controller());
-  ASSERT_TRUE(child_controller);
-  ASSERT_TRUE(child_controller->checkbox_clicked(0));
-  QApplication::processEvents();
-  EXPECT_EQ(t::read_file(path), "- [x] changed elsewhere\n");
-  EXPECT_EQ(app.window_subtitle(), file_date(path));
-  EXPECT_EQ(app.window_subtitle().find("2002"), std::string::npos) << app.window_subtitle();
-
-  // While the editor holds unsaved text the subtitle says so, whatever happens on disk meanwhile;
-  // a save shows the file's new time.
-  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 1012737600000000000));
+  // Typing shows "Edited"; the save stores the note and its new time is the date.
   content->edit_or_save_menu();
   ASSERT_TRUE(content->is_currently_editing());
   type("more ");
   EXPECT_EQ(app.window_subtitle(), "Edited");
-  App::notification_center().post("FolderChanged", pf::Value(NodePtr(one->root_collection())));
-  EXPECT_EQ(app.window_subtitle(), "Edited");
   content->edit_or_save_menu();
   QApplication::processEvents();
-  EXPECT_EQ(app.window_subtitle(), file_date(path));
-  EXPECT_EQ(app.window_subtitle().find("2002"), std::string::npos) << app.window_subtitle();
+  EXPECT_FALSE(content->is_currently_editing());
+  const double saved = updated(c);
+  EXPECT_GT(saved, stored);
+  EXPECT_EQ(app.window_subtitle(), date_of(c));
+  EXPECT_NE(app.window_subtitle(), first);
+
+  // Edit and Save with nothing typed: the unchanged text is written, the note saved, and the
+  // date follows.
+  t::run_for(1.1);
+  const std::string text = t::read_file(path);
+  const int64_t written_before = *pf::FileOperations::modification_time_ns(path);
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  EXPECT_FALSE(content->is_document_dirty());
+  content->edit_or_save_menu();
+  QApplication::processEvents();
+  EXPECT_FALSE(content->is_currently_editing());
+  EXPECT_EQ(t::read_file(path), text);
+  EXPECT_GT(*pf::FileOperations::modification_time_ns(path), written_before);
+  EXPECT_GT(updated(c), saved);
+  EXPECT_EQ(app.window_subtitle(), date_of(c));
+  EXPECT_NE(shown_page_text().find("more changed elsewhere"), std::string::npos);
 }
 
 }  // namespace
