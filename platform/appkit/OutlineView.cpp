@@ -837,10 +837,6 @@ void OutlineView::mouse_down_at_row(int64_t row, bool on_disclosure) {
     if (allows_empty_selection_) deselect_all();
   } else if (!(selected_.size() == 1 && selected_.front() == n)) {
     user_selects(n->item);
-  } else if (auto d = delegate_.lock()) {
-    const OutlineItem item = n->item;
-    guarded_void("Reporting a click on the selected row",
-                 [&] { d->selected_item_clicked(*this, item); });
   }
   clicked_ = nullptr;
 }

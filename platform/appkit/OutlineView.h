@@ -101,9 +101,6 @@ class OutlineViewDelegate {
     return true;
   }
   virtual void selection_did_change(OutlineView& /*outline*/) {}
-  // A click on the row that already was the only one selected: the selection does not change,
-  // so nothing else reports it.
-  virtual void selected_item_clicked(OutlineView& /*outline*/, const OutlineItem& /*item*/) {}
   virtual void item_did_expand(OutlineView& /*outline*/, const OutlineItem& /*item*/) {}
   virtual void item_did_collapse(OutlineView& /*outline*/, const OutlineItem& /*item*/) {}
 };

@@ -1221,6 +1221,7 @@ void ManagedObjectContext::refresh_object(const ManagedObjectPtr& object, bool m
   if (!merge_changes && !object->deleted_) {
     d_->dirty.erase(std::remove(d_->dirty.begin(), d_->dirty.end(), object), d_->dirty.end());
     object->tracked_ = false;
+    object->touched_ = false;
   }
 }
 
@@ -1229,6 +1230,7 @@ void ManagedObjectContext::reset() {
   for (auto& [node, o] : d_->registered) {
     o->context_.reset();
     o->tracked_ = false;
+    o->touched_ = false;
   }
   d_->registered.clear();
   d_->dirty.clear();
@@ -1238,6 +1240,7 @@ void ManagedObjectContext::rollback() {
   std::lock_guard lock(d_->mutex);
   for (const auto& o : d_->dirty) {
     o->tracked_ = false;
+    o->touched_ = false;
     if (o->inserted_) {
       d_->unregister(o);
       continue;

@@ -100,6 +100,7 @@ bool ManagedObject::is_deleted() const {
 bool ManagedObject::is_updated() const {
   Guard g(*this, context_);
   if (inserted_ || deleted_ || !tracked_) return false;
+  if (touched_) return true;
   for (size_t i = 0; i < values_.size(); ++i)
     if (!detail::is_same_value(values_[i], committed_at(i))) return true;
   for (size_t i = 0; i < to_one_.size(); ++i)
@@ -125,6 +126,14 @@ pf::Value ManagedObject::value(std::string_view key) const {
   for (const auto& o : to_many(key))
     list.push_back(pf::Value(pf::ObjectRef(o)));
   return pf::Value(std::move(list));
+}
+
+void ManagedObject::touch() {
+  Guard g(*this, context_);
+  if (deleted_ || !g) return;
+  touched_ = true;
+  g.impl().track(
+      std::static_pointer_cast<ManagedObject>(std::const_pointer_cast<pf::Object>(shared_from_this())));
 }
 
 void ManagedObject::set_value(std::string_view key, const pf::Value& value) {

@@ -67,6 +67,10 @@ class ManagedObject : public platform::foundation::Object {
   void set_attribute_values(std::span<const size_t> attribute_indexes,
                             std::span<const platform::foundation::Value> values);
   bool has_attribute(std::string_view key) const { return entity_->attribute(key) != nullptr; }
+  // Counts the object as changed until the next save even where no value differs, so that the
+  // save stamps it (its update time) like any changed object. A set of a value an attribute
+  // already holds changes nothing; this is for the saves that stand for a change all the same.
+  void touch();
 
   ManagedObjectPtr to_one(std::string_view relationship) const;
   // The ID a to-one relationship holds (null for nil), without reading the object.
@@ -101,6 +105,7 @@ class ManagedObject : public platform::foundation::Object {
   bool tracked_ = false;              // listed among the context's changed objects
   bool committed_current_ = false;    // see `committed_`
   bool to_many_known_empty_ = false;  // see `to_many_`
+  bool touched_ = false;              // see `touch`; cleared with the committed state
   ManagedObjectID id_;
   std::vector<platform::foundation::Value> values_;  // attributes
   std::vector<ManagedObjectID> to_one_;              // per to-one relationship (`to_one_index`)
@@ -138,6 +143,7 @@ class ManagedObject : public platform::foundation::Object {
   void commit_current() {
     committed_current_ = true;
     committed_.reset();
+    touched_ = false;
   }
   // The objects of a to-many relationship, in the order they joined, with a set for quick
   // membership tests (IDs are interned, so a node stands for its row).

@@ -87,9 +87,11 @@ bool ContentSplitController::display_item(const NodePtr& item, bool refresh_wait
   show_panes_for_viewing();
   set_editing(false);
   initial_display_ = false;
+  const auto sidebar = parent_ ? parent_->sidebar_controller() : nullptr;
+  // An empty selection is reported to nobody: the sidebar's delegate passes on only an item.
+  if (!item && sidebar && sidebar->outline_view()) sidebar->outline_view()->deselect_all();
   if (auto* window = view()->window()) {
-    if (parent_ && parent_->sidebar_controller())
-      window->make_first_responder(parent_->sidebar_controller()->outline_view().get());
+    if (sidebar) window->make_first_responder(sidebar->outline_view().get());
   }
   return true;
 }

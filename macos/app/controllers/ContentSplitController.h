@@ -50,7 +50,8 @@ class ContentSplitController : public platform::appkit::SplitViewController {
 
   // ---- Viewing and editing ----
   // Shows the item (or nothing) in the preview and leaves the editor, saving a note under edit
-  // first unless `refresh_wait`. False when that save failed: nothing changed.
+  // first unless `refresh_wait`. False when that save failed: nothing changed. Showing nothing
+  // clears the sidebar's selection, so no row stays highlighted beside the empty page.
   bool display_item(const Concerns::NodePtr& item, bool refresh_wait = false);
   void edit_note(const std::shared_ptr<Note>& note);
   // Empties the content area and drops the preview's children of the item. False when the note

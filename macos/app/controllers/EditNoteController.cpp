@@ -289,20 +289,27 @@ bool EditNoteController::save_content() {
   view();
   // Typing after a save is a step of its own.
   edit_field_->undo_manager()->end_typing();
-  if (document_edited_ && !may_write_over_disk()) return false;
+  // Every save writes the file, an unchanged text too, through the same guard: a file another
+  // program changed since it was loaded is asked about first. A note shown read-only (not UTF-8,
+  // or unreadable) is never written.
+  const bool writes = !read_only_reason_;
+  if (writes && !may_write_over_disk()) return false;
   const std::u16string_view text = edit_field_->string16();
   const int64_t position = edit_field_->selected_range().location;
   // The index holds the caret; a failure there must not keep the text from its file.
   std::optional<std::string> index_error;
   try {
     item_->set_cursor_location(position);
+    // Saved as changed, a caret where it was too: the note's `updated_at` is the time of its
+    // last save.
+    item_->touch();
   } catch (const std::exception& e) {
     index_error = e.what();
   }
   item_->set_cursor_line_number(Categories::line_number_from_position(text, position));
 
   bool saved = true;
-  if (document_edited_) {
+  if (writes) {
     const std::string file_text = line_ends_.file_text(edit_field_->string());
     // The write is refused when the file changed after the look above; then the user is asked
     // again (a few times at most: a file that keeps changing is left alone).
@@ -336,8 +343,8 @@ bool EditNoteController::save_content() {
                               " Your changes are still in the editor.");
     }
   } else {
-    // Nothing to write: the file keeps its bytes and its time. The page is still rebuilt, at the
-    // caret's line.
+    // Nothing is written over a read-only note: the file keeps its bytes and its time. The page
+    // is still rebuilt, at the caret's line.
     item_->notify_self_and_aliases_of_changes("ContentChanged");
   }
   if (!index_error) {

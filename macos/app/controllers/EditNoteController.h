@@ -83,7 +83,7 @@ class EditNoteController : public platform::appkit::ViewController, public Touch
 
   // ---- Dirty state and saving ----
   void document_edited(bool edited = true);
-  // True when the file holds the editor's text afterwards (written, or nothing to write); false
+  // True when the file holds the editor's text afterwards (written, or a read-only note); false
   // also when the user, asked about a change on disk, cancelled or took the file's text.
   bool save_content();
   void add_spark_entry();

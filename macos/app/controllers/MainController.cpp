@@ -167,31 +167,6 @@ void MainController::sidebar_item_selected(const NodePtr& item) {
   Preferences::set_current_selected_item(item->object_id_string());
 }
 
-void MainController::sidebar_item_clicked(const NodePtr& item) {
-  if (!item || content_controller_->item() == item) return;
-  // Shown again; a new step in the history only when the history stands elsewhere.
-  if (auto current = web_history_.current_item();
-      current && current->original_url_string() == item->object_id_string())
-    track_history_ = false;
-  sidebar_item_selected(item);
-}
-
-void MainController::show_after_removal(const NodePtr& selected,
-                                        const std::vector<NodePtr>& successors) {
-  if (!selected) return;  // nothing was selected, and nothing is shown
-  const auto& outline = sidebar_controller_->outline_view();
-  if (outline->row_for_item(selected) >= 0) {
-    content_controller_->display_item(selected);
-    return;
-  }
-  for (const auto& node : successors) {
-    if (outline->row_for_item(node) < 0) continue;
-    // Reported like any selection: recorded, shown and stored.
-    sidebar_controller_->expand_select_item(node);
-    return;
-  }
-}
-
 void MainController::sidebar_item_edit(const NodePtr& item) {
   if (auto note = std::dynamic_pointer_cast<Note>(item)) content_controller_->edit_note(note);
 }
@@ -419,13 +394,9 @@ void MainController::move_to_trash_clicked(ak::UserInterfaceItem* sender) {
     }
   }
 
-  // What the window stands for afterwards is found while the item's row is still there.
-  const NodePtr selected = sidebar_controller_->sidebar_delegate()->selected_item();
-  const std::vector<NodePtr> successors = sidebar_controller_->successors_of(item);
   // A note under edit that cannot be saved keeps the library as it is.
   if (!content_controller_->remove_item(item)) return;
   sidebar_controller_->sidebar_delegate()->move_to_trash(item);
-  show_after_removal(selected, successors);
 }
 
 void MainController::toggle_documentation() {
@@ -440,12 +411,10 @@ void MainController::toggle_documentation() {
     if (!children.empty()) sidebar_controller_->sidebar_delegate()->select_item(children.front());
     return;
   }
+  // The content area is emptied also when there is no documentation folder.
   auto folder = NoteCollection::documentation_folder();
-  const NodePtr selected = sidebar_controller_->sidebar_delegate()->selected_item();
-  const std::vector<NodePtr> successors = sidebar_controller_->successors_of(folder);
   if (!content_controller_->remove_item(folder)) return;
   if (folder) sidebar_controller_->sidebar_delegate()->move_to_trash(folder);
-  show_after_removal(selected, successors);
 }
 
 void MainController::export_markdown_clicked(ak::UserInterfaceItem* sender) {

@@ -59,8 +59,6 @@ class MainController : public platform::appkit::SplitViewController,
   // ---- Selection and history ----
   // A selection the sidebar reports.
   void sidebar_item_selected(const Concerns::NodePtr& item);
-  // A click on the row already selected: its item is shown when the content area shows another.
-  void sidebar_item_clicked(const Concerns::NodePtr& item);
   // Opens the note in the content area's editor.
   void sidebar_item_edit(const Concerns::NodePtr& item);
   void go_back(const platform::appkit::HistoryItemRef& entry = nullptr);
@@ -80,9 +78,8 @@ class MainController : public platform::appkit::SplitViewController,
   void create_spark_clicked(platform::appkit::UserInterfaceItem* sender);
   void use_as_spark_file_clicked(platform::appkit::UserInterfaceItem* sender);
   // Asks first when aliases elsewhere point into the item, or a folder holds other entries.
-  // Afterwards the sidebar's selection, the content area, the title and the toolbar stand for
-  // one item again: the selection when it is still there, else what takes the removed row's
-  // place (see `show_after_removal`).
+  // Afterwards the content area shows nothing, whichever item was removed, and the sidebar
+  // highlights no row (see `ContentSplitController::display_item`).
   void move_to_trash_clicked(platform::appkit::UserInterfaceItem* sender);
   void toggle_documentation();
   void export_markdown_clicked(platform::appkit::UserInterfaceItem* sender);
@@ -138,11 +135,6 @@ class MainController : public platform::appkit::SplitViewController,
   // Saves a note under edit before another item is shown; false (and the sidebar back on the
   // note) when that save failed.
   bool leave_editor_for(const Concerns::NodePtr& item);
-  // After an item has left the sidebar (the content area emptied, the outline reloaded): the
-  // item selected before is shown again when it is still there; else, when it went with the
-  // item, the first of the item's successors that still has a row is selected and shown.
-  void show_after_removal(const Concerns::NodePtr& selected,
-                          const std::vector<Concerns::NodePtr>& successors);
   // The window the export panels are sheets on: the main window.
   const platform::appkit::Window* export_window() const;
 

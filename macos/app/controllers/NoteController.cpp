@@ -81,9 +81,6 @@ void NoteController::show_live_preview(const pf::Value& editor) {
 }
 
 void NoteController::content_changed() {
-  // The title names the file's last change: it follows the file.
-  if (auto* delegate = App::delegate(); delegate && item_ && is_appeared())
-    delegate->update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(item_)));
   // A box ticked on the shown page: the page already shows the new text.
   if (ticking_) return;
   needs_redraw_ = true;

@@ -218,31 +218,6 @@ NodePtr SidebarController::command_item(const ak::UserInterfaceItem* sender) con
   return sidebar_delegate_->selected_item();
 }
 
-std::vector<NodePtr> SidebarController::successors_of(const NodePtr& item) const {
-  std::vector<NodePtr> nodes;
-  if (!item) return nodes;
-  const int64_t row = outline_view_->row_for_item(item);
-  const int64_t level = row >= 0 ? outline_view_->level_for_row(row) : -1;
-  // The rows of the item's siblings from the row next to it, downwards (+1) or upwards (-1).
-  auto add_siblings = [&](int64_t step) {
-    for (int64_t r = row + step; row >= 0 && r >= 0 && r < outline_view_->number_of_rows();
-         r += step) {
-      const int64_t at = outline_view_->level_for_row(r);
-      if (at < level) break;
-      if (at > level) continue;
-      if (auto node = SidebarDataSource::node_of(outline_view_->item_at_row(r)))
-        nodes.push_back(std::move(node));
-    }
-  };
-  add_siblings(+1);
-  NodePtr parent = SidebarDataSource::node_of(outline_view_->parent_for_item(item));
-  if (!parent && !item->is_root_node()) parent = item->note_collection();
-  if (parent) nodes.push_back(std::move(parent));
-  // Only a top-level row (a source) has no parent: the sources above it come next.
-  add_siblings(-1);
-  return nodes;
-}
-
 bool SidebarController::is_item_container_readonly(const std::optional<NodePtr>& item) const {
   NodePtr node = item ? *item : sidebar_delegate_->selected_item();
   auto folder = sidebar_data_source_->collection_for_item(node);
@@ -263,10 +238,6 @@ bool SidebarController::is_note_selected() const {
 
 void SidebarController::sidebar_item_selected(const NodePtr& item) {
   if (parent_controller_) parent_controller_->sidebar_item_selected(item);
-}
-
-void SidebarController::sidebar_item_clicked(const NodePtr& item) {
-  if (parent_controller_) parent_controller_->sidebar_item_clicked(item);
 }
 
 void SidebarController::expand_select_item(const NodePtr& item) {

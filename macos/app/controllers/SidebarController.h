@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/vezodazi_zazivu/models/concerns/NoteFilesystem.h"
 #include "libs/kamuvet/core/NotificationBus.h"
@@ -80,9 +79,6 @@ class SidebarController : public platform::appkit::ViewController {
   // What commands and their validation work on: the node the sender carries (none when it is
   // gone), else the clicked row's, else the selected item.
   Concerns::NodePtr command_item(const platform::appkit::UserInterfaceItem* sender) const;
-  // The nodes that may take the item's place in the sidebar once it has left, best first: the
-  // siblings below it in the outline, in order, then its parent, then the siblings above it.
-  std::vector<Concerns::NodePtr> successors_of(const Concerns::NodePtr& item) const;
   // Whether new notes and folders are refused at the item's place (no item: the selection's).
   bool is_item_container_readonly(const std::optional<Concerns::NodePtr>& item = std::nullopt) const;
   bool is_anything_selected() const;
@@ -90,8 +86,6 @@ class SidebarController : public platform::appkit::ViewController {
 
   // ---- Services ----
   void sidebar_item_selected(const Concerns::NodePtr& item);
-  // A click on the row that was already selected.
-  void sidebar_item_clicked(const Concerns::NodePtr& item);
   // Reveals and selects the node alone and scrolls it into view; nothing for a node without row.
   void expand_select_item(const Concerns::NodePtr& item);
   void reload_sidebar_data();

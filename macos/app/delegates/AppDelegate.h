@@ -103,7 +103,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
 
   // The window title follows the item shown: a text becomes the title (the represented file and
   // the subtitle stay); a node's file becomes the represented file, its name the title and the
-  // file's modification time the subtitle (which follows the file, see `refresh_node_date`).
+  // node's `updated_at` the subtitle.
   void update_toolbar_title(const platform::foundation::Value& text_or_node) override;
   std::string window_title() const;
   std::string represented_filename() const;
@@ -255,11 +255,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   static constexpr double kRestoreWithoutDisplay = 1.0;
 
  private:
-  // The subtitle: the node's file time (kept following the file), or a text.
-  void show_node_date(const std::shared_ptr<Concerns::NoteFilesystem>& node);
-  void show_subtitle_text(const std::string& text);
-  // Reads the shown node's file time again and shows it when it changed.
-  void refresh_node_date();
+  // The window's subtitle: a node's date, or "Edited".
+  void show_subtitle(const std::string& text);
 
   std::unique_ptr<TUnifiedLogger> general_logger_;
   std::unique_ptr<DocumentPackage> document_package_;
@@ -276,8 +273,6 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::string window_title_;
   std::string represented_filename_;
   std::string window_subtitle_;
-  // The node whose file time the subtitle shows (none while it shows a text, "Edited").
-  std::weak_ptr<Concerns::NoteFilesystem> dated_node_;
   std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;
   std::shared_ptr<platform::appkit::Menu> display_themes_menu_;
   std::vector<std::string> urls_to_open_;

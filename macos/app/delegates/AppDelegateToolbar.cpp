@@ -27,7 +27,6 @@
 #include "platform/appkit/Toolbar.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Application.h"
-#include "platform/foundation/FileOperations.h"
 #include "platform/foundation/Log.h"
 
 namespace ak = platform::appkit;
@@ -90,17 +89,12 @@ std::optional<pf::Color> title_color() {
   return RoridUrov::nscolor(Preferences::is_dark_theme() ? "#ddd" : "#333");
 }
 
-// A node's last change as the window's subtitle shows it: the modification time of its file (of
-// the file a link leads to) or folder, read from the disk each time, so that the date follows
-// every change of the file, made here or by another program, and nothing else (a rescan that
-// finds the file unchanged still saves the node, which stamps its stored `updated_at`). "" when
-// nothing is there.
+// A node's date as the window's subtitle shows it: its `updated_at`, the time the index last
+// saved a change of the node, in the medium date and time styles. "" for a node never saved.
 std::string node_date(const Concerns::NoteFilesystem& node) {
-  const auto path = node.absolute_path();
-  const auto modified = path ? pf::FileOperations::modification_time_ns(*path) : std::nullopt;
-  if (!modified) return {};
-  return RoridUrov::string_with_style(pf::Date(static_cast<double>(*modified) / 1e9),
-                                      pf::DateFormatterStyle::Medium,
+  const pf::Value updated = node.value("updated_at");
+  if (!updated.is_date()) return {};
+  return RoridUrov::string_with_style(updated.as_date(), pf::DateFormatterStyle::Medium,
                                       pf::DateFormatterStyle::Medium);
 }
 
@@ -145,13 +139,6 @@ void AppDelegate::create_toolbar_items() {
   // Built once: a second build would leave the toolbar showing items nobody updates.
   if (toolbar_fields_.toolbar_item_file_title) return;
   if (!toolbar_bridge_) toolbar_bridge_ = std::make_shared<ToolbarBridge>(*this);
-  // The subtitle's date is the shown node's file time: it is read again whenever a file may have
-  // changed (a save here, a change by another program, a rescan), and shown anew only when it
-  // differs. Observed as long as this delegate lives.
-  for (const char* name : {"ContentChanged", "ContentChangedOnDisk", "FolderChanged"})
-    App::notification_center().observe(name, pf::Value(),
-                                       std::weak_ptr<const void>(toolbar_bridge_),
-                                       [this](const pf::Notification&) { refresh_node_date(); });
   auto& f = toolbar_fields_;
   // Targets are held weakly and looked at when a control is used.
   std::weak_ptr<MainController> main = main_controller_;
@@ -332,28 +319,12 @@ void AppDelegate::update_toolbar_title(const pf::Value& text_or_node) {
     window_title_ = node->filename();
     if (main_window_) main_window_->set_title_with_represented_filename(*path);
   }
-  show_node_date(node);
+  show_subtitle(node_date(*node));
 }
 
-void AppDelegate::show_node_date(const std::shared_ptr<Concerns::NoteFilesystem>& node) {
-  dated_node_ = node;
-  window_subtitle_ = node_date(*node);
-  if (main_window_) main_window_->set_subtitle(window_subtitle_);
-}
-
-void AppDelegate::show_subtitle_text(const std::string& text) {
-  dated_node_.reset();
+void AppDelegate::show_subtitle(const std::string& text) {
   window_subtitle_ = text;
   if (main_window_) main_window_->set_subtitle(text);
-}
-
-void AppDelegate::refresh_node_date() {
-  const auto node = dated_node_.lock();
-  if (!node) return;
-  const std::string date = node_date(*node);
-  if (date == window_subtitle_) return;
-  window_subtitle_ = date;
-  if (main_window_) main_window_->set_subtitle(date);
 }
 
 // ---- Back and Forward
@@ -414,15 +385,15 @@ void AppDelegate::update_toolbar_edit_btn(const std::string& state_name, const p
       if (live_preview && f.toolbar_item_live_preview_btn)
         f.toolbar_item_live_preview_btn->set_enabled(false);
       tell_touch_bar();
-      if (node && modern) show_node_date(node);
+      if (node && modern) show_subtitle(node_date(*node));
       break;
     case EditButtonState::DocumentClean:
       f.toolbar_item_edit_btn->set_enabled(false);
-      if (node && modern) show_node_date(node);
+      if (node && modern) show_subtitle(node_date(*node));
       break;
     case EditButtonState::DocumentDirty:
       f.toolbar_item_edit_btn->set_enabled(true);
-      if (modern) show_subtitle_text("Edited");
+      if (modern) show_subtitle("Edited");
       break;
     case EditButtonState::StartEditing:
       f.toolbar_edit_save_btn->set_title("Save");

@@ -51,19 +51,6 @@ pf::Dictionary layout_root(const std::shared_ptr<ak::View>& view) {
   return pf::Dictionary{{"root", pf::Value(std::static_pointer_cast<pf::Object>(view))}};
 }
 
-// Why the library cannot take a name that it would leave out at its next scan.
-std::string refused_name_reason(const std::string& name) {
-  if (name == "." || name == "..")
-    return std::string("\xE2\x80\x9C") + name + "\xE2\x80\x9D stands for " +
-           (name == "." ? "the folder itself" : "the folder above") +
-           " on disk, so no note or folder can take it as its name.";
-  if (name.front() == '.')
-    return "A name that begins with a dot is hidden on disk, and the library does not show hidden "
-           "files and folders. Choose a name that does not begin with a dot.";
-  return "The library leaves out files and folders with such names, so the item would disappear "
-         "from it. Choose another name.";
-}
-
 // Why a name is too long for the disk: the name itself, or the path it would make.
 std::string name_too_long_reason(size_t length, size_t most) {
   if (length > most)
@@ -237,10 +224,6 @@ void SidebarDelegate::selection_did_change(ak::OutlineView&) {
   parent_controller_->sidebar_item_selected(item);
 }
 
-void SidebarDelegate::selected_item_clicked(ak::OutlineView&, const ak::OutlineItem& item) {
-  if (auto node = SidebarDataSource::node_of(item)) parent_controller_->sidebar_item_clicked(node);
-}
-
 void SidebarDelegate::item_did_expand(ak::OutlineView&, const ak::OutlineItem& item) {
   if (auto collection = std::dynamic_pointer_cast<NoteCollection>(item))
     collection->set_value("is_expanded", pf::Value(true));
@@ -292,20 +275,19 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
     return;
   }
   const std::string before = node->name().value_or("");
-  std::optional<std::string> refused;
-  // A rename that did not happen: the alert's message and explanation.
+  // A rename that failed: the alert's message and explanation. A refused name (one the library
+  // would leave out at its next scan, a sibling's, the empty one) shows no message: the field
+  // shows the name again.
   std::optional<std::pair<std::string, std::string>> failed;
   if (text != before) {
     auto parent = node->note_collection();
     const std::string clean = Concerns::NoteFilesystem::replace_filename_invalid_chars(text);
     const std::string file_name = clean + node->file_ext().value_or("");
     // A name the library would leave out at its next scan (hidden, or a name the library never
-    // takes) is refused, and the user is told why; a name a sibling has is refused quietly.
-    const bool allowed = Concerns::NoteFilesystem::is_acceptable_filename(clean) &&
-                         FileExtensions::is_allowed(file_name);
-    const bool accepted =
-        allowed && Concerns::NoteFilesystem::is_name_unique(parent, text, node->file_ext());
-    if (!allowed && !text.empty()) refused = text;
+    // takes) is refused as a sibling's name is.
+    const bool accepted = Concerns::NoteFilesystem::is_acceptable_filename(clean) &&
+                          FileExtensions::is_allowed(file_name) &&
+                          Concerns::NoteFilesystem::is_name_unique(parent, text, node->file_ext());
     const std::string kind = node->is_note() ? "note" : "folder";
     const std::string not_renamed =
         "The " + kind + " \xE2\x80\x9C" + before + "\xE2\x80\x9D could not be renamed";
@@ -333,9 +315,6 @@ void SidebarDelegate::rename_node(const NodePtr& node, ak::TextField& field) {
   auto* d = App::delegate();
   if (!d) return;
   if (failed) d->show_alert(failed->first, failed->second);
-  if (refused)
-    d->show_alert("The name \xE2\x80\x9C" + *refused + "\xE2\x80\x9D cannot be used",
-                  refused_name_reason(*refused));
 }
 
 // ---- The Trash --------------------------------------------------------------------------------

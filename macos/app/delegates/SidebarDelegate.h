@@ -56,9 +56,6 @@ class SidebarDelegate : public platform::appkit::OutlineViewDelegate,
   bool should_select_item(platform::appkit::OutlineView& outline,
                           const platform::appkit::OutlineItem& item) override;
   void selection_did_change(platform::appkit::OutlineView& outline) override;
-  // The selected row clicked again: its item is shown when the content area shows another.
-  void selected_item_clicked(platform::appkit::OutlineView& outline,
-                             const platform::appkit::OutlineItem& item) override;
   void item_did_expand(platform::appkit::OutlineView& outline,
                        const platform::appkit::OutlineItem& item) override;
   void item_did_collapse(platform::appkit::OutlineView& outline,

@@ -1,5 +1,6 @@
-// Saving: timestamps on new and changed objects, the stack saved from its top to the store in one
-// call, named and explicit contexts, and failures that reach the caller with a full report.
+// Saving: timestamps on new, changed and touched objects, the stack saved from its top to the
+// store in one call, named and explicit contexts, and failures that reach the caller with a full
+// report.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -58,8 +59,46 @@ TEST(ZoqSave, StampsNewAndChangedObjectsOfTheCurrentContext) {
   note->set_value("name", pf::Value("b"));
   EXPECT_TRUE(base->save());
   EXPECT_EQ(note->value("created_at"), created);
-  EXPECT_GT(note->value("updated_at").as_date(), created.as_date());
+  const pf::Value changed = note->value("updated_at");
+  EXPECT_GT(changed.as_date(), created.as_date());
   EXPECT_EQ(stored_names(), std::vector<std::string>{"b"});
+
+  // A set of the value an attribute holds changes nothing: nothing is stamped.
+  auto stored_update = [] {
+    auto fresh = ps::ManagedObjectContext::create(ps::ConcurrencyType::PrivateQueue);
+    fresh->set_persistent_store_coordinator(ZOQ::zoq()->stores()->current());
+    ps::FetchRequest request;
+    request.entity_name = "Note";
+    const auto rows = *fresh->execute_fetch_request(request);
+    return rows.size() == 1 ? rows.front()->value("updated_at") : pf::Value();
+  };
+  radodora::testing::run_for(0.02);
+  note->set_value("name", pf::Value("b"));
+  EXPECT_FALSE(note->has_changes());
+  ASSERT_TRUE(base->save());
+  EXPECT_EQ(note->value("updated_at"), changed);
+
+  // A touched object counts as changed until the next save, which stamps it and stores the
+  // stamp; an object without timestamps touched saves as before.
+  note->touch();
+  info->touch();
+  EXPECT_TRUE(note->is_updated());
+  EXPECT_TRUE(main->has_changes());
+  ASSERT_TRUE(base->save());
+  const pf::Value touched = note->value("updated_at");
+  EXPECT_GT(touched.as_date(), changed.as_date());
+  EXPECT_EQ(stored_update(), touched);
+  EXPECT_FALSE(note->is_updated()) << "the touch ends with the save";
+  EXPECT_FALSE(main->has_changes());
+
+  // A rollback forgets a touch.
+  radodora::testing::run_for(0.02);
+  note->touch();
+  main->rollback();
+  EXPECT_FALSE(note->is_updated());
+  ASSERT_TRUE(base->save());
+  EXPECT_EQ(note->value("updated_at"), touched);
+  EXPECT_EQ(stored_update(), touched);
 }
 
 TEST(ZoqSave, SavesTheStackFromItsTopToTheStore) {

@@ -155,13 +155,16 @@ TEST_F(ContentAreaTest, WithTheLivePreviewFeatureOffTypingLeavesThePageAlone) {
   EXPECT_EQ(shown_page_text().find("zulu words"), std::string::npos);
 }
 
-TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsLine) {
+// Edit/Save with nothing typed writes the unchanged text (the same bytes, in place) and shows the
+// page at the caret's line.
+TEST_F(ContentAreaTest, EditAndSaveWithoutChangesWritesTheSameTextAndShowsTheCaretsLine) {
   auto a = note("A");
   select(a);
   shown_page_text();
   const std::string before = t::read_file(file_of("A"));
   struct stat st_before {};
   ::stat(file_of("A").c_str(), &st_before);
+  t::run_for(0.02);
   content->edit_or_save_menu();
   const auto text = editor().edit_field()->string16();
   const int64_t line40 = Categories::position_from_line_number(text, 40);
@@ -172,8 +175,9 @@ TEST_F(ContentAreaTest, EditAndSaveWithoutChangesLeavesTheFileAndShowsTheCaretsL
   struct stat st_after {};
   ::stat(file_of("A").c_str(), &st_after);
   EXPECT_EQ(t::read_file(file_of("A")), before);
-  EXPECT_EQ(st_after.st_mtim.tv_sec, st_before.st_mtim.tv_sec);
-  EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
+  EXPECT_EQ(st_after.st_ino, st_before.st_ino);
+  EXPECT_GT(st_after.st_mtim.tv_sec * 1000000000LL + st_after.st_mtim.tv_nsec,
+            st_before.st_mtim.tv_sec * 1000000000LL + st_before.st_mtim.tv_nsec);
   shown_page_text();
   EXPECT_TRUE(t::run_until([&] { return scrolled_to_line(40); }, 10));
 }
@@ -915,21 +919,22 @@ TEST_F(TrashTest, TheTrashNamesAnOddFileNameEscaped) {
 
 namespace {
 
-// ---- After the trash: what the sidebar highlights, what the content area shows, the window's
-// title and the toolbar agree ----------------------------------------------------------------
+// ---- After the trash: the content area shows nothing, whichever item was removed, and the
+// sidebar highlights no row beside the empty page ----------------------------------------------
 
 struct TrashCase {
   const char* label;
-  const char* shown;     // selected (and so shown) first: "One/B" is B in the source "One"
-  const char* trashed;   // moved to the trash from its row's context menu
-  const char* expected;  // selected and shown afterwards
+  const char* shown;    // selected (and so shown) first: "One/B" is B in the source "One"
+  const char* trashed;  // moved to the trash from its row's context menu
+  bool editing;         // the shown note is open in the editor with typed text
 };
 
 std::ostream& operator<<(std::ostream& out, const TrashCase& c) {
   return out << c.label;
 }
 
-class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<TrashCase> {
+class TrashEmptiesTheContentArea : public TrashTest,
+                                   public ::testing::WithParamInterface<TrashCase> {
  protected:
   void SetUp() override {
     TrashTest::SetUp();
@@ -965,10 +970,6 @@ class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<Tr
     return node;
   }
 
-  static std::string name_of(const NodePtr& node) {
-    return node ? node->name().value_or("(no name)") : "(nothing)";
-  }
-
   // Opens the context menu over the node's row and chooses Move to Trash, as a user would.
   void trash_from_menu(const NodePtr& node) {
     auto& outline = *sidebar().outline_view();
@@ -989,41 +990,44 @@ class TrashAgreement : public TrashTest, public ::testing::WithParamInterface<Tr
     ASSERT_TRUE(chosen);
   }
 
-  // The sidebar's highlight, the content area, the preview's page, the window's title and the
-  // toolbar all stand for the node.
-  void expect_agreement(const NodePtr& node) {
-    ASSERT_TRUE(node);
-    EXPECT_EQ(name_of(sidebar_selection()), name_of(node));
-    EXPECT_EQ(name_of(content->item()), name_of(node));
-    EXPECT_EQ(sidebar_selection(), node);
-    EXPECT_EQ(content->item(), node);
+  bool toolbar_has(const std::string& id) {
+    const auto ids = app.tool_bar()->item_identifiers();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+
+  // What the window shows with nothing in the content area: the empty view, the title "", no
+  // Edit or Cancel item, Share disabled, and no row highlighted in the sidebar.
+  void expect_empty() {
+    EXPECT_FALSE(content->item());
+    EXPECT_FALSE(content->is_currently_editing());
+    EXPECT_TRUE(content->editor_item()->is_collapsed());
     auto shown = content->preview_controller()->current_controller();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->item(), node);
-    EXPECT_EQ(app.window_title().rfind(node->filename(), 0), 0u) << app.window_title();
-    EXPECT_EQ(window().title(), app.window_title());
-    const auto& edit = *app.toolbar_fields().toolbar_edit_save_btn;
-    const auto ids = app.tool_bar()->item_identifiers();
-    const bool edit_shown = std::find(ids.begin(), ids.end(), "edit_button") != ids.end();
-    if (node->is_note()) {
-      EXPECT_TRUE(edit_shown);
-      EXPECT_TRUE(app.toolbar_fields().toolbar_item_edit_btn->is_enabled());
-      EXPECT_EQ(edit.title(), "Edit");
-      // The page shows the note's last line.
-      std::string text = t::read_file(*node->absolute_path());
-      while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-      EXPECT_NE(shown_page_text().find(text.substr(text.rfind('\n') + 1)), std::string::npos);
-    } else {
-      EXPECT_FALSE(edit_shown);
-    }
+    EXPECT_FALSE(shown->item());
+    EXPECT_EQ(app.window_title(), "");
+    EXPECT_FALSE(toolbar_has("edit_button"));
+    EXPECT_FALSE(toolbar_has("cancel_button"));
+    EXPECT_FALSE(app.toolbar_fields().toolbar_item_share_btn->is_enabled());
+    EXPECT_EQ(sidebar().outline_view()->selected_row(), -1);
+    EXPECT_FALSE(sidebar_selection());
+    EXPECT_EQ(window().first_responder(), sidebar().outline_view().get());
   }
 };
 
-TEST_P(TrashAgreement, TheWindowStandsForTheRowThatTakesTheTrashedRowsPlace) {
+TEST_P(TrashEmptiesTheContentArea, WhicheverItemIsRemoved) {
   const TrashCase& c = GetParam();
-  select(node_at(c.shown));
-  expect_agreement(node_at(c.shown));
+  const NodePtr first = node_at(c.shown);
+  select(first);
+  ASSERT_EQ(content->item(), first);
+  std::string edited_path;
+  if (c.editing) {
+    content->edit_or_save_menu();
+    ASSERT_TRUE(content->is_currently_editing());
+    editor().edit_field()->set_selected_range({0, 0});
+    type("typed before the trash ");
+    edited_path = *first->absolute_path();
+  }
+  const auto history = history_titles();
   auto trashed = node_at(c.trashed);
   ASSERT_TRUE(trashed);
   const std::string path = *trashed->absolute_path();
@@ -1032,27 +1036,44 @@ TEST_P(TrashAgreement, TheWindowStandsForTheRowThatTakesTheTrashedRowsPlace) {
   // A source leaves the library, its folder stays.
   EXPECT_EQ(fs::exists(path), source);
   EXPECT_FALSE(node_at(c.trashed));
-  const NodePtr expected = node_at(c.expected);
-  expect_agreement(expected);
-  EXPECT_EQ(Preferences::current_selected_item(), expected->object_id_string());
+  // The note under edit was written first (the trashed note's file is in the Trash).
+  if (c.editing) {
+    const std::string written =
+        fs::exists(edited_path) ? edited_path
+                                : t::fixture_home() + "/.local/share/Trash/files/" +
+                                      fs::path(edited_path).filename().string();
+    EXPECT_EQ(t::read_file(written).rfind("typed before the trash ", 0), 0u) << written;
+  }
+  expect_empty();
+  // Nothing was selected on the way: the history is as it was.
+  EXPECT_EQ(history_titles(), history);
 
-  // Clicking the highlighted row changes nothing: it is what is shown.
+  // A click on a row selects it and shows it, as any selection does.
+  const NodePtr d = node_at("One/D");
   auto& outline = *sidebar().outline_view();
-  outline.mouse_down_at_row(outline.row_for_item(expected), false);
-  expect_agreement(expected);
+  outline.mouse_down_at_row(outline.row_for_item_expand_parents(d), false);
+  QApplication::processEvents();
+  EXPECT_EQ(sidebar_selection(), d);
+  EXPECT_EQ(content->item(), d);
+  EXPECT_EQ(app.window_title(), "D.md");
+  EXPECT_TRUE(toolbar_has("edit_button"));
+  EXPECT_NE(shown_page_text().find("delta text"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TrashAgreement,
+    Cases, TrashEmptiesTheContentArea,
     ::testing::Values(
-        TrashCase{"the shown note", "One/B", "One/B", "One/C"},
-        TrashCase{"the shown note's folder", "One/Folder/F2", "One/Folder", "One/Stack"},
-        TrashCase{"another item", "One/A", "One/C", "One/A"},
-        TrashCase{"another item holding the shown one", "One/Stack/S1", "One/Stack", "One"},
-        TrashCase{"the last note of a folder", "One/Folder/F2", "One/Folder/F2", "One/Folder"},
-        TrashCase{"the last row", "Two/E", "Two/E", "Two"},
-        TrashCase{"the last source, holding the shown note", "Two/E", "Two", "One"},
-        TrashCase{"a shown folder with notes", "One/Folder", "One/Folder", "One/Stack"}),
+        TrashCase{"the shown note", "One/B", "One/B", false},
+        TrashCase{"the shown note's folder", "One/Folder/F2", "One/Folder", false},
+        TrashCase{"another note", "One/A", "One/C", false},
+        TrashCase{"another folder", "One/A", "One/Stack", false},
+        TrashCase{"another item holding the shown one", "One/Stack/S1", "One/Stack", false},
+        TrashCase{"the last row", "Two/E", "Two/E", false},
+        TrashCase{"another source", "One/A", "Two", false},
+        TrashCase{"the source holding the shown note", "Two/E", "Two", false},
+        TrashCase{"a shown folder with notes", "One/Folder", "One/Folder", false},
+        TrashCase{"another note while one is edited", "One/A", "One/C", true},
+        TrashCase{"the edited note", "One/B", "One/B", true}),
     [](const ::testing::TestParamInfo<TrashCase>& info) {
       std::string name;
       for (const char* p = info.param.label; *p; ++p)
@@ -1060,21 +1081,40 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST_F(ContentAreaTest, ClickingTheHighlightedRowShowsItWhenAnotherItemIsShown) {
-  auto b = note("B");
-  select(b);
-  // The content area shows nothing while the sidebar still highlights B.
-  content->display_item(nullptr);
-  ASSERT_EQ(sidebar_selection(), b);
-  auto& outline = *sidebar().outline_view();
-  outline.mouse_down_at_row(outline.row_for_item(b), false);
-  EXPECT_EQ(content->item(), b);
-  EXPECT_EQ(app.window_title(), "B.md");
-  const auto ids = app.tool_bar()->item_identifiers();
-  EXPECT_NE(std::find(ids.begin(), ids.end(), "edit_button"), ids.end());
-  EXPECT_NE(shown_page_text().find("bravo text"), std::string::npos);
-  // Shown again, not a new step in the history.
-  EXPECT_EQ(history_titles(), (std::vector<std::string>{"B"}));
+// Switching the documentation off empties the content area and clears the sidebar's selection,
+// whether the documentation or another item was shown; switching it on shows its first entry.
+TEST_F(TrashTest, TheDocumentationSwitchedOffEmptiesTheContentArea) {
+  auto toggle = [](bool on) {
+    Preferences::set_show_documentation(pf::Value(on));
+    App::notification_center().post("PrefShowDocumentationChanged");
+    QApplication::processEvents();
+  };
+  // The documentation comes into the local source, whose row is open here.
+  for (const auto& source : CollectionSource::array())
+    if (source->is_local()) sidebar().outline_view()->expand_item(source->root_collection());
+  for (const bool documentation_shown : {true, false}) {
+    SCOPED_TRACE(documentation_shown ? "a documentation note shown" : "another note shown");
+    toggle(true);
+    auto folder = NoteCollection::documentation_folder();
+    ASSERT_TRUE(folder);
+    ASSERT_FALSE(folder->children().empty());
+    const NodePtr first = folder->children().front();
+    EXPECT_EQ(sidebar_selection(), first);
+    EXPECT_EQ(content->item(), first);
+    if (!documentation_shown) select(note("A"));
+    const auto history = history_titles();
+    toggle(false);
+    EXPECT_FALSE(NoteCollection::documentation_folder());
+    EXPECT_FALSE(content->item());
+    EXPECT_EQ(app.window_title(), "");
+    EXPECT_EQ(sidebar().outline_view()->selected_row(), -1);
+    EXPECT_EQ(history_titles(), history);
+  }
+  // Off again with no documentation folder: the content area is emptied all the same.
+  select(note("B"));
+  toggle(false);
+  EXPECT_FALSE(content->item());
+  EXPECT_EQ(sidebar().outline_view()->selected_row(), -1);
 }
 
 }  // namespace
@@ -1204,70 +1244,81 @@ TEST_F(ReadingPlace, AnOutsideChangeOfTheShownNoteKeepsThePageWhereItWas) {
   EXPECT_LT(page_number("window.scrollY"), offset / 2);
 }
 
-// The window's date is the shown file's modification time: it follows every change of the file
-// (another program's, a ticked task box, a save) and nothing else (a rescan that found the file
-// unchanged stamps the node in the index, not the file).
-TEST_F(ContentAreaTest, TheWindowsDateIsTheFilesTimeAndFollowsTheFileOnly) {
-  const auto date_of = [](int64_t seconds) {
-    return RoridUrov::string_with_style(pf::Date(static_cast<double>(seconds)),
+// The window's date is the note's `updated_at`, the time the index last saved the note: a save
+// from the editor moves it (an unchanged text's too), the file's own time does not, nor does a
+// change in place by another program or a rescan that finds the file unchanged.
+TEST_F(ContentAreaTest, TheWindowsDateIsTheNotesUpdateTime) {
+  const auto date_of = [](const NodePtr& node) {
+    return RoridUrov::string_with_style(node->value("updated_at").as_date(),
                                         pf::DateFormatterStyle::Medium,
                                         pf::DateFormatterStyle::Medium);
   };
-  const auto file_date = [&](const std::string& path) {
-    return date_of(*pf::FileOperations::modification_time_ns(path) / 1000000000);
+  const auto updated = [](const NodePtr& node) {
+    return node->value("updated_at").as_date().seconds_since_1970();
   };
   const auto shown = [&] { return window().widget()->windowTitle().toStdString(); };
   auto c = note("C");
   const std::string path = file_of("C");
+  ASSERT_TRUE(c->value("updated_at").is_date());
+  // A file time the subtitle must not show.
   ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 981201600000000000));  // 2001
   select(c);
   shown_page_text();
+  const double stored = updated(c);
   EXPECT_EQ(app.window_title(), "C.md");
-  EXPECT_EQ(app.window_subtitle(), date_of(981201600));
-  EXPECT_EQ(shown(), "C.md \xE2\x80\x94 " + date_of(981201600) + "[*]");
+  EXPECT_EQ(app.window_subtitle(), date_of(c));
+  EXPECT_EQ(app.window_subtitle().find("2001"), std::string::npos) << app.window_subtitle();
+  EXPECT_EQ(shown(), "C.md \xE2\x80\x94 " + date_of(c) + "[*]");
+  const std::string first = app.window_subtitle();
 
-  // Another program writes the file; the change monitor tells the window.
-  t::write_file(path, "- [ ] changed elsewhere\n");
-  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 1012737600000000000));  // 2002
+  // Another program writes the file in place; the change monitor tells the window. The index
+  // records no change of the note: the date stays.
+  t::run_for(1.1);
+  t::write_file(path, "changed elsewhere\n");
   c->delete_rendered_cache_contents();
   App::notification_center().post("ContentChangedOnDisk", pf::Value(c));
   QApplication::processEvents();
-  EXPECT_EQ(app.window_subtitle(), date_of(1012737600));
   EXPECT_NE(shown_page_text().find("changed elsewhere"), std::string::npos);
+  EXPECT_EQ(app.window_subtitle(), first);
 
-  // A rescan that finds nothing changed saves the node all the same: the date stays.
-  c->set_value("updated_at", pf::Value(pf::Date::now()));
-  Database::save_now();
+  // A rescan that finds the file as the index knows it changes nothing either.
   one->root_collection()->refresh(std::nullopt);
+  ASSERT_TRUE(Database::save_now());
   App::notification_center().post("FolderChanged", pf::Value(NodePtr(one->root_collection())));
-  sidebar().reload_sidebar_data();
+  select(note("B"));
   select(c);
-  QApplication::processEvents();
-  EXPECT_EQ(app.window_subtitle(), date_of(1012737600));
+  EXPECT_EQ(updated(c), stored);
+  EXPECT_EQ(app.window_subtitle(), first);
 
-  // A task box ticked on the page writes the file: the date is the new one.
-  auto child_controller = std::dynamic_pointer_cast<NoteController>(
-      content->preview_controller()->current_controller());
-  ASSERT_TRUE(child_controller);
-  ASSERT_TRUE(child_controller->checkbox_clicked(0));
-  QApplication::processEvents();
-  EXPECT_EQ(t::read_file(path), "- [x] changed elsewhere\n");
-  EXPECT_EQ(app.window_subtitle(), file_date(path));
-  EXPECT_EQ(app.window_subtitle().find("2002"), std::string::npos) << app.window_subtitle();
-
-  // While the editor holds unsaved text the subtitle says so, whatever happens on disk meanwhile;
-  // a save shows the file's new time.
-  ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(path, 1012737600000000000));
+  // Typing shows "Edited"; the save stores the note and its new time is the date.
   content->edit_or_save_menu();
   ASSERT_TRUE(content->is_currently_editing());
   type("more ");
   EXPECT_EQ(app.window_subtitle(), "Edited");
-  App::notification_center().post("FolderChanged", pf::Value(NodePtr(one->root_collection())));
-  EXPECT_EQ(app.window_subtitle(), "Edited");
   content->edit_or_save_menu();
   QApplication::processEvents();
-  EXPECT_EQ(app.window_subtitle(), file_date(path));
-  EXPECT_EQ(app.window_subtitle().find("2002"), std::string::npos) << app.window_subtitle();
+  EXPECT_FALSE(content->is_currently_editing());
+  const double saved = updated(c);
+  EXPECT_GT(saved, stored);
+  EXPECT_EQ(app.window_subtitle(), date_of(c));
+  EXPECT_NE(app.window_subtitle(), first);
+
+  // Edit and Save with nothing typed: the unchanged text is written, the note saved, and the
+  // date follows.
+  t::run_for(1.1);
+  const std::string text = t::read_file(path);
+  const int64_t written_before = *pf::FileOperations::modification_time_ns(path);
+  content->edit_or_save_menu();
+  ASSERT_TRUE(content->is_currently_editing());
+  EXPECT_FALSE(content->is_document_dirty());
+  content->edit_or_save_menu();
+  QApplication::processEvents();
+  EXPECT_FALSE(content->is_currently_editing());
+  EXPECT_EQ(t::read_file(path), text);
+  EXPECT_GT(*pf::FileOperations::modification_time_ns(path), written_before);
+  EXPECT_GT(updated(c), saved);
+  EXPECT_EQ(app.window_subtitle(), date_of(c));
+  EXPECT_NE(shown_page_text().find("more changed elsewhere"), std::string::npos);
 }
 
 }  // namespace

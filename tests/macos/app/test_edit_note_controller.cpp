@@ -1,6 +1,6 @@
 // The editor pane over a real library: loading, the dirty mark, undo, the caret, saving (with the
-// file's own line ends, in place, and nothing written when nothing changed), notes that cannot be
-// edited or saved, changes made on disk by other programs, and the settings it follows.
+// file's own line ends, in place, an unchanged text too), notes that cannot be edited or saved,
+// changes made on disk by other programs, and the settings it follows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,30 +201,78 @@ TEST_F(EditorPane, AFileShortenedOutsideClampsTheStoredCaret) {
 
 // ---- Saving ------------------------------------------------------------------------------------
 
-TEST_F(EditorPane, ACleanSaveWritesNothingYetStoresTheCaretAndRebuildsThePage) {
-  auto n = note_with_bytes("Clean", "zero\r\none\r\ntwo\r\n");
+// Saving an unchanged text writes it as a save of an edited one does: the file (in place, its
+// bytes and line ends as they were), the rendered page's cache dropped, "ContentChanged", the
+// index with the caret, and a clean pane.
+TEST_F(EditorPane, ACleanSaveStillWritesTheFileDropsTheCacheAndSavesTheIndex) {
+  const std::string bytes = "zero\r\none\r\ntwo\r\n";
+  auto n = note_with_bytes("Clean", bytes);
   const std::string path = *n->absolute_path();
+  const auto inode = t::inode_of(path);
   open(n);
+  ASSERT_TRUE(n->save_rendered_cache_contents("<p>the page before</p>"));
+  ASSERT_TRUE(n->is_rendered_cache_exists());
   const int64_t before = mtime(path);
   field().set_selected_range(TextRange{9, 2});  // on "two"
   content_changed.clear();
+  delegate_.edit_button_states.clear();
   usleep(20000);
   EXPECT_TRUE(controller->save_content());
-  EXPECT_EQ(t::read_file(path), "zero\r\none\r\ntwo\r\n");
-  EXPECT_EQ(mtime(path), before);
+  EXPECT_EQ(t::read_file(path), bytes);
+  EXPECT_EQ(t::inode_of(path), inode) << "written in place";
+  EXPECT_GT(mtime(path), before) << "the file was written";
+  EXPECT_FALSE(n->is_rendered_cache_exists());
   EXPECT_EQ(content_changed, (std::vector<std::string>{"Clean.md"}));
   EXPECT_EQ(n->last_cursor_location(), 9);
   EXPECT_EQ(n->cursor_line_number(), 2);
+  EXPECT_FALSE(Database::has_unsaved_changes());
   EXPECT_FALSE(controller->is_document_edited());
+  EXPECT_FALSE(window->is_document_edited());
+  EXPECT_EQ(edit_states(), (std::vector<std::string>{"document_clean"}));
   EXPECT_TRUE(controller->saved_prev());
+  EXPECT_TRUE(AlertRecorder::alerts().empty());
+}
 
-  // Also after another program changed the file: its version stays.
-  outside_write(path, "from elsewhere\n");
-  const int64_t outside = mtime(path);
-  usleep(20000);
-  EXPECT_TRUE(controller->save_content());
-  EXPECT_EQ(t::read_file(path), "from elsewhere\n");
-  EXPECT_EQ(mtime(path), outside);
+// A clean save goes through the same guard as an edited one: a file another program changed since
+// the editor loaded it is asked about, and never written over unless the user says so.
+TEST_F(EditorPane, ACleanSaveAsksBeforeItGoesOverAFileChangedOnDisk) {
+  auto n = note_with_bytes("Elsewhere", "mine\n");
+  const std::string path = *n->absolute_path();
+  open(n);
+  struct Case {
+    const char* label;
+    int answer;  // "Save Anyway", "Reload", "Cancel"
+    bool saved;
+    const char* file;    // afterwards
+    const char* editor;  // afterwards
+  };
+  const std::vector<Case> cases{
+      {"Cancel", 2, false, "from elsewhere 1\n", "mine\n"},
+      {"Reload", 1, false, "from elsewhere 2\n", "from elsewhere 2\n"},
+      {"Save Anyway", 0, true, "from elsewhere 2\n", "from elsewhere 2\n"},
+  };
+  int version = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // Last, "Save Anyway" writes the editor's text (reloaded in the case before) over yet
+    // another version.
+    outside_write(path, c.answer == 0 ? std::string("a third version\n")
+                                      : "from elsewhere " + std::to_string(++version) + "\n");
+    AlertRecorder::clear();
+    AlertRecorder::set_answer(c.answer);
+    content_changed.clear();
+    usleep(20000);
+    EXPECT_EQ(controller->save_content(), c.saved);
+    const auto messages = alert_messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("The file was changed on disk", 0), 0u) << messages[0];
+    EXPECT_EQ(AlertRecorder::alerts()[0].buttons,
+              (std::vector<std::string>{"Save Anyway", "Reload", "Cancel"}));
+    EXPECT_EQ(t::read_file(path), c.file);
+    EXPECT_EQ(field().string(), c.editor);
+    EXPECT_FALSE(controller->is_document_edited());
+    EXPECT_EQ(content_changed.empty(), !c.saved);
+  }
 }
 
 TEST_F(EditorPane, ACharacterTypedIntoARealFileIsAllThatChanges) {

@@ -50,9 +50,12 @@ TEST_F(SidebarMenu, AReloadUnderAnOpenMenuKeepsItsCommandOnTheClickedNode) {
   EXPECT_TRUE(fs::exists(*a->absolute_path()));
   EXPECT_TRUE(fs::exists(*c->absolute_path()));
   EXPECT_EQ(root->children().size(), 3u);
+  // The trash emptied the content area and the selection with it.
+  EXPECT_FALSE(delegate().selected_item());
 
   // A node that goes while its menu is open gives the command nothing to act on: neither the
-  // selected node nor the node that now has its row is touched.
+  // selected node nor the node that now has its row is touched, and the selection stays.
+  outline().select_row_indexes({row(a)});
   const std::string c_path = *c->absolute_path();
   context_menu(c, [&](ak::Menu& m) {
     c->move_to_trash();

@@ -162,9 +162,10 @@ TEST_F(SidebarTree, NamesTypedIntoTheFieldAreCheckedAgainstDiskAndIndex) {
       {"empty", "", "Note", {"Note.md"}, {".md"}, false},
       {"a sibling's name in other case", "OTHER", "Note", {"Note.md", "Other.md"}, {}, false},
       {"a name only an untracked file holds", "Ghost", "Note", {"Note.md", "Ghost.md"}, {}, true},
-      {"hidden", ".x", "Note", {"Note.md"}, {".x.md"}, true},
-      {"the folder itself", ".", "Note", {"Note.md"}, {"..md"}, true},
-      {"the folder above", "..", "Note", {"Note.md"}, {"...md"}, true},
+      {"hidden", ".x", "Note", {"Note.md"}, {".x.md"}, false},
+      {"the folder itself", ".", "Note", {"Note.md"}, {"..md"}, false},
+      {"the folder above", "..", "Note", {"Note.md"}, {"...md"}, false},
+      {"a sibling's name", "Other", "Note", {"Note.md", "Other.md"}, {}, false},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -192,32 +193,26 @@ TEST_F(SidebarTree, NamesTypedIntoTheFieldAreCheckedAgainstDiskAndIndex) {
         << app_.window_title();
   }
 
-  // A name the library would leave out is refused, and an alert says why.
+  // A folder's name that the library would leave out, or a sibling's, is refused without a
+  // message: the field shows the name again and nothing changes on disk.
   auto f = folder(root, "Folder");
+  folder(root, "Sibling");
   radodora::testing::write_file(dir + "/Folder/Inside.md", "inside\n");
   f->refresh();
   sidebar().reload_sidebar_data();
-  struct Refusal {
-    const char* typed;
-    const char* why;  // words the alert's explanation holds
-  };
-  for (const Refusal& r : {Refusal{"x.app", "leaves out"}, Refusal{".", "folder itself"},
-                           Refusal{"..", "folder above"}, Refusal{".hidden", "dot"}}) {
-    SCOPED_TRACE(r.typed);
+  for (const char* typed : {"x.app", "x.dSYM", ".", "..", ".hidden", "sibling"}) {
+    SCOPED_TRACE(typed);
     AlertRecorder::clear();
-    type_name(f, r.typed);
+    type_name(f, typed);
     EXPECT_EQ(f->name(), "Folder");
     EXPECT_EQ(cell(f)->text_field()->string_value(), "Folder");
     EXPECT_EQ(radodora::testing::read_file(dir + "/Folder/Inside.md"), "inside\n");
-    const auto alerts = AlertRecorder::alerts();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_NE(alerts[0].message.find(std::string("\xE2\x80\x9C") + r.typed + "\xE2\x80\x9D"),
-              std::string::npos)
-        << alerts[0].message;
-    EXPECT_NE(alerts[0].informative.find(r.why), std::string::npos) << alerts[0].informative;
+    EXPECT_TRUE(AlertRecorder::alerts().empty()) << AlertRecorder::alerts().front().message;
+    EXPECT_EQ(app_.window_title().rfind("Folder", 0), 0u) << app_.window_title();
   }
   EXPECT_FALSE(fs::exists(dir + "/x.app"));
   EXPECT_FALSE(fs::exists(dir + "/.hidden"));
+  EXPECT_TRUE(fs::is_directory(dir + "/Sibling"));
   AlertRecorder::clear();
 
   // A source takes the name; its folder keeps its own.

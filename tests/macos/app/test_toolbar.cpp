@@ -98,13 +98,13 @@ class ToolbarTest : public ContentAreaTest {
       if (c->name().value_or("") == name) return c;
     return nullptr;
   }
-  // The node's file time as the subtitle shows it.
-  std::string file_date(const NodePtr& node) {
-    const auto ns = pf::FileOperations::modification_time_ns(*node->absolute_path());
-    return ns ? RoridUrov::string_with_style(pf::Date(static_cast<double>(*ns) / 1e9),
-                                             pf::DateFormatterStyle::Medium,
-                                             pf::DateFormatterStyle::Medium)
-              : std::string();
+  // The node's date as the subtitle shows it: its `updated_at`.
+  static std::string node_date(const NodePtr& node) {
+    const pf::Value updated = node->value("updated_at");
+    return updated.is_date() ? RoridUrov::string_with_style(updated.as_date(),
+                                                            pf::DateFormatterStyle::Medium,
+                                                            pf::DateFormatterStyle::Medium)
+                             : std::string();
   }
 
   std::vector<std::string> alerts;
@@ -365,7 +365,7 @@ TEST_F(ToolbarTest, TheEditButtonStatesFollowTheirTableStepByStep) {
     EXPECT_EQ(f().toolbar_edit_save_btn->title(), s.button_title);
     EXPECT_EQ(f().toolbar_item_edit_btn->is_enabled(), s.edit_enabled);
     EXPECT_EQ(f().toolbar_header_btn->is_enabled(), s.headers_enabled);
-    const std::string subtitle = std::string(s.subtitle) == "date" ? file_date(b)
+    const std::string subtitle = std::string(s.subtitle) == "date" ? node_date(b)
                                  : std::string(s.subtitle).empty() ? std::string("before")
                                                                    : std::string(s.subtitle);
     EXPECT_EQ(window().subtitle(), subtitle);
@@ -390,26 +390,27 @@ TEST_F(ToolbarTest, TheEditButtonStatesFollowTheirTableStepByStep) {
 
 TEST_F(ToolbarTest, TheTitleNamesANodesFileAndAPlainTextKeepsTheFileAndSubtitle) {
   auto c = note("C");
-  // The subtitle is the file's time, not the time the library stored for the node.
+  // The subtitle is the time the library stored for the node, not its file's time.
   ASSERT_TRUE(pf::FileOperations::set_modification_time_ns(file_of("C"), 981201600000000000));
   app.update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(c)));
   EXPECT_EQ(app.window_title(), "C.md");
   EXPECT_EQ(app.represented_filename(), file_of("C"));
-  EXPECT_EQ(app.window_subtitle(), file_date(c));
-  EXPECT_NE(app.window_subtitle().find("2001"), std::string::npos) << app.window_subtitle();
+  ASSERT_FALSE(node_date(c).empty());
+  EXPECT_EQ(app.window_subtitle(), node_date(c));
+  EXPECT_EQ(app.window_subtitle().find("2001"), std::string::npos) << app.window_subtitle();
   EXPECT_EQ(window().widget()->windowTitle().toStdString(),
-            "C.md \xE2\x80\x94 " + file_date(c) + "[*]");
+            "C.md \xE2\x80\x94 " + node_date(c) + "[*]");
 
   auto folder = one->root_collection();
   app.update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(NodePtr(folder))));
   EXPECT_EQ(app.window_title(), "One");
   EXPECT_EQ(app.represented_filename(), *folder->absolute_path());
-  EXPECT_EQ(app.window_subtitle(), file_date(folder));
+  EXPECT_EQ(app.window_subtitle(), node_date(folder));
 
   app.update_toolbar_title(pf::Value(""));
   EXPECT_EQ(app.window_title(), "");
   EXPECT_EQ(app.represented_filename(), *folder->absolute_path());
-  EXPECT_EQ(app.window_subtitle(), file_date(folder));
+  EXPECT_EQ(app.window_subtitle(), node_date(folder));
   // The edited mark stays with a new title.
   window().set_document_edited(true);
   app.update_toolbar_title(pf::Value(std::static_pointer_cast<pf::Object>(c)));

@@ -83,7 +83,7 @@ class Delegate : public OutlineViewDelegate,
   std::set<std::string> groups;
   int selection_reports = 0;
   int cells_made = 0;
-  std::vector<std::string> expanded, collapsed, edits_ended, clicked_again;
+  std::vector<std::string> expanded, collapsed, edits_ended;
 
   bool is_group_item(OutlineView&, const OutlineItem& item) override {
     return groups.count(as_item(item)->name) > 0;
@@ -106,9 +106,6 @@ class Delegate : public OutlineViewDelegate,
     return !refused.count(as_item(item)->name);
   }
   void selection_did_change(OutlineView&) override { ++selection_reports; }
-  void selected_item_clicked(OutlineView&, const OutlineItem& item) override {
-    clicked_again.push_back(as_item(item)->name);
-  }
   void item_did_expand(OutlineView&, const OutlineItem& item) override {
     expanded.push_back(as_item(item)->name);
   }
@@ -256,14 +253,12 @@ TEST(OutlineView, TheDelegateMayRefuseRowsTheUserSelectsButNotTheCodes) {
     if (c.expected_row != before) ++reports;
     EXPECT_EQ(f.delegate->selection_reports, reports) << c.how;
   }
-  EXPECT_TRUE(f.delegate->clicked_again.empty());
-  // A click on the row that is already the only one selected changes no selection; it is told
-  // as a click on the selected row.
+  // A click on the row that is already the only one selected changes no selection.
   f.outline->select_row_indexes({2});
   reports = f.delegate->selection_reports;
   f.outline->mouse_down_at_row(2, false);
   EXPECT_EQ(f.delegate->selection_reports, reports);
-  EXPECT_EQ(f.delegate->clicked_again, Names{"C"});
+  EXPECT_EQ(f.outline->selected_row(), 2);
   // The refused row is still selectable by code.
   f.outline->select_row_indexes({1});
   EXPECT_EQ(f.outline->selected_row(), 1);

@@ -232,6 +232,9 @@ bool NoteFilesystem::update_node(UpdateFrom from) {
   discard_cached_content();
   cache_urls();
   delete_rendered_cache_contents();
+  // The node is saved as changed, a name found again unchanged too: what stands at its path was
+  // changed on disk (another program's save that replaced the file), and its `updated_at` says so.
+  touch();
   return Database::save_now();
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "common/vezodazi_zazivu/models/concerns/ChangeMonitorOSX.h"
 #include "libs/kamuvet/core/App.h"
@@ -232,6 +233,56 @@ TEST_F(ChangeMonitor, HandlersAndRemovalsThatMustNotDeleteNodes) {
   source->file_changed(url, pf::Dictionary{{"isRemoved", true}, {"isModified", true}});
   EXPECT_TRUE(n->is_deleted());
   EXPECT_FALSE(a->has_changes()) << "saved";
+}
+
+// A node's `updated_at` is the time the index last saved it as changed. A rescan that finds its
+// file unchanged leaves it; so does a change in place, which the index does not record; another
+// program's save that replaced the file (a new file renamed over it) and a rename are saved
+// changes of the node, and move it.
+TEST_F(ChangeMonitor, AnUpdateTimeMovesWithTheChangesTheIndexSavesOnly) {
+  auto a = collection(root, "A");
+  auto in_place = note(a, "in place", "v1");
+  auto replaced = note(a, "replaced", "v1");
+  auto renamed = note(a, "renamed", "v1");
+  auto kept = note(root, "kept", "v1");
+  ASSERT_TRUE(Database::save_now());
+  const auto stamp = [](const NodePtr& node) {
+    return node->value("updated_at").as_date().seconds_since_1970();
+  };
+  const std::vector<NodePtr> nodes{root, a, in_place, replaced, renamed, kept};
+  std::map<NodePtr, double> before;
+  for (const auto& node : nodes) before[node] = stamp(node);
+  const auto moved = [&](const NodePtr& node) { return stamp(node) > before.at(node); };
+  t::run_for(0.05);
+
+  // Whole rescans of unchanged files, as at a launch.
+  source->refresh_all_files();
+  root->refresh(std::nullopt);
+  ASSERT_TRUE(Database::save_now());
+  for (const auto& node : nodes) EXPECT_FALSE(moved(node)) << node->filename();
+
+  monitor();
+  make_file(dir + "/A/in place.md", "v2");
+  ASSERT_TRUE(t::run_until(
+      [&] { return std::count(changed_on_disk.begin(), changed_on_disk.end(), "in place.md"); },
+      kTimeout));
+  EXPECT_FALSE(moved(in_place));
+
+  make_file(dir + "/A/replaced.md.tmp", "v2");
+  ASSERT_TRUE(outside_move(dir + "/A/replaced.md.tmp", dir + "/A/replaced.md"));
+  ASSERT_TRUE(t::run_until(
+      [&] { return std::count(changed_on_disk.begin(), changed_on_disk.end(), "replaced.md"); },
+      kTimeout));
+  ASSERT_TRUE(settles());
+  EXPECT_TRUE(moved(replaced));
+  EXPECT_EQ(replaced->value("updated_at"), replaced->committed_value("updated_at")) << "stored";
+
+  ASSERT_TRUE(outside_move(dir + "/A/renamed.md", dir + "/A/renamed again.md"));
+  ASSERT_TRUE(t::run_until([&] { return renamed->name() == "renamed again"; }, kTimeout));
+  EXPECT_TRUE(moved(renamed));
+
+  EXPECT_FALSE(moved(kept));
+  EXPECT_FALSE(moved(in_place));
 }
 
 TEST_F(ChangeMonitor, RenamedSourceFolderIsFollowed) {
