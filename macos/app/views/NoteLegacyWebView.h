@@ -6,7 +6,6 @@
 // asks whether the page's mathematics is typeset: a page is printed or archived only once it is,
 // since the typesetter goes on working after the load has ended. Failed loads are logged.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
