@@ -3,10 +3,10 @@
 // saved as an MHTML archive, and written over the file. Each iteration builds the page anew (the
 // note's rendered page and the remembered filter runs dropped, as for a note exported first).
 //
-// And the print command of the same note with its mathematics on: from the command to the print
-// dialog's first paint, the real dialog on the display of the run (Xvfb: QT_QPA_PLATFORM=xcb),
-// the page being made meanwhile. The dialog is then cancelled and the page's work let end before
-// the next iteration.
+// And the print command, from the command to the print dialog's first paint, the real dialog on
+// the display of the run (Xvfb: QT_QPA_PLATFORM=xcb): the page is built, loaded and typeset first,
+// then the dialog comes up. For a 100 KB note of the ordinary corpus (mathematics off) and for
+// the 1 MB note with its mathematics on. The dialog is then cancelled before the next iteration.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,7 +30,6 @@
 #include "macos/app/services/PrintDocumentService.h"
 #include "platform/appkit/Panels.h"
 #include "platform/foundation/Alerts.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
 #include "platform/foundation/UserDefaults.h"
@@ -42,7 +41,8 @@ namespace pf = platform::foundation;
 
 struct Exports {
   LibraryHome home;
-  std::shared_ptr<Note> note;
+  std::shared_ptr<Note> note;      // 1 MB of the feature corpus
+  std::shared_ptr<Note> ordinary;  // 100 KB of the ordinary corpus
   std::string out;
   int alerts = 0;
   std::string last_alert;
@@ -62,6 +62,10 @@ struct Exports {
             ->root_collection();
     note = Note::create_item(pf::Dictionary{{"name", "Big"}, {"parent", pf::Value(root)}});
     if (!note->set_content(bench_corpus::markdown_note(1 << 20)))
+      throw std::runtime_error("note not written");
+    ordinary =
+        Note::create_item(pf::Dictionary{{"name", "Ordinary"}, {"parent", pf::Value(root)}});
+    if (!ordinary->set_content(bench_corpus::ordinary_note(100 << 10)))
       throw std::runtime_error("note not written");
     pf::Alerts::set_interceptor([this](const pf::AlertRequest& alert) {
       ++alerts;
@@ -84,6 +88,7 @@ struct Exports {
 
   void fresh_page() {
     note->delete_rendered_cache_contents();
+    ordinary->delete_rendered_cache_contents();
     HtmlTemplate::reset_for_testing();
   }
 };
@@ -142,38 +147,50 @@ class DialogPainted : public QObject {
   }
 };
 
+// Argument 0: the 100 KB ordinary note, mathematics off; 1: the 1 MB note with mathematics on.
 void BM_PrintCommandToDialogShown(benchmark::State& state) {
   auto& e = exports();
-  pf::UserDefaults::standard()->set_object(pf::Value(true), "mathjax");
+  const bool big = state.range(0) == 1;
+  const auto item = big ? e.note : e.ordinary;
+  pf::UserDefaults::standard()->set_object(pf::Value(big), "mathjax");
   pf::Panels::set_interceptor(nullptr);
   platform::appkit::install_panel_presenter();
   DialogPainted watch;
   qApp->installEventFilter(&watch);
-  // One print ends the page's work; the next print starts from a quiet process.
+  e.alerts = 0;
   auto print_once = [&](bool timed) -> double {
     e.fresh_page();
     watch.dialog = nullptr;
     watch.painted = false;
     const auto start = std::chrono::steady_clock::now();
-    PrintDocumentService(e.note).execute();
-    while (!watch.painted)
+    PrintDocumentService(item).execute();
+    while (!watch.painted && e.alerts == 0)
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    watch.dialog->reject();
-    pf::DispatchQueue::wait_for_background_work(300);
+    if (watch.dialog) watch.dialog->reject();
     for (int i = 0; i < 20; ++i)
       QApplication::processEvents(QEventLoop::AllEvents, 50);
     return timed ? seconds : 0;
   };
   print_once(false);  // the engine's first start, the printers' first listing
-  for (auto _ : state)
+  for (auto _ : state) {
     state.SetIterationTime(print_once(true));
+    if (e.alerts > 0) {
+      static std::string error;
+      error = "the print failed: " + e.last_alert;
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
   qApp->removeEventFilter(&watch);
   pf::Panels::set_presenter(nullptr);
-  state.SetLabel("1 MB note with math");
+  state.SetLabel(big ? "1 MB note with math" : "100 KB ordinary note");
 }
 BENCHMARK(BM_PrintCommandToDialogShown)
+    ->ArgName("note")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);

@@ -44,6 +44,8 @@ need_file "/usr/include/GL/gl.h" libgl-dev
 need_file "/usr/include/xkbcommon/xkbcommon.h" libxkbcommon-dev
 need_file "/usr/include/webkitgtk-4.1/JavaScriptCore/JavaScript.h" libjavascriptcoregtk-4.1-dev
 need_file "/usr/include/gumbo.h" libgumbo-dev
+# A coloured page's PDF is rewritten with it to fill its sheets.
+need_file "/usr/include/qpdf/QPDF.hh" libqpdf-dev
 need_file "/usr/include/yaml.h" libyaml-dev
 need_file "/usr/include/sqlite3.h" libsqlite3-dev
 need_file "/usr/include/unicode/regex.h" libicu-dev

@@ -19,7 +19,6 @@
 #include "platform/appkit/AlertPresenter.h"
 #include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Panels.h"
-#include "platform/appkit/ProgressPresenter.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Dispatch.h"
@@ -147,7 +146,6 @@ int main(int argc, char** argv) {
   radodora_register_linked_libraries();
   platform::appkit::install_alert_presenter();
   platform::appkit::install_panel_presenter();
-  platform::appkit::install_progress_presenter();
   pf::Signals::quit_on_termination_signals();
 
   // The application object's actions come after the windows and before the delegate.

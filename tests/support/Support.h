@@ -13,7 +13,6 @@
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Panels.h"
-#include "platform/foundation/Progress.h"
 
 namespace radodora::testing {
 
@@ -146,16 +145,6 @@ class PanelRecorder {
   // The response a panel gets for the answer.
   static platform::foundation::PanelResponse response_for(
       const platform::foundation::PanelRequest& request, const PanelAnswer& answer);
-};
-
-// Progress indications taken by the harness instead of a window: every one shown in this fixture,
-// in order, held as the work holds it (a test presses Cancel with `cancel()`).
-class ProgressRecorder {
- public:
-  static std::vector<std::shared_ptr<platform::foundation::ProgressIndication>> indications();
-  // Those not closed yet.
-  static size_t open_count();
-  static void clear();
 };
 
 // URLs that would have been opened in other programs in this fixture (also those the opener did

@@ -21,7 +21,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
-#include "platform/foundation/Progress.h"
 #include "platform/foundation/TestHooks.h"
 #include "platform/foundation/Workspace.h"
 #include "tests/support/Support.h"
@@ -63,7 +62,6 @@ std::vector<pf::PanelRequest> g_panels;
 PanelAnswer g_panel_answer;
 bool g_hold_panels = false;
 std::vector<pf::PanelRequest> g_pending_panels;
-std::vector<std::shared_ptr<pf::ProgressIndication>> g_progress;
 bool g_opener_answers = true;
 
 void set_home(const std::string& home) {
@@ -108,7 +106,6 @@ class FixtureHomes : public ::testing::EmptyTestEventListener {
     PanelRecorder::install();
     PanelRecorder::clear();
     install_url_recorder();
-    ProgressRecorder::clear();
     {
       std::lock_guard lock(g_mutex);
       g_urls.clear();
@@ -294,21 +291,6 @@ pf::PanelResponse PanelRecorder::response_for(const pf::PanelRequest& request,
   return response;
 }
 
-std::vector<std::shared_ptr<pf::ProgressIndication>> ProgressRecorder::indications() {
-  std::lock_guard lock(g_mutex);
-  return g_progress;
-}
-size_t ProgressRecorder::open_count() {
-  std::lock_guard lock(g_mutex);
-  return static_cast<size_t>(std::count_if(g_progress.begin(), g_progress.end(),
-                                           [](const auto& p) { return p->is_open(); }));
-}
-void ProgressRecorder::clear() {
-  std::vector<std::shared_ptr<pf::ProgressIndication>> gone;
-  std::lock_guard lock(g_mutex);
-  gone.swap(g_progress);
-}
-
 std::vector<std::string> opened_urls() {
   std::lock_guard lock(g_mutex);
   return g_urls;
@@ -345,18 +327,12 @@ int run_test_main(int argc, char** argv,
   AlertRecorder::install();
   PanelRecorder::install();
   install_url_recorder();
-  pf::ProgressIndication::set_interceptor(
-      [](const std::shared_ptr<pf::ProgressIndication>& indication) {
-        std::lock_guard lock(g_mutex);
-        g_progress.push_back(indication);
-      });
 
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FixtureHomes);
   int rc = RUN_ALL_TESTS();
   // Panels a test left held go while the application object still exists.
   PanelRecorder::clear();
-  ProgressRecorder::clear();
   // Work a test left on the queues (a page still building) ends before the statics go.
   pf::DispatchQueue::wait_for_background_work(30);
 

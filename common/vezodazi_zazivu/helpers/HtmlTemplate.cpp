@@ -335,7 +335,7 @@ std::string HtmlTemplate::html_template(std::string_view content, const RenderOp
   return HtmlRenderers::BootstrapContainer::render(content, options);
 }
 
-// ---- pages that leave the application
+// ---- pages on paper
 // -------------------------------------------------------------
 
 namespace {

@@ -70,12 +70,12 @@ class HtmlTemplate {
   static std::string html_template(std::string_view content);
   static std::string html_template(std::string_view content, const RenderOptions& options);
 
-  // The page as it leaves the application (the HTML exports, and the off-screen page of prints and
-  // the PDF and web-archive exports), read on paper or in another program: its root element
-  // carries the class "standalone_page", under which the page style sheet shows each tile of a
-  // folder page whole, and the links to the application's own commands (the tiles' "Edit", the
-  // titles and folder tiles that show an item, any object link) are gone, their text kept.
-  // Everything else stays byte for byte.
+  // The page as it goes on paper (the off-screen page of prints and of the PDF export), where
+  // nothing scrolls or can be clicked: its root element carries the class "standalone_page",
+  // under which the page style sheet shows each tile of a folder page whole, and the links to the
+  // application's own commands (the tiles' "Edit", the titles and folder tiles that show an item,
+  // any object link) are gone, their text kept. Everything else stays byte for byte. The HTML
+  // exports, the web archive and shared pages are the pages as built.
   static std::string standalone_page(std::string page);
 
   // --- the cached fragments and the settings behind them ---

@@ -2,7 +2,6 @@
 
 #include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/helpers/FileSystem.h"
-#include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
 
 namespace pf = platform::foundation;
 
@@ -16,6 +15,5 @@ std::optional<pf::Url> PreviewChild::empty_shareable_file(const Concerns::NodePt
 
 bool PreviewChild::write_page(const pf::Url& url, const std::string& page) {
   const auto path = Categories::to_path(url);
-  // Opened in another program, as an exported page is: whole tiles, and no links to our commands.
-  return path && FileSystem::replace_file(*path, HtmlTemplate::standalone_page(page));
+  return path && FileSystem::replace_file(*path, page);
 }

@@ -46,8 +46,8 @@ class PreviewChild : public platform::appkit::ViewController {
   // The node's shareable file made empty (an atomic replace); its file URL, nothing without one.
   static std::optional<platform::foundation::Url> empty_shareable_file(
       const Concerns::NodePtr& node);
-  // Writes the page to the file the URL names (an atomic replace) as it leaves the application
-  // (`HtmlTemplate::standalone_page`, as exports are); answers whether it was written.
+  // Writes the page, as built, to the file the URL names (an atomic replace); answers whether it
+  // was written.
   static bool write_page(const platform::foundation::Url& url, const std::string& page);
 
   Concerns::NodePtr item_;

@@ -2,6 +2,7 @@
 
 #include "common/vezodazi_zazivu/helpers/NodePages.h"
 #include "macos/app/services/ExportSupport.h"
+#include "platform/appkit/BusyCursor.h"
 
 void ExportHtmlService::execute() {
   ExportSupport::run_save_panel(
@@ -11,17 +12,18 @@ void ExportHtmlService::execute() {
 
 std::string ExportHtmlService::page() const {
   RenderOptions options{format_, true, {}};
-  std::string page;
-  if (auto note = std::dynamic_pointer_cast<Note>(export_note_))
-    page = NodePages::build_html(export_note_, options);
-  else if (auto folder = std::dynamic_pointer_cast<NoteCollection>(export_note_))
-    page = NodePages::build_folder_page(folder, options);
-  else
-    page = NodePages::build_html(std::vector<Concerns::NodePtr>{}, options);
-  // Read in another program: whole tiles, no links to the application's commands.
-  return HtmlTemplate::standalone_page(std::move(page));
+  if (std::dynamic_pointer_cast<Note>(export_note_))
+    return NodePages::build_html(export_note_, options);
+  if (auto folder = std::dynamic_pointer_cast<NoteCollection>(export_note_))
+    return NodePages::build_folder_page(folder, options);
+  return NodePages::build_html(std::vector<Concerns::NodePtr>{}, options);
 }
 
 void ExportHtmlService::export_to(const std::string& path) {
-  ExportSupport::write_export(path, page());
+  std::string built;
+  {
+    platform::appkit::BusyCursor busy;
+    built = page();
+  }
+  ExportSupport::write_export(path, built);
 }

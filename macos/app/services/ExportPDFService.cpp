@@ -4,6 +4,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/services/ExportSupport.h"
 #include "macos/app/views/NoteLegacyWebView.h"
+#include "platform/appkit/BusyCursor.h"
 #include "platform/appkit/Panels.h"
 
 namespace ak = platform::appkit;
@@ -47,17 +48,18 @@ bool ExportPDFService::export_pdf(const ak::PDFInfo& info) {
   if (!info.url()) return false;
   const std::string path = *info.url();
   auto job = create_print_info(info);
-  bool written = false;
-  std::string reason;
-  if (auto view = ExportSupport::load_page(export_note_, info.oriented_paper_size(), reason)) {
-    const auto pdf = view->pdf_data(*job);
-    if (pdf.ok)
-      written = ExportSupport::write_export(path, pdf.bytes);
-    else
-      ExportSupport::report_export_failure(path, pdf.error);
-  } else {
-    ExportSupport::report_export_failure(path, reason);
+  platform::web::PageOutput pdf;
+  {
+    ak::BusyCursor busy;
+    if (auto view = ExportSupport::load_page(export_note_, info.oriented_paper_size(),
+                                             ExportSupport::PageUse::Paper, pdf.error))
+      pdf = view->pdf_data(*job);
   }
+  bool written = false;
+  if (pdf.ok)
+    written = ExportSupport::write_export(path, pdf.bytes);
+  else
+    ExportSupport::report_export_failure(path, pdf.error);
   Preferences::set_export_pdf_papersize(info.paper_size());
   Preferences::set_export_pdf_orientation(static_cast<int64_t>(info.orientation()));
   return written;

@@ -53,9 +53,10 @@ bool write_export(const std::string& path, std::string_view bytes) {
 }
 
 std::shared_ptr<NoteLegacyWebView> load_page(const Concerns::NodePtr& item,
-                                             platform::foundation::Size paper,
+                                             platform::foundation::Size paper, PageUse use,
                                              std::string& reason) {
   GeneratePDFViewService service(item, paper);
+  service.set_for_paper(use == PageUse::Paper);
   auto view = service.execute();
   if (service.is_ready()) return view;
   reason = service.failure_reason();

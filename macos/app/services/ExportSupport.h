@@ -1,7 +1,9 @@
 #pragma once
 // What the exports and printing share: the page of an item loaded off screen (refused when it
 // failed or never finished), writing an export over its file without ever leaving it half
-// written, and telling the user when either went wrong. Success shows nothing.
+// written, and telling the user when either went wrong. Success shows nothing. While the main
+// thread makes a page or its output, the pointer is the desktop's busy pointer
+// (`platform::appkit::BusyCursor`); every alert comes after it is restored.
 
 #include <functional>
 #include <memory>
@@ -38,9 +40,12 @@ void report_print_failure(const Concerns::NodePtr& item, const std::string& reas
 bool write_export(const std::string& path, std::string_view bytes);
 
 // The item's page, loaded off screen for the paper (as the page lies on it), its mathematics
-// typeset. Nothing when the page's main frame failed, the load did not end in time or the
-// mathematics was not typeset; `reason` then says which.
+// typeset; made for paper (printing, PDF) or as built (the web archive). Nothing when the page's
+// main frame failed, the load did not end in time or the mathematics was not typeset; `reason`
+// then says which. The caller shows the busy pointer around it.
+enum class PageUse { Paper, AsBuilt };
 std::shared_ptr<NoteLegacyWebView> load_page(const Concerns::NodePtr& item,
-                                             platform::foundation::Size paper, std::string& reason);
+                                             platform::foundation::Size paper, PageUse use,
+                                             std::string& reason);
 
 }  // namespace ExportSupport

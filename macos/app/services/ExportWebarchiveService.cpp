@@ -2,6 +2,7 @@
 
 #include "macos/app/services/ExportSupport.h"
 #include "macos/app/views/NoteLegacyWebView.h"
+#include "platform/appkit/BusyCursor.h"
 #include "platform/foundation/PrintInfo.h"
 
 namespace pf = platform::foundation;
@@ -13,14 +14,14 @@ void ExportWebarchiveService::execute() {
 }
 
 bool ExportWebarchiveService::export_to(const std::string& path) {
-  std::string reason;
-  auto view = ExportSupport::load_page(export_note_, pf::PrintInfo::shared()->oriented_paper_size(),
-                                       reason);
-  if (!view) {
-    ExportSupport::report_export_failure(path, reason);
-    return false;
+  platform::web::PageOutput archive;
+  {
+    platform::appkit::BusyCursor busy;
+    if (auto view =
+            ExportSupport::load_page(export_note_, pf::PrintInfo::shared()->oriented_paper_size(),
+                                     ExportSupport::PageUse::AsBuilt, archive.error))
+      archive = view->web_archive();
   }
-  const auto archive = view->web_archive();
   if (!archive.ok) {
     ExportSupport::report_export_failure(path, archive.error);
     return false;

@@ -4,15 +4,11 @@
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "macos/app/views/NoteLegacyWebView.h"
 #include "platform/appkit/Window.h"
-#include "platform/foundation/EventWait.h"
 #include "platform/foundation/Log.h"
 
 namespace pf = platform::foundation;
 namespace ak = platform::appkit;
 using Concerns::NodePtr;
-
-GeneratePDFViewService::GeneratePDFViewService(NodePtr export_note, pf::Size content_size)
-    : export_note_(std::move(export_note)), content_size_(content_size) {}
 
 pf::Size GeneratePDFViewService::page_size(pf::Size paper) {
   if (paper.width > 500 && paper.width < 800) paper.width = 800;
@@ -36,13 +32,6 @@ std::shared_ptr<NoteLegacyWebView> GeneratePDFViewService::create_hidden_view() 
   return std::shared_ptr<NoteLegacyWebView>(holder, holder->view.get());
 }
 
-// One page being made: what the steps' callbacks reach (weakly: once the service has gone or the
-// run was stopped or replaced, they do nothing).
-struct GeneratePDFViewService::Run {
-  std::shared_ptr<NoteLegacyWebView> view;
-  std::function<void(std::shared_ptr<NoteLegacyWebView>)> done;
-};
-
 namespace {
 
 const pf::Logger& logger() {
@@ -52,44 +41,7 @@ const pf::Logger& logger() {
 
 }  // namespace
 
-GeneratePDFViewService::~GeneratePDFViewService() {
-  cancel();
-}
-
 std::shared_ptr<NoteLegacyWebView> GeneratePDFViewService::execute() {
-  auto wait = std::make_shared<pf::EventWait>();
-  auto result = std::make_shared<std::shared_ptr<NoteLegacyWebView>>();
-  begin(true, [wait, result](std::shared_ptr<NoteLegacyWebView> view) {
-    *result = std::move(view);
-    wait->end();
-  });
-  const auto view = run_ ? run_->view : *result;
-  // The load and the typesetting each end by the limit; a little more is allowed for the answers.
-  wait->run(2 * platform::web::WebView::load_wait_limit() + 5);
-  return *result ? *result : view;
-}
-
-void GeneratePDFViewService::execute_in_background(
-    std::function<void(std::shared_ptr<NoteLegacyWebView>)> done) {
-  begin(false, std::move(done));
-}
-
-void GeneratePDFViewService::cancel() {
-  if (!run_) return;
-  auto run = std::exchange(run_, nullptr);
-  run->done = nullptr;
-  if (run->view) run->view->close();
-  if (stage_ != Stage::Ended) set_stage(Stage::Idle);
-}
-
-void GeneratePDFViewService::set_stage(Stage stage) {
-  stage_ = stage;
-  if (stage_observer_) stage_observer_(stage);
-}
-
-void GeneratePDFViewService::begin(bool build_here,
-                                   std::function<void(std::shared_ptr<NoteLegacyWebView>)> done) {
-  cancel();
   NoteWebView::Data data;
   if (auto note = std::dynamic_pointer_cast<Note>(export_note_))
     data = note;
@@ -97,66 +49,21 @@ void GeneratePDFViewService::begin(bool build_here,
     data = folder->children();
   else
     data = std::vector<NodePtr>{};
-  auto run = std::make_shared<Run>();
-  run_ = run;
-  run->done = std::move(done);
-  run->view = create_hidden_view();
-  outcome_ = platform::web::LoadOutcome::Finished;
+  auto view = create_hidden_view();
+  view->set_for_paper(for_paper_);
   math_outcome_ = NoteLegacyWebView::MathOutcome::None;
-  failure_description_.clear();
-  set_stage(Stage::Building);
-  if (build_here) {
-    run->view->display_data_sync(data);
-    return loading(run);
-  }
-  std::weak_ptr<Run> weak = run;
-  run->view->display_data_in_background(data, [this, weak](std::optional<std::string> error) {
-    auto run = weak.lock();
-    if (!run || run != run_) return;
-    if (!error) return loading(run);
-    outcome_ = platform::web::LoadOutcome::Failed;
-    failure_description_ = *error;
-    finish(run);
-  });
-}
-
-void GeneratePDFViewService::loading(const std::shared_ptr<Run>& run) {
-  set_stage(Stage::Loading);
-  std::weak_ptr<Run> weak = run;
-  run->view->when_loaded([this, weak](platform::web::LoadOutcome outcome) {
-    auto run = weak.lock();
-    if (!run || run != run_) return;
-    outcome_ = outcome;
-    failure_description_ = run->view->failure_description();
-    if (outcome_ == platform::web::LoadOutcome::TimedOut)
-      logger().error("The off-screen page did not finish loading in time");
-    if (outcome_ != platform::web::LoadOutcome::Finished) return finish(run);
-    typesetting(run);
-  });
-}
-
-void GeneratePDFViewService::typesetting(const std::shared_ptr<Run>& run) {
-  set_stage(Stage::Typesetting);
-  std::weak_ptr<Run> weak = run;
-  run->view->when_math_typeset(
-      platform::web::WebView::load_wait_limit(), [this, weak](NoteLegacyWebView::MathOutcome math) {
-        auto run = weak.lock();
-        if (!run || run != run_) return;
-        math_outcome_ = math;
-        if (math_outcome_ == NoteLegacyWebView::MathOutcome::TimedOut)
-          logger().error("The off-screen page's mathematics was not typeset in time");
-        else if (math_outcome_ == NoteLegacyWebView::MathOutcome::Failed)
-          logger().error("The off-screen page's mathematics typesetter did not run");
-        finish(run);
-      });
-}
-
-void GeneratePDFViewService::finish(const std::shared_ptr<Run>& run) {
-  set_stage(Stage::Ended);
-  auto done = std::exchange(run->done, nullptr);
-  auto view = run->view;
-  run_.reset();
-  if (done) done(std::move(view));
+  view->display_data_sync(data);
+  outcome_ = view->wait_for_load();
+  failure_description_ = view->failure_description();
+  if (outcome_ == platform::web::LoadOutcome::TimedOut)
+    logger().error("The off-screen page did not finish loading in time");
+  if (outcome_ != platform::web::LoadOutcome::Finished) return view;
+  math_outcome_ = view->wait_for_math_typeset(platform::web::WebView::load_wait_limit());
+  if (math_outcome_ == NoteLegacyWebView::MathOutcome::TimedOut)
+    logger().error("The off-screen page's mathematics was not typeset in time");
+  else if (math_outcome_ == NoteLegacyWebView::MathOutcome::Failed)
+    logger().error("The off-screen page's mathematics typesetter did not run");
+  return view;
 }
 
 bool GeneratePDFViewService::is_ready() const {

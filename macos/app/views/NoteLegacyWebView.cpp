@@ -1,6 +1,7 @@
 #include "macos/app/views/NoteLegacyWebView.h"
 
 #include "common/vezodazi_zazivu/helpers/HtmlTemplate.h"
+#include "platform/foundation/EventWait.h"
 #include "platform/foundation/Log.h"
 
 namespace pf = platform::foundation;
@@ -50,41 +51,13 @@ pf::ClassInfo& NoteLegacyWebView::klass() {
 void NoteLegacyWebView::display_data_sync(const NoteWebView::Data& data, const NodePtr& base_item) {
   finished_loading_ = false;
   failure_description_.clear();
-  ++requests_;
   load_html(create_html(data), NoteWebView::base_path(data, base_item));
 }
 
-void NoteLegacyWebView::display_data_in_background(
-    const NoteWebView::Data& data, std::function<void(std::optional<std::string>)> started) {
-  finished_loading_ = false;
-  failure_description_.clear();
-  const uint64_t number = ++requests_;
-  const auto base = NoteWebView::base_path(data);
-  std::weak_ptr<NoteLegacyWebView> weak =
-      std::static_pointer_cast<NoteLegacyWebView>(shared_from_this());
-  NoteWebView::build_in_background(
-      data,
-      [](const NoteWebView::Data& found) {
-        return NoteWebView::BuiltPage{create_html(found), {}};
-      },
-      [weak, number, base, started = std::move(started)](std::optional<NoteWebView::BuiltPage> page,
-                                                         std::string error) {
-        auto self = weak.lock();
-        if (!self || self->requests_ != number) return;
-        if (!page) {
-          pf::Logger("com.tolvenhart.radodora", "Preview")
-              .error("The off-screen page could not be built: ", error);
-          self->failure_description_ = error.empty() ? "the page could not be built" : error;
-          return started(self->failure_description_);
-        }
-        self->load_html(page->html, base);
-        started(std::nullopt);
-      });
-}
-
-std::string NoteLegacyWebView::create_html(const NoteWebView::Data& data) {
-  // Printed or archived, the page is read outside the application.
-  return HtmlTemplate::standalone_page(NoteWebView::build_page(data));
+std::string NoteLegacyWebView::create_html(const NoteWebView::Data& data) const {
+  std::string page = NoteWebView::build_page(data);
+  // On paper nothing scrolls and nothing can be clicked.
+  return for_paper_ ? HtmlTemplate::standalone_page(std::move(page)) : page;
 }
 
 void NoteLegacyWebView::load_html(const std::string& page,
@@ -107,4 +80,16 @@ void NoteLegacyWebView::when_math_typeset(double limit_seconds,
         if (state == "done") return done(MathOutcome::Typeset);
         done(MathOutcome::Failed);
       });
+}
+
+NoteLegacyWebView::MathOutcome NoteLegacyWebView::wait_for_math_typeset(double limit_seconds) {
+  auto wait = std::make_shared<pf::EventWait>();
+  auto outcome = std::make_shared<MathOutcome>(MathOutcome::TimedOut);
+  when_math_typeset(limit_seconds, [wait, outcome](MathOutcome math) {
+    *outcome = math;
+    wait->end();
+  });
+  // The poll ends by its limit; a little more is allowed for the last answer.
+  wait->run(limit_seconds + 5);
+  return *outcome;
 }

@@ -1,14 +1,11 @@
 #pragma once
 // The off-screen page view ("NoteLegacyWebView"): the preview's page of an item for printing and
-// the PDF and web-archive exports, built on the calling (main) thread and loaded, or built off the
-// main thread as the preview builds its pages (printing, whose dialog is up meanwhile). It has none
-// of the preview's interaction: no bridge, no link handling of its own (clicked links load
-// nothing), no scroll restoring, and it never takes the note's pending cursor line. Its one
-// page-script call asks whether the page's mathematics is typeset: a page is printed or archived
-// only once it is, since the typesetter goes on working after the load has ended. Failed loads
-// are logged.
+// the PDF and web-archive exports, built on the calling (main) thread and loaded. It has none of
+// the preview's interaction: no bridge, no link handling of its own (clicked links load nothing),
+// no scroll restoring, and it never takes the note's pending cursor line. Its one page-script call
+// asks whether the page's mathematics is typeset: a page is printed or archived only once it is,
+// since the typesetter goes on working after the load has ended. Failed loads are logged.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,19 +26,20 @@ class NoteLegacyWebView : public platform::web::WebView {
   // What the engine said of the current page's failed load (empty while none failed).
   const std::string& failure_description() const { return failure_description_; }
 
+  // Whether the pages it is given go on paper (printing and the PDF export): a folder's tiles are
+  // then shown whole, without the links to the application's commands (`HtmlTemplate::
+  // standalone_page`); otherwise (the web archive) the page is the preview's as built. False by
+  // default.
+  bool is_for_paper() const { return for_paper_; }
+  void set_for_paper(bool for_paper) { for_paper_ = for_paper; }
+
   // Builds the page on the calling thread and starts its load (base path from the base item when
   // one is given, else from the data).
   void display_data_sync(const NoteWebView::Data& data,
                          const Concerns::NodePtr& base_item = nullptr);
-  // Builds the page off the main thread, as the preview builds its pages, and starts its load on
-  // the main thread; `started` then gets nothing, or the reason the page could not be built (it is
-  // kept as the failure's description, and nothing loads). A later request of the view replaces
-  // this one, whose page is then never loaded and whose `started` is not called.
-  void display_data_in_background(const NoteWebView::Data& data,
-                                  std::function<void(std::optional<std::string>)> started);
-  // The page in the preview's format, as it leaves the application (whole folder tiles, no links
-  // to the application's commands); the note's pending cursor line is left alone.
-  static std::string create_html(const NoteWebView::Data& data);
+  // The page in the preview's format, made for paper when the view is; the note's pending cursor
+  // line is left alone.
+  std::string create_html(const NoteWebView::Data& data) const;
   void load_html(const std::string& page, const std::optional<std::string>& base_path = {});
 
   // How the page's mathematics stands after the load: none on the page, typeset, or not typeset
@@ -51,9 +49,11 @@ class NoteLegacyWebView : public platform::web::WebView {
   // the limit has passed, `done` gets how it stands, on the main thread; the event loop goes on
   // meanwhile. Never after the view has gone.
   void when_math_typeset(double limit_seconds, std::function<void(MathOutcome)> done);
+  // The same, waiting: the event loop runs without user input until the answer or the limit.
+  MathOutcome wait_for_math_typeset(double limit_seconds);
 
  private:
   bool finished_loading_ = false;
   std::string failure_description_;
-  uint64_t requests_ = 0;
+  bool for_paper_ = false;
 };

@@ -1,10 +1,13 @@
 // The exports and printing on a real web engine, their panels answered by the harness: what each
 // export writes and that it opens again elsewhere, folders, files that must never leave through
 // an export, Cancel, the modal state, failures (nothing written, nothing left behind, an alert),
-// the PDF's paper and margins read back from the file, and printing into a PDF file.
+// the PDF's paper and margins read back from the file, printing into a PDF file, and the order in
+// which the user meets panels, the busy pointer and alerts.
 #include <sys/stat.h>
 
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -29,6 +32,7 @@
 #include "macos/app/services/ExportPDFService.h"
 #include "macos/app/services/ExportWebarchiveService.h"
 #include "macos/app/services/PrintDocumentService.h"
+#include "platform/appkit/BusyCursor.h"
 #include "platform/foundation/PrintInfo.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/macos/app/PreviewTest.h"
@@ -221,8 +225,51 @@ class ExportTest : public PreviewTest {
                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
+    ak::BusyCursor::set_observer_for_testing(nullptr);
+    t::AlertRecorder::install();
+    PanelRecorder::install();
     PanelRecorder::clear();
     PreviewTest::TearDown();
+  }
+
+  static bool pointer_is_busy() {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c && c->shape() == Qt::WaitCursor;
+  }
+
+  // From now on what the user meets is written to `seen`, in order: "panel" or "print dialog" as
+  // one comes up, "busy" and "idle" as the pointer becomes busy and is given back, "alert" (each
+  // panel and alert marked " while busy" if the pointer was busy then). Panels are answered with
+  // `panel_answer`, or held in `held` while `hold` is set; alerts are kept in `watched_alerts` and
+  // answered with their first button. `pointer_seen_busy` tells whether the application's pointer
+  // was the wait pointer at any time the event loop ran.
+  void watch() {
+    auto mark = [] { return pointer_is_busy() ? std::string(" while busy") : std::string(); };
+    ak::BusyCursor::set_observer_for_testing(
+        [this](bool busy) { seen.push_back(busy ? "busy" : "idle"); });
+    pf::Alerts::set_interceptor([this, mark](const pf::AlertRequest& alert) {
+      seen.push_back("alert" + mark());
+      watched_alerts.push_back(alert);
+      return 0;
+    });
+    pf::Panels::set_interceptor([this, mark](const pf::PanelRequest& request) {
+      seen.push_back((request.kind == pf::PanelKind::Print ? "print dialog" : "panel") + mark());
+      if (hold) {
+        held = request;
+        return;
+      }
+      request.completion(PanelRecorder::response_for(request, panel_answer));
+    });
+    QObject::connect(&sampler, &QTimer::timeout, [this] {
+      if (pointer_is_busy()) pointer_seen_busy = true;
+    });
+    sampler.start(10);
+  }
+  // Answers the held panel.
+  void answer_held(const PanelAnswer& with) {
+    ASSERT_TRUE(held);
+    const auto request = *std::exchange(held, std::nullopt);
+    request.completion(PanelRecorder::response_for(request, with));
   }
 
   static void write_image(const std::string& path, int width, int height) {
@@ -231,12 +278,8 @@ class ExportTest : public PreviewTest {
     ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
   }
 
-  // Runs the export of the item with the panel answered by choosing the file; answers the panel
-  // it showed.
-  pf::PanelRequest export_with(const std::string& kind, const NodePtr& item,
-                               const PanelAnswer& answer) {
-    PanelRecorder::set_answer(answer);
-    const size_t before = PanelRecorder::panels().size();
+  // The export command of that kind ("html", "plain", "md", "mhtml" or "pdf") for the item.
+  static void start_export(const std::string& kind, const NodePtr& item) {
     if (kind == "html")
       std::make_shared<ExportHtmlService>(item, nullptr)->execute();
     else if (kind == "plain")
@@ -247,18 +290,24 @@ class ExportTest : public PreviewTest {
       std::make_shared<ExportWebarchiveService>(item, nullptr)->execute();
     else if (kind == "pdf")
       std::make_shared<ExportPDFService>(item, nullptr)->execute();
+  }
+  // Runs the export of the item with the panel answered by choosing the file; answers the panel
+  // it showed.
+  pf::PanelRequest export_with(const std::string& kind, const NodePtr& item,
+                               const PanelAnswer& answer) {
+    PanelRecorder::set_answer(answer);
+    const size_t before = PanelRecorder::panels().size();
+    start_export(kind, item);
     PanelRecorder::set_answer(PanelAnswer::cancel());
     const auto panels = PanelRecorder::panels();
     EXPECT_EQ(panels.size(), before + 1) << kind;
     return panels.size() > before ? panels.back() : pf::PanelRequest{};
   }
-  // Prints the item with the print dialog answered so, and waits until the job has ended (its
-  // progress indication gone).
+  // Prints the item with the print dialog answered so.
   static void print_with(const NodePtr& item, const PanelAnswer& answer) {
     PanelRecorder::set_answer(answer);
     PrintDocumentService(item).execute();
     PanelRecorder::set_answer(PanelAnswer::cancel());
-    EXPECT_TRUE(t::run_until([] { return t::ProgressRecorder::open_count() == 0; }, kPageLimit));
   }
   std::string export_to(const std::string& kind, const NodePtr& item, const std::string& path) {
     export_with(kind, item, PanelAnswer::choose(path));
@@ -274,6 +323,15 @@ class ExportTest : public PreviewTest {
 
   std::shared_ptr<Note> plan;
   std::string out;
+
+  // What `watch` records and how it answers.
+  std::vector<std::string> seen;
+  std::vector<pf::AlertRequest> watched_alerts;
+  PanelAnswer panel_answer;
+  bool hold = false;
+  std::optional<pf::PanelRequest> held;
+  QTimer sampler;
+  bool pointer_seen_busy = false;
 };
 
 // ---- What each export writes -------------------------------------------------------------------
@@ -480,21 +538,15 @@ TEST_F(ExportTest, APageThatNeverLoadsKeepsTheFileThatWasThere) {
   }
   EXPECT_EQ(entries(out), (std::vector<std::string>{"Stuck.mhtml", "Stuck.pdf"}));
 
-  // Printing it into a file ends in the alert, once the progress indication has gone, and the
-  // file stays as it was.
-  std::vector<pf::AlertRequest> alerts;
-  std::vector<size_t> indications_up;
-  pf::Alerts::set_interceptor([&](const pf::AlertRequest& alert) {
-    alerts.push_back(alert);
-    indications_up.push_back(t::ProgressRecorder::open_count());
-    return 0;
-  });
-  print_with(stuck, PanelAnswer::choose(out + "/Stuck.pdf"));
-  t::AlertRecorder::install();
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_NE(alerts[0].message.find("Stuck"), std::string::npos);
-  EXPECT_NE(alerts[0].informative.find("did not finish loading"), std::string::npos);
-  EXPECT_EQ(indications_up, std::vector<size_t>{0});
+  // Printing it ends in the alert, once the pointer is given back, and no print dialog comes up:
+  // there is no page to print.
+  watch();
+  panel_answer = PanelAnswer::choose(out + "/Stuck.pdf");
+  PrintDocumentService(stuck).execute();
+  EXPECT_EQ(seen, (std::vector<std::string>{"busy", "idle", "alert"}));
+  ASSERT_EQ(watched_alerts.size(), 1u);
+  EXPECT_NE(watched_alerts[0].message.find("Stuck"), std::string::npos);
+  EXPECT_NE(watched_alerts[0].informative.find("did not finish loading"), std::string::npos);
   EXPECT_EQ(t::read_file(out + "/Stuck.pdf"), "the old bytes\n");
 }
 
@@ -518,6 +570,48 @@ TEST_F(ExportTest, AnAliasWithoutItsOriginalIsRefused) {
   EXPECT_NE(alerts[0].informative.find("Stray.md"), std::string::npos);
   EXPECT_TRUE(entries(out).empty());
   EXPECT_FALSE(delegate_.operate_modally());
+}
+
+// ---- The pointer while a page is made ----------------------------------------------------------
+
+// Each export's panel comes up with the ordinary pointer; once a file is chosen the pointer is
+// busy while the page and its file are made (the Markdown copy makes no page), and it is given
+// back before anything else is told, also when the file cannot be written. Cancel makes nothing.
+TEST_F(ExportTest, ThePointerIsBusyWhileAnExportMakesItsPageAndNeverOverAPanelOrAnAlert) {
+  t::write_file(out + "/regular", "a file\n");
+  struct Case {
+    const char* kind;
+    bool makes_page;
+    bool waits_for_the_engine;  // the event loop runs meanwhile
+  };
+  const Case cases[] = {{"html", true, false},
+                        {"plain", true, false},
+                        {"md", false, false},
+                        {"mhtml", true, true},
+                        {"pdf", true, true}};
+  enum class Road { Written, Unwritable, Cancelled };
+  watch();
+  for (const auto& c : cases)
+    for (const Road road : {Road::Written, Road::Unwritable, Road::Cancelled}) {
+      const std::string name = std::string(c.kind) + (road == Road::Written      ? "-written"
+                                                      : road == Road::Unwritable ? "-unwritable"
+                                                                                 : "-cancelled");
+      SCOPED_TRACE(name);
+      seen.clear();
+      pointer_seen_busy = false;
+      const std::string path = out + (road == Road::Unwritable ? "/regular/" : "/") + name;
+      panel_answer = road == Road::Cancelled ? PanelAnswer::cancel() : PanelAnswer::choose(path);
+      start_export(c.kind, plan);
+      std::vector<std::string> expected{"panel"};
+      if (c.makes_page && road != Road::Cancelled) expected.insert(expected.end(), {"busy", "idle"});
+      if (road == Road::Unwritable) expected.push_back("alert");
+      EXPECT_EQ(seen, expected);
+      EXPECT_FALSE(pointer_is_busy());
+      if (c.waits_for_the_engine && road != Road::Cancelled) {
+        EXPECT_TRUE(pointer_seen_busy) << "the application's own pointer";
+      }
+      EXPECT_EQ(fs::exists(path), road == Road::Written);
+    }
 }
 
 // ---- PDF paper and margins ---------------------------------------------------------------------
@@ -595,7 +689,6 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   const std::string path = out + "/Printed.pdf";
   PanelRecorder::set_answer(PanelAnswer::choose(path).with_paper("na-letter", {612, 792}));
   EXPECT_EQ(PrintDocumentService(plan).execute(), shared);
-  ASSERT_TRUE(t::run_until([] { return t::ProgressRecorder::open_count() == 0; }, kPageLimit));
   EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
   const auto pages = read_pdf(path);
   ASSERT_FALSE(pages.empty());
@@ -618,64 +711,47 @@ TEST_F(ExportTest, PrintingIntoAPdfFileAndThePaperChosenStaysAcrossLaunches) {
   EXPECT_EQ(pf::PrintInfo::shared()->settings().paper_size, (pf::Size{612, 792}));
 }
 
-// The print dialog opens while the page is still loading (a picture of it is held back); a job
-// confirmed then waits under a progress indication that names the note, and is printed once the
-// page is ready.
-TEST_F(ExportTest, ThePrintDialogOpensAtOnceAndAnEarlyJobWaitsUnderAProgressIndication) {
+// The page is made first, on the main thread, with the pointer busy, and only then the print
+// dialog comes up (a picture the page waits for is held back meanwhile); the job runs when the
+// dialog is confirmed, the pointer busy again while the PDF is made.
+TEST_F(ExportTest, ThePrintDialogComesUpOnceThePageIsReadyThePointerBusyUntilThen) {
   write_image(dir + "/late.png", 20, 20);
   auto slow = note(root, "Slow", "slow text\n\n![late](late.png)\n");
   pw::PageServer::shared().hold_requests_for_testing("/late.png");
-  PanelRecorder::hold_panels(true);
+  watch();
+  hold = true;
+  QTimer::singleShot(300, [this] {
+    seen.push_back("picture sent");
+    pw::PageServer::shared().release_held_requests_for_testing();
+  });
   PrintDocumentService(slow).execute();
-  ASSERT_EQ(PanelRecorder::pending_panels(), 1u) << "the dialog is up before the page has loaded";
-  EXPECT_EQ(PanelRecorder::panels().back().kind, pf::PanelKind::Print);
-  EXPECT_EQ(PanelRecorder::panels().back().name_field, "Slow");
-  t::run_for(0.3);
-  EXPECT_TRUE(t::ProgressRecorder::indications().empty()) << "nothing else while the dialog is up";
+  EXPECT_EQ(seen, (std::vector<std::string>{"busy", "picture sent", "idle", "print dialog"}));
+  EXPECT_TRUE(pointer_seen_busy) << "the application's own pointer";
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->name_field, "Slow");
+  EXPECT_FALSE(pointer_is_busy()) << "the dialog is answered with the ordinary pointer";
 
   const std::string path = out + "/Slow.pdf";
-  ASSERT_TRUE(PanelRecorder::answer_panel(PanelAnswer::choose(path)));
-  const auto progress = t::ProgressRecorder::indications();
-  ASSERT_EQ(progress.size(), 1u);
-  EXPECT_TRUE(progress[0]->is_open());
-  EXPECT_TRUE(progress[0]->is_cancellable());
-  EXPECT_NE(progress[0]->message().find("\u201cSlow\u201d"), std::string::npos)
-      << progress[0]->message();
-  t::run_for(0.5);
-  EXPECT_TRUE(progress[0]->is_open());
-  EXPECT_FALSE(fs::exists(path)) << "nothing is printed before the page is ready";
-
-  pw::PageServer::shared().release_held_requests_for_testing();
-  ASSERT_TRUE(t::run_until([&] { return !progress[0]->is_open(); }, kPageLimit));
+  answer_held(PanelAnswer::choose(path));
+  EXPECT_EQ(seen, (std::vector<std::string>{"busy", "picture sent", "idle", "print dialog", "busy",
+                                            "idle"}));
+  EXPECT_FALSE(pointer_is_busy());
   EXPECT_NE(pdf_text(read_pdf(path)).find("slow text"), std::string::npos);
-  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
-  EXPECT_EQ(t::ProgressRecorder::indications().size(), 1u) << "one indication for the job";
+  EXPECT_TRUE(watched_alerts.empty()) << watched_alerts.front().message;
 }
 
-// Cancel on the progress indication ends the job: its page is never printed, also once it could
-// be, and nothing is told.
-TEST_F(ExportTest, CancellingTheProgressIndicationPrintsNothing) {
-  write_image(dir + "/late.png", 20, 20);
-  auto slow = note(root, "Slow", "slow text\n\n![late](late.png)\n");
-  pw::PageServer::shared().hold_requests_for_testing("/late.png");
-  const std::string path = out + "/Slow.pdf";
-  PanelRecorder::set_answer(PanelAnswer::choose(path));
-  PrintDocumentService(slow).execute();
-  PanelRecorder::set_answer(PanelAnswer::cancel());
-  auto progress = t::ProgressRecorder::indications();
-  ASSERT_EQ(progress.size(), 1u);
-  t::run_for(0.3);
-  progress[0]->cancel();
-  EXPECT_FALSE(progress[0]->is_open());
-  pw::PageServer::shared().release_held_requests_for_testing();
-
-  // Another note printed meanwhile comes out: by then the cancelled one would have too.
-  print_with(plan, PanelAnswer::choose(out + "/Plan.pdf"));
-  ASSERT_TRUE(fs::exists(out + "/Plan.pdf"));
-  t::run_for(1);
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(entries(out), std::vector<std::string>{"Plan.pdf"});
-  EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
+// Cancel in the print dialog prints nothing, tells nothing and leaves the pointer as it was; the
+// print information is stored all the same.
+TEST_F(ExportTest, CancellingThePrintDialogPrintsNothing) {
+  watch();
+  panel_answer = PanelAnswer::cancel();
+  Preferences::set_print_settings(nullptr);
+  PrintDocumentService(plan).execute();
+  EXPECT_EQ(seen, (std::vector<std::string>{"busy", "idle", "print dialog"}));
+  EXPECT_FALSE(pointer_is_busy());
+  EXPECT_TRUE(entries(out).empty());
+  EXPECT_TRUE(watched_alerts.empty());
+  EXPECT_TRUE(Preferences::print_settings());
 }
 
 // A print into a file starts the next one in the folder of that file, also after a relaunch; the
@@ -698,12 +774,13 @@ TEST_F(ExportTest, TheNextPrintIntoAFileProposesTheFolderOfTheLastOne) {
   EXPECT_EQ(PanelRecorder::panels().back().directory, std::optional<std::string>(folder));
 }
 
-// ---- Folder pages that leave the application ---------------------------------------------------
+// ---- Folder pages on paper and in files --------------------------------------------------------
 
-// A folder's page, exported or printed, shows each note whole (no tile that clips or scrolls) and
-// no link to the application's own commands ("Edit", titles and folder tiles that show items);
-// its notes' words stay.
-TEST_F(ExportTest, AFolderPageThatLeavesTheApplicationShowsEachNoteWholeWithoutItsControls) {
+// A folder's page exported as HTML or as a web archive is the page as the page builder makes it,
+// the tiles' "Edit" and the links that show items included; on paper (the PDF, a print) each
+// note is whole (no tile that clips its content) and the application's own commands ("Edit",
+// titles and folder tiles that show items) are left out, their words kept.
+TEST_F(ExportTest, AFolderPageIsExportedAsBuiltAndPutOnPaperWithEachNoteWhole) {
   auto shelf = collection(root, "Shelf");
   std::string long_text = "# Long\n\n";
   for (int i = 1; i <= 60; ++i)
@@ -712,10 +789,6 @@ TEST_F(ExportTest, AFolderPageThatLeavesTheApplicationShowsEachNoteWholeWithoutI
   note(shelf, "Long", long_text);
   note(shelf, "Short", "A short note.\n");
   collection(shelf, "Inner");
-
-  // In the application the tiles clip and scroll, with their links: as they were.
-  const std::string preview = NodePages::build_folder_page(shelf);
-  EXPECT_NE(preview.find("?cmd=edit"), std::string::npos);
 
   // Each tile (and the body, which carries the tiles' class too): how many clip or scroll their
   // content, and how many links lead to the application's commands.
@@ -731,28 +804,28 @@ TEST_F(ExportTest, AFolderPageThatLeavesTheApplicationShowsEachNoteWholeWithoutI
       "      return h.indexOf('?cmd=') >= 0 || /^x-coredata:/i.test(h); }).length;"
       "  var text = document.body.innerText;"
       "  return tiles.length + ' tiles, ' + clipped + ' clipped, ' + links + ' links, ' +"
-      "    (/\\bEdit\\b/.test(text) ? 'edit' : 'no edit') + ', ' +"
-      "    (text.indexOf('Closing words of the long note.') >= 0 ? 'whole' : 'cut');"
+      "    (/\\bEdit\\b/.test(text) ? 'edit' : 'no edit');"
       "})()");
-  const std::string expected = "5 tiles, 0 clipped, 0 links, no edit, whole";
 
-  for (const std::string kind : {"html", "plain"}) {
+  for (const auto& [kind, format] : {std::pair{"html", RenderFormat::Embedded},
+                                     std::pair{"plain", RenderFormat::NoStyle}}) {
     SCOPED_TRACE(kind);
     const std::string path = out + "/Shelf-" + kind + ".html";
     const std::string html = export_to(kind, shelf, path);
-    EXPECT_EQ(html.find("?cmd="), std::string::npos);
-    EXPECT_EQ(html.find(">Edit<"), std::string::npos);
+    RenderOptions options{format, true, {}};
+    EXPECT_TRUE(html == NodePages::build_folder_page(shelf, options)) << "the page as built";
+    EXPECT_NE(html.find("?cmd=edit\">Edit</a>"), std::string::npos);
+    EXPECT_NE(html.find("?cmd=show\">Long</a>"), std::string::npos);
     EXPECT_NE(html.find("Closing words of the long note."), std::string::npos);
-    EXPECT_NE(html.find("Inner"), std::string::npos) << "the folder's tile keeps its name";
-    if (kind == "html") {
-      EXPECT_EQ(evaluate_in_file(path, probe), expected);
-    }
   }
+  // The styled page in a browser: its tiles as the preview shows them, with their commands.
+  EXPECT_EQ(evaluate_in_file(out + "/Shelf-html.html", probe),
+            "5 tiles, 5 clipped, 9 links, edit");
 
   const std::string archive_path = out + "/Shelf.mhtml";
   const std::string archive = unwrapped(export_to("mhtml", shelf, archive_path));
-  EXPECT_EQ(archive.find("?cmd="), std::string::npos);
-  EXPECT_EQ(evaluate_in_file(archive_path, probe), expected);
+  EXPECT_NE(archive.find("Closing words of the long note."), std::string::npos);
+  EXPECT_EQ(evaluate_in_file(archive_path, probe), "5 tiles, 5 clipped, 9 links, edit");
 
   export_with("pdf", shelf, PanelAnswer::choose(out + "/Shelf.pdf"));
   print_with(shelf, PanelAnswer::choose(out + "/Printed.pdf"));
@@ -763,6 +836,7 @@ TEST_F(ExportTest, AFolderPageThatLeavesTheApplicationShowsEachNoteWholeWithoutI
     EXPECT_NE(text.find("Paragraph 60 "), std::string::npos) << text;
     EXPECT_EQ(text.find("Edit"), std::string::npos) << text;
     EXPECT_NE(text.find("Short"), std::string::npos) << text;
+    EXPECT_NE(text.find("Inner"), std::string::npos) << "the folder's tile keeps its name";
   }
   EXPECT_TRUE(t::AlertRecorder::alerts().empty()) << alert_messages().front();
 }

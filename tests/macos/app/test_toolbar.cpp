@@ -751,12 +751,12 @@ TEST_F(ShareTest, AViewedNoteOrFolderSendsAFileHoldingItsCompletePage) {
   for (const char* name : {"A", "B", "C", "D"})
     EXPECT_NE(attached().find(name), std::string::npos) << name;
   EXPECT_NE(attached().find("</html>"), std::string::npos);
-  // The file leaves the application as an exported page does: whole tiles, and no links to the
-  // application's own commands (the tiles' Edit, titles that show an item), their text kept.
+  // The file is the page as the page builder makes it, as an exported page is: the tiles with
+  // their Edit and the titles that show an item.
   const std::string folder_page = attached();
-  EXPECT_EQ(folder_page.find("?cmd="), std::string::npos);
-  EXPECT_EQ(folder_page.find("x-coredata:"), std::string::npos);
-  EXPECT_NE(folder_page.find("class=\"standalone_page\""), std::string::npos);
+  EXPECT_NE(folder_page.find("?cmd=show\">B</a>"), std::string::npos);
+  EXPECT_NE(folder_page.find("?cmd=edit\">Edit</a>"), std::string::npos);
+  EXPECT_EQ(folder_page.find("standalone_page\""), std::string::npos);
   EXPECT_NE(folder_page.find("bravo text"), std::string::npos);
 
   // Copy puts the file's URL on the clipboard.

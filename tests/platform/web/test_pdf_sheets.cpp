@@ -1,6 +1,6 @@
-// Filling the sheets of a PDF with a colour: every page of a file written the way the engine
-// writes them gets the colour under its own drawing, whatever form its contents take; a file of
-// another shape is refused. The result is read back by poppler's pdftoppm.
+// Filling the sheets of a PDF with a colour: every page gets the colour under its own drawing,
+// whatever form its contents take, the document's information stays, and a file that does not
+// read without repair is refused. The result is read back by poppler's pdftoppm and pdfinfo.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -84,8 +84,6 @@ TEST(PdfSheets, EveryPageIsFilledUnderItsOwnDrawing) {
   ASSERT_EQ(render(original).size(), 3u) << "the fixture is a PDF";
   const auto filled = pw::pdf_with_sheet_color(original, {0.2, 0.4, 0.6});
   ASSERT_TRUE(filled);
-  // An update at the end: the file as it was comes first, unchanged.
-  EXPECT_EQ(filled->substr(0, original.size()), original);
   const auto pages = render(*filled);
   ASSERT_EQ(pages.size(), 3u);
   const QColor sheet = QColor::fromRgbF(0.2f, 0.4f, 0.6f);
@@ -106,24 +104,38 @@ TEST(PdfSheets, EveryPageIsFilledUnderItsOwnDrawing) {
   }
 }
 
-TEST(PdfSheets, TheTrailersEntriesAreKept) {
+// What poppler's pdfinfo says of the file: its "Key: value" lines.
+std::string info_of(const std::string& pdf) {
+  QTemporaryDir folder;
+  const std::string path = folder.path().toStdString() + "/info.pdf";
+  t::write_file(path, pdf);
+  QProcess process;
+  process.start("pdfinfo", {QString::fromStdString(path)});
+  EXPECT_TRUE(process.waitForFinished(60000)) << "pdfinfo is needed (scripts/install-deps.sh)";
+  return process.readAllStandardOutput().toStdString();
+}
+
+TEST(PdfSheets, TheDocumentsInformationIsKept) {
   const std::string original =
       pdf_of({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Count 1 /Kids [3 0 R]>>",
               "<</Type /Page /Parent 2 0 R /MediaBox [0 0 50 50] /Contents 5 0 R>>",
-              "<</Title (Kept)>>", stream("BT ET")},
+              "<</Title (Kept) /Author (Someone)>>", stream("BT ET")},
              " /Info 4 0 R /ID [<0123456789abcdef> <0123456789abcdef>]");
+  ASSERT_NE(info_of(original).find("Kept"), std::string::npos) << "the fixture is read";
   const auto filled = pw::pdf_with_sheet_color(original, {0, 0, 0});
   ASSERT_TRUE(filled);
-  const std::string update = filled->substr(original.size());
-  EXPECT_NE(update.find("/Info 4 0 R"), std::string::npos) << update;
-  EXPECT_NE(update.find("/ID [<0123456789abcdef> <0123456789abcdef>]"), std::string::npos);
-  EXPECT_NE(update.find("/Prev "), std::string::npos);
+  const std::string info = info_of(*filled);
+  EXPECT_NE(info.find("Title:"), std::string::npos) << info;
+  EXPECT_NE(info.find("Kept"), std::string::npos) << info;
+  EXPECT_NE(info.find("Someone"), std::string::npos) << info;
+  // The file's identity stays the one it was made with.
+  EXPECT_NE(filled->find("<0123456789abcdef>"), std::string::npos);
   const auto pages = render(*filled);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].pixelColor(25, 25), QColor(Qt::black));
 }
 
-TEST(PdfSheets, AFileOfAnotherShapeIsRefused) {
+TEST(PdfSheets, AFileThatReadsOnlyWithRepairIsRefused) {
   const std::string good = three_pages();
   const size_t xref = good.rfind("xref\n");
   struct Case {

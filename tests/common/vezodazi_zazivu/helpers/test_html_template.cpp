@@ -494,10 +494,10 @@ TEST_F(PageAssembly, EightThreadsBuildIdenticalPages) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
-// A page that leaves the application: the root element's class, the tiles' titles as plain text
-// without their "Edit", folder tiles and object links in notes unwrapped; every other byte as it
-// was, in each format.
-TEST_F(PageAssembly, APageThatLeavesTheApplicationLosesOnlyItsApplicationLinks) {
+// A page put on paper: the root element's class, the tiles' titles as plain text without their
+// "Edit", folder tiles and object links in notes unwrapped; every other byte as it was, in each
+// format.
+TEST_F(PageAssembly, APageOnPaperLosesOnlyItsApplicationLinks) {
   auto a =
       note("A.md",
            "alpha [other](" + kUuid + "/Note/p9?cmd=edit) and [web](https://example.org/a)\n", 1);
@@ -578,7 +578,7 @@ TEST_F(PageAssembly, TheWordsBeforeATaskBoxReachEveryPage) {
 
 // Controls and noncharacters are parse errors the HTML standard keeps: a page holds each where the
 // renderer's fragment has it (in text, an image's alt and title, a link's title, a table cell,
-// code), in every format and once it leaves the application, whether the filter chain takes the
+// code), in every format and once it is made for paper, whether the filter chain takes the
 // direct road or, past misnested markup in the note, the full parser. NUL is U+FFFD, as the
 // renderer makes it.
 TEST_F(PageAssembly, ControlsAndNoncharactersStandInThePageAsInTheFragment) {
