@@ -1297,7 +1297,8 @@ TEST_F(MenuBarTest, EveryRowInSightIsDrawnAfterFullScreenThroughTheViewMenu) {
 
   choose_in_view_menu("Enter Full Screen");
   ASSERT_TRUE(t::run_until([&] { return window().is_full_screen(); }));
-  ASSERT_TRUE(t::run_until([&] { return outline.rows_in_visible_rect().second > last_before + 4; }));
+  ASSERT_TRUE(
+      t::run_until([&] { return outline.rows_in_visible_rect().second > last_before + 4; }));
   check_rows("in full screen");
 
   choose_in_view_menu("Exit Full Screen");
@@ -1317,7 +1318,8 @@ TEST_F(MenuBarTest, F10TheArrowsAndReturnRunACommandFromTheSidebar) {
   select(note("C"));
   QWidget* outline = sidebar().outline_view()->widget();
   focus(outline);
-  QMenu* first = bar_menu(QString::fromStdString(ak::MenuBar::main_menu()->item_at_index(0)->title()));
+  QMenu* first =
+      bar_menu(QString::fromStdString(ak::MenuBar::main_menu()->item_at_index(0)->title()));
   QMenu* view = bar_menu("View");
   ASSERT_TRUE(first && view);
 
