@@ -32,7 +32,8 @@ namespace {
 // Sees every key before Qt matches it against the bar's shortcuts (the focused widget's override
 // request comes first): the bar is validated again for keys that may be shortcuts, since the state
 // may have changed without the bar hearing of it (typing makes a note dirty), and a text field
-// keeps the word-deleting keys, which Qt's text widgets do not claim for themselves.
+// keeps the word-deleting keys, which Qt's text widgets do not claim for themselves. F10 is the
+// bar's before any widget sees it (the web view would keep it).
 class KeyWatch : public QObject {
  public:
   using QObject::QObject;
@@ -69,7 +70,8 @@ class BarStyle : public QProxyStyle {
   }
 };
 
-// One for every bar of the run: a widget does not own its style, and a bar goes with its window.
+// One for every bar of the run, never destroyed: a widget does not own its style, and a bar goes
+// with its window.
 QStyle* bar_style() {
   static QPointer<BarStyle> style;
   if (!style) style = new BarStyle;
@@ -446,9 +448,12 @@ void MenuBar::show_in_window(Window* window) {
       delete s.bar.data();
   }
   s.bar = nullptr;
+  s.entries.clear();
   if (!window) return;
   auto* bar = new QMenuBar;
-  // The bar never takes the focus: the chain starts where the user was.
+  // A click on the bar leaves the focus where the user was; only the bar's keyboard mode (Alt
+  // alone, Escape from a menu) gives it the focus, and the chain still starts from the widget that
+  // had it (focus_outside_menus).
   bar->setFocusPolicy(Qt::NoFocus);
   bar->setNativeMenuBar(false);
   bar->setStyle(bar_style());
