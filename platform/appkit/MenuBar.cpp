@@ -9,6 +9,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -29,12 +32,51 @@ namespace {
 // Sees every key before Qt matches it against the bar's shortcuts (the focused widget's override
 // request comes first): the bar is validated again for keys that may be shortcuts, since the state
 // may have changed without the bar hearing of it (typing makes a note dirty), and a text field
-// keeps the word-deleting keys, which Qt's text widgets do not claim for themselves.
+// keeps the word-deleting keys, which Qt's text widgets do not claim for themselves. F10 is the
+// bar's before any widget sees it (the web view would keep it).
 class KeyWatch : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* e) override;
 };
+
+// A menu of the bar and its widget. The bar's entries live as long as the bar holds the same menus
+// under the same titles: a refresh fills their menus afresh but keeps the entries, so the entry
+// the keyboard has reached (Alt, F10) stays highlighted and its mnemonic stays registered.
+struct BarEntry {
+  std::weak_ptr<Menu> menu;
+  QString text;
+  QPointer<QMenu> widget;
+};
+
+// The bar's look: the application's style, but a title the keyboard has reached (Alt alone, or
+// Escape from its menu) is drawn highlighted while the bar holds the focus, as an open menu's
+// title is; the desktop's style draws it plain until its menu opens, so nothing would show where
+// the keys go.
+class BarStyle : public QProxyStyle {
+ public:
+  BarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
+        (option->state & State_Selected))
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem reached = *item;
+        reached.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &reached, painter, widget);
+        return;
+      }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+// One for every bar of the run, never destroyed: a widget does not own its style, and a bar goes
+// with its window.
+QStyle* bar_style() {
+  static QPointer<BarStyle> style;
+  if (!style) style = new BarStyle;
+  return style;
+}
 
 struct BarState {
   std::shared_ptr<Menu> main;
@@ -42,6 +84,7 @@ struct BarState {
   std::shared_ptr<Menu> windows;
   std::shared_ptr<Menu> help;
   QPointer<QMenuBar> bar;
+  std::vector<BarEntry> entries;
   QMetaObject::Connection focus_watch;
   QMetaObject::Connection window_watch;
   QPointer<KeyWatch> key_watch;
@@ -59,6 +102,35 @@ BarState& state() {
 
 QString bar_text(const std::string& title) {
   return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The bar's titles as its entries show them: each with a mnemonic (Alt and the underlined letter
+// open the menu), the first letter of one of its words not taken by an earlier title, else any
+// other letter or digit of it not taken; a title with none left has no mnemonic. Only the entry's
+// text carries the mark: the menus keep their titles.
+std::vector<QString> titles_with_mnemonics(const std::vector<std::string>& titles) {
+  std::vector<QString> out;
+  QString taken;
+  for (const std::string& title : titles) {
+    const QString text = QString::fromStdString(title);
+    int chosen = -1;
+    for (int pass = 0; pass < 2 && chosen < 0; ++pass)
+      for (int i = 0; i < text.size() && chosen < 0; ++i) {
+        const QChar c = text[i];
+        const bool word_start = i == 0 || text[i - 1].isSpace();
+        if (c.isLetterOrNumber() && word_start == (pass == 0) && !taken.contains(c.toLower()))
+          chosen = i;
+      }
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+      if (i == chosen) shown += QLatin1Char('&');
+      shown += text[i];
+      if (text[i] == QLatin1Char('&')) shown += QLatin1Char('&');
+    }
+    if (chosen >= 0) taken += text[chosen].toLower();
+    out.push_back(shown);
+  }
+  return out;
 }
 
 void fill(QMenu* widget, Menu& menu);
@@ -165,6 +237,17 @@ void fill(QMenu* widget, Menu& menu) {
   if (state().windows.get() == &menu) add_window_list(widget);
 }
 
+// The bar leaves its keyboard mode (a title highlighted, the bar holding the focus) as its own
+// Escape makes it, which gives the focus back to the widget that had it (taking the focus from
+// the bar while it is in that mode leaves the focus nowhere).
+void leave_keyboard_mode() {
+  QMenuBar* bar = state().bar;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar, &release);
+}
+
 // A menu of the bar has closed. Escape leaves Qt's bar in its keyboard mode, holding the focus
 // (typed letters would choose its menus and no view would be on the chain): once no menu is open
 // any more (the arrows open the next menu as this one closes), the focus goes back to the widget
@@ -176,14 +259,7 @@ void return_focus_after_menu() {
   QWidget* focus = QApplication::focusWidget();
   if (focus && focus != s.bar) return;
   if (!focus && QApplication::activeWindow() != s.bar->window()) return;
-  if (focus == s.bar) {
-    // The bar leaves its keyboard mode as its own Escape makes it (taking the focus from it while
-    // it is in that mode leaves the focus nowhere).
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(s.bar, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(s.bar, &release);
-  }
+  if (focus == s.bar) leave_keyboard_mode();
   QWidget* before = s.focus_before_menu;
   if (!before || QApplication::focusWidget() == before || before->window() != s.bar->window() ||
       !before->isVisible() || !before->isEnabled())
@@ -207,12 +283,29 @@ bool is_menu_widget(const QWidget* w) {
 void rebuild() {
   auto& s = state();
   if (!s.bar) return;
+  std::vector<std::shared_ptr<Menu>> menus;
+  std::vector<std::string> titles;
+  if (s.main)
+    for (const auto& item : s.main->item_array()) {
+      if (item->is_hidden() || !item->has_submenu()) continue;
+      menus.push_back(item->submenu());
+      titles.push_back(item->title().empty() ? item->submenu()->title() : item->title());
+    }
+  const std::vector<QString> texts = titles_with_mnemonics(titles);
+  bool same = menus.size() == s.entries.size();
+  for (size_t i = 0; same && i < menus.size(); ++i)
+    same = s.entries[i].widget && s.entries[i].menu.lock() == menus[i] &&
+           s.entries[i].text == texts[i];
+  if (same) {
+    for (size_t i = 0; i < menus.size(); ++i)
+      fill(s.entries[i].widget, *menus[i]);
+    return;
+  }
   clear_widget(s.bar);
-  if (!s.main) return;
-  for (const auto& item : s.main->item_array()) {
-    if (item->is_hidden() || !item->has_submenu()) continue;
-    std::shared_ptr<Menu> menu = item->submenu();
-    QMenu* widget = s.bar->addMenu(bar_text(item->title().empty() ? menu->title() : item->title()));
+  s.entries.clear();
+  for (size_t i = 0; i < menus.size(); ++i) {
+    const std::shared_ptr<Menu>& menu = menus[i];
+    QMenu* widget = s.bar->addMenu(texts[i]);
     widget->setToolTipsVisible(true);
     fill(widget, *menu);
     std::weak_ptr<Menu> weak = menu;
@@ -225,7 +318,54 @@ void rebuild() {
       }
     });
     QObject::connect(widget, &QMenu::aboutToHide, widget, [] { schedule_focus_return(); });
+    s.entries.push_back(BarEntry{menu, texts[i], widget});
   }
+}
+
+// Whether the object is one of the bar's menus or a submenu of one (their widgets hang below the
+// bar).
+bool is_bar_menu(const QObject* o) {
+  for (; o; o = o->parent())
+    if (o == state().bar) return true;
+  return false;
+}
+
+// F10, as this desktop's menu bars take it: from anywhere in the bar's window it opens the first
+// menu with its first item chosen (the arrows then walk the menus and the bar, Return runs the
+// item, Escape leaves); pressed again while a menu of the bar is open or the bar holds the focus,
+// it leaves the bar and the focus goes back. Answers whether the key was the bar's.
+bool f10_pressed(QObject* receiver) {
+  auto& s = state();
+  if (!s.bar || !s.bar->isVisible()) return false;
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    // Another popup (a context menu, a pop-up button's list) keeps its keys.
+    if (!is_bar_menu(popup)) return false;
+    while ((popup = QApplication::activePopupWidget()) && is_bar_menu(popup))
+      popup->close();
+    return true;
+  }
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (!widget || widget->window() != s.bar->window()) return false;
+  if (QApplication::focusWidget() == s.bar) {
+    leave_keyboard_mode();
+    return true;
+  }
+  QAction* first = nullptr;
+  for (QAction* a : s.bar->actions())
+    if (a->isVisible() && a->isEnabled() && a->menu()) {
+      first = a;
+      break;
+    }
+  if (!first) return false;
+  s.bar->setActiveAction(first);
+  QMenu* menu = first->menu();
+  if (menu->isVisible())
+    for (QAction* a : menu->actions())
+      if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+        menu->setActiveAction(a);
+        break;
+      }
+  return true;
 }
 
 bool is_text_widget(const QObject* o) {
@@ -234,6 +374,13 @@ bool is_text_widget(const QObject* o) {
 }
 
 bool KeyWatch::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() == Qt::Key_F10 && !(key->modifiers() & ~Qt::KeypadModifier))
+      return key->isAutoRepeat() ? is_bar_menu(QApplication::activePopupWidget())
+                                 : f10_pressed(watched);
+    return false;
+  }
   if (e->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
   // The request goes on to the widget's parents when the widget leaves it: act once, where it
   // starts (the focused widget, else the window).
@@ -301,11 +448,15 @@ void MenuBar::show_in_window(Window* window) {
       delete s.bar.data();
   }
   s.bar = nullptr;
+  s.entries.clear();
   if (!window) return;
   auto* bar = new QMenuBar;
-  // The bar never takes the focus: the chain starts where the user was.
+  // A click on the bar leaves the focus where the user was; only the bar's keyboard mode (Alt
+  // alone, Escape from a menu) gives it the focus, and the chain still starts from the widget that
+  // had it (focus_outside_menus).
   bar->setFocusPolicy(Qt::NoFocus);
   bar->setNativeMenuBar(false);
+  bar->setStyle(bar_style());
   s.bar = bar;
   window->set_menu_bar_widget(bar);
   if (!s.focus_watch) {
@@ -326,6 +477,20 @@ void MenuBar::show_in_window(Window* window) {
 
 QMenuBar* MenuBar::widget() {
   return state().bar;
+}
+
+QMenu* MenuBar::widget_for_menu(const Menu& menu) {
+  for (const auto& entry : state().entries)
+    if (entry.menu.lock().get() == &menu) return entry.widget;
+  return nullptr;
+}
+
+QWidget* MenuBar::focus_outside_menus() {
+  auto& s = state();
+  QWidget* focus = QApplication::focusWidget();
+  if (!s.bar || !is_menu_widget(focus)) return focus;
+  QWidget* before = s.focus_before_menu;
+  return before && before->window() == s.bar->window() && before->isVisible() ? before : nullptr;
 }
 
 void MenuBar::refresh() {

@@ -13,12 +13,23 @@
 // A menu of the bar that closes gives the keyboard focus back to the widget that had it before
 // it opened (Escape included, after which Qt's bar would keep the focus for its own keyboard
 // navigation), unless the click that closed it put the focus elsewhere.
+//
+// The keyboard reaches the bar from anywhere in its window, as this desktop's bars are reached:
+// F10 opens the first menu (F10 again leaves), Alt with a title's underlined letter opens that
+// menu, Alt alone highlights the first title; the arrows walk the bar and the menus, Return runs
+// the chosen item, Escape leaves and gives the focus back. Each title gets a letter no earlier
+// title has (the first letter of a word where it can); only the bar's entries show the mark, the
+// menus keep their titles. While the bar or one of its menus holds the focus, the chain starts
+// from the widget that had it before (`focus_outside_menus`), so a menu reached from the keyboard
+// offers what a click on its title offers.
 
 #include <memory>
 
 #include "platform/appkit/Menu.h"
 
+class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace platform::appkit {
 
@@ -43,6 +54,11 @@ class MenuBar {
   static void show_in_window(Window* window);
   // The bar's widget, or null when it is shown nowhere.
   static QMenuBar* widget();
+  // The widget of the bar's entry for one of its menus, or null.
+  static QMenu* widget_for_menu(const Menu& menu);
+  // The widget that has the keyboard focus; while the bar or one of its menus holds it, the widget
+  // of the bar's window that had it before (null: none). The responder chain starts here.
+  static QWidget* focus_outside_menus();
 
   // Updates and validates the whole bar along the chain from the focused view now, and rebuilds
   // its widgets from the menus.

@@ -163,8 +163,14 @@ class OutlineWidget : public QWidget {
     return handled;
   }
 
+  // The viewport's size decides what is in sight. An outline taller than its viewport keeps its
+  // size and place when the viewport grows (the window going full screen or maximised), so no
+  // resize or move of its own would bring the views of the rows that came into sight.
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == watched_ && e->type() == QEvent::Resize && owner_) owner_->fit_to_viewport();
+    if (watched == watched_ && e->type() == QEvent::Resize && owner_) {
+      owner_->fit_to_viewport();
+      owner_->update_visible_views();
+    }
     return false;
   }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/appkit/Actions.h"
+#include "platform/appkit/MenuBar.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
@@ -34,11 +35,12 @@ class TextWidgetResponder : public Responder {
            qobject_cast<const QTextEdit*>(w);
   }
   bool responds_to_action(const std::string& action) const override {
-    return is_text_widget(QApplication::focusWidget()) && actions::is_standard_edit_action(action);
+    return is_text_widget(MenuBar::focus_outside_menus()) &&
+           actions::is_standard_edit_action(action);
   }
   bool validate_user_interface_item(UserInterfaceItem& item) override {
     const std::string& a = item.action();
-    QWidget* w = QApplication::focusWidget();
+    QWidget* w = MenuBar::focus_outside_menus();
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     const bool can_paste = clip && clip->hasText();
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
@@ -75,7 +77,7 @@ class TextWidgetResponder : public Responder {
     return false;
   }
   void perform_action(const std::string& a, UserInterfaceItem&) override {
-    QWidget* w = QApplication::focusWidget();
+    QWidget* w = MenuBar::focus_outside_menus();
     auto run = [&a](auto* edit) {
       if (a == actions::kUndo)
         edit->undo();
@@ -131,7 +133,7 @@ Responder* ResponderChain::target_for_action(const std::string& action, const Vi
   // The focused view itself first; a plain text widget with the focus inside it comes next.
   if (auto* responder = dynamic_cast<Responder*>(const_cast<View*>(from)))
     if (responder->responds_to_action(action)) return responder;
-  if (from && View::view_for_widget(QApplication::focusWidget()) == from &&
+  if (from && View::view_for_widget(MenuBar::focus_outside_menus()) == from &&
       text_widget_responder().responds_to_action(action))
     return &text_widget_responder();
   const View* top = nullptr;
@@ -164,7 +166,7 @@ Responder* ResponderChain::target_for_action(const std::string& action, const Vi
 }
 
 const View* ResponderChain::first_responder_view() {
-  QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = MenuBar::focus_outside_menus();
   if (View* view = View::view_for_widget(focus)) return view;
   // No view has the focus: the chain starts at the active window's content.
   if (Window* window = Window::window_for_widget(QApplication::activeWindow()))

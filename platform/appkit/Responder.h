@@ -64,8 +64,9 @@ class ResponderChain {
   // Whether the item is enabled: its responder exists and validates it.
   static bool validate(UserInterfaceItem& item, Responder* target, const View* from);
 
-  // The view that has the keyboard focus, else the active window's content view, else null: where
-  // the menu bar's actions start.
+  // The view that has the keyboard focus (while the menu bar holds it, the one that had it
+  // before: MenuBar::focus_outside_menus), else the active window's content view, else null:
+  // where the menu bar's actions start.
   static const View* first_responder_view();
 
   // The responder before the application delegate in every chain (not owned; null: none).

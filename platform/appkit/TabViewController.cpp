@@ -4,7 +4,9 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QPalette>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
 
@@ -57,6 +59,29 @@ TabViewController::TabViewController() {
   buttons_->setExclusive(true);
   QObject::connect(buttons_, &QButtonGroup::idClicked,
                    [this](int id) { set_selected_tab_view_item_index(id); });
+  // The keys of this desktop's tabbed windows, wherever the focus is in the window: Ctrl+Tab and
+  // Ctrl+Page Down go to the next pane, Ctrl+Shift+Tab and Ctrl+Page Up to the one before, round
+  // from the last to the first. They hang from the strip, which the window shows as long as it
+  // shows the tabs (the panes' own area is hidden while the window resizes to a new pane).
+  const auto add_keys = [&](QList<QKeySequence> keys, int step) {
+    auto* shortcut = new QShortcut(holder);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    QObject::connect(shortcut, &QShortcut::activated, holder, [this, step] { step_tab(step); });
+  };
+  add_keys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+  // Shift with Tab comes as Backtab from the keyboard.
+  add_keys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+            QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+           -1);
+}
+
+void TabViewController::step_tab(int step) {
+  const auto count = static_cast<int64_t>(items_.size());
+  if (count < 2) return;
+  set_selected_tab_view_item_index(((selected_ + step) % count + count) % count);
 }
 
 TabViewController::~TabViewController() = default;

@@ -10,6 +10,10 @@
 // subclasses override (the delegate of the tab view is the controller itself). A child's view is
 // pinned by two constraints that the tab view holds; its own size comes from its own constraints
 // (or, for a view that keeps its autoresizing mask, from its frame).
+//
+// As in this desktop's tabbed windows, Ctrl+Tab and Ctrl+Page Down select the next tab and
+// Ctrl+Shift+Tab and Ctrl+Page Up the one before, round from the last to the first, wherever the
+// keyboard focus is in the window that shows the strip.
 
 #include <functional>
 #include <memory>
@@ -75,6 +79,9 @@ class TabViewController : public ViewController {
   int64_t selected_tab_view_item_index() const { return selected_; }
   // Selects the tab (nothing for an index out of range or the selected one).
   void set_selected_tab_view_item_index(int64_t index);
+  // Selects the tab `step` places after the selected one (before it for a negative step), round
+  // from the last to the first: what Ctrl+Tab (1) and Ctrl+Shift+Tab (-1) do in the window.
+  void step_tab(int step);
 
   // The strip of tab buttons (toolbar style) and its height.
   const std::shared_ptr<View>& toolbar_strip() const { return strip_; }

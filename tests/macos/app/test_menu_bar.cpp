@@ -1,7 +1,7 @@
 // The application's menu bar as the launch builds it, over the real main window: its menus item by
 // item, which items are enabled and how they are titled and checked in each state of the content
-// area, the keys a user presses, and the commands of the menu part (settings, themes, feedback,
-// Page Setup, Close).
+// area, the keys a user presses (the bar itself reached from the keyboard among them), and the
+// bar's own commands (settings, themes, feedback, Page Setup, Close, full screen).
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -268,6 +268,13 @@ class MenuBarTest : public ContentAreaTest {
       if (a->text() == title) return a;
     return nullptr;
   }
+  // The widget of the bar's menu of that title (its entry's text carries the mnemonic mark).
+  static QMenu* bar_menu(const QString& title) {
+    for (const auto& i : ak::MenuBar::main_menu()->item_array())
+      if (i->has_submenu() && i->title() == title.toStdString())
+        return ak::MenuBar::widget_for_menu(*i->submenu());
+    return nullptr;
+  }
   // Opens the bar's menu of that title by a click on its title, as a user does.
   QPointer<QMenu> open_bar_menu(const QString& title) {
     QMenuBar* bar = ak::MenuBar::widget();
@@ -275,17 +282,28 @@ class MenuBarTest : public ContentAreaTest {
       ADD_FAILURE() << "no menu bar";
       return nullptr;
     }
-    QAction* a = action_titled(bar, title);
-    if (!a) {
+    QMenu* widget = bar_menu(title);
+    if (!widget) {
       ADD_FAILURE() << "no menu " << title.toStdString();
       return nullptr;
     }
+    QAction* a = widget->menuAction();
     QPointer<QMenu> menu = a->menu();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
     EXPECT_TRUE(t::run_until([&] { return menu && menu->isVisible(); })) << title.toStdString();
     return menu;
   }
   QPlainTextEdit* editor_widget() { return editor().edit_field()->text_edit(); }
+  // The web view of the shown note's page, or null.
+  QWebEngineView* shown_engine_view() {
+    auto child = std::dynamic_pointer_cast<NoteController>(
+        content->preview_controller()->current_controller());
+    return child && child->webview() ? child->webview()->engine_view() : nullptr;
+  }
+  // The widget of the page that takes the keyboard focus.
+  static QWidget* page_focus_widget(QWebEngineView* engine) {
+    return engine->focusProxy() ? engine->focusProxy() : engine;
+  }
   void focus(QWidget* widget) {
     widget->setFocus();
     ASSERT_TRUE(t::run_until([&] { return QApplication::focusWidget() == widget; }));
@@ -705,11 +723,9 @@ TEST_F(MenuBarTest, ShowingTheLibraryAgainGivesItBackItsFocus) {
 TEST_F(MenuBarTest, CopyAndSelectAllActOnThePreviewThatHasTheFocus) {
   select(note("B"));
   ASSERT_NE(shown_page_text().find("bravo text"), std::string::npos);
-  auto child = std::dynamic_pointer_cast<NoteController>(
-      content->preview_controller()->current_controller());
-  ASSERT_TRUE(child && child->webview());
-  QWebEngineView* engine = child->webview()->engine_view();
-  QWidget* page_widget = engine->focusProxy() ? engine->focusProxy() : engine;
+  QWebEngineView* engine = shown_engine_view();
+  ASSERT_TRUE(engine);
+  QWidget* page_widget = page_focus_widget(engine);
   focus(page_widget);
   refresh();
   EXPECT_TRUE(enabled("Select All"));
@@ -1187,6 +1203,203 @@ TEST_F(MenuBarTest, TheFeedbackLinkCarriesEveryFieldIntact) {
   EXPECT_EQ(fields["SUBJECT"], ": Feedback...");
   EXPECT_EQ(fields["BODY"].rfind("\n\n\n\n\n, version ", 0), 0u);
   bundle.set_info_dictionary_for_testing(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The bar from the keyboard, and the window's size from the View menu ----------------------
+
+// The key goes where a user's key goes: to the open menu, else to the focused widget, else to the
+// window.
+void key_to_user(Qt::Key key, Qt::KeyboardModifiers mods, QWidget* window) {
+  QWidget* to = QApplication::activePopupWidget();
+  if (!to) to = QApplication::focusWidget();
+  if (!to) to = window;
+  QTest::keyClick(to, key, mods);
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+// The sidebar's row as drawn in its viewport: how many of its pixels differ from the row's own
+// background (its most common colour). A row drawn with its icon and name has many; an empty one
+// none.
+int drawn_pixels_of_row(ak::OutlineView& outline, int64_t row) {
+  QWidget* widget = outline.widget();
+  QWidget* port = widget->parentWidget();
+  const ak::Rect r = outline.rect_of_row(row);
+  const int top = widget->mapTo(port, QPoint(0, static_cast<int>(r.origin.y))).y();
+  const QRect band = QRect(0, top, port->width(), static_cast<int>(r.size.height)) & port->rect();
+  if (band.height() < 4) return -1;
+  const QImage image = port->grab(band).toImage();
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) std::tie(background, most) = std::tie(colour, count);
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+              std::abs(qBlue(p) - qBlue(background)) >
+          90)
+        ++drawn;
+    }
+  return drawn;
+}
+
+// Going full screen through the View menu (and back, and maximised) brings more of the sidebar's
+// rows into sight while the outline keeps its size: every row in sight is drawn, none left blank.
+TEST_F(MenuBarTest, EveryRowInSightIsDrawnAfterFullScreenThroughTheViewMenu) {
+  const std::string folder = *one->root_collection()->absolute_path();
+  for (int i = 10; i < 50; ++i)
+    t::write_file(folder + "/Note " + std::to_string(i) + ".md", "# " + std::to_string(i) + "\n");
+  one->root_collection()->refresh(std::nullopt);
+  sidebar().reload_sidebar_data();
+  select(note("A"));
+  auto& outline = *sidebar().outline_view();
+  ASSERT_GT(outline.number_of_rows(), 40);
+  window().set_frame(ak::Rect(0, 0, 700, 300));
+  ASSERT_TRUE(t::run_until([&] { return window().widget()->height() == 300; }));
+  outline.scroll_row_to_visible(0);
+  QApplication::processEvents();
+  // The focus in the page, as after reading it: nothing in the sidebar hears of focus changes.
+  ASSERT_NE(shown_page_text().find("alpha line 1"), std::string::npos);
+  QWebEngineView* engine = shown_engine_view();
+  ASSERT_TRUE(engine);
+  focus(page_focus_widget(engine));
+  const int64_t last_before = outline.rows_in_visible_rect().second;
+
+  const auto check_rows = [&](const char* where) {
+    SCOPED_TRACE(where);
+    QApplication::processEvents();
+    const auto [first, last] = outline.rows_in_visible_rect();
+    ASSERT_LE(first, last);
+    for (int64_t row = first; row <= last; ++row) {
+      const int drawn = drawn_pixels_of_row(outline, row);
+      if (drawn >= 0) EXPECT_GT(drawn, 20) << "row " << row << " is blank";
+    }
+  };
+  const auto choose_in_view_menu = [&](const QString& title) {
+    QPointer<QMenu> view_menu = open_bar_menu("View");
+    ASSERT_TRUE(view_menu);
+    QAction* chosen = action_titled(view_menu, title);
+    ASSERT_TRUE(chosen) << title.toStdString();
+    QTest::mouseClick(view_menu, Qt::LeftButton, {}, view_menu->actionGeometry(chosen).center());
+    ASSERT_TRUE(t::run_until([&] { return !view_menu || !view_menu->isVisible(); }));
+    QApplication::setActiveWindow(window().widget());
+  };
+
+  choose_in_view_menu("Enter Full Screen");
+  ASSERT_TRUE(t::run_until([&] { return window().is_full_screen(); }));
+  ASSERT_TRUE(
+      t::run_until([&] { return outline.rows_in_visible_rect().second > last_before + 4; }));
+  check_rows("in full screen");
+
+  choose_in_view_menu("Exit Full Screen");
+  ASSERT_TRUE(t::run_until([&] { return !window().is_full_screen(); }));
+  check_rows("back from full screen");
+  window().widget()->showMaximized();
+  ASSERT_TRUE(t::run_until([&] { return window().widget()->isMaximized(); }));
+  check_rows("maximised");
+  window().widget()->showNormal();
+}
+
+// F10 opens the first menu of the bar, Right walks it to the View menu with its first item chosen,
+// Return runs that item (Hide Library) from the sidebar, which had the focus.
+TEST_F(MenuBarTest, F10TheArrowsAndReturnRunACommandFromTheSidebar) {
+  for (int i = 0; i < 2 && main->is_sidebar_collapsed(); ++i) main->toggle_sidebar();
+  ASSERT_FALSE(main->is_sidebar_collapsed());
+  select(note("C"));
+  QWidget* outline = sidebar().outline_view()->widget();
+  focus(outline);
+  QMenu* first =
+      bar_menu(QString::fromStdString(ak::MenuBar::main_menu()->item_at_index(0)->title()));
+  QMenu* view = bar_menu("View");
+  ASSERT_TRUE(first && view);
+
+  key_to_user(Qt::Key_F10, Qt::NoModifier, window().widget());
+  ASSERT_TRUE(t::run_until([&] { return first->isVisible(); }));
+  ASSERT_TRUE(first->activeAction());
+  EXPECT_EQ(first->activeAction()->text().toStdString(), "About Radodora Markdown");
+  // Right, menu by menu (a chosen item with a submenu opens it first, as in any menu).
+  for (int i = 0; i < 12 && !view->isVisible(); ++i)
+    key_to_user(Qt::Key_Right, Qt::NoModifier, window().widget());
+  ASSERT_TRUE(view->isVisible());
+  ASSERT_TRUE(view->activeAction());
+  EXPECT_EQ(view->activeAction()->text(), "Hide Library");
+  key_to_user(Qt::Key_Return, Qt::NoModifier, window().widget());
+  ASSERT_TRUE(t::run_until([&] { return main->is_sidebar_collapsed(); }));
+  EXPECT_FALSE(QApplication::activePopupWidget());
+  EXPECT_NE(QApplication::focusWidget(), ak::MenuBar::widget());
+  main->toggle_sidebar();
+  ASSERT_TRUE(t::run_until([&] { return !main->is_sidebar_collapsed(); }));
+}
+
+// Alt with a title's underlined letter opens that menu with the focus in the sidebar, the page or
+// the editor; the menu is judged from there (the page's Select All is offered), and Escape gives
+// the focus back.
+TEST_F(MenuBarTest, AltAndATitlesLetterOpensItsMenuWhereverTheFocusIs) {
+  select(note("B"));
+  ASSERT_NE(shown_page_text().find("bravo text"), std::string::npos);
+  QWebEngineView* engine = shown_engine_view();
+  ASSERT_TRUE(engine);
+  QWidget* page_widget = page_focus_widget(engine);
+
+  struct Place {
+    const char* name;
+    std::function<QWidget*()> put_focus;
+  };
+  const std::vector<Place> places{
+      {"the sidebar",
+       [&] {
+         QWidget* outline = sidebar().outline_view()->widget();
+         focus(outline);
+         return outline;
+       }},
+      {"the page",
+       [&] {
+         focus(page_widget);
+         return page_widget;
+       }},
+      {"the editor",
+       [&] {
+         edit("B");
+         return static_cast<QWidget*>(editor_widget());
+       }},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    QWidget* focused = place.put_focus();
+    ASSERT_TRUE(focused);
+    for (const auto& [letter, title] : {std::pair{Qt::Key_F, "File"}, std::pair{Qt::Key_H, "Help"},
+                                        std::pair{Qt::Key_E, "Edit"}}) {
+      SCOPED_TRACE(title);
+      QMenu* menu = bar_menu(title);
+      ASSERT_TRUE(menu);
+      key_to_user(letter, Qt::AltModifier, window().widget());
+      ASSERT_TRUE(t::run_until([&] { return menu->isVisible(); }));
+      if (focused == page_widget && std::string(title) == "Edit") {
+        QAction* select_all = action_titled(menu, "Select All");
+        ASSERT_TRUE(select_all);
+        EXPECT_TRUE(select_all->isEnabled()) << "judged from the page";
+      }
+      key_to_user(Qt::Key_Escape, Qt::NoModifier, window().widget());
+      ASSERT_TRUE(t::run_until([&] { return !QApplication::activePopupWidget(); }));
+      // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+      QApplication::setActiveWindow(window().widget());
+      ASSERT_TRUE(t::run_until([&] { return QApplication::focusWidget() == focused; }, 5))
+          << "the focus is on "
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                          : "nothing");
+    }
+  }
+  content->cancel_editing_menu();
 }
 
 }  // namespace

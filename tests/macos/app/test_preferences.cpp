@@ -744,6 +744,51 @@ TEST_F(Preferences_, TheWindowItsTabsAndTheirResizing) {
   window->close();
 }
 
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up move between the panes as in the
+// desktop's tabbed windows, from a field of the shown pane, also while the window still moves to
+// the pane before (its pane area hidden then).
+TEST_F(Preferences_, TheTabbedWindowsKeysMoveBetweenThePanes) {
+  auto controller = PreferencesController::shared_instance();
+  controller->show_window();
+  auto tabs = PreferencesController::tab_controller();
+  auto window = PreferencesController::window();
+  window->make_key_and_order_front();
+  QApplication::setActiveWindow(window->widget());
+  ASSERT_TRUE(radodora::testing::run_until(
+      [&] { return QApplication::activeWindow() == window->widget(); }));
+  tabs->set_selected_tab_view_item_index(0);
+  ak::AnimationContext::advance_for_testing(2);
+  // The General pane's width field takes the focus, as a click or Tab puts it there.
+  QLineEdit* field = nullptr;
+  for (QLineEdit* edit : tabs->tab_view_items()[0]->view()->widget()->findChildren<QLineEdit*>())
+    if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) field = edit;
+  ASSERT_TRUE(field);
+  field->setFocus();
+  ASSERT_TRUE(radodora::testing::run_until([&] { return QApplication::focusWidget() == field; }));
+  const QString width_text = field->text();
+
+  ak::AnimationContext::set_manual_clock_for_testing(true);
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window->widget();
+    QTest::keyClick(target, key, modifiers);
+    return window->title();
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  EXPECT_EQ(press(Qt::Key_Tab, ctrl), "Markdown");
+  EXPECT_TRUE(tabs->view()->is_hidden()) << "the window is still moving to the pane";
+  EXPECT_EQ(press(Qt::Key_Tab, ctrl), "Advanced");
+  ak::AnimationContext::advance_for_testing(2);
+  EXPECT_EQ(press(Qt::Key_Backtab, ctrl | Qt::ShiftModifier), "Markdown");
+  EXPECT_EQ(press(Qt::Key_PageUp, ctrl), "General");
+  EXPECT_EQ(press(Qt::Key_PageUp, ctrl), "Advanced");
+  EXPECT_EQ(press(Qt::Key_PageDown, ctrl), "General");
+  ak::AnimationContext::advance_for_testing(2);
+  ak::AnimationContext::set_manual_clock_for_testing(false);
+  EXPECT_EQ(tabs->selected_tab_view_item_index(), 0);
+  EXPECT_EQ(field->text(), width_text) << "a key reached the width field";
+  window->close();
+}
+
 // In every pane of the real window, at the narrowest and the widest the window allows and at the
 // pane's own fitting width, every label shown keeps the window's margin on both sides: a label
 // longer than its column moves the column, never past the window's edge.

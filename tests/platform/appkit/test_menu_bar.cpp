@@ -2,7 +2,7 @@
 // shortcuts that go along the chain from the focused view (its view, its controller, the window,
 // the application object, the delegate); items nobody takes, or that fail validation when the
 // key comes, do nothing and leave the key to the focused widget; no shortcut acts under a modal
-// dialog.
+// dialog; the bar reached from the keyboard (F10, Alt alone, Alt with a title's letter).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -169,7 +169,7 @@ TEST_F(MenuBarTest, TheBarStandsAboveTheToolbarStrip) {
   EXPECT_EQ(toolbar->frame().origin.y, bar->height());
   EXPECT_EQ(window->content_view()->frame().origin.y, bar->height() + 30);
   ASSERT_EQ(bar->actions().size(), 1);
-  EXPECT_EQ(bar->actions().front()->text(), "Edit");
+  EXPECT_EQ(bar->actions().front()->text(), "&Edit");  // Alt+E opens it
 }
 
 TEST_F(MenuBarTest, KeysGoAlongTheChainFromTheFocusedView) {
@@ -524,6 +524,156 @@ TEST(ApplicationObject, AboutNamesTheApplicationAndItsVersion) {
   EXPECT_EQ(alerts[0].message, "Notes & More");
   EXPECT_EQ(alerts[0].informative, "Version 1.7.0 (42)");
   bundle.reset_for_testing();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The bar from the keyboard ----------------------------------------------------------------
+
+// The key goes where a user's key goes: to the open menu, else to the focused widget.
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* to = QApplication::activePopupWidget();
+  if (!to) to = QApplication::focusWidget();
+  ASSERT_TRUE(to);
+  QTest::keyClick(to, k, mods);
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+// Alt pressed and let go with nothing between.
+void tap_alt() {
+  QWidget* to = QApplication::focusWidget();
+  ASSERT_TRUE(to);
+  QTest::keyPress(to, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(to, Qt::Key_Alt, Qt::NoModifier);
+  QApplication::processEvents();
+}
+
+QString active_text(QWidget* menu_or_bar) {
+  QAction* a = nullptr;
+  if (auto* menu = qobject_cast<QMenu*>(menu_or_bar)) a = menu->activeAction();
+  if (auto* bar = qobject_cast<QMenuBar*>(menu_or_bar)) a = bar->activeAction();
+  return a ? a->text() : QString();
+}
+
+// Each title gets a letter no earlier title has, the first letter of one of its words where it
+// can; only the bar's entry shows the mark, and Alt with the letter opens that menu.
+TEST_F(MenuBarTest, EveryTitleGetsItsOwnMnemonic) {
+  struct Case {
+    std::vector<std::string> titles;
+    std::vector<QString> shown;
+  };
+  const std::vector<Case> cases{
+      {{"Radodora Markdown", "File", "Edit", "Format", "View", "Window", "Help"},
+       {"&Radodora Markdown", "&File", "&Edit", "F&ormat", "&View", "&Window", "&Help"}},
+      {{"Tools & More", "Tools", "More Tools"}, {"&Tools && More", "T&ools", "&More Tools"}},
+      {{"Go", "Go", "Go"}, {"&Go", "G&o", "Go"}},
+  };
+  for (const auto& c : cases) {
+    auto main = Menu::make("Main");
+    std::vector<std::shared_ptr<Menu>> menus;
+    for (const auto& title : c.titles) {
+      menus.push_back(Menu::make(title));
+      menus.back()->add_item_with_title("Left Only", "left:");
+      main->add_item_with_title(title)->set_submenu(menus.back());
+    }
+    MenuBar::set_main_menu(main);
+    std::vector<QString> shown;
+    for (QAction* top : MenuBar::widget()->actions())
+      shown.push_back(top->text());
+    EXPECT_EQ(shown, c.shown);
+    for (size_t i = 0; i < c.titles.size(); ++i)
+      EXPECT_EQ(main->item_at_index(static_cast<int64_t>(i))->title(), c.titles[i]);
+  }
+  // "G&o": Alt+O opens the second of the three.
+  focus(*left_view);
+  QMenu* second = MenuBar::widget()->actions()[1]->menu();
+  key(Qt::Key_O, Qt::AltModifier);
+  ASSERT_TRUE(run_until([&] { return second->isVisible(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(run_until([&] { return !QApplication::activePopupWidget(); }));
+}
+
+// F10 opens the first menu with its first item chosen; the arrows walk the items and the bar,
+// Return runs the chosen item from the view that had the focus, Escape and a second F10 leave; the
+// focus is back where it was each time.
+TEST_F(MenuBarTest, F10OpensTheFirstMenuAndTheArrowsAndReturnRunAnItem) {
+  auto view_item = MenuBar::main_menu()->add_item_with_title("View");
+  view_item->set_submenu(Menu::make("View"));
+  view_item->submenu()->add_item_with_title("Left Only", "left:");
+  MenuBar::refresh();
+  focus(*left_view);
+  QMenu* edit = MenuBar::widget_for_menu(*MenuBar::main_menu()->item_at_index(0)->submenu());
+  QMenu* view = MenuBar::widget_for_menu(*view_item->submenu());
+  ASSERT_TRUE(edit && view);
+
+  key(Qt::Key_F10);
+  ASSERT_TRUE(run_until([&] { return edit->isVisible(); }));
+  EXPECT_EQ(active_text(edit), "Shift Right");
+  key(Qt::Key_Down);
+  EXPECT_EQ(active_text(edit), "Left Only");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(run_until([&] { return !log.empty(); }));
+  EXPECT_EQ(log, std::vector<std::string>{"left left:"});
+  EXPECT_FALSE(QApplication::activePopupWidget());
+  ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == left_view->field; }));
+
+  // F10 twice: open, then leave.
+  key(Qt::Key_F10);
+  ASSERT_TRUE(run_until([&] { return edit->isVisible(); }));
+  key(Qt::Key_F10);
+  ASSERT_TRUE(run_until([&] { return !edit->isVisible(); }));
+  ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == left_view->field; }));
+
+  // Right walks to the next menu; Escape leaves the bar altogether.
+  key(Qt::Key_F10);
+  ASSERT_TRUE(run_until([&] { return edit->isVisible(); }));
+  key(Qt::Key_Right);
+  ASSERT_TRUE(run_until([&] { return view->isVisible() && !edit->isVisible(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(run_until([&] { return !QApplication::activePopupWidget(); }));
+  ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == left_view->field; }));
+  QTest::keyClicks(left_view->field, "ab");
+  EXPECT_EQ(left_view->field->text(), "ab");
+}
+
+// Alt alone highlights the first title and the bar holds the focus until a menu is chosen or Escape
+// leaves; the menus it opens are judged from the view that had the focus, as a click's are; a
+// refresh meanwhile leaves the highlighted title as it is.
+TEST_F(MenuBarTest, AltAloneHighlightsTheFirstTitleAndTheChainStartsWhereTheFocusWas) {
+  focus(*left_view);
+  QMenuBar* bar = MenuBar::widget();
+  QMenu* edit = bar->actions().front()->menu();
+  tap_alt();
+  ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == bar; }));
+  EXPECT_EQ(active_text(bar), "&Edit");
+  MenuBar::refresh();
+  EXPECT_EQ(bar->actions().front()->menu(), edit) << "the entries stay through a refresh";
+  EXPECT_EQ(active_text(bar), "&Edit");
+  EXPECT_EQ(ResponderChain::first_responder_view(), left_view.get());
+
+  key(Qt::Key_Down);
+  ASSERT_TRUE(run_until([&] { return edit->isVisible(); }));
+  EXPECT_TRUE(left_item->is_enabled()) << "judged from the left pane, which had the focus";
+  QAction* left_action = nullptr;
+  for (QAction* a : edit->actions())
+    if (a->text() == "Left Only") left_action = a;
+  ASSERT_TRUE(left_action);
+  EXPECT_TRUE(left_action->isEnabled());
+  edit->setActiveAction(left_action);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(run_until([&] { return !log.empty(); }));
+  EXPECT_EQ(log, std::vector<std::string>{"left left:"});
+  ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == left_view->field; }));
+
+  // Alt, then Escape: nothing chosen, the focus back in the field.
+  tap_alt();
+  ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == bar; }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(run_until([&] { return QApplication::focusWidget() == left_view->field; }));
+  EXPECT_EQ(log.size(), 1u);
 }
 
 }  // namespace

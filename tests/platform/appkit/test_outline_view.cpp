@@ -320,6 +320,42 @@ TEST(OutlineView, ViewsExistForVisibleRowsOnly) {
   EXPECT_TRUE(f.outline->view_at_column_row(0, 10, true));
 }
 
+// A taller viewport (the window gone full screen or maximised) brings more rows into sight while
+// the outline, taller than both, keeps its size and place: each of them gets its views.
+TEST(OutlineView, EveryRowInSightHasItsViewsAfterTheViewportGrows) {
+  struct Case {
+    const char* where;
+    int64_t scrolled_to;  // the row scrolled into sight first
+  };
+  for (const Case& c : {Case{"at the top", 0}, Case{"scrolled to the middle", 25}}) {
+    SCOPED_TRACE(c.where);
+    auto folder = std::make_shared<Item>("Folder");
+    for (int i = 0; i < 60; ++i)
+      folder->add("note " + std::to_string(i));
+    Fixture f({folder});
+    f.outline->expand_item(folder);
+    f.outline->scroll_row_to_visible(c.scrolled_to);
+    QApplication::processEvents();
+    const auto [first, last] = f.outline->rows_in_visible_rect();
+    const Rect before = f.outline->frame();
+
+    f.window->set_frame(Rect(0, 0, 200, 700));
+    f.scroll->set_frame(Rect(0, 0, 200, 700));
+    QApplication::processEvents();
+    ASSERT_EQ(f.outline->frame(), before) << "the outline itself neither moved nor grew";
+    const auto [top, bottom] = f.outline->rows_in_visible_rect();
+    EXPECT_EQ(top, first);
+    EXPECT_GE(bottom, last + 15);
+    for (int64_t row = top; row <= bottom; ++row) {
+      auto cell =
+          std::dynamic_pointer_cast<TableCellView>(f.outline->view_at_column_row(0, row, false));
+      ASSERT_TRUE(cell) << "row " << row;
+      EXPECT_TRUE(cell->widget()->isVisible()) << "row " << row;
+      EXPECT_EQ(cell->text_field()->string_value(), as_item(f.outline->item_at_row(row))->name);
+    }
+  }
+}
+
 TEST(OutlineView, TheClickedRowFollowsItsItemUntilTheMenusCommandHasRun) {
   Fixture f(small_tree());
   auto menu = Menu::make();

@@ -1,5 +1,6 @@
 // Tab view controllers and windows made for them, window frames animated and taken over, and the
 // values of text fields, pop-up buttons and steppers.
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/support/Support.h"
 
 namespace {
 
@@ -87,6 +89,67 @@ TEST(TabViewController, TheFirstChildIsSelectedAndEachSelectionIsTold) {
   ASSERT_EQ(buttons.size(), 2);
   buttons[0]->click();
   EXPECT_EQ(tabs->selected.back(), "A");
+}
+
+// A child whose view holds a text field that can take the focus.
+class FieldPane : public ak::ViewController {
+ public:
+  explicit FieldPane(std::string name) { set_title(std::move(name)); }
+  QLineEdit* field = nullptr;
+
+ protected:
+  void load_view() override {
+    auto v = ak::View::make(ak::Rect(0, 0, 200, 60));
+    field = new QLineEdit(v->widget());
+    field->setGeometry(10, 10, 150, 24);
+    set_view(v);
+  }
+};
+
+// The tabbed windows' keys move between the tabs wherever the focus is in the window, round from
+// one end to the other; from the keyboard, Shift with Tab comes as Backtab.
+TEST(TabViewController, TheTabbedWindowsKeysMoveBetweenTheTabs) {
+  auto tabs = std::make_shared<Tabs>();
+  tabs->set_tab_style(ak::TabViewController::TabStyle::Toolbar);
+  auto window = ak::Window::with_content_view_controller(tabs);
+  std::vector<std::shared_ptr<FieldPane>> panes;
+  for (const char* name : {"A", "B", "C"}) {
+    panes.push_back(std::make_shared<FieldPane>(name));
+    tabs->add_child_view_controller(panes.back());
+  }
+  window->make_key_and_order_front();
+  QApplication::setActiveWindow(window->widget());
+  ASSERT_TRUE(radodora::testing::run_until(
+      [&] { return QApplication::activeWindow() == window->widget(); }));
+
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int64_t selected_after;
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+  const std::vector<Case> cases{
+      {Qt::Key_Tab, ctrl, 1},           {Qt::Key_Tab, ctrl, 2},
+      {Qt::Key_Tab, ctrl, 0},           {Qt::Key_Backtab, ctrl_shift, 2},
+      {Qt::Key_Tab, ctrl_shift, 1},     {Qt::Key_PageDown, ctrl, 2},
+      {Qt::Key_PageDown, ctrl, 0},      {Qt::Key_PageUp, ctrl, 2},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    // The focus in the shown pane's field, where a user types.
+    QLineEdit* field = panes[static_cast<size_t>(tabs->selected_tab_view_item_index())]->field;
+    field->setFocus();
+    ASSERT_TRUE(radodora::testing::run_until([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClick(field, cases[i].key, cases[i].modifiers);
+    EXPECT_EQ(tabs->selected_tab_view_item_index(), cases[i].selected_after);
+    EXPECT_TRUE(field->text().isEmpty()) << "the key reached the field";
+  }
+  // Without a focused widget too.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  QTest::keyClick(window->widget(), Qt::Key_Tab, ctrl);
+  EXPECT_EQ(tabs->selected_tab_view_item_index(), 0);
+  window->close();
 }
 
 TEST(WindowForAController, FrameForContentAndFixedSize) {
