@@ -536,9 +536,10 @@ void AppDelegate::ask_usage_stats() {
     };
   }
   question.buttons = {"OK", "No Thank You"};
-  // Return answers the first button, as every alert's default does; Escape never gives consent: it
-  // dismisses the question with no answer, so nothing more is stored.
-  question.escape_answers_default = false;
+  // Consent comes from a deliberate click: no button is the default, so Return answers nothing.
+  // Escape and the window's close button dismiss the question with no answer, so nothing more is
+  // stored.
+  question.has_default_button = false;
   const int answer = pf::Alerts::run(question);
   if (answer == 0) {
     Preferences::set_anonymous_system_profile(pf::Value(true));
