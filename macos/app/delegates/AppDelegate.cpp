@@ -509,8 +509,12 @@ void AppDelegate::application_open_urls(const std::vector<std::string>& paths) {
     }
     return;
   }
+  // A launch handed no files asks only for the window, which is coming: it is no open request
+  // and leaves the one kept before it.
+  if (paths.empty()) return;
   general_logger_->log_info("Caching requested urls on startup: ", "[" + listed + "]");
-  urls_to_open_.insert(urls_to_open_.end(), paths.begin(), paths.end());
+  // The latest request wins.
+  urls_to_open_ = paths;
 }
 
 // ---- Privacy question -------------------------------------------------------------------------

@@ -145,7 +145,10 @@ class Launch : public ::testing::Test {
   std::unique_ptr<AppDelegate> delegate_;
 };
 
-TEST_F(Launch, EarlyOpenRequestsReachTheMainControllerInOrderAfterThePrivacyQuestion) {
+// Requests that arrive before the window exists wait for it, and the latest one wins: only its
+// list is opened, after the privacy question. A launch handed no files (it asks for the window
+// only) is no request and replaces nothing.
+TEST_F(Launch, OnlyTheLatestEarlyOpenRequestIsOpenedAfterThePrivacyQuestion) {
   std::vector<size_t> opened_at_question;
   pf::Alerts::set_interceptor([&](const pf::AlertRequest& r) {
     if (r.message == "Send Crash Reports and Statistics") {
@@ -154,18 +157,22 @@ TEST_F(Launch, EarlyOpenRequestsReachTheMainControllerInOrderAfterThePrivacyQues
     }
     return 1;
   });
+  t::LogCapture log;
   AppDelegate& d = launch([](AppDelegate& early) {
     early.application_open_urls({"/tmp/first.md"});
     early.application_open_urls({"/tmp/second.md", "/tmp/third"});
+    EXPECT_EQ(early.urls_to_open(), (std::vector<std::string>{"/tmp/second.md", "/tmp/third"}));
+    early.application_open_urls({});
   });
+  EXPECT_TRUE(log.contains("Caching requested urls on startup: "));
   EXPECT_EQ(opened_at_question, std::vector<size_t>{0});
   ASSERT_NE(d.main_controller(), nullptr);
   EXPECT_EQ(d.main_controller()->opened_files(),
-            (std::vector<std::string>{"/tmp/first.md", "/tmp/second.md", "/tmp/third"}));
+            (std::vector<std::string>{"/tmp/second.md", "/tmp/third"}));
+  EXPECT_TRUE(log.contains("Opening requested urls: "));
   // Later requests go straight to it.
   d.application_open_urls({"/tmp/fourth.md"});
   EXPECT_EQ(d.main_controller()->opened_files().back(), "/tmp/fourth.md");
-  EXPECT_TRUE(d.urls_to_open().empty());
 }
 
 // A launch while the application runs (its request handed over, with files or none) brings the
