@@ -57,7 +57,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void application_did_finish_launching();
 
   // ---- Termination and open requests ----
-  bool application_should_terminate_after_last_window_closed() const { return true; }
+  bool application_should_terminate_after_last_window_closed() const override { return true; }
   // Now without a window or without unsaved edits; Later while the save sheet decides (its answer
   // reaches `pf::Application::reply_to_application_should_terminate`).
   TerminateReply application_should_terminate();
