@@ -39,6 +39,22 @@ std::string fixture_home() {
   return home ? home : "";
 }
 
+ScopedVariable::ScopedVariable(const char* name, const std::optional<std::string>& value)
+    : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  if (value)
+    ::setenv(name, value->c_str(), 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+  if (old_)
+    ::setenv(name_, old_->c_str(), 1);
+  else
+    ::unsetenv(name_);
+}
+
 std::string source_dir() {
   return RADODORA_SOURCE_DIR;
 }

@@ -56,6 +56,19 @@ class DeepFile {
   std::string top_, first_, folder_, path_;
 };
 
+// An environment variable set (or taken away, with nothing) while the object lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // Captures every log record while it exists.
 class LogCapture {
  public:
