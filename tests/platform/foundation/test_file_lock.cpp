@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -68,6 +69,42 @@ TEST(FileLock, AKilledHolderLeavesNoLockBehind) {
   const pf::FileLock after = pf::FileLock::take(path);
   EXPECT_TRUE(after.is_held());
   EXPECT_EQ(read_file(path), std::to_string(::getpid()) + "\n");
+}
+
+// Both kinds of lock the kernel offers are taken, each where the file system offers it: they do
+// not see each other, so a process that gets only one kind (its flock refused, as a file system
+// whose lock daemon went away refuses it) still finds the file held by one that got both, and the
+// other way round. A file system that offers neither gives no lock, and says so.
+TEST(FileLock, EitherKindOfLockKeepsTheOthersOff) {
+  const std::string path = fixture_folder("library") + "/Collection.radodora.lock";
+  struct Case {
+    const char* what;
+    pf::FileLock::Failure first, second;
+    const char* kinds;
+  };
+  const Case cases[] = {
+      {"both kinds, then fcntl only", {}, {0, ENOLCK, 0}, "flock+fcntl"},
+      {"fcntl only, then both kinds", {0, EINVAL, 0}, {}, "fcntl"},
+      {"flock only, then both kinds", {0, 0, EINVAL}, {}, "flock"},
+      {"fcntl only, twice", {0, EOPNOTSUPP, 0}, {0, EOPNOTSUPP, 0}, "fcntl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pf::FileLock held = pf::FileLock::take(path, c.first);
+    ASSERT_EQ(held.state(), State::Held) << held.error();
+    EXPECT_EQ(held.kinds(), c.kinds);
+    const pf::FileLock again = pf::FileLock::take(path, c.second);
+    EXPECT_EQ(again.state(), State::HeldByAnother);
+    EXPECT_EQ(again.holder(), ::getpid());
+  }
+  const pf::FileLock none = pf::FileLock::take(path, {0, ENOLCK, ENOLCK});
+  EXPECT_EQ(none.state(), State::Failed);
+  EXPECT_NE(none.error().find("no lock on this file system"), std::string::npos) << none.error();
+  const pf::FileLock read_only = pf::FileLock::take(path, {EROFS, 0, 0});
+  EXPECT_EQ(read_only.state(), State::Failed);
+  EXPECT_NE(read_only.error().find("Read-only file system"), std::string::npos)
+      << read_only.error();
+  EXPECT_TRUE(pf::FileLock::take(path).is_held()) << "none of them held anything";
 }
 
 TEST(FileLock, ALockThatCannotBeMadeSaysWhy) {
