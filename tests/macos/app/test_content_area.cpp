@@ -637,6 +637,10 @@ TEST_F(ContentAreaTest, WithPreferencesOpenTheMainWindowClosesAloneAndTheLastWin
   EXPECT_TRUE(preferences->is_visible());
   EXPECT_TRUE(content->is_document_dirty());
   EXPECT_NE(editor().content().find("kept words "), std::string::npos);
+  // The window back says what it holds: Save is offered and the title says "Edited".
+  EXPECT_TRUE(app.toolbar_fields().toolbar_item_edit_btn->is_enabled());
+  EXPECT_EQ(app.toolbar_fields().toolbar_edit_save_btn->title(), "Save");
+  EXPECT_EQ(app.window_subtitle(), "Edited");
 
   // With the main window open, Preferences closes alone.
   preferences->perform_close();
