@@ -56,6 +56,15 @@ class DeepFile {
   std::string top_, first_, folder_, path_;
 };
 
+// A child process that runs `hold` right after the fork (keep to what is safe there: system
+// calls, no lock another thread may hold), tells the parent whether it succeeded and then waits to
+// be killed. Its process id (-1 when the fork failed) and its answer.
+struct ForkedHolder {
+  int pid = -1;
+  bool ready = false;
+};
+ForkedHolder fork_holder(const std::function<bool()>& hold);
+
 // An environment variable set (or taken away, with nothing) while the object lives.
 class ScopedVariable {
  public:

@@ -45,22 +45,13 @@ TEST(FileLock, OneHolderAtATimeAndTheOthersLearnWhich) {
 // The kernel lets the lock go with the process, however it ends: nothing is left to clear.
 TEST(FileLock, AKilledHolderLeavesNoLockBehind) {
   const std::string path = fixture_folder("library") + "/Collection.radodora.lock";
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    const pf::FileLock lock = pf::FileLock::take(path);
-    const char byte = lock.is_held() ? 'y' : 'n';
-    [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
-    for (;;)
-      ::pause();
-  }
-  ::close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ::close(ready[0]);
-  EXPECT_EQ(byte, 'y');
+  const auto [holder, held] = radodora::testing::fork_holder([&] {
+    static pf::FileLock lock;  // kept while the child waits
+    lock = pf::FileLock::take(path);
+    return lock.is_held();
+  });
+  ASSERT_GT(holder, 0);
+  EXPECT_TRUE(held);
   const pf::FileLock taken = pf::FileLock::take(path);
   EXPECT_EQ(taken.state(), State::HeldByAnother);
   EXPECT_EQ(taken.holder(), holder);

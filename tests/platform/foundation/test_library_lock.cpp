@@ -244,25 +244,14 @@ TEST(LibraryLock, ASocketNameTakenByAStrangerIsNoHolder) {
                             Stranger{"another user's", "held by another user", true}}) {
     SCOPED_TRACE(s.what);
     if (s.superuser_only && ::getuid() != 0) continue;  // only the superuser can be another user
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t stranger = ::fork();
-    ASSERT_GE(stranger, 0);
-    if (stranger == 0) {
-      if (s.superuser_only && ::setuid(65534) != 0) ::_exit(1);
+    const auto [stranger, bound] = t::fork_holder([&] {
+      if (s.superuser_only && ::setuid(65534) != 0) return false;
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 &&
-                         (!s.superuser_only || ::listen(fd, 4) == 0);
-      const char byte = bound ? 'y' : 'n';
-      [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
-      for (;;)
-        ::pause();
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(byte, 'y');
+      return ::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 &&
+             (!s.superuser_only || ::listen(fd, 4) == 0);
+    });
+    ASSERT_GT(stranger, 0);
+    ASSERT_TRUE(bound);
 
     {
       t::LogCapture log;
