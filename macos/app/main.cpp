@@ -1,7 +1,7 @@
 // The application's entry: fixes the build mode, makes the application object, hands the files
 // named on the command line to an instance that runs already on the library (and ends), else
-// takes the library's lock (or, when another process holds it, says so and ends), registers the
-// libraries, runs the launch and hands control to the event loop.
+// takes the library's lock (or, when another process holds it or no lock can be had, says so and
+// ends), registers the libraries, runs the launch and hands control to the event loop.
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,7 +22,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/FileLock.h"
+#include "platform/foundation/LibraryLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/Signals.h"
@@ -50,11 +50,11 @@ std::vector<std::string> requested_paths() {
 namespace pf = platform::foundation;
 
 // What a launch may do on its library: a running instance took its files (this launch ends), it
-// holds the library's lock (it is the instance), or another process holds the lock and could not
-// be handed the files.
+// holds the library's lock (it is the instance), another process holds the lock and could not be
+// handed the files, or no lock at all could be had.
 struct Claim {
-  enum class Kind { HandedOver, Holding, Refused } kind;
-  pf::FileLock lock;
+  enum class Kind { HandedOver, Holding, Refused, Unguarded } kind;
+  pf::LibraryLock lock;
 };
 
 // Hands the files to the instance running on the library, else takes the library's lock. A
@@ -71,12 +71,14 @@ Claim claim_library(const std::string& library, const std::vector<std::string>& 
   for (;;) {
     const Handover handed = pf::OpenRequests::send_to_running(library, paths);
     if (handed == Handover::Taken) return {Claim::Kind::HandedOver, {}};
-    pf::FileLock lock = pf::FileLock::take(library + ".lock");
-    if (lock.state() == pf::FileLock::State::Failed)
-      logger.error("The library's lock cannot be taken, so other launches are not kept off it: " +
-                   lock.error());
-    if (lock.state() != pf::FileLock::State::HeldByAnother)
+    pf::LibraryLock lock = pf::LibraryLock::take(library);
+    if (lock.state() == pf::LibraryLock::State::Held)
       return {Claim::Kind::Holding, std::move(lock)};
+    if (lock.state() == pf::LibraryLock::State::Failed) {
+      for (const auto& problem : lock.problems())
+        logger.error("The library's lock cannot be taken: " + problem);
+      return {Claim::Kind::Unguarded, std::move(lock)};
+    }
     // A request the listener did not take in time may still reach it: it is not sent again.
     if (handed != Handover::NoListener || std::chrono::steady_clock::now() >= deadline)
       return {Claim::Kind::Refused, std::move(lock)};
@@ -84,8 +86,20 @@ Claim claim_library(const std::string& library, const std::vector<std::string>& 
   }
 }
 
-// The alert of a launch that another process on the library keeps off it; nothing of the
-// application was made, opened or written.
+// An alert of a launch that ends before anything of the application was made, opened or written.
+// A launch probe prints it instead of showing it.
+void tell_before_quitting(const pf::AlertRequest& alert) {
+  pf::Logger("launch", "Launch").error(alert.message, alert.informative);
+  if (AppDelegate::is_launch_probe()) {
+    std::printf("launch-probe: alert %s\n%s\n", alert.message.c_str(), alert.informative.c_str());
+    std::fflush(stdout);
+    return;
+  }
+  platform::appkit::install_alert_presenter();
+  pf::Alerts::run(alert);
+}
+
+// The alert of a launch that another process on the library keeps off it.
 void tell_library_in_use(const std::string& library, int64_t holder, size_t files) {
   const std::string name = App::name().value_or("Radodora Markdown");
   const std::string which = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
@@ -101,14 +115,27 @@ void tell_library_in_use(const std::string& library, int64_t holder, size_t file
                       (files ? " and open " + them + " there" : "") + ", or quit it and open " +
                       name + " again.";
   alert.buttons = {"Quit"};
-  pf::Logger("launch", "Launch").error(alert.message, alert.informative);
-  if (AppDelegate::is_launch_probe()) {
-    std::printf("launch-probe: alert %s\n%s\n", alert.message.c_str(), alert.informative.c_str());
-    std::fflush(stdout);
-    return;
-  }
-  platform::appkit::install_alert_presenter();
-  pf::Alerts::run(alert);
+  tell_before_quitting(alert);
+}
+
+// The alert of a launch that could take the library's lock nowhere: it cannot know that no other
+// process uses the library, and two on one index could corrupt it.
+void tell_library_unguarded(const std::string& library, const std::vector<std::string>& problems) {
+  const std::string name = App::name().value_or("Radodora Markdown");
+  std::string why;
+  for (const auto& problem : problems)
+    why += "\n\u2022 " + problem;
+  pf::AlertRequest alert;
+  alert.style = pf::AlertStyle::Critical;
+  alert.message = name + " cannot make sure that it is the only one using this library.";
+  alert.informative = "No lock could be taken for the library \u201c" + library + "\u201d:" + why;
+  alert.informative += "\n\nTwo " + name +
+                       " processes on one library could damage its index, so "
+                       "this launch quits without opening anything. A data folder on a file "
+                       "system that offers locks, or a private runtime folder (XDG_RUNTIME_DIR), "
+                       "lets it run.";
+  alert.buttons = {"Quit"};
+  tell_before_quitting(alert);
 }
 
 }  // namespace
@@ -138,9 +165,13 @@ int main(int argc, char** argv) {
     tell_library_in_use(library, claim.lock.holder(), paths.size());
     return 1;
   }
+  if (claim.kind == Claim::Kind::Unguarded) {
+    tell_library_unguarded(library, claim.lock.problems());
+    return 1;
+  }
   // Held as long as the process lives, past the end of main (a static, let go among the last
   // things at the exit; the kernel lets it go however the process ends).
-  static const pf::FileLock library_lock = std::move(claim.lock);
+  static const pf::LibraryLock library_lock = std::move(claim.lock);
 
   pf::Application application;
   radodora_register_linked_libraries();

@@ -24,6 +24,7 @@
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Toolbar.h"
 #include "platform/appkit/View.h"
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -88,18 +89,9 @@ class WindowEvents : public QObject {
         }
         break;
       case QEvent::Close:
-        if (window_.should_close_) {
-          bool close = true;
-          try {
-            close = window_.should_close_();
-          } catch (const std::exception& e) {
-            pf::Logger("appkit", "Window")
-                .error(std::string("Closing the window failed: ") + e.what());
-          }
-          if (!close) {
-            event->ignore();
-            return true;
-          }
+        if (!window_.should_close()) {
+          event->ignore();
+          return true;
         }
         break;
       case QEvent::WindowStateChange:
@@ -521,6 +513,39 @@ void Window::perform_action(const std::string& action, UserInterfaceItem&) {
   } else if (action == actions::kToggleFullScreen) {
     toggle_full_screen();
   }
+}
+
+bool Window::should_close() {
+  if (should_close_) {
+    bool close = true;
+    try {
+      close = should_close_();
+    } catch (const std::exception& e) {
+      pf::Logger("appkit", "Window").error(std::string("Closing the window failed: ") + e.what());
+    }
+    if (!close) return false;
+  }
+  if (!is_last_open_window()) return true;
+  auto* app = pf::Application::shared();
+  auto* delegate = app ? app->delegate() : nullptr;
+  if (!delegate || !delegate->application_should_terminate_after_last_window_closed() ||
+      app->is_terminating())
+    return true;
+  // Asked before the window goes: while the delegate asks the user (a sheet on this window, or on
+  // another it brings back) the window stays, and it stays when quitting is cancelled.
+  try {
+    app->terminate();
+  } catch (const std::exception& e) {
+    pf::Logger("appkit", "Window").error(std::string("Quitting failed: ") + e.what());
+  }
+  return app->is_terminating();
+}
+
+bool Window::is_last_open_window() const {
+  if (!widget_->isVisible()) return false;
+  for (const auto& other : WindowList::windows())
+    if (other.get() != this && other->is_visible()) return false;
+  return true;
 }
 
 void Window::perform_close() {

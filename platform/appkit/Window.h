@@ -198,6 +198,13 @@ class Window : public PlatformObject, public Responder {
   void set_should_close_handler(std::function<bool()> handler) {
     should_close_ = std::move(handler);
   }
+  // Whether a close goes ahead: the handler's answer, and for the application's last open window
+  // (no other of its windows shown, minimized ones count as shown) where the delegate says that
+  // closing the last window quits, the answer of the quit request it makes (the same path as
+  // Quit): the window closes once quitting is decided and stays while the delegate asks or when
+  // quitting is cancelled. Another window's close closes that window only.
+  bool should_close();
+  bool is_last_open_window() const;
 
   // A key combination ("Ctrl+S", "Alt+Left", "Escape") that runs the block while the window is
   // active, wherever the focus is inside it.

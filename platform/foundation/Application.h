@@ -43,6 +43,9 @@ class ApplicationDelegate {
   // True while a save-changes sheet or an export panel runs.
   virtual bool operate_modally() const { return operate_modally_; }
   virtual void set_operate_modally(bool value) { operate_modally_ = value; }
+  // Whether closing the application's last open window quits it: the window's close then asks to
+  // terminate, as Quit does.
+  virtual bool application_should_terminate_after_last_window_closed() const { return false; }
   // True when this build offers the software-update checker (never in this build).
   virtual bool is_enable_update_checker() const { return false; }
 

@@ -30,29 +30,72 @@ void write_process_id(int fd) {
   [[maybe_unused]] const ssize_t n = ::pwrite(fd, text.data(), text.size(), 0);
 }
 
+// What one kind of lock answered.
+enum class Taken { Yes, ByAnother, NotOffered };
+
+Taken take_flock(int fd, int simulated, int& error) {
+  int r;
+  do {
+    errno = simulated;
+    r = simulated ? -1 : ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return Taken::Yes;
+  if (errno == EWOULDBLOCK) return Taken::ByAnother;
+  error = errno;
+  return Taken::NotOffered;
+}
+
+// A lock of the open file description: owned by this open of the file (not by the process, as
+// the older fcntl locks are), so it lives exactly as long as the descriptor.
+Taken take_description_lock(int fd, int simulated, int& error) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // the whole file, however long it grows
+  int r;
+  do {
+    errno = simulated;
+    r = simulated ? -1 : ::fcntl(fd, F_OFD_SETLK, &whole);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return Taken::Yes;
+  if (errno == EAGAIN || errno == EACCES) return Taken::ByAnother;
+  error = errno;
+  return Taken::NotOffered;
+}
+
 }  // namespace
 
-FileLock FileLock::take(const std::string& path) {
+FileLock FileLock::take(const std::string& path, const Failure& simulated) {
   FileLock lock;
-  lock.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (simulated.open) {
+    errno = simulated.open;
+  } else {
+    lock.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  }
   if (lock.fd_ < 0) {
     lock.error_ = path + ": " + std::strerror(errno);
     return lock;
   }
-  int r;
-  do {
-    r = ::flock(lock.fd_, LOCK_EX | LOCK_NB);
-  } while (r != 0 && errno == EINTR);
-  if (r == 0) {
-    lock.state_ = State::Held;
-    write_process_id(lock.fd_);
-    return lock;
-  }
-  if (errno == EWOULDBLOCK) {
+  int flock_error = 0, fcntl_error = 0;
+  const Taken whole = take_flock(lock.fd_, simulated.flock, flock_error);
+  // Taken too where flock was: another process may get only this kind from the file system.
+  const Taken description = whole == Taken::ByAnother
+                                ? Taken::NotOffered
+                                : take_description_lock(lock.fd_, simulated.fcntl, fcntl_error);
+  if (whole == Taken::ByAnother || description == Taken::ByAnother) {
     lock.state_ = State::HeldByAnother;
     lock.holder_ = written_process_id(lock.fd_);
+  } else if (whole == Taken::Yes || description == Taken::Yes) {
+    lock.state_ = State::Held;
+    lock.kinds_ = whole == Taken::Yes && description == Taken::Yes ? "flock+fcntl"
+                  : whole == Taken::Yes                            ? "flock"
+                                                                   : "fcntl";
+    write_process_id(lock.fd_);
+    return lock;
   } else {
-    lock.error_ = path + ": " + std::strerror(errno);
+    lock.error_ = path + ": no lock on this file system (flock: " + std::strerror(flock_error) +
+                  "; fcntl: " + std::strerror(fcntl_error) + ")";
   }
   lock.release();
   return lock;
@@ -62,6 +105,7 @@ FileLock::FileLock(FileLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       state_(std::exchange(other.state_, State::Failed)),
       holder_(std::exchange(other.holder_, 0)),
+      kinds_(std::move(other.kinds_)),
       error_(std::move(other.error_)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
@@ -70,6 +114,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     state_ = std::exchange(other.state_, State::Failed);
     holder_ = std::exchange(other.holder_, 0);
+    kinds_ = std::move(other.kinds_);
     error_ = std::move(other.error_);
   }
   return *this;
@@ -80,7 +125,8 @@ FileLock::~FileLock() {
 }
 
 void FileLock::release() {
-  if (fd_ >= 0) ::close(fd_);  // closing the only descriptor of the open file lets the lock go
+  // Closing the only descriptor of the open file lets both kinds of lock go.
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 

@@ -9,19 +9,17 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFolders.h"
 
 namespace platform::foundation {
 
@@ -57,9 +55,8 @@ Listener& listener() {
   return *l;
 }
 
-// Whether the path fits in a socket's address, its closing NUL included.
 bool fits_address(const std::string& path) {
-  return path.size() < sizeof(sockaddr_un::sun_path);
+  return PrivateFolders::fits_socket_address(path);
 }
 
 bool fill_address(const std::string& path, sockaddr_un& addr) {
@@ -168,18 +165,6 @@ void accept_connections(int socket) {
   }
 }
 
-// Why the folder cannot hold the socket ("" when it can): it must be a folder of the user's own
-// (not a link to one) closed to others, or another user could stand in for the application.
-std::string private_folder_problem(const std::string& folder) {
-  struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0)
-    return std::string("cannot be read: ") + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return "is not a folder";
-  if (st.st_uid != ::getuid()) return "belongs to another user";
-  if ((st.st_mode & 077) != 0) return "is open to other users";
-  return {};
-}
-
 // Connects to the socket; -1 when nothing listens there.
 int connect_to(const std::string& path) {
   sockaddr_un addr;
@@ -196,34 +181,17 @@ int connect_to(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> OpenRequests::socket_paths(const std::string& library) {
-  const std::string id = Bundle::main().bundle_identifier().value_or("radodora");
-  // The library's path as the system resolves it, so that two spellings of one folder meet.
-  std::error_code error;
-  const std::string resolved = std::filesystem::weakly_canonical(library, error).string();
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArray::fromStdString(error ? library : resolved), QCryptographicHash::Sha256);
-  const std::string name = digest.toHex().left(16).toStdString() + ".open";
+  const std::string digest = PrivateFolders::library_digest(library);
   std::vector<std::string> paths;
-
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && private_folder_problem(runtime).empty()) {
-    const std::string socket = std::string(runtime) + "/" + id + "-" + name;
+  if (const auto runtime = PrivateFolders::runtime_folder()) {
+    const std::string socket =
+        *runtime + "/" + PrivateFolders::identifier() + "-" + digest + ".open";
     if (fits_address(socket)) paths.push_back(socket);
   }
-
-  // A private folder of the temporary folder, made here: the one place where launches with a
-  // runtime folder and launches without one (su, a container) meet.
-  const std::string own = id + "-" + std::to_string(::getuid());
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = tmp && tmp[0] == '/' ? std::string(tmp) + "/" + own : std::string();
-  if (folder.empty() || !fits_address(folder + "/" + name)) folder = "/tmp/" + own;
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    logger().error("Cannot make the folder for open requests: " + std::string(std::strerror(errno)),
-                   folder);
-  else if (const std::string problem = private_folder_problem(folder); !problem.empty())
-    logger().error("The folder for open requests is not used: it " + problem, folder);
-  else
-    paths.push_back(folder + "/" + name);
+  // The one place where launches with a runtime folder and launches without one (su, a
+  // container) meet.
+  if (const auto fallback = PrivateFolders::fallback_folder(digest))
+    paths.push_back(*fallback + "/" + digest + ".open");
   return paths;
 }
 

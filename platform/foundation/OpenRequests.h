@@ -1,14 +1,12 @@
 #pragma once
 // Files handed to the application by a second launch. The first process on a library listens on
-// sockets named for that library (a digest of its path), so launches on one library meet and
-// launches on two never do; a second launch sends its paths there and exits. The sockets are
-// "<identifier>-<digest>.open" in the user's runtime folder (XDG_RUNTIME_DIR, when it is the
-// user's own and closed to others) and "<digest>.open" in a private folder "<identifier>-<uid>"
-// of the temporary folder (TMPDIR, or "/tmp" where the address would not fit the 108 bytes a
-// socket address holds), made mode 0700 and refused, with a log line, when it is someone else's
-// or open to others: launches with a runtime folder and launches without one (su, a container)
-// meet there. Only a peer running as the same user is heard; a request is a header line and the
-// paths, each ended by a NUL byte, at most 1 MiB.
+// sockets named for that library, so launches on one library meet and launches on two never do; a
+// second launch sends its paths there and exits. The sockets are "<identifier>-<digest>.open" in
+// the user's runtime folder and "<digest>.open" in the private fallback folder (PrivateFolders.h):
+// launches with a runtime folder and launches without one (su, a container) meet there. Only a
+// peer running as the same user is heard; a request is a header line and the paths, each ended
+// by a NUL byte, at most 1 MiB. Which process listens is decided by the library's lock
+// (LibraryLock.h), taken first.
 
 #include <functional>
 #include <string>

@@ -39,6 +39,39 @@ std::string fixture_home() {
   return home ? home : "";
 }
 
+ForkedHolder fork_holder(const std::function<bool()>& hold) {
+  int ready[2];
+  if (::pipe(ready) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const char byte = hold() ? 'y' : 'n';
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
+    for (;;)
+      ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool answered = pid > 0 && ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  return {pid, answered && byte == 'y'};
+}
+
+ScopedVariable::ScopedVariable(const char* name, const std::optional<std::string>& value)
+    : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  if (value)
+    ::setenv(name, value->c_str(), 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+  if (old_)
+    ::setenv(name_, old_->c_str(), 1);
+  else
+    ::unsetenv(name_);
+}
+
 std::string source_dir() {
   return RADODORA_SOURCE_DIR;
 }

@@ -55,6 +55,28 @@ class DeepFile {
   std::string top_, first_, folder_, path_;
 };
 
+// A child process that runs `hold` right after the fork (keep to what is safe there: system
+// calls, no lock another thread may hold), tells the parent whether it succeeded and then waits to
+// be killed. Its process id (-1 when the fork failed) and its answer.
+struct ForkedHolder {
+  int pid = -1;
+  bool ready = false;
+};
+ForkedHolder fork_holder(const std::function<bool()>& hold);
+
+// An environment variable set (or taken away, with nothing) while the object lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // Captures every log record while it exists.
 class LogCapture {
  public:

@@ -21,6 +21,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Panels.h"
 #include "platform/foundation/PrintInfo.h"
+#include "platform/foundation/PrivateFolders.h"
 #include "platform/foundation/TestHooks.h"
 #include "platform/foundation/Workspace.h"
 #include "tests/support/Support.h"
@@ -64,17 +65,25 @@ bool g_hold_panels = false;
 std::vector<pf::PanelRequest> g_pending_panels;
 bool g_opener_answers = true;
 
+// A home with its XDG folders, a runtime folder, a temporary folder (TMPDIR) and a stand-in for
+// the system's temporary folder, all the test's own: no test reads or writes a folder that the
+// machine shares with other processes of the user (a running application's fallback folder for
+// its hand-over, another test run's).
 void set_home(const std::string& home) {
-  const std::string dirs[] = {home, home + "/.config", home + "/.local/share", home + "/.cache",
-                              home + "/runtime"};
+  const std::string dirs[] = {
+      home,          home + "/.config", home + "/.local/share", home + "/.cache", home + "/runtime",
+      home + "/tmp", home + "/systmp"};
   for (const auto& d : dirs)
     QDir().mkpath(QString::fromStdString(d));
-  ::chmod((home + "/runtime").c_str(), 0700);
+  for (const char* own : {"/runtime", "/tmp", "/systmp"})
+    ::chmod((home + own).c_str(), 0700);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+  setenv("TMPDIR", (home + "/tmp").c_str(), 1);
+  pf::PrivateFolders::set_system_temporary_folder_for_testing(home + "/systmp");
 }
 
 // The desktop's opener records the addresses it is asked to open and answers as the test set.

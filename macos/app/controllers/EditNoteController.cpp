@@ -143,6 +143,9 @@ void EditNoteController::view_will_appear() {
     if (item_) delegate->update_toolbar_title(node_value(item_));
     delegate->update_toolbar_edit_btn("start_editing", node_value(item_));
   }
+  // Shown again with its window (closed while Preferences stayed open) and its text still not
+  // saved: the toolbar's Save and the title's "Edited" say so again.
+  if (document_edited_) document_edited(true);
   observe_while_shown();
 }
 

@@ -300,14 +300,8 @@ void AppDelegate::build_window() {
   build_toolbar();
   // The menu bar stands at the top of the main window, above the toolbar.
   ak::MenuBar::show_in_window(main_window_.get());
-  // Closing the main window is a request to quit, answered like any other; once quitting is
-  // decided (here or elsewhere) the window closes.
-  main_window_->set_should_close_handler([] {
-    auto* app = pf::Application::shared();
-    if (!app || app->is_terminating()) return true;
-    app->terminate();
-    return app->is_terminating();
-  });
+  // Its close button closes it alone while another window (Preferences) stays open; as the last
+  // open window it asks to quit (`application_should_terminate_after_last_window_closed`).
   // The last selection is restored once the window has been drawn: showing its page builds the
   // page and starts the web engine, which must not hold back the window's first appearance. A
   // window that is not drawn in time (no display to draw on) restores it all the same.
@@ -463,6 +457,13 @@ void AppDelegate::expand_previous_selection() {
 
 AppDelegate::TerminateReply AppDelegate::application_should_terminate() {
   if (!main_controller_ || !main_controller_->content_controller()) return TerminateReply::Now;
+  // The save sheet asks on the main window: one closed while Preferences stayed open (or hidden)
+  // comes back first, so that the user sees the note the question is about.
+  if (main_controller_->content_controller()->is_document_dirty() && main_window_ &&
+      (!main_window_->is_visible() || main_window_->is_miniaturized())) {
+    main_window_->deminiaturize();
+    main_window_->make_key_and_order_front();
+  }
   switch (main_controller_->content_controller()->close_window(true)) {
     case ContentSplitController::CloseResult::TerminateLater:
       return TerminateReply::Later;
@@ -509,8 +510,12 @@ void AppDelegate::application_open_urls(const std::vector<std::string>& paths) {
     }
     return;
   }
+  // A launch handed no files asks only for the window, which is coming: it is no open request
+  // and leaves the one kept before it.
+  if (paths.empty()) return;
   general_logger_->log_info("Caching requested urls on startup: ", "[" + listed + "]");
-  urls_to_open_.insert(urls_to_open_.end(), paths.begin(), paths.end());
+  // The latest request wins.
+  urls_to_open_ = paths;
 }
 
 // ---- Privacy question -------------------------------------------------------------------------
@@ -536,9 +541,10 @@ void AppDelegate::ask_usage_stats() {
     };
   }
   question.buttons = {"OK", "No Thank You"};
-  // Return answers the first button, as every alert's default does; Escape never gives consent: it
-  // dismisses the question with no answer, so nothing more is stored.
-  question.escape_answers_default = false;
+  // Consent comes from a deliberate click: no button is the default, so Return answers nothing.
+  // Escape and the window's close button dismiss the question with no answer, so nothing more is
+  // stored.
+  question.has_default_button = false;
   const int answer = pf::Alerts::run(question);
   if (answer == 0) {
     Preferences::set_anonymous_system_profile(pf::Value(true));

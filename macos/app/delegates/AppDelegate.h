@@ -57,7 +57,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void application_did_finish_launching();
 
   // ---- Termination and open requests ----
-  bool application_should_terminate_after_last_window_closed() const { return true; }
+  bool application_should_terminate_after_last_window_closed() const override { return true; }
   // Now without a window or without unsaved edits; Later while the save sheet decides (its answer
   // reaches `pf::Application::reply_to_application_should_terminate`).
   TerminateReply application_should_terminate();
@@ -68,7 +68,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // written after a launch that failed to open the store.
   void application_will_terminate();
   // Files and folders the system (or a second launch) asks the application to open: handed to
-  // the main controller, or kept in order until the window exists.
+  // the main controller, or, before the window exists, kept until it does (a later request
+  // replaces the list; a launch without files is no request).
   void application_open_urls(const std::vector<std::string>& paths);
   const std::vector<std::string>& urls_to_open() const { return urls_to_open_; }
 

@@ -17,11 +17,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sqlite3.h>
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "macos/app/delegates/AppDelegate.h"
 #include "macos/app/helpers/MenuHelpers.h"
@@ -266,6 +269,144 @@ TEST_F(Executable, ALaunchAfterTheRunningOneWasKilledRunsAndTakesLaterLaunches) 
     EXPECT_FALSE(third.readAllStandardOutput().contains("  Name:")) << "no launch of its own";
     EXPECT_TRUE(t::run_until([&] { return is_open_file(later); }, 15));
     quit(relaunch);
+  }
+}
+
+// What the library's index holds and what its folder holds on disk, as paths from the documents
+// folder: every collection and note of the index (a collection's path through its parents), and
+// every folder and file of the library but hidden ones.
+struct IndexAndDisk {
+  std::set<std::string> index, disk;
+  int sources = 0;
+};
+
+IndexAndDisk index_and_disk(const std::string& home) {
+  IndexAndDisk found;
+  const std::string store =
+      home + "/.local/share/Radodora Markdown/Collection.radodora/metadata.sqlite";
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    ADD_FAILURE() << "no index at " << store;
+    return found;
+  }
+  const auto rows = [db](const char* sql) {
+    std::vector<std::vector<std::string>> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::vector<std::string>& row = out.emplace_back();
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const auto* text = sqlite3_column_text(st, i);
+        row.push_back(text ? reinterpret_cast<const char*>(text) : "");
+      }
+    }
+    sqlite3_finalize(st);
+    return out;
+  };
+  std::map<std::string, std::pair<std::string, std::string>> collections;  // id: name, parent
+  for (const auto& r : rows("SELECT Z_PK, name, note_collection_id FROM NoteCollection"))
+    collections[r[0]] = {r[1], r[2]};
+  std::function<std::string(const std::string&)> path_of = [&](const std::string& id) {
+    const auto it = collections.find(id);
+    if (it == collections.end()) return std::string("?");
+    const auto& [name, parent] = it->second;
+    return parent.empty() ? name : path_of(parent) + "/" + name;
+  };
+  for (const auto& [id, c] : collections)
+    found.index.insert(path_of(id));
+  for (const auto& r : rows("SELECT name, file_ext, note_collection_id FROM Note"))
+    found.index.insert(path_of(r[2]) + "/" + r[0] + r[1]);
+  found.sources = static_cast<int>(rows("SELECT Z_PK FROM CollectionSource").size());
+  sqlite3_close(db);
+
+  const QString documents = QString::fromStdString(home + "/Documents");
+  QDirIterator it(documents, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (it.fileName().startsWith('.')) continue;
+    found.disk.insert(QDir(documents).relativeFilePath(path).toStdString());
+  }
+  return found;
+}
+
+// Where the lock beside the library cannot be had (a read-only data folder, a file system without
+// flock, no lock file anywhere and no private folder at all), two first launches started at once
+// never both open the library: one runs; the other hands its file to it, or says that another
+// runs and quits having touched nothing; a launch while it runs does the same. The index holds
+// then exactly what the disk holds, with one library source.
+TEST_F(Executable, WhereTheLockBesideTheLibraryCannotBeHadTwoLaunchesNeverBothOpenIt) {
+  const std::string open_tmp = t::fixture_folder("tmp-open");
+  const std::string open_folder =
+      open_tmp + "/com.tolvenhart.radodora-" + std::to_string(::getuid());
+  QDir().mkpath(QString::fromStdString(open_folder));
+  ::chmod(open_folder.c_str(), 0755);
+  const Environment cases[] = {
+      {"a read-only data folder", {{"RADODORA_TEST_LOCK_FAILURE", "open=EROFS"}}},
+      {"a file system without flock", {{"RADODORA_TEST_LOCK_FAILURE", "flock=ENOLCK"}}},
+      {"no lock file and no private folder",
+       {{"RADODORA_TEST_LOCK_FAILURE", "flock=EINVAL,fcntl=EINVAL"},
+        {"XDG_RUNTIME_DIR", ""},
+        {"TMPDIR", QString::fromStdString(open_tmp)}}},
+  };
+  int round = 0;
+  for (const Environment& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_home("lock-home-" + std::to_string(++round));
+    const std::string first_note = note_file(std::string("At once ") + c.what + ".md");
+    const std::string second_note = note_file(std::string("Also at once ") + c.what + ".md");
+    QProcess one, two;
+    start(one, {QString::fromStdString(first_note)}, "stay", program(), "offscreen", c.env);
+    start(two, {QString::fromStdString(second_note)}, "stay", program(), "offscreen", c.env);
+    // One of them runs on the library; the other ends (the fault: both open it).
+    QByteArray out_one, out_two;
+    QProcess* running = nullptr;
+    QProcess* ended = nullptr;
+    const QByteArray banner = "  Name:         Radodora Markdown";
+    const bool settled = t::run_until(
+        [&] {
+          one.waitForReadyRead(20);
+          two.waitForReadyRead(20);
+          out_one += one.readAllStandardOutput();
+          out_two += two.readAllStandardOutput();
+          if (one.state() == QProcess::NotRunning) ended = &one, running = &two;
+          if (two.state() == QProcess::NotRunning) ended = &two, running = &one;
+          return ended || (out_one.contains(banner) && out_two.contains(banner));
+        },
+        60);
+    ASSERT_TRUE(settled);
+    ASSERT_FALSE(out_one.contains(banner) && out_two.contains(banner)) << "both opened the library";
+    ASSERT_TRUE(ended);
+    QByteArray& out_running = running == &one ? out_one : out_two;
+    QByteArray& out_ended = ended == &one ? out_one : out_two;
+    EXPECT_TRUE(wait_for_banner(*running, out_running)) << out_running.toStdString();
+    out_ended += ended->readAllStandardOutput();
+    EXPECT_FALSE(out_ended.contains("  Name:")) << "it never opened the library";
+    EXPECT_EQ(ended->exitStatus(), QProcess::NormalExit);
+    const std::string ended_note = ended == &one ? first_note : second_note;
+    if (ended->exitCode() == 0) {
+      EXPECT_TRUE(t::run_until([&] { return is_open_file(ended_note); }, 15)) << "handed over";
+    } else {
+      EXPECT_EQ(ended->exitCode(), 1);
+      EXPECT_TRUE(out_ended.contains("is already running with this library."))
+          << out_ended.toStdString();
+    }
+
+    // A launch while it runs never opens the library either.
+    const std::string later_note = note_file(std::string("Later ") + c.what + ".md");
+    QProcess later;
+    start(later, {QString::fromStdString(later_note)}, "stay", program(), "offscreen", c.env);
+    ASSERT_TRUE(later.waitForFinished(30000));
+    const QByteArray out_later = later.readAllStandardOutput();
+    EXPECT_FALSE(out_later.contains("  Name:"));
+    EXPECT_EQ(running->state(), QProcess::Running);
+    quit(*running);
+
+    const IndexAndDisk library = index_and_disk(home_);
+    EXPECT_EQ(library.sources, 1);
+    EXPECT_EQ(library.index, library.disk);
+    EXPECT_TRUE(library.index.count("Radodora Markdown/Inbox/Spark File.md"));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "macos/app/controllers/EditNoteController.h"
 #include "macos/app/controllers/MainController.h"
 #include "macos/app/controllers/NoteController.h"
+#include "macos/app/controllers/PreferencesController.h"
 #include "macos/app/controllers/PreviewController.h"
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/delegates/AppDelegate.h"
@@ -592,6 +594,102 @@ TEST_F(ContentAreaTest, ClosingTheWindowWithADirtyEditorAsksAndCancelKeepsItRunn
   ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->last_cursor_location(), caret);
   EXPECT_GT(caret, 0);
+}
+
+// With Preferences open, the main window's close button closes the main window alone: nothing is
+// asked and nothing is lost (the note stays in the editor, unsaved). Preferences then is the last
+// window, and closing it quits through the same path as Quit: with nothing unsaved at once; with
+// unsaved text the main window comes back with the save sheet, "Cancel" keeps both windows and
+// the text, and once the main window is the last again its close button asks, "Save" writes the
+// note and quits.
+TEST_F(ContentAreaTest, WithPreferencesOpenTheMainWindowClosesAloneAndTheLastWindowQuits) {
+  SheetAnswers answers;
+  answers.install();
+  auto& application = *pf::Application::shared();
+  app.answer_termination_requests(application);
+  struct Restore {
+    ~Restore() { pf::Application::shared()->should_terminate = nullptr; }
+  } restore;
+  select(note("C"));
+  content->edit_or_save_menu();
+  type("kept words ");
+  app.open_preferences();
+  const auto preferences = PreferencesController::window();
+  ASSERT_TRUE(preferences);
+  ASSERT_TRUE(t::run_until([&] { return preferences->is_visible(); }));
+
+  window().perform_close();
+  QApplication::processEvents();
+  EXPECT_FALSE(window().is_visible()) << "closed";
+  EXPECT_TRUE(preferences->is_visible());
+  EXPECT_TRUE(answers.shown.empty()) << "nothing asked";
+  EXPECT_FALSE(application.is_terminating());
+  EXPECT_TRUE(content->is_document_dirty());
+  EXPECT_EQ(t::read_file(file_of("C")), "charlie text\n");
+
+  // Preferences is the last window: its close asks to quit, and the sheet asks on the main window.
+  preferences->perform_close();
+  QApplication::processEvents();
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_EQ(answers.shown[0].buttons, (std::vector<std::string>{"Save", "Cancel", "Don't Save"}));
+  EXPECT_EQ(answers.shown[0].window, static_cast<const pf::Object*>(&window()));
+  EXPECT_TRUE(window().is_visible()) << "back for the question";
+  EXPECT_TRUE(preferences->is_visible()) << "it stays while the question is up";
+  answers.end_sheet(1);  // Cancel
+  EXPECT_FALSE(application.is_terminating());
+  EXPECT_TRUE(window().is_visible());
+  EXPECT_TRUE(preferences->is_visible());
+  EXPECT_TRUE(content->is_document_dirty());
+  EXPECT_NE(editor().content().find("kept words "), std::string::npos);
+  // The window back says what it holds: Save is offered and the title says "Edited".
+  EXPECT_TRUE(app.toolbar_fields().toolbar_item_edit_btn->is_enabled());
+  EXPECT_EQ(app.toolbar_fields().toolbar_edit_save_btn->title(), "Save");
+  EXPECT_EQ(app.window_subtitle(), "Edited");
+
+  // With the main window open, Preferences closes alone.
+  preferences->perform_close();
+  QApplication::processEvents();
+  EXPECT_FALSE(preferences->is_visible());
+  EXPECT_EQ(answers.shown.size(), 1u);
+  EXPECT_FALSE(application.is_terminating());
+
+  window().perform_close();
+  QApplication::processEvents();
+  ASSERT_EQ(answers.shown.size(), 2u);
+  EXPECT_TRUE(window().is_visible()) << "it stays while the question is up";
+  answers.end_sheet(0);  // Save
+  EXPECT_TRUE(application.is_terminating());
+  EXPECT_EQ(t::read_file(file_of("C")).rfind("kept words ", 0), 0u);
+}
+
+TEST_F(ContentAreaTest, WithNothingUnsavedClosingTheMainWindowThenPreferencesQuits) {
+  SheetAnswers answers;
+  answers.install();
+  auto& application = *pf::Application::shared();
+  int asked = 0;
+  application.should_terminate = [&]() -> std::optional<bool> {
+    ++asked;
+    return app.application_should_terminate() == AppDelegate::TerminateReply::Now;
+  };
+  struct Restore {
+    ~Restore() { pf::Application::shared()->should_terminate = nullptr; }
+  } restore;
+  select(note("C"));
+  app.open_preferences();
+  const auto preferences = PreferencesController::window();
+  ASSERT_TRUE(t::run_until([&] { return preferences->is_visible(); }));
+  window().perform_close();
+  QApplication::processEvents();
+  EXPECT_FALSE(window().is_visible());
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(application.is_terminating());
+  preferences->perform_close();
+  QApplication::processEvents();
+  EXPECT_EQ(asked, 1) << "the same path as Quit";
+  EXPECT_TRUE(application.is_terminating());
+  EXPECT_FALSE(preferences->is_visible());
+  EXPECT_FALSE(window().is_visible()) << "nothing to ask: the main window stays closed";
+  EXPECT_TRUE(answers.shown.empty());
 }
 
 TEST_F(ContentAreaTest, ANoteThatCannotBeSavedStaysInTheEditorAndKeepsTheSelection) {

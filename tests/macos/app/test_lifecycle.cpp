@@ -145,7 +145,10 @@ class Launch : public ::testing::Test {
   std::unique_ptr<AppDelegate> delegate_;
 };
 
-TEST_F(Launch, EarlyOpenRequestsReachTheMainControllerInOrderAfterThePrivacyQuestion) {
+// Requests that arrive before the window exists wait for it, and the latest one wins: only its
+// list is opened, after the privacy question. A launch handed no files (it asks for the window
+// only) is no request and replaces nothing.
+TEST_F(Launch, OnlyTheLatestEarlyOpenRequestIsOpenedAfterThePrivacyQuestion) {
   std::vector<size_t> opened_at_question;
   pf::Alerts::set_interceptor([&](const pf::AlertRequest& r) {
     if (r.message == "Send Crash Reports and Statistics") {
@@ -154,18 +157,22 @@ TEST_F(Launch, EarlyOpenRequestsReachTheMainControllerInOrderAfterThePrivacyQues
     }
     return 1;
   });
+  t::LogCapture log;
   AppDelegate& d = launch([](AppDelegate& early) {
     early.application_open_urls({"/tmp/first.md"});
     early.application_open_urls({"/tmp/second.md", "/tmp/third"});
+    EXPECT_EQ(early.urls_to_open(), (std::vector<std::string>{"/tmp/second.md", "/tmp/third"}));
+    early.application_open_urls({});
   });
+  EXPECT_TRUE(log.contains("Caching requested urls on startup: "));
   EXPECT_EQ(opened_at_question, std::vector<size_t>{0});
   ASSERT_NE(d.main_controller(), nullptr);
   EXPECT_EQ(d.main_controller()->opened_files(),
-            (std::vector<std::string>{"/tmp/first.md", "/tmp/second.md", "/tmp/third"}));
+            (std::vector<std::string>{"/tmp/second.md", "/tmp/third"}));
+  EXPECT_TRUE(log.contains("Opening requested urls: "));
   // Later requests go straight to it.
   d.application_open_urls({"/tmp/fourth.md"});
   EXPECT_EQ(d.main_controller()->opened_files().back(), "/tmp/fourth.md");
-  EXPECT_TRUE(d.urls_to_open().empty());
 }
 
 // A launch while the application runs (its request handed over, with files or none) brings the
@@ -683,7 +690,7 @@ TEST_F(Launch, ReportsAreKeptOnlyInReleaseAndOnlyWithConsent) {
   const auto question = AlertRecorder::alerts().back();
   EXPECT_EQ(question.message, "Send Crash Reports and Statistics");
   EXPECT_EQ(question.buttons, (std::vector<std::string>{"OK", "No Thank You"}));
-  EXPECT_EQ(pf::Alerts::default_answer(question), 0) << "Return answers \"OK\"";
+  EXPECT_EQ(pf::Alerts::default_answer(question), -1) << "Return answers nothing";
   EXPECT_EQ(pf::Alerts::escape_answer(question), -1) << "Escape gives no consent";
   EXPECT_FALSE(question.help) << "this build has no privacy policy address";
   EXPECT_EQ(question.informative.find("help icon"), std::string::npos);
@@ -704,10 +711,11 @@ TEST_F(Launch, ReportsAreKeptOnlyInReleaseAndOnlyWithConsent) {
   pf::BuildMode::set("test");
 }
 
-// The privacy question as the first launch shows it, through the real dialog: Return answers its
-// first button, as every alert's default does; Escape and the window's close button dismiss it with
-// no answer, so consent stays false, and the question is not asked again either way.
-TEST_F(Launch, ReturnAnswersThePrivacyQuestionAndEscapeGivesNoConsent) {
+// The privacy question as the first launch shows it, through the real dialog: consent comes only
+// from a click on "OK". Neither button is drawn as the default and Return leaves the question up
+// with nothing stored; Escape and the window's close button dismiss it with nothing more stored;
+// "No Thank You" stores false. The question is not asked again however it ended.
+TEST_F(Launch, ThePrivacyQuestionIsAnsweredOnlyByAClickOnItsButtons) {
   struct RealDialogs {
     RealDialogs() {
       pf::Alerts::set_interceptor(nullptr);
@@ -718,27 +726,36 @@ TEST_F(Launch, ReturnAnswersThePrivacyQuestionAndEscapeGivesNoConsent) {
       AlertRecorder::install();
     }
   } real_dialogs;
-  struct KeyCase {
-    const char* label;
-    std::function<void(QMessageBox&)> answer;
-    bool consent;
-  };
   const auto key = [](Qt::Key k) {
     return [k](QMessageBox& box) {
       QWidget* focus = box.focusWidget() ? box.focusWidget() : &box;
       QTest::keyClick(focus, k);
     };
   };
-  const std::vector<KeyCase> cases = {
-      {"Return", key(Qt::Key_Return), true},
-      {"Escape", key(Qt::Key_Escape), false},
-      {"the close button", [](QMessageBox& box) { box.close(); }, false},
+  const auto click = [](const char* title) {
+    return [title](QMessageBox& box) {
+      for (QAbstractButton* b : box.buttons())
+        if (b->text() == title) b->click();
+    };
+  };
+  struct Case {
+    const char* label;
+    bool consent_before;
+    std::function<void(QMessageBox&)> answer;  // after Return was pressed
+    bool consent_after;
+  };
+  const std::vector<Case> cases = {
+      {"Return, then Escape", false, key(Qt::Key_Escape), false},
+      {"Escape", true, key(Qt::Key_Escape), true},
+      {"the close button", true, [](QMessageBox& box) { box.close(); }, true},
+      {"OK", false, click("OK"), true},
+      {"No Thank You", true, click("No Thank You"), false},
   };
   bool first = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    std::string default_title;
-    bool left_up = false;
+    bool shown = false, drawn_as_default = true, up_after_return = false;
+    bool stored_after_return = !c.consent_before;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -747,12 +764,18 @@ TEST_F(Launch, ReturnAnswersThePrivacyQuestionAndEscapeGivesNoConsent) {
         if (!box || !box->isVisible() || box->text() != "Send Crash Reports and Statistics")
           continue;
         poll.stop();
-        if (box->defaultButton()) default_title = box->defaultButton()->text().toStdString();
+        shown = true;
+        drawn_as_default = box->defaultButton() != nullptr;
+        for (auto* b : box->findChildren<QPushButton*>())
+          drawn_as_default |= b->isDefault() || b->autoDefault();
+        key(Qt::Key_Return)(*box);
+        QApplication::processEvents();
+        up_after_return = box->isVisible();
+        stored_after_return = Preferences::is_anonymous_system_profile();
         c.answer(*box);
         QApplication::processEvents();
-        // A key that answers nothing leaves the question up: the second button ends it here.
-        left_up = box->isVisible();
-        if (left_up)
+        // A question still up would hold the test: the second button ends it.
+        if (box->isVisible())
           for (QAbstractButton* b : box->buttons())
             if (b->text() == "No Thank You") b->click();
         return;
@@ -760,17 +783,20 @@ TEST_F(Launch, ReturnAnswersThePrivacyQuestionAndEscapeGivesNoConsent) {
     });
     poll.start();
     if (first) {
+      ASSERT_FALSE(c.consent_before) << "a fresh home has no consent";
       launch();  // a first launch asks at its end
       first = false;
     } else {
       Preferences::set_privacy_asked(pf::Value(false));
-      Preferences::set_anonymous_system_profile(pf::Value(false));
+      Preferences::set_anonymous_system_profile(pf::Value(c.consent_before));
       delegate_->ask_usage_stats();
     }
     poll.stop();
-    EXPECT_FALSE(left_up);
-    EXPECT_EQ(default_title, "OK");
-    EXPECT_EQ(Preferences::is_anonymous_system_profile(), c.consent);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(drawn_as_default);
+    EXPECT_TRUE(up_after_return) << "Return does not answer the question";
+    EXPECT_EQ(stored_after_return, c.consent_before) << "nothing stored by Return";
+    EXPECT_EQ(Preferences::is_anonymous_system_profile(), c.consent_after);
     EXPECT_TRUE(Preferences::is_privacy_asked());
   }
 }

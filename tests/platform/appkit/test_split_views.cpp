@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
+#include "platform/foundation/Application.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/Support.h"
 
@@ -345,6 +347,69 @@ TEST(Window, TheCloseHandlerDecidesAndTheToolbarStripLeavesInFullScreen) {
     EXPECT_EQ(window->content_view()->frame().origin.y, 0);
   }
   window->set_should_close_handler(nullptr);
+}
+
+// Where the delegate says that closing the last window quits: another window's close closes that
+// window alone (a minimized one still counts as open); the last open window's close asks to quit
+// as Quit does and closes once quitting is decided, staying while the answer is pending and when
+// quitting is cancelled. Without that delegate nothing asks.
+TEST(Window, TheLastOpenWindowsCloseAsksToQuitAndAnotherClosesAlone) {
+  struct QuitsAfterLastWindow : pf::ApplicationDelegate {
+    bool application_should_terminate_after_last_window_closed() const override { return true; }
+  } delegate;
+  auto& app = *pf::Application::shared();
+  int asked = 0;
+  std::optional<bool> answer;
+  app.should_terminate = [&]() -> std::optional<bool> {
+    ++asked;
+    return answer;
+  };
+  struct Restore {
+    ~Restore() {
+      pf::Application::shared()->should_terminate = nullptr;
+      pf::Application::shared()->set_delegate(nullptr);
+    }
+  } restore;
+  auto first = Window::make(Rect(0, 0, 300, 200));
+  auto second = Window::make(Rect(320, 0, 300, 200));
+  auto hidden = Window::make(Rect(0, 240, 300, 200));  // never shown: not open
+  first->make_key_and_order_front();
+  second->make_key_and_order_front();
+  ASSERT_TRUE(
+      radodora::testing::run_until([&] { return first->is_visible() && second->is_visible(); }));
+
+  // Without a delegate that asks for it, the last window just closes.
+  first->order_out();
+  second->close();
+  EXPECT_FALSE(second->is_visible());
+  EXPECT_EQ(asked, 0);
+
+  app.set_delegate(&delegate);
+  first->make_key_and_order_front();
+  second->make_key_and_order_front();
+  second->widget()->showMinimized();
+  first->close();
+  EXPECT_FALSE(first->is_visible()) << "another window is open, minimized as it is";
+  EXPECT_EQ(asked, 0);
+
+  // The last one: pending, then cancelled, keep it; a quit decided closes it.
+  ASSERT_TRUE(second->is_last_open_window());
+  answer = std::nullopt;
+  second->perform_close();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(second->is_visible()) << "the answer is pending";
+  app.reply_to_application_should_terminate(false);
+  EXPECT_FALSE(app.is_terminating());
+  answer = false;
+  second->perform_close();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(second->is_visible()) << "quitting was cancelled";
+  answer = true;
+  second->perform_close();
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(app.is_terminating());
+  EXPECT_FALSE(second->is_visible());
+  EXPECT_FALSE(hidden->is_visible());
 }
 
 // A window whose full screen hides the toolbar strip until the pointer comes to the top.

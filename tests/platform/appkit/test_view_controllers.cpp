@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -302,44 +303,60 @@ TEST(AlertPresenter, AShortAlertIsWideEnoughForItsWholeTitle) {
   }
 }
 
-// The privacy question's shape: Return answers its first button, and Escape, which must not give
-// consent, dismisses it with no button chosen; its help button leaves it up.
-TEST(AlertPresenter, AHelpButtonRunsItsActionAndLeavesTheAlertUp) {
+// The privacy question's shape: no button is the default, so none is drawn as the default and
+// Return answers nothing; Escape and the window's close button dismiss it with no button chosen;
+// its help button leaves it up.
+TEST(AlertPresenter, AQuestionWithoutADefaultButtonIsAnsweredOnlyByAClick) {
   int helped = 0;
   pf::AlertRequest r{"Send Crash Reports and Statistics", "", pf::AlertStyle::Informational,
                      {"OK", "No Thank You"}};
   r.help = [&] { ++helped; };
-  r.escape_answers_default = false;
-  bool still_up_after_help = false;
-  QString default_title;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-        if (box->defaultButton()) default_title = box->defaultButton()->text();
-        box->button(QMessageBox::Help)->click();
-        QApplication::processEvents();
-        still_up_after_help = box->isVisible();
-        QTest::keyClick(box, Qt::Key_Escape);  // neither "OK" nor "No Thank You"
-      }
-  });
-  EXPECT_EQ(present_alert(r), -1);
-  EXPECT_EQ(helped, 1);
-  EXPECT_TRUE(still_up_after_help);
-  EXPECT_EQ(default_title.toStdString(), "OK");
-  // The window's close button dismisses it the same way; Return answers "OK".
-  for (bool close : {true, false}) {
-    SCOPED_TRACE(close);
-    QTimer::singleShot(0, [close] {
+  r.has_default_button = false;
+  EXPECT_EQ(pf::Alerts::default_answer(r), -1);
+  EXPECT_EQ(pf::Alerts::escape_answer(r), -1);
+  struct Case {
+    const char* what;
+    std::function<void(QMessageBox&)> act;
+    int answer;
+  };
+  const auto click = [](const char* title) {
+    return [title](QMessageBox& box) {
+      for (QAbstractButton* b : box.buttons())
+        if (b->text() == title) b->click();
+    };
+  };
+  const Case cases[] = {
+      {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, -1},
+      {"the close button", [](QMessageBox& box) { box.close(); }, -1},
+      {"OK", click("OK"), 0},
+      {"No Thank You", click("No Thank You"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool up_after_help = false, up_after_return = false, drawn_as_default = true;
+    QTimer::singleShot(0, [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-          if (close)
-            box->close();
-          else
-            QTest::keyClick(box, Qt::Key_Return);
+          drawn_as_default = box->defaultButton() != nullptr;
+          for (auto* b : box->findChildren<QPushButton*>())
+            drawn_as_default |= b->isDefault() || b->autoDefault();
+          box->button(QMessageBox::Help)->click();
+          QApplication::processEvents();
+          up_after_help = box->isVisible();
+          QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+          QTest::keyClick(focus, Qt::Key_Return);
+          QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+          QApplication::processEvents();
+          up_after_return = box->isVisible();
+          c.act(*box);
         }
     });
-    EXPECT_EQ(present_alert(r), close ? -1 : 0);
+    EXPECT_EQ(present_alert(r), c.answer);
+    EXPECT_FALSE(drawn_as_default);
+    EXPECT_TRUE(up_after_help);
+    EXPECT_TRUE(up_after_return) << "Return and Enter answer nothing";
   }
+  EXPECT_EQ(helped, 4);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -44,22 +45,13 @@ TEST(FileLock, OneHolderAtATimeAndTheOthersLearnWhich) {
 // The kernel lets the lock go with the process, however it ends: nothing is left to clear.
 TEST(FileLock, AKilledHolderLeavesNoLockBehind) {
   const std::string path = fixture_folder("library") + "/Collection.radodora.lock";
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    const pf::FileLock lock = pf::FileLock::take(path);
-    const char byte = lock.is_held() ? 'y' : 'n';
-    [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
-    for (;;)
-      ::pause();
-  }
-  ::close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ::close(ready[0]);
-  EXPECT_EQ(byte, 'y');
+  const auto [holder, held] = radodora::testing::fork_holder([&] {
+    static pf::FileLock lock;  // kept while the child waits
+    lock = pf::FileLock::take(path);
+    return lock.is_held();
+  });
+  ASSERT_GT(holder, 0);
+  EXPECT_TRUE(held);
   const pf::FileLock taken = pf::FileLock::take(path);
   EXPECT_EQ(taken.state(), State::HeldByAnother);
   EXPECT_EQ(taken.holder(), holder);
@@ -68,6 +60,42 @@ TEST(FileLock, AKilledHolderLeavesNoLockBehind) {
   const pf::FileLock after = pf::FileLock::take(path);
   EXPECT_TRUE(after.is_held());
   EXPECT_EQ(read_file(path), std::to_string(::getpid()) + "\n");
+}
+
+// Both kinds of lock the kernel offers are taken, each where the file system offers it: they do
+// not see each other, so a process that gets only one kind (its flock refused, as a file system
+// whose lock daemon went away refuses it) still finds the file held by one that got both, and the
+// other way round. A file system that offers neither gives no lock, and says so.
+TEST(FileLock, EitherKindOfLockKeepsTheOthersOff) {
+  const std::string path = fixture_folder("library") + "/Collection.radodora.lock";
+  struct Case {
+    const char* what;
+    pf::FileLock::Failure first, second;
+    const char* kinds;
+  };
+  const Case cases[] = {
+      {"both kinds, then fcntl only", {}, {0, ENOLCK, 0}, "flock+fcntl"},
+      {"fcntl only, then both kinds", {0, EINVAL, 0}, {}, "fcntl"},
+      {"flock only, then both kinds", {0, 0, EINVAL}, {}, "flock"},
+      {"fcntl only, twice", {0, EOPNOTSUPP, 0}, {0, EOPNOTSUPP, 0}, "fcntl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pf::FileLock held = pf::FileLock::take(path, c.first);
+    ASSERT_EQ(held.state(), State::Held) << held.error();
+    EXPECT_EQ(held.kinds(), c.kinds);
+    const pf::FileLock again = pf::FileLock::take(path, c.second);
+    EXPECT_EQ(again.state(), State::HeldByAnother);
+    EXPECT_EQ(again.holder(), ::getpid());
+  }
+  const pf::FileLock none = pf::FileLock::take(path, {0, ENOLCK, ENOLCK});
+  EXPECT_EQ(none.state(), State::Failed);
+  EXPECT_NE(none.error().find("no lock on this file system"), std::string::npos) << none.error();
+  const pf::FileLock read_only = pf::FileLock::take(path, {EROFS, 0, 0});
+  EXPECT_EQ(read_only.state(), State::Failed);
+  EXPECT_NE(read_only.error().find("Read-only file system"), std::string::npos)
+      << read_only.error();
+  EXPECT_TRUE(pf::FileLock::take(path).is_held()) << "none of them held anything";
 }
 
 TEST(FileLock, ALockThatCannotBeMadeSaysWhy) {

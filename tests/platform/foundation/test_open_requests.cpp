@@ -16,6 +16,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/OpenRequests.h"
+#include "platform/foundation/PrivateFolders.h"
 #include "tests/support/Support.h"
 
 namespace {
@@ -26,25 +27,7 @@ using radodora::testing::fixture_folder;
 using radodora::testing::fixture_home;
 using radodora::testing::run_until;
 
-// An environment variable set (or taken away, with nothing) while the object lives.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using radodora::testing::ScopedVariable;
 
 std::string identifier() { return pf::Bundle::main().bundle_identifier().value_or("radodora"); }
 
@@ -167,9 +150,13 @@ TEST(OpenRequests, ARequestWhoseLaunchStoppedWaitingIsDropped) {
 
 // Where the socket goes without a runtime folder of the user's own: a private folder of the
 // temporary folder, made mode 0700, with an address that fits, however long the folders' paths.
+// The system's temporary folder, where TMPDIR names none or one too long, is the test's own (the
+// test main's), never the machine's shared one.
 TEST(OpenRequests, WithoutAPrivateRuntimeFolderTheSocketIsInAPrivateFolderOfItsOwn) {
   const std::string library = fixture_folder("share") + "/Collection.radodora";
   const std::string tmp = fixture_folder("tmp");
+  const std::string system_tmp = pf::PrivateFolders::system_temporary_folder();
+  ASSERT_EQ(system_tmp.rfind(fixture_home(), 0), 0u) << system_tmp << " is not the test's own";
   const std::string open_runtime = fixture_folder("open-runtime");
   ::chmod(open_runtime.c_str(), 0777);
   // Private folders whose paths leave no room for a socket's name in an address.
@@ -186,8 +173,8 @@ TEST(OpenRequests, WithoutAPrivateRuntimeFolderTheSocketIsInAPrivateFolderOfItsO
       {"a runtime folder others may enter", open_runtime, tmp, tmp},
       {"a runtime folder that is missing", tmp + "/missing", tmp, tmp},
       {"a runtime folder too long for an address", long_folder, tmp, tmp},
-      {"no temporary folder named", std::nullopt, std::nullopt, "/tmp"},
-      {"a temporary folder too long for an address", std::nullopt, long_folder, "/tmp"},
+      {"no temporary folder named", std::nullopt, std::nullopt, system_tmp},
+      {"a temporary folder too long for an address", std::nullopt, long_folder, system_tmp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
