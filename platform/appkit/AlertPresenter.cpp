@@ -68,8 +68,19 @@ class AlertBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
   bool dismissible = false;
+  // A question with no default button is answered only by a deliberate choice: no button holds
+  // the keyboard focus when it appears, so neither Return nor Space answers it. Tab still reaches
+  // the buttons, drawn with their focus ring, for a keyboard user's choice.
+  bool no_button_focused = false;
 
  protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    if (no_button_focused) {
+      setFocusPolicy(Qt::StrongFocus);
+      setFocus(Qt::OtherFocusReason);
+    }
+  }
   void keyPressEvent(QKeyEvent* e) override {
     if (dismissible && e->matches(QKeySequence::Cancel)) {
       reject();
@@ -121,6 +132,7 @@ std::pair<std::vector<QAbstractButton*>, int> fill(AlertBox& box, const pf::Aler
         push->setAutoDefault(false);
         push->setDefault(false);
       }
+    box.no_button_focused = true;
   }
   if (request.help) {
     // The help button runs its action and leaves the alert up: it is taken out of the box's own

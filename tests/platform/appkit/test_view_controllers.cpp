@@ -304,8 +304,9 @@ TEST(AlertPresenter, AShortAlertIsWideEnoughForItsWholeTitle) {
 }
 
 // The privacy question's shape: no button is the default, so none is drawn as the default and
-// Return answers nothing; Escape and the window's close button dismiss it with no button chosen;
-// its help button leaves it up.
+// Return answers nothing; no button holds the focus when it appears, so Space answers nothing
+// either; Escape and the window's close button dismiss it with no button chosen; its help button
+// leaves it up.
 TEST(AlertPresenter, AQuestionWithoutADefaultButtonIsAnsweredOnlyByAClick) {
   int helped = 0;
   pf::AlertRequest r{"Send Crash Reports and Statistics", "", pf::AlertStyle::Informational,
@@ -333,7 +334,8 @@ TEST(AlertPresenter, AQuestionWithoutADefaultButtonIsAnsweredOnlyByAClick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    bool up_after_help = false, up_after_return = false, drawn_as_default = true;
+    bool up_after_help = false, up_after_return = false, up_after_space = false,
+         drawn_as_default = true, a_button_focused = true;
     QTimer::singleShot(0, [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
@@ -348,6 +350,10 @@ TEST(AlertPresenter, AQuestionWithoutADefaultButtonIsAnsweredOnlyByAClick) {
           QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
           QApplication::processEvents();
           up_after_return = box->isVisible();
+          a_button_focused = qobject_cast<QAbstractButton*>(box->focusWidget()) != nullptr;
+          QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Space);
+          QApplication::processEvents();
+          up_after_space = box->isVisible();
           c.act(*box);
         }
     });
@@ -355,6 +361,8 @@ TEST(AlertPresenter, AQuestionWithoutADefaultButtonIsAnsweredOnlyByAClick) {
     EXPECT_FALSE(drawn_as_default);
     EXPECT_TRUE(up_after_help);
     EXPECT_TRUE(up_after_return) << "Return and Enter answer nothing";
+    EXPECT_FALSE(a_button_focused);
+    EXPECT_TRUE(up_after_space) << "Space answers nothing";
   }
   EXPECT_EQ(helped, 4);
 }
