@@ -394,6 +394,7 @@ void TextView::set_string16(std::u16string_view text) {
   undo_manager_->remove_all_actions();
   set_selected_range(selection);
   edit_->verticalScrollBar()->setValue(scrolled);
+  text_did_change();
 }
 
 // ---- Changes of the text
@@ -426,6 +427,7 @@ void TextView::contents_changed(int position, int removed, int added) {
   show_attributes(TextRange{pos, add});
   if (allows_undo_) undo_manager_->record(std::move(change));
   expected_caret_ = pos + add;
+  text_did_change();
   post_did_change();
 }
 

@@ -663,7 +663,8 @@ TEST_F(MenuBarTest, ShowingTheLibraryAgainGivesItBackItsFocus) {
     });
   };
   // The fixture's folders keep the panes as an earlier test left them.
-  for (int i = 0; i < 2 && !settled(false); ++i) main->toggle_sidebar();
+  for (int i = 0; i < 2 && !settled(false); ++i)
+    main->toggle_sidebar();
   ASSERT_TRUE(settled(false));
   for (const bool keys : {true, false}) {
     SCOPED_TRACE(keys ? "keys" : "button");
@@ -942,6 +943,97 @@ TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFi
   EXPECT_EQ(editor().content(), original);
 }
 
+// A click on Replace or All leaves the keyboard focus in the field that had it, drawn as focused:
+// typed keys reach the field, Ctrl+Z and Edit › Undo take the replacement back in one step, and
+// the bar's count of matches follows the text through each replace, undo, redo and edit.
+TEST_F(MenuBarTest, AfterAClickOnReplaceOrAllTheFocusIsInTheFieldAndUndoTakesTheReplaceBack) {
+  edit("A");
+  const std::string original = editor().content();
+  press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);  // Find and Replace
+  auto& finder = editor().edit_field()->text_finder();
+  ASSERT_TRUE(finder.is_replace_visible());
+  QWidget* bar = finder.find_bar_view()->widget();
+  QLineEdit* find_field = nullptr;
+  QLineEdit* replace_field = nullptr;
+  for (auto* field : bar->findChildren<QLineEdit*>())
+    (field->placeholderText() == "Find" ? find_field : replace_field) = field;
+  ASSERT_TRUE(find_field && replace_field);
+  QTest::keyClicks(find_field, "line");
+  QTest::mouseClick(replace_field, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), replace_field);
+  QTest::keyClicks(replace_field, "row");
+  QApplication::processEvents();
+  ASSERT_EQ(finder.status(), "60 matches");
+  const QImage focused = replace_field->grab().toImage();
+  focus(find_field);
+  const QImage unfocused = replace_field->grab().toImage();
+  ASSERT_NE(focused, unfocused) << "the field is drawn alike with and without the focus";
+  focus(replace_field);
+  auto button = [&](const QString& title) {
+    for (auto* b : bar->findChildren<QPushButton*>())
+      if (b->text() == title) return b;
+    ADD_FAILURE() << "no button " << title.toStdString();
+    return static_cast<QPushButton*>(nullptr);
+  };
+
+  struct Click {
+    const char* button;
+    const char* status;  // after the click
+  };
+  for (const Click& click : {Click{"Replace", "59 matches"}, Click{"All", "60 replaced"}}) {
+    SCOPED_TRACE(click.button);
+    QPushButton* pushed = button(click.button);
+    ASSERT_TRUE(pushed);
+    QTest::mouseClick(pushed, Qt::LeftButton);
+    QApplication::processEvents();
+    const std::string replaced = editor().content();
+    ASSERT_NE(replaced, original);
+    EXPECT_EQ(finder.status(), click.status);
+    EXPECT_EQ(QApplication::focusWidget(), replace_field);
+    EXPECT_EQ(replace_field->grab().toImage(), focused);
+    refresh();
+    EXPECT_TRUE(enabled("Undo"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().content(), original);
+    EXPECT_EQ(finder.status(), "60 matches");
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor().content(), replaced);
+    EXPECT_EQ(finder.status(), std::string(click.button) == "All" ? "Not found" : "59 matches");
+    // Edit › Undo chosen from the bar takes it back too.
+    QPointer<QMenu> edit_menu = open_bar_menu("Edit");
+    ASSERT_TRUE(edit_menu);
+    QAction* undo = action_titled(edit_menu, "Undo");
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->isEnabled());
+    QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(undo).center());
+    ASSERT_TRUE(t::run_until([&] { return !edit_menu || !edit_menu->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(editor().content(), original);
+    EXPECT_EQ(finder.status(), "60 matches");
+    // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+    QApplication::setActiveWindow(window().widget());
+    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+    focus(replace_field);
+  }
+
+  // Keys typed after a click reach the field.
+  QTest::mouseClick(button("All"), Qt::LeftButton);
+  QApplication::processEvents();
+  press(Qt::Key_S);
+  EXPECT_EQ(replace_field->text(), "rows");
+
+  // Edits in the text, and their undo, are counted too.
+  focus(editor_widget());
+  press(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(editor().content(), original);
+  EXPECT_EQ(finder.status(), "60 matches");
+  editor().edit_field()->set_selected_range({0, 0});
+  QTest::keyClicks(editor_widget(), "line");
+  EXPECT_EQ(finder.status(), "61 matches");
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(finder.status(), "60 matches");
+}
+
 // With the keyboard focus in the find bar (its find field or one of its buttons) the Find items
 // act on the text the bar searches, as they do from the text: enabled by the finder's rules, Find
 // Next chosen from the bar and its key move the selection to the next match, and Hide Find Banner
@@ -1145,8 +1237,8 @@ TEST_F(MenuBarTest, SendFeedbackSaysSoWhenNoMailProgramTakesTheLink) {
     ASSERT_EQ(alerts.size(), answers ? 0u : 1u);
     if (answers) continue;
     EXPECT_EQ(alerts[0].message, "No mail program could open the feedback message");
-    EXPECT_NE(alerts[0].informative.find("To: (no address)\nSubject: " +
-                                         App::name().value_or("") + ": Feedback..."),
+    EXPECT_NE(alerts[0].informative.find("To: (no address)\nSubject: " + App::name().value_or("") +
+                                         ": Feedback..."),
               std::string::npos)
         << alerts[0].informative;
   }
