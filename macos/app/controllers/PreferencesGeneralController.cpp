@@ -244,7 +244,8 @@ std::string PreferencesGeneralController::point_size_text(double size) {
 
 void PreferencesGeneralController::set_font_example() {
   const pf::Font font = Preferences::editor_font();
-  font_panel_example_label_->set_string_value(font.font_name() + " (" +
+  // Family and face, as users read them.
+  font_panel_example_label_->set_string_value(font.display_name() + " (" +
                                               point_size_text(font.point_size()) + ")");
   font_panel_example_label_->set_font(font);
 }

@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QToolButton>
 
@@ -188,9 +189,8 @@ TEST_F(Preferences_, GeneralPaneRowsAndWidth) {
   Hosted pane(std::make_shared<PreferencesGeneralController>());
   // The labels end on one line: 150 from the left edge, or as far right as the widest label
   // needs to keep the margin of 20 on its left.
-  const char* const labels[] = {"behaviors_label",  "html_theme_label",
-                                "editor_theme_label", "font_panel_label",
-                                "editor_max_width_label", "media_access_label"};
+  const char* const labels[] = {"behaviors_label",  "html_theme_label",       "editor_theme_label",
+                                "font_panel_label", "editor_max_width_label", "media_access_label"};
   double widest_label = 0;
   for (const char* label : labels)
     widest_label = std::max(widest_label, pane.frame_of(label).size.width);
@@ -475,6 +475,52 @@ TEST_F(Preferences_, FontExampleAndPanelChanges) {
   manager.panel_picked(pf::Font("DejaVu Sans", 15));
   EXPECT_EQ(Preferences::editor_font(), pf::Font("DejaVu Sans", 15));
   EXPECT_EQ(posts.names(), std::vector<std::string>(2, "PrefEditorFontChanged"));
+  manager.font_panel()->hide();
+}
+
+// A face picked in the real font panel's list of styles is stored by the name that names it, shown
+// in the example label as family and face, in that face, and announced; the regular face again
+// stores the family's name.
+TEST_F(Preferences_, AFacePickedInTheFontPanelIsStoredAndShownWithItsFace) {
+  Preferences::set_editor_font(pf::Font("DejaVu Sans Mono", 13));
+  Hosted pane(std::make_shared<PreferencesGeneralController>());
+  auto example = pane.get<ak::TextField>("font_panel_example_label");
+  ASSERT_EQ(example->string_value(), "DejaVu Sans Mono (13.0)");
+  pane.get<ak::Button>("font_panel_button")->perform_click();
+  auto& manager = ak::FontManager::shared();
+  ASSERT_TRUE(manager.is_font_panel_visible());
+  // The panel's list of the family's styles, and a click on one of them.
+  QListView* styles = nullptr;
+  for (QListView* list : manager.font_panel()->findChildren<QListView*>())
+    if (list->model() && !list->model()
+                              ->match(list->model()->index(0, 0), Qt::DisplayRole, "Bold Oblique",
+                                      1, Qt::MatchExactly)
+                              .isEmpty())
+      styles = list;
+  ASSERT_TRUE(styles);
+  const auto pick = [&](const char* style) {
+    const auto found = styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole, style,
+                                              1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << style;
+    styles->scrollTo(found.front());
+    QTest::mouseClick(styles->viewport(), Qt::LeftButton, {},
+                      styles->visualRect(found.front()).center());
+    QApplication::processEvents();
+  };
+  Posts posts;
+  pick("Bold");
+  EXPECT_EQ(pf::UserDefaults::standard()->object_for_key("editor_font_name"),
+            pf::Value("DejaVuSansMono-Bold"));
+  EXPECT_EQ(Preferences::editor_font().face_name(), "Bold");
+  EXPECT_EQ(example->string_value(), "DejaVu Sans Mono Bold (13.0)");
+  EXPECT_EQ(QFontInfo(example->widget()->font()).styleName(), "Bold");
+  EXPECT_EQ(posts.names(), std::vector<std::string>{"PrefEditorFontChanged"});
+
+  pick("Book");
+  EXPECT_EQ(pf::UserDefaults::standard()->object_for_key("editor_font_name"),
+            pf::Value("DejaVu Sans Mono"));
+  EXPECT_EQ(example->string_value(), "DejaVu Sans Mono (13.0)");
+  EXPECT_EQ(QFontInfo(example->widget()->font()).styleName(), "Book");
   manager.font_panel()->hide();
 }
 
