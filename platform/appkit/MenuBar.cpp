@@ -62,6 +62,7 @@ QString bar_text(const std::string& title) {
 }
 
 void fill(QMenu* widget, Menu& menu);
+const View* chain_start();
 
 // While the application's delegate runs a sheet or a panel on the main window, the bar offers
 // nothing: not even the commands of responders that know nothing of the sheet (the editor's).
@@ -82,7 +83,7 @@ void disable_all(Menu& menu) {
 void choose(const std::weak_ptr<MenuItem>& weak) {
   auto item = weak.lock();
   if (!item || is_operating_modally()) return;
-  const View* from = ResponderChain::first_responder_view();
+  const View* from = chain_start();
   // Shortcuts fire unasked: the state may have changed since the bar last validated.
   if (item->menu() && item->menu()->autoenables_items())
     item->set_enabled(ResponderChain::validate(*item, item->target(), from));
@@ -204,6 +205,19 @@ bool is_menu_widget(const QWidget* w) {
                qobject_cast<const QMenuBar*>(w));
 }
 
+// Where the chain starts for the bar: the focused view, or the view that had the focus before the
+// bar took it. Qt's bar takes the keyboard focus when one of its menus is reached from another (by
+// the arrow keys or by the pointer moving along the bar): validated from the bar, a menu whose
+// items the editor answers (Edit, Format) offered none of them.
+const View* chain_start() {
+  const auto& s = state();
+  QWidget* before = s.focus_before_menu;
+  if (is_menu_widget(QApplication::focusWidget()) && before && before->isVisible() && s.bar &&
+      before->window() == s.bar->window())
+    if (const View* view = View::view_for_widget(before)) return view;
+  return ResponderChain::first_responder_view();
+}
+
 void rebuild() {
   auto& s = state();
   if (!s.bar) return;
@@ -219,7 +233,7 @@ void rebuild() {
     // Updated and validated just before it shows, along the chain from the focused view.
     QObject::connect(widget, &QMenu::aboutToShow, widget, [weak, widget] {
       if (auto m = weak.lock()) {
-        m->update(ResponderChain::first_responder_view());
+        m->update(chain_start());
         if (is_operating_modally()) disable_all(*m);
         fill(widget, *m);
       }
@@ -336,7 +350,7 @@ void MenuBar::refresh() {
     rebuild();
     return;
   }
-  const View* from = ResponderChain::first_responder_view();
+  const View* from = chain_start();
   const bool modal = is_operating_modally();
   for (const auto& item : s.main->item_array()) {
     if (!item->has_submenu()) continue;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -1032,6 +1033,90 @@ TEST_F(MenuBarTest, AfterAClickOnReplaceOrAllTheFocusIsInTheFieldAndUndoTakesThe
   EXPECT_EQ(finder.status(), "61 matches");
   press(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(finder.status(), "60 matches");
+}
+
+// The window as drawn outside the bar's strip and the editor's caret (a menu takes the focus from
+// the text, whose caret goes out while it is open).
+QImage window_outside_bar_and_caret(ak::Window& window, QPlainTextEdit* editor) {
+  QWidget* top = window.widget();
+  QImage shot = top->grab().toImage();
+  QPainter painter(&shot);
+  const QMenuBar* bar = ak::MenuBar::widget();
+  painter.fillRect(QRect(bar->mapTo(top, QPoint(0, 0)), bar->size()), Qt::magenta);
+  const QRect caret = editor->cursorRect().adjusted(-3, -1, 3, 1);
+  painter.fillRect(QRect(editor->viewport()->mapTo(top, caret.topLeft()), caret.size()),
+                   Qt::magenta);
+  return shot;
+}
+
+// Opening a menu changes nothing drawn outside it, the editor above all: each menu of the bar,
+// opened by a click and reached from the menu beside it by the arrow keys, leaves the window's
+// pixels as they were. The Edit and Format menus reached by the keys (where Qt's bar holds the
+// keyboard focus) offer the editor's commands as they do when clicked, and run them in the text.
+TEST_F(MenuBarTest, AnOpenMenuLeavesTheEditorAsItWasAndOffersItsCommands) {
+  edit("A");
+  QPlainTextEdit* text = editor_widget();
+  t::run_for(0.2);
+  const QImage before = window_outside_bar_and_caret(window(), text);
+  QMenuBar* bar = ak::MenuBar::widget();
+  ASSERT_TRUE(bar);
+  const auto menu_of = [&](const char* title) -> QPointer<QMenu> {
+    QAction* a = action_titled(bar, title);
+    return a ? a->menu() : nullptr;
+  };
+  const auto closed = [&] {
+    if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window().widget());
+    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+    focus(text);
+  };
+  // The editor's own commands in each menu, which only the editor offers.
+  const std::map<std::string, std::vector<QString>> editors_commands = {
+      {"File", {}},
+      {"Edit", {"Select All", "Select Line", "Move Line Up"}},
+      {"Format", {"Strong", "Insert Table", "# Heading"}},
+      {"View", {}}};
+  const std::map<std::string, std::string> before_it = {
+      {"Edit", "File"}, {"Format", "Edit"}, {"View", "Format"}};
+  for (const auto& [title, commands] : editors_commands) {
+    for (const bool by_keys : {false, true}) {
+      if (by_keys && !before_it.contains(title)) continue;
+      SCOPED_TRACE(title + (by_keys ? " reached by the Right key" : " clicked"));
+      QPointer<QMenu> menu = menu_of(title.c_str());
+      ASSERT_TRUE(menu);
+      if (by_keys) {
+        QPointer<QMenu> beside = open_bar_menu(QString::fromStdString(before_it.at(title)));
+        ASSERT_TRUE(beside);
+        QTest::keyClick(beside, Qt::Key_Right);
+        ASSERT_TRUE(t::run_until([&] { return menu && menu->isVisible(); }));
+      } else {
+        ASSERT_TRUE(open_bar_menu(QString::fromStdString(title)));
+      }
+      t::run_for(0.3);
+      for (const QString& command : commands) {
+        QAction* a = action_titled(menu, command);
+        ASSERT_TRUE(a) << command.toStdString();
+        EXPECT_TRUE(a->isEnabled()) << command.toStdString();
+      }
+      EXPECT_EQ(window_outside_bar_and_caret(window(), text), before);
+      closed();
+    }
+  }
+
+  // A command of the Format menu reached by the keys acts on the text.
+  QPointer<QMenu> edit_menu = open_bar_menu("Edit");
+  QTest::keyClick(edit_menu, Qt::Key_Right);
+  QPointer<QMenu> format = menu_of("Format");
+  ASSERT_TRUE(t::run_until([&] { return format && format->isVisible(); }));
+  QAction* heading = action_titled(format, "# Heading");
+  ASSERT_TRUE(heading && heading->isEnabled());
+  editor().edit_field()->set_selected_range({0, 0});
+  QTest::mouseClick(format, Qt::LeftButton, {}, format->actionGeometry(heading).center());
+  ASSERT_TRUE(t::run_until([&] { return !format || !format->isVisible(); }));
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(editor().content().substr(0, 14), "# alpha line 1");
 }
 
 // With the keyboard focus in the find bar (its find field or one of its buttons) the Find items
