@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -78,13 +79,14 @@ std::string FontObject::description() const {
 
 pf::Font font_of(const QFont& font) {
   const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+  // The font database names a family that two foundries make "C059 [urw]": the family is "C059".
+  static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]+\\]$"));
+  const std::string family = QString(font.family()).remove(foundry).toStdString();
   // A font of a named face (the font panel's) is that face.
   if (!font.styleName().isEmpty())
-    if (auto face = pf::Font::with_face(font.family().toStdString(), font.styleName().toStdString(),
-                                        points))
+    if (auto face = pf::Font::with_face(family, font.styleName().toStdString(), points))
       return *face;
-  return pf::Font(font.family().toStdString(), points, font.weight() >= QFont::Bold,
-                  font.style() != QFont::StyleNormal);
+  return pf::Font(family, points, font.weight() >= QFont::Bold, font.style() != QFont::StyleNormal);
 }
 
 Size size_of_text(std::string_view text, const pf::Font& font) {

@@ -201,8 +201,18 @@ std::optional<Font> Font::with_face(std::string_view family, std::string_view st
                                     double point_size) {
   std::lock_guard lock(catalogue_mutex());
   auto face =
-      installed_face([&](FcPattern*, const std::string& own_family, const std::string& own_style) {
-        return same_name(own_family, family) && same_name(own_style, style);
+      // A family's other names ("DejaVu Sans Condensed" beside "DejaVu Sans") come with style
+      // names of their own at the same place ("Bold" beside "Condensed Bold"); the face is
+      // reported by its first names, as `with_name` reports it.
+      installed_face([&](FcPattern* font, const std::string&, const std::string&) {
+        for (int index = 0;; ++index) {
+          auto own_family = string_of(font, FC_FAMILY, index);
+          if (!own_family) return false;
+          if (!same_name(*own_family, family)) continue;
+          auto own_style = string_of(font, FC_STYLE, index);
+          if (!own_style) own_style = string_of(font, FC_STYLE, 0);
+          if (own_style && same_name(*own_style, style)) return true;
+        }
       });
   if (!face) return std::nullopt;
   return of_face(face->family, face->style, face->postscript_name, face->weight >= FC_WEIGHT_BOLD,

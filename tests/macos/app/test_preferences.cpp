@@ -790,6 +790,35 @@ TEST_F(Preferences_, TheWindowItsTabsAndTheirResizing) {
   window->close();
 }
 
+// A font whose name is longer than the one the window was sized for (a face's name adds its
+// style) widens the real window at once, its top-left corner kept, so the example stays whole.
+TEST_F(Preferences_, TheWindowFollowsTheFontExamplesNewWidth) {
+  Preferences::set_editor_font(pf::Font("DejaVu Sans Mono", 13));
+  auto controller = PreferencesController::shared_instance();
+  controller->show_window();
+  auto window = PreferencesController::window();
+  auto item = PreferencesController::tab_controller()->tab_view_items()[0];
+  auto pane = std::dynamic_pointer_cast<PreferencesGeneralController>(item->view_controller());
+  ASSERT_TRUE(pane);
+  auto example = std::dynamic_pointer_cast<DiruziRev::Layout>(pane->layout())
+                     ->get(sym("font_panel_example_label"))
+                     .object_as<ak::View>();
+  ASSERT_TRUE(example);
+  const ak::Rect before = window->frame();
+  pane->font_panel_clicked();
+  auto& manager = ak::FontManager::shared();
+  const auto face = pf::Font::with_face("DejaVu Sans Mono", "Bold Oblique", 18);
+  ASSERT_TRUE(face);
+  manager.panel_picked(*face);
+  const ak::Rect after = window->frame();
+  EXPECT_GT(after.size.width, before.size.width);
+  EXPECT_DOUBLE_EQ(after.origin.x, before.origin.x);
+  EXPECT_DOUBLE_EQ(after.origin.y + after.size.height, before.origin.y + before.size.height);
+  EXPECT_LE(right_of(example->frame()) + 20, after.size.width + 0.5);
+  manager.font_panel()->hide();
+  window->close();
+}
+
 // In every pane of the real window, at the narrowest and the widest the window allows and at the
 // pane's own fitting width, every label shown keeps the window's margin on both sides: a label
 // longer than its column moves the column, never past the window's edge.
