@@ -25,6 +25,8 @@ QList<QTextLayout::FormatRange> emoji_formats(std::u16string_view text) {
     f.start = static_cast<int>(run.location);
     f.length = static_cast<int>(run.length);
     f.format.setFontFamilies({emoji_font_family()});
+    // Not the text font's face: the emoji font has none of that style name.
+    f.format.setFontStyleName(QString());
     formats.push_back(std::move(f));
   }
   return formats;

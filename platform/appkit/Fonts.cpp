@@ -1,8 +1,10 @@
 #include "platform/appkit/Fonts.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -44,15 +46,25 @@ pf::Font SystemFont::regular(double size) {
 
 pf::Font SystemFont::bold(double size) {
   const pf::Font font = regular(size);
-  return pf::Font(font.font_name(), font.point_size(), true);
+  return pf::Font(font.family_name(), font.point_size(), true);
 }
 
 QFont qfont(const pf::Font& font) {
-  QFont f(QString::fromStdString(font.font_name()));
+  const QString family = QString::fromStdString(font.family_name());
+  QFont f(family);
   f.setPointSizeF(font.point_size());
   f.setBold(font.is_bold());
   f.setItalic(font.is_italic());
-  if (font.font_name() == "monospace") f.setStyleHint(QFont::TypeWriter);
+  const QString face = QString::fromStdString(font.face_name());
+  // The face by its style name, as the font database knows it (its weight and slant too, for
+  // the text that asks for bold or italic over it).
+  if (!face.isEmpty() && QFontDatabase::styles(family).contains(face)) {
+    const QFont named = QFontDatabase::font(family, face, 12);
+    f.setWeight(named.weight());
+    f.setStyle(named.style());  // oblique faces too
+    f.setStyleName(face);
+  }
+  if (font.family_name() == "monospace") f.setStyleHint(QFont::TypeWriter);
   return f;
 }
 
@@ -67,8 +79,14 @@ std::string FontObject::description() const {
 
 pf::Font font_of(const QFont& font) {
   const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-  return pf::Font(font.family().toStdString(), points, font.weight() >= QFont::Bold,
-                  font.style() != QFont::StyleNormal);
+  // The font database names a family that two foundries make "C059 [urw]": the family is "C059".
+  static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]+\\]$"));
+  const std::string family = QString(font.family()).remove(foundry).toStdString();
+  // A font of a named face (the font panel's) is that face.
+  if (!font.styleName().isEmpty())
+    if (auto face = pf::Font::with_face(family, font.styleName().toStdString(), points))
+      return *face;
+  return pf::Font(family, points, font.weight() >= QFont::Bold, font.style() != QFont::StyleNormal);
 }
 
 Size size_of_text(std::string_view text, const pf::Font& font) {

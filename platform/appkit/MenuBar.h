@@ -5,7 +5,8 @@
 // shortcuts that act in every window of ours, but not under a modal dialog.
 //
 // Chosen items, by click or by key, go along the responder chain from the focused view
-// (`ResponderChain::first_responder_view`). Qt fires an enabled shortcut without asking first, so
+// (`ResponderChain::first_responder_view`; while Qt's bar itself holds the focus, the view that
+// had it before). Qt fires an enabled shortcut without asking first, so
 // the bar validates every item again whenever the focus or the active window changes and after
 // each command; a menu is updated and validated again just before it shows; and a triggered item
 // is validated once more before its action is sent (a disabled one sends nothing).

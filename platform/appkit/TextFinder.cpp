@@ -32,8 +32,14 @@ class FindField : public LineEdit {
   std::function<void()> on_escape;
   std::function<bool()> undo_is_for_text;
   std::function<void(bool redo)> on_text_undo;
+  // The bar's own: the field has the keyboard focus.
+  std::function<void()> on_focus;
 
  protected:
+  void focusInEvent(QFocusEvent* e) override {
+    LineEdit::focusInEvent(e);
+    if (on_focus) on_focus();
+  }
   bool event(QEvent* e) override {
     // Claimed before the field's own undo, and before a menu's shortcut on the same key.
     if (e->type() == QEvent::ShortcutOverride && is_text_undo_key(static_cast<QKeyEvent*>(e))) {
@@ -69,11 +75,26 @@ class FindField : public LineEdit {
 // page it stands in, its colours would mix: the editor's white page gave its base and window
 // colours to the bar, under the dark appearance's light text, and the find field was unreadable.
 // It takes every colour of its window's palette, and takes them again when that one changes.
+//
+// A click in the bar (its buttons, its label, its margins) puts the keyboard focus into the field
+// that last had it, as the platform's find bar leaves it: the buttons take the focus from the Tab
+// key only, and without a widget of its own to take it the click gave the focus to the scroll
+// view around the bar, where no key reached anything and the bar's Undo was out of reach.
 class FindBarWidget : public QWidget {
  public:
-  FindBarWidget() { setAutoFillBackground(true); }
+  FindBarWidget() {
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::ClickFocus);
+  }
+
+  // The field that had the focus last (the find field at first).
+  QPointer<QLineEdit> field;
 
  protected:
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    if (field && field->isVisibleTo(this)) field->setFocus(e->reason());
+  }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) follow_window();
     return QWidget::event(e);
@@ -155,6 +176,11 @@ class FindBarView : public View, public Responder {
     replace_layout->addWidget(replace_all);
     rows->addWidget(replace_row);
     replace_row->hide();
+
+    auto* bar = static_cast<FindBarWidget*>(w);
+    bar->field = find_field;
+    for (FindField* field : {find_field, replace_field})
+      field->on_focus = [bar, field] { bar->field = field; };
   }
 
   // Connects the widgets to the finder; null disconnects them.
@@ -248,6 +274,7 @@ class FindBarView : public View, public Responder {
     replace->setEnabled(can_find);
     replace_all->setEnabled(can_find);
     replace_row->setVisible(replacing);
+    if (!replacing) static_cast<FindBarWidget*>(widget())->field = find_field;
   }
 
   FindField* find_field;
@@ -409,12 +436,17 @@ void TextFinder::hide_bar() {
 std::vector<TextFinder::TextRange> TextFinder::matches() const {
   std::vector<TextRange> out;
   if (!client_ || find_.empty()) return out;
-  const QString text = qstring(client_->string16());
-  const QString needle = qstring(find_);
+  // Read in place: the count follows every change of the text while the bar shows.
+  const QStringView text(client_->string16());
+  const QStringView needle(find_);
   for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
        at = text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive))
     out.push_back(TextRange{at, needle.size()});
   return out;
+}
+
+void TextFinder::client_text_changed() {
+  if (is_find_bar_visible()) update_status();
 }
 
 void TextFinder::find(bool forward, bool from_selection_start) {

@@ -9,14 +9,17 @@
 // begins.
 //
 // A replace is one undo step: the current match is replaced, or, for Replace All, the stretch from
-// the first to the last match is replaced at once. A code that is no action does nothing and
-// validates false; selecting every match is not offered (a text view has one selection).
+// the first to the last match is replaced at once. The count of matches the bar shows follows the
+// text through every change (the client tells the finder of each), not only the bar's own. A code
+// that is no action does nothing and validates false; selecting every match is not offered (a text
+// view has one selection).
 //
 // Undo and Redo with the focus in the bar (the keys in either field, the Edit menu's items) take
 // back the newer of two changes: the text's when it changed after a field was last typed into (a
 // Replace All just made: undone in one step wherever the focus is in the bar), else the field's
 // own typing. Typing into a field after a replace makes its typing the newer again; the replace
-// stays undoable from the text.
+// stays undoable from the text. A click on the bar's buttons (or anywhere in the bar) leaves the
+// keyboard focus in the field that had it last, so that the keys and Undo reach the bar at once.
 
 #include <cstdint>
 #include <memory>
@@ -82,6 +85,9 @@ class TextFinder {
 
   // Every match in the text, in order.
   std::vector<TextRange> matches() const;
+  // The client's text changed (an edit, an undo, a redo, a load): the bar's count of matches
+  // follows it while the bar shows.
+  void client_text_changed();
 
   // Whether Undo and Redo in the bar act on the text (see above).
   bool is_undo_for_text() const;

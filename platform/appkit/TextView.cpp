@@ -28,6 +28,7 @@
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/Bindings.h"
 #include "platform/appkit/EmojiText.h"
+#include "platform/appkit/Fonts.h"
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/SpellingMarks.h"
 #include "platform/foundation/Log.h"
@@ -37,13 +38,10 @@ namespace platform::appkit {
 
 namespace {
 
-QFont qfont(const pf::Font& font, unsigned traits = 0) {
-  QFont f;
-  f.setFamilies({QString::fromStdString(font.font_name())});
-  f.setPointSizeF(font.point_size() > 0 ? font.point_size() : pf::Font::kDefaultPointSize);
+// The document's font: the face the view's font names, falling back on a fixed-pitch font.
+QFont document_font(const pf::Font& font) {
+  QFont f = qfont(font);
   f.setStyleHint(QFont::TypeWriter);
-  if (traits & kBoldFontMask) f.setWeight(QFont::Bold);
-  if (traits & kItalicFontMask) f.setItalic(true);
   return f;
 }
 
@@ -54,12 +52,21 @@ QTextCharFormat char_format(const TextAttributes& a, const pf::Font& view_font) 
   if (a.underline && *a.underline != 0) format.setFontUnderline(true);
   if (a.link) format.setAnchorHref(QString::fromStdString(*a.link));
   if (a.font) {
-    format.setFontFamilies({QString::fromStdString(a.font->font_name())});
+    const QFont f = qfont(*a.font);
+    format.setFontFamilies(f.families());
     format.setFontPointSize(a.font->point_size() > 0 ? a.font->point_size()
                                                      : view_font.point_size());
+    format.setFontStyleName(f.styleName());
+    format.setFontWeight(f.weight());
+    format.setFontItalic(f.italic());
   }
-  if (a.font_traits & kBoldFontMask) format.setFontWeight(QFont::Bold);
-  if (a.font_traits & kItalicFontMask) format.setFontItalic(true);
+  const unsigned traits = a.font_traits & (kBoldFontMask | kItalicFontMask);
+  if (traits & kBoldFontMask) format.setFontWeight(QFont::Bold);
+  if (traits & kItalicFontMask) format.setFontItalic(true);
+  // A face named by its style is matched by that name alone: bold or italic over it asks for the
+  // family's face of that weight and slant instead.
+  if (traits && (!view_font.face_name().empty() || (a.font && !a.font->face_name().empty())))
+    format.setFontStyleName(QString());
   return format;
 }
 
@@ -312,7 +319,7 @@ TextView::TextView()
   undo_manager_->set_applier([this](const UndoManager::Change& c) { apply_undo_change(c); });
   spelling_ = std::make_unique<SpellingMarks>(*this);
   ++quiet_;
-  doc->setDefaultFont(qfont(font_));
+  doc->setDefaultFont(document_font(font_));
   --quiet_;
   apply_margins();
 }
@@ -394,6 +401,7 @@ void TextView::set_string16(std::u16string_view text) {
   undo_manager_->remove_all_actions();
   set_selected_range(selection);
   edit_->verticalScrollBar()->setValue(scrolled);
+  text_did_change();
 }
 
 // ---- Changes of the text
@@ -426,6 +434,7 @@ void TextView::contents_changed(int position, int removed, int added) {
   show_attributes(TextRange{pos, add});
   if (allows_undo_) undo_manager_->record(std::move(change));
   expected_caret_ = pos + add;
+  text_did_change();
   post_did_change();
 }
 
@@ -561,7 +570,7 @@ pf::Color TextView::selected_text_background_color() {
 void TextView::set_font(const pf::Font& font) {
   font_ = font;
   ++quiet_;
-  edit_->document()->setDefaultFont(qfont(font_));
+  edit_->document()->setDefaultFont(document_font(font_));
   --quiet_;
   // Element fonts are given with their own size; the rest follows the document's font.
   show_attributes(TextRange{0, length()});

@@ -248,6 +248,9 @@ class TextView : public View, public SelfScrollingView, public Responder {
   virtual void view_will_draw() {}
   // Whether an edit of the range may be made; the default allows edits in editable views.
   virtual bool should_change_text(TextRange range, std::u16string_view replacement);
+  // After the characters changed: every edit, undo and redo (before its change notice), and every
+  // load.
+  virtual void text_did_change() {}
 
   // ---- Hooks of subclasses (the defaults take nothing) ----
   // A key press before anything else sees it: true when it was handled.

@@ -24,8 +24,8 @@ void append_percent(std::u16string& out, char16_t c) {
   out += kHex[c & 0xF];
 }
 
-}  // namespace
-
+// Whether an entity reference as the renderer decodes it begins at `at` (an "&"): a letter, or
+// with `numeric` also "#", then 1 to 31 letters or digits, then ";" ("&amp;", "&#65;").
 bool begins_entity(std::u16string_view text, size_t at, bool numeric) {
   size_t i = at + 1;
   if (i >= text.size()) return false;
@@ -36,6 +36,8 @@ bool begins_entity(std::u16string_view text, size_t at, bool numeric) {
     ++i;
   return i > first && i < text.size() && text[i] == u';';
 }
+
+}  // namespace
 
 std::u16string destination(std::u16string_view target, Target kind) {
   std::u16string out;

@@ -27,8 +27,4 @@ enum class Target { FilePath, Address };
 
 std::u16string destination(std::u16string_view target, Target kind);
 
-// Whether an entity reference as the renderer decodes it begins at `at` (an "&"): a letter, or
-// with `numeric` also "#", then 1 to 31 letters or digits, then ";" ("&amp;", "&#65;").
-bool begins_entity(std::u16string_view text, size_t at, bool numeric);
-
 }  // namespace MarkdownLinkDestination

@@ -1,25 +1,18 @@
 #pragma once
-// The text of a Markdown link or image made from a dropped title (or address), written so that the
-// page's renderer reads one link and shows the text as it was dropped.
+// The text of a Markdown link or image made from a dropped title (or address): the title as it was
+// dropped, with only what would end or break the link written otherwise.
 //
-// Inside a link's brackets the renderer (markdown-it 8.3.1 with the pages' plugins) reads markup:
-// an unbalanced "[" or "]" ends or nests the link text, and a code span, an HTML tag, an autolink,
-// a formula or a subscript that opens inside the text can run past its closing "]", so that no
-// link is read at all; emphasis and the other marks change what the text shows. A backslash before
-// ASCII punctuation shows that character as it is, so the characters that could begin markup get
-// one:
+// - "[" and "]" get a backslash: inside a link's brackets the renderer (markdown-it 8.3.1) ends the
+//   text at an unbalanced "]" and nests or ends links at the others, so a title such as
+//   "Chapter 1] notes" would leave no link at all;
+// - "\" gets a backslash, so that a backslash of the title never escapes the bracket after it (nor
+//   the closing one of the link) and shows as it was;
+// - a line end (line feed, carriage return, CR LF, U+0085, U+2028, U+2029) becomes a space: a blank
+//   line would end the paragraph, and a line that begins a heading, a list or a table row would
+//   end it too, while the page shows a single line break inside a paragraph as a space anyway.
 //
-// - always "\", "[", "]", "`", "*", "~", "^", "<", "$" and "|" (a table cell's end), and a "("
-//   right after a backslash (a formula's start, "\\(");
-// - "_" unless it stands between two letters or digits, where it can neither open nor close
-//   emphasis ("snake_case" stays as it is);
-// - "+" and "=" when doubled ("++" and "==" mark insertions and highlights);
-// - an "&" that would begin an entity ("&amp;").
-//
-// Everything else stays as dropped, so an ordinary title reads as it was. What escapes cannot
-// change stays the renderer's, as in all of the page's text: its typography (quotes, dashes,
-// "(c)"), and a box ("[ ]", "[x]", "[-]", "[_]") followed by a space, which its task-box rule
-// draws as a task box wherever it stands in a text.
+// Everything else is the title's own and stays as it is, markup included: the page reads a title's
+// "*", "_", "`" or "<" as it reads them anywhere in the note's text.
 
 #include <string>
 #include <string_view>

@@ -176,22 +176,21 @@ void EditNoteController::observe_while_shown() {
     c.set_editor_theme(current_theme_name());
     if (Preferences::is_editor_syntax_highlighting()) c.mdhighlighter_->request_parsing(false);
   };
-  font_observer_ = center.observe("PrefEditorFontChanged", {}, weak, on("the font change", retheme));
+  font_observer_ =
+      center.observe("PrefEditorFontChanged", {}, weak, on("the font change", retheme));
   theme_observer_ =
       center.observe("PrefEditorThemeChanged", {}, weak, on("the theme change", retheme));
-  highlighting_observer_ = center.observe(
-      "PrefSyntaxHighlightingChanged", {}, weak,
-      on("the highlighting switch", [](EditNoteController& c) {
-        c.set_editor_theme(current_theme_name());
-        if (Preferences::is_editor_syntax_highlighting())
-          c.mdhighlighter_->activate(false);
-        else
-          c.mdhighlighter_->deactivate();
-      }));
-  editor_observer_ = center.observe("PrefEditorUpdate", {}, weak,
-                                    on("the editor update", [](EditNoteController& c) {
-                                      c.edit_field_->display();
-                                    }));
+  highlighting_observer_ = center.observe("PrefSyntaxHighlightingChanged", {}, weak,
+                                          on("the highlighting switch", [](EditNoteController& c) {
+                                            c.set_editor_theme(current_theme_name());
+                                            if (Preferences::is_editor_syntax_highlighting())
+                                              c.mdhighlighter_->activate(false);
+                                            else
+                                              c.mdhighlighter_->deactivate();
+                                          }));
+  editor_observer_ = center.observe(
+      "PrefEditorUpdate", {}, weak,
+      on("the editor update", [](EditNoteController& c) { c.edit_field_->display(); }));
   // Undo and redo leave the pane clean exactly when they land on the text last saved.
   const pf::Value undo_manager(std::static_pointer_cast<pf::Object>(edit_field_->undo_manager()));
   auto follow_save_point = [](EditNoteController& c) {
@@ -201,16 +200,14 @@ void EditNoteController::observe_while_shown() {
                                   on("the undo", follow_save_point));
   redo_observer_ = center.observe(ak::UndoManager::kDidRedoChangeNotification, undo_manager, weak,
                                   on("the redo", follow_save_point));
-  change_observer_ = center.observe(
-      ak::TextView::kDidChangeNotification,
-      pf::Value(std::static_pointer_cast<pf::Object>(edit_field_)), weak,
-      on("the text change", [](EditNoteController& c) { c.document_edited(true); }));
+  change_observer_ =
+      center.observe(ak::TextView::kDidChangeNotification,
+                     pf::Value(std::static_pointer_cast<pf::Object>(edit_field_)), weak,
+                     on("the text change", [](EditNoteController& c) { c.document_edited(true); }));
   if (item_) {
-    content_on_disk_observer_ =
-        center.observe("ContentChangedOnDisk", node_value(item_), weak,
-                       on("the change on disk", [](EditNoteController& c) {
-                         c.file_changed_while_editing();
-                       }));
+    content_on_disk_observer_ = center.observe(
+        "ContentChangedOnDisk", node_value(item_), weak,
+        on("the change on disk", [](EditNoteController& c) { c.file_changed_while_editing(); }));
   }
 }
 
@@ -284,7 +281,7 @@ void EditNoteController::document_edited(bool edited) {
                                       node_value(item_));
   if (edited && Preferences::is_feature_live_preview())
     App::notification_center().post("RefreshLivePreview", node_value(item_),
-                                     pf::Value(shared_from_this()));
+                                    pf::Value(shared_from_this()));
 }
 
 bool EditNoteController::save_content() {
@@ -342,8 +339,7 @@ bool EditNoteController::save_content() {
       saved = false;
       report_save_failure(display_name(item_) + " could not be saved",
                           item_->real_path().value_or(item_->filename()) + ": " +
-                              why_not_written(item_) +
-                              " Your changes are still in the editor.");
+                              why_not_written(item_) + " Your changes are still in the editor.");
     }
   } else {
     // Nothing is written over a read-only note: the file keeps its bytes and its time. The page
@@ -384,9 +380,8 @@ void EditNoteController::add_spark_entry() {
 
 pf::AttributedString EditNoteController::content_to_share() {
   view();
-  const TextRange range = edit_field_->is_anything_selected()
-                              ? edit_field_->selected_range()
-                              : TextRange{0, edit_field_->length()};
+  const TextRange range = edit_field_->is_anything_selected() ? edit_field_->selected_range()
+                                                              : TextRange{0, edit_field_->length()};
   pf::AttributedString shared(edit_field_->substring(range));
   for (const auto& run : edit_field_->text_storage().runs_in(range)) {
     const TextRange at{run.range.location - range.location, run.range.length};
@@ -398,15 +393,17 @@ pf::AttributedString EditNoteController::content_to_share() {
     const auto foreground = a.foreground ? a.foreground : edit_field_->text_color();
     if (foreground) shared.add_attribute(pf::kForegroundColorAttribute, color(*foreground), at);
     if (a.background) shared.add_attribute("background", color(*a.background), at);
-    if (a.underline) shared.add_attribute(pf::kUnderlineStyleAttribute, pf::Value(*a.underline), at);
+    if (a.underline)
+      shared.add_attribute(pf::kUnderlineStyleAttribute, pf::Value(*a.underline), at);
     if (a.link) shared.add_attribute(pf::kLinkAttribute, pf::Value(*a.link), at);
     const pf::Font& font = a.font ? *a.font : edit_field_->font();
     shared.add_attribute(
         "font",
-        pf::Value(pf::Dictionary{{"name", pf::Value(font.font_name())},
-                                 {"size", pf::Value(font.point_size())},
-                                 {"bold", (a.font_traits & ak::kBoldFontMask) != 0},
-                                 {"italic", (a.font_traits & ak::kItalicFontMask) != 0}}),
+        pf::Value(pf::Dictionary{
+            {"name", pf::Value(font.family_name())},
+            {"size", pf::Value(font.point_size())},
+            {"bold", (a.font_traits & ak::kBoldFontMask) != 0 || font.is_bold()},
+            {"italic", (a.font_traits & ak::kItalicFontMask) != 0 || font.is_italic()}}),
         at);
   }
   return shared;
@@ -448,7 +445,8 @@ void EditNoteController::set_editor_theme(const std::string& /*name*/) {
 
 void EditNoteController::save_editor_width() {
   if (!Preferences::is_live_preview()) return;
-  if (auto root = view_if_loaded()) Preferences::set_editor_saved_width(pf::Value(root->frame().size.width));
+  if (auto root = view_if_loaded())
+    Preferences::set_editor_saved_width(pf::Value(root->frame().size.width));
 }
 
 void EditNoteController::refresh(const pf::Dictionary&) {

@@ -80,6 +80,36 @@ void PreferencesController::view_did_load() {
   initial_load_ = true;
 }
 
+namespace {
+
+// The window's frame that fits the pane, its top-left corner where it is. The pane's own
+// constraints are taken off (they would hold the pane at its old size while the window moves);
+// the caller gives them back.
+ak::Rect fitting_frame(ak::Window& w, ak::View& pane_view) {
+  settle_layout(pane_view);
+  const ak::Size fitting = pane_view.fitting_size();
+  const std::vector<std::shared_ptr<ak::LayoutConstraint>> own = pane_view.constraints();
+  for (const auto& constraint : own)
+    pane_view.remove_constraint(constraint);
+  const ak::Rect current = w.frame();
+  ak::Rect target = w.frame_rect_for_content_rect(ak::Rect(pane_view.frame().origin, fitting));
+  // The same left edge, and the top edge where it is (y grows upward).
+  target.origin =
+      ak::Point{current.origin.x, current.origin.y + current.size.height - target.size.height};
+  return target;
+}
+
+}  // namespace
+
+void PreferencesController::fit_window_to_pane(ak::View& pane_view) {
+  // A pane that is not shown (another tab is selected) is in no window and sizes nothing.
+  ak::Window* w = pane_view.window();
+  if (!w) return;
+  const std::vector<std::shared_ptr<ak::LayoutConstraint>> saved = pane_view.constraints();
+  w->set_frame(fitting_frame(*w, pane_view), true);
+  pane_view.add_constraints(saved);
+}
+
 void PreferencesController::tab_view_did_select_tab_view_item(ak::TabViewControllerItem& item) {
   TabViewController::tab_view_did_select_tab_view_item(item);
   const std::shared_ptr<ak::View>& tab_view = view();
@@ -90,25 +120,14 @@ void PreferencesController::tab_view_did_select_tab_view_item(ak::TabViewControl
   if (!w || !pane || !pane_view) return;
   w->set_title(pane->title());
 
-  settle_layout(*pane_view);
-  const ak::Size fitting = pane_view->fitting_size();
-  const std::vector<std::shared_ptr<ak::LayoutConstraint>> saved = pane_view->constraints();
-  for (const auto& constraint : saved)
-    pane_view->remove_constraint(constraint);
-
-  const ak::Rect current = w->frame();
-  ak::Rect target = w->frame_rect_for_content_rect(ak::Rect(pane_view->frame().origin, fitting));
-  // The same left edge, and the top edge where it is (y grows upward).
-  target.origin =
-      ak::Point{current.origin.x, current.origin.y + current.size.height - target.size.height};
-
   if (initial_load_) {
     initial_load_ = false;
-    w->set_frame(target, true);
-    pane_view->add_constraints(saved);
+    fit_window_to_pane(*pane_view);
     tab_view->set_hidden(false);
     return;
   }
+  const std::vector<std::shared_ptr<ak::LayoutConstraint>> saved = pane_view->constraints();
+  const ak::Rect target = fitting_frame(*w, *pane_view);
   auto window = std::static_pointer_cast<ak::Window>(w->shared_from_this());
   std::weak_ptr<ak::View> weak_pane = pane_view;
   std::weak_ptr<ak::View> weak_tabs = tab_view;

@@ -14,6 +14,7 @@
 #include "platform/appkit/TabViewController.h"
 
 namespace platform::appkit {
+class View;
 class Window;
 class WindowController;
 }  // namespace platform::appkit
@@ -30,6 +31,10 @@ class PreferencesController : public platform::appkit::TabViewController {
   static void reset_for_testing();
 
   bool is_initial_load() const { return initial_load_; }
+
+  // Gives the window the fitting size of the pane it shows, at once, keeping its top-left corner:
+  // for a pane whose content grew or shrank while shown (the General pane's font example).
+  static void fit_window_to_pane(platform::appkit::View& pane_view);
 
  protected:
   void view_did_load() override;

@@ -9,6 +9,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/Localized.h"
 #include "macos/app/categories/SymbolImages.h"
+#include "macos/app/controllers/PreferencesController.h"
 #include "macos/app/controllers/WeakAction.h"
 #include "macos/app/helpers/DesktopOpening.h"
 #include "macos/app/views/layouts/PreferencesGeneralLayout.h"
@@ -244,7 +245,8 @@ std::string PreferencesGeneralController::point_size_text(double size) {
 
 void PreferencesGeneralController::set_font_example() {
   const pf::Font font = Preferences::editor_font();
-  font_panel_example_label_->set_string_value(font.font_name() + " (" +
+  // Family and face, as users read them.
+  font_panel_example_label_->set_string_value(font.display_name() + " (" +
                                               point_size_text(font.point_size()) + ")");
   font_panel_example_label_->set_font(font);
 }
@@ -263,6 +265,8 @@ void PreferencesGeneralController::change_font(ak::FontManager& sender) {
   if (!sender.selected_font()) return;
   Preferences::set_editor_font(sender.convert_font(*sender.selected_font()));
   set_font_example();
+  // The example shows the new font's name in that font: the window takes the pane's new width.
+  if (is_view_loaded()) PreferencesController::fit_window_to_pane(*view());
   App::notification_center().post("PrefEditorFontChanged");
 }
 

@@ -31,7 +31,8 @@ std::shared_ptr<MarkdownEditorTextView> MarkdownEditorTextView::make() {
 
 pf::ClassInfo& MarkdownEditorTextView::klass() {
   static pf::ClassInfo& c = [&]() -> pf::ClassInfo& {
-    pf::ClassInfo& cls = pf::ClassRegistry::define("MarkdownEditorTextView", &ak::TextView::klass());
+    pf::ClassInfo& cls =
+        pf::ClassRegistry::define("MarkdownEditorTextView", &ak::TextView::klass());
     cls.define_singleton_method("new", [](pf::ClassInfo&, const pf::Args&, const pf::Block&) {
       return pf::Value(std::static_pointer_cast<pf::Object>(MarkdownEditorTextView::make()));
     });
@@ -190,6 +191,10 @@ void MarkdownEditorTextView::perform_text_finder_action(ak::UserInterfaceItem& s
     container = std::dynamic_pointer_cast<ak::ScrollView>(scroll->shared_from_this());
   text_finder_.set_find_bar_container(container);
   text_finder_.perform_action(sender.tag());
+}
+
+void MarkdownEditorTextView::text_did_change() {
+  text_finder_.client_text_changed();
 }
 
 // ---- Actions -----------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ class MarkdownEditorTextView : public platform::appkit::TextView {
 
  protected:
   void view_will_draw() override;
+  void text_did_change() override;
   bool interpret_key_event(const platform::appkit::KeyEvent& event) override;
   bool do_command_by_selector(const std::string& command) override;
   bool claims_key_event(const platform::appkit::KeyEvent& event,

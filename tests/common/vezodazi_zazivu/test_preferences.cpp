@@ -294,6 +294,24 @@ TEST(PreferencesEditor, TheFontIsStoredAsNameAndSizeAndReadBack) {
   EXPECT_EQ(Preferences::editor_font(), pf::Font("DejaVu Sans Mono", 20));
 }
 
+// A face is stored by the name that names family and face, and read back as that face; a name
+// that names a family alone, as settings were stored before faces were kept, reads as the
+// family's regular face.
+TEST(PreferencesEditor, AFaceIsStoredByItsNameAndAFamilyAloneStaysReadable) {
+  const auto bold = pf::Font::with_face("DejaVu Sans Mono", "Bold", 14);
+  ASSERT_TRUE(bold.has_value());
+  Preferences::set_editor_font(*bold);
+  EXPECT_EQ(stored("editor_font_name"), Value("DejaVuSansMono-Bold"));
+  EXPECT_EQ(stored("editor_font_size"), Value(14.0));
+  EXPECT_EQ(Preferences::editor_font(), *bold);
+  EXPECT_EQ(Preferences::editor_font().face_name(), "Bold");
+
+  store("editor_font_name", Value("DejaVu Sans Mono"));
+  EXPECT_EQ(Preferences::editor_font(), pf::Font("DejaVu Sans Mono", 14));
+  store("editor_font_name", Value("DejaVu Sans Mono Oblique"));
+  EXPECT_EQ(Preferences::editor_font(), pf::Font::with_face("DejaVu Sans Mono", "Oblique", 14));
+}
+
 // A font that is no longer installed must not leave the editor without a font; what was stored
 // stays, so the font comes back once it is installed again.
 TEST(PreferencesEditor, AFontThatIsNotInstalledFallsBackToTheDefaultFontAtTheStoredSize) {

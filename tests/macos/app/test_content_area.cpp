@@ -214,9 +214,9 @@ TEST_F(ContentAreaTest, SavingShowsTheSavedTextWhenEditCameBeforeThePageHadLoade
     auto page_body_text = [&] {
       return page_answer("(document.getElementById('content_body') || {}).innerText || ''", 5);
     };
-    EXPECT_TRUE(t::run_until(
-        [&] { return page_body_text().find("saved words") != std::string::npos; },
-        kWindowPageLimit))
+    EXPECT_TRUE(
+        t::run_until([&] { return page_body_text().find("saved words") != std::string::npos; },
+                     kWindowPageLimit))
         << page_body_text();
   }
 }
@@ -893,7 +893,8 @@ TEST_F(ContentAreaTest, AnImageDroppedFromAFolderWithSpacesAndParenthesesShowsOn
 }
 
 // A web link dropped with a title that holds brackets and marks, saved: the page shows one link,
-// to the address, titled as the link was.
+// to the address, with the title's brackets as they were and its marks read as the page reads
+// them anywhere.
 TEST_F(ContentAreaTest, ALinkDroppedWithBracketsInItsTitleIsOneLinkOnThePage) {
   select(note("C"));
   ASSERT_NE(shown_page_text().find("charlie text"), std::string::npos);
@@ -914,13 +915,14 @@ TEST_F(ContentAreaTest, ALinkDroppedWithBracketsInItsTitleIsOneLinkOnThePage) {
         answer = page_answer(
             "(function () { var a = document.querySelectorAll('#content_body a');"
             "  return a.length + ' ' + (a.length ? a[0].getAttribute('href') + ' ' +"
-            "    a[0].textContent : ''); })()",
+            "    a[0].innerHTML : ''); })()",
             20, "no answer");
         return answer.rfind("1 ", 0) == 0;
       },
       kWindowPageLimit))
-      << answer << "\n" << t::read_file(file_of("C"));
-  EXPECT_EQ(answer, "1 https://e.org/chapter " + title.toStdString());
+      << answer << "\n"
+      << t::read_file(file_of("C"));
+  EXPECT_EQ(answer, "1 https://e.org/chapter Chapter 1] of <code>it</code> <em>all</em>");
 }
 
 }  // namespace
@@ -997,7 +999,8 @@ TEST_F(TrashTest, RemovingALibraryRootTouchesNoFile) {
   EXPECT_TRUE(messages().empty());
   EXPECT_TRUE(fs::exists(root + "/E.md"));
   // By identity: sources of earlier tests in the same process may share the name.
-  for (const auto& s : CollectionSource::array()) EXPECT_NE(s, two);
+  for (const auto& s : CollectionSource::array())
+    EXPECT_NE(s, two);
 }
 
 TEST_F(TrashTest, TheTrashNamesAnOddFileNameEscaped) {

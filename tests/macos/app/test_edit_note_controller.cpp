@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <sqlite3.h>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <filesystem>
 
@@ -49,8 +53,8 @@ class EditorPane : public OneSourceTest {
     OneSourceTest::SetUp();
     Preferences::set_defaults();
     AlertRecorder::clear();
-    tokens.push_back(App::notification_center().observe(
-        "ContentChanged", [this](const pf::Notification& n) {
+    tokens.push_back(
+        App::notification_center().observe("ContentChanged", [this](const pf::Notification& n) {
           if (auto node = n.object.object_as<Note>()) content_changed.push_back(node->filename());
         }));
   }
@@ -492,6 +496,47 @@ TEST_F(EditorPane, ThemeChangesReachTheEditorWhileItIsShownOnly) {
   // The next opening applies it.
   open(controller->item());
   EXPECT_EQ(field().background_color(), normal);
+}
+
+// The editor draws the face the settings name, a highlighted strong text that face's bold
+// variant, and follows a new font as the preferences announce it; a family alone, as settings were
+// stored before faces were kept, draws the family's regular face.
+TEST_F(EditorPane, TheEditorDrawsTheFaceOfTheStoredFont) {
+  const auto face = [](const char* style) {
+    auto font = pf::Font::with_face("DejaVu Sans Mono", style, 13);
+    EXPECT_TRUE(font) << style;
+    return font.value_or(pf::Font("DejaVu Sans Mono", 13));
+  };
+  QPlainTextEdit* edit = nullptr;
+  // The face of the text as drawn, and of the characters at the offset.
+  const auto drawn = [&] { return QFontInfo(edit->document()->defaultFont()).styleName(); };
+  const auto drawn_at = [&](int at) {
+    const QTextBlock block = edit->document()->findBlock(at);
+    QFont font = edit->document()->defaultFont();
+    for (const auto& range : block.layout()->formats())
+      if (at - block.position() >= range.start &&
+          at - block.position() < range.start + range.length)
+        font = range.format.font().resolve(edit->document()->defaultFont());
+    return QFontInfo(font).styleName();
+  };
+  Preferences::set_editor_font(face("Oblique"));
+  const std::string text = "plain words and **strong ones**\n";
+  open(note(root, "Faces", text));
+  edit = field().text_edit();
+  EXPECT_EQ(QFontInfo(edit->document()->defaultFont()).family(), "DejaVu Sans Mono");
+  EXPECT_EQ(drawn(), "Oblique");
+  const int strong = static_cast<int>(text.find("strong"));
+  ASSERT_TRUE(t::run_until([&] { return drawn_at(strong) == "Bold Oblique"; }))
+      << drawn_at(strong).toStdString();
+  EXPECT_EQ(drawn_at(2), "Oblique");
+
+  Preferences::set_editor_font(face("Bold"));
+  App::notification_center().post("PrefEditorFontChanged");
+  EXPECT_EQ(drawn(), "Bold");
+  Preferences::set_editor_font(pf::Font("DejaVu Sans Mono", 13));
+  App::notification_center().post("PrefEditorFontChanged");
+  EXPECT_EQ(drawn(), "Book");
+  EXPECT_FALSE(controller->is_document_edited()) << "a new font is no edit";
 }
 
 TEST_F(EditorPane, HighlightingPaintsTheWholeNoteOnceThePaneIsShown) {

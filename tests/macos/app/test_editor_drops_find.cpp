@@ -90,14 +90,18 @@ TEST_F(EditorDrops, DropsBecomeMarkdownAtTheDropPointAndStaySelected) {
       {"a file with parentheses in its path: in angle brackets",
        [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/pics (old)/a.png")}); },
        "⟨![](</tmp/pics%20(old)/a.png>)⟩tail"},
-      {"a title with an unbalanced bracket: escaped, so that the page reads one link",
+      {"a title with an unbalanced bracket: escaped, so that the page reads one link; its other "
+       "marks are its own",
        [](QMimeData& d) {
          d.setData("text/x-moz-url", utf16le("https://e.org/c\nChapter 1] *new*"));
        },
-       "⟨[Chapter 1\\] \\*new\\*](https://e.org/c)⟩tail"},
-      {"an image title with brackets and a code mark",
-       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/a.gif\n[a`b")); },
-       "⟨![\\[a\\`b](https://e.org/a.gif)⟩tail"},
+       "⟨[Chapter 1\\] *new*](https://e.org/c)⟩tail"},
+      {"an image title with brackets, a backslash and a code mark",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/a.gif\n[a`b\\")); },
+       "⟨![\\[a`b\\\\](https://e.org/a.gif)⟩tail"},
+      {"a title with a carriage return: one line",
+       [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/c\nPart\rTwo")); },
+       "⟨[Part Two](https://e.org/c)⟩tail"},
       {"an address with brackets as the link text",
        [](QMimeData& d) { d.setData("text/x-moz-url", utf16le("https://e.org/?a[]=1\n")); },
        "⟨[https://e.org/?a\\[\\]=1](https://e.org/?a[]=1)⟩tail"},

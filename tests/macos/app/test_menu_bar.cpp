@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -681,7 +682,8 @@ TEST_F(MenuBarTest, ShowingTheLibraryAgainGivesItBackItsFocus) {
     });
   };
   // The fixture's folders keep the panes as an earlier test left them.
-  for (int i = 0; i < 2 && !settled(false); ++i) main->toggle_sidebar();
+  for (int i = 0; i < 2 && !settled(false); ++i)
+    main->toggle_sidebar();
   ASSERT_TRUE(settled(false));
   for (const bool keys : {true, false}) {
     SCOPED_TRACE(keys ? "keys" : "button");
@@ -958,6 +960,181 @@ TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFi
   EXPECT_EQ(editor().content(), original);
 }
 
+// A click on Replace or All leaves the keyboard focus in the field that had it, drawn as focused:
+// typed keys reach the field, Ctrl+Z and Edit › Undo take the replacement back in one step, and
+// the bar's count of matches follows the text through each replace, undo, redo and edit.
+TEST_F(MenuBarTest, AfterAClickOnReplaceOrAllTheFocusIsInTheFieldAndUndoTakesTheReplaceBack) {
+  edit("A");
+  const std::string original = editor().content();
+  press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);  // Find and Replace
+  auto& finder = editor().edit_field()->text_finder();
+  ASSERT_TRUE(finder.is_replace_visible());
+  QWidget* bar = finder.find_bar_view()->widget();
+  QLineEdit* find_field = nullptr;
+  QLineEdit* replace_field = nullptr;
+  for (auto* field : bar->findChildren<QLineEdit*>())
+    (field->placeholderText() == "Find" ? find_field : replace_field) = field;
+  ASSERT_TRUE(find_field && replace_field);
+  QTest::keyClicks(find_field, "line");
+  QTest::mouseClick(replace_field, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), replace_field);
+  QTest::keyClicks(replace_field, "row");
+  QApplication::processEvents();
+  ASSERT_EQ(finder.status(), "60 matches");
+  const QImage focused = replace_field->grab().toImage();
+  focus(find_field);
+  const QImage unfocused = replace_field->grab().toImage();
+  ASSERT_NE(focused, unfocused) << "the field is drawn alike with and without the focus";
+  focus(replace_field);
+  auto button = [&](const QString& title) {
+    for (auto* b : bar->findChildren<QPushButton*>())
+      if (b->text() == title) return b;
+    ADD_FAILURE() << "no button " << title.toStdString();
+    return static_cast<QPushButton*>(nullptr);
+  };
+
+  struct Click {
+    const char* button;
+    const char* status;  // after the click
+  };
+  for (const Click& click : {Click{"Replace", "59 matches"}, Click{"All", "60 replaced"}}) {
+    SCOPED_TRACE(click.button);
+    QPushButton* pushed = button(click.button);
+    ASSERT_TRUE(pushed);
+    QTest::mouseClick(pushed, Qt::LeftButton);
+    QApplication::processEvents();
+    const std::string replaced = editor().content();
+    ASSERT_NE(replaced, original);
+    EXPECT_EQ(finder.status(), click.status);
+    EXPECT_EQ(QApplication::focusWidget(), replace_field);
+    EXPECT_EQ(replace_field->grab().toImage(), focused);
+    refresh();
+    EXPECT_TRUE(enabled("Undo"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().content(), original);
+    EXPECT_EQ(finder.status(), "60 matches");
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor().content(), replaced);
+    EXPECT_EQ(finder.status(), std::string(click.button) == "All" ? "Not found" : "59 matches");
+    // Edit › Undo chosen from the bar takes it back too.
+    QPointer<QMenu> edit_menu = open_bar_menu("Edit");
+    ASSERT_TRUE(edit_menu);
+    QAction* undo = action_titled(edit_menu, "Undo");
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->isEnabled());
+    QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(undo).center());
+    ASSERT_TRUE(t::run_until([&] { return !edit_menu || !edit_menu->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(editor().content(), original);
+    EXPECT_EQ(finder.status(), "60 matches");
+    // Offscreen no window is active once the menu's has gone (a window manager gives it back).
+    QApplication::setActiveWindow(window().widget());
+    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+    focus(replace_field);
+  }
+
+  // Keys typed after a click reach the field.
+  QTest::mouseClick(button("All"), Qt::LeftButton);
+  QApplication::processEvents();
+  press(Qt::Key_S);
+  EXPECT_EQ(replace_field->text(), "rows");
+
+  // Edits in the text, and their undo, are counted too.
+  focus(editor_widget());
+  press(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(editor().content(), original);
+  EXPECT_EQ(finder.status(), "60 matches");
+  editor().edit_field()->set_selected_range({0, 0});
+  QTest::keyClicks(editor_widget(), "line");
+  EXPECT_EQ(finder.status(), "61 matches");
+  press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(finder.status(), "60 matches");
+}
+
+// The window as drawn outside the bar's strip and the editor's caret (a menu takes the focus from
+// the text, whose caret goes out while it is open).
+QImage window_outside_bar_and_caret(ak::Window& window, QPlainTextEdit* editor) {
+  QWidget* top = window.widget();
+  QImage shot = top->grab().toImage();
+  QPainter painter(&shot);
+  const QMenuBar* bar = ak::MenuBar::widget();
+  painter.fillRect(QRect(bar->mapTo(top, QPoint(0, 0)), bar->size()), Qt::magenta);
+  const QRect caret = editor->cursorRect().adjusted(-3, -1, 3, 1);
+  painter.fillRect(QRect(editor->viewport()->mapTo(top, caret.topLeft()), caret.size()),
+                   Qt::magenta);
+  return shot;
+}
+
+// Opening a menu changes nothing drawn outside it, the editor above all: each menu of the bar,
+// opened by a click and reached from the menu beside it by the arrow keys, leaves the window's
+// pixels as they were. The Edit and Format menus reached by the keys (where Qt's bar holds the
+// keyboard focus) offer the editor's commands as they do when clicked, and run them in the text.
+TEST_F(MenuBarTest, AnOpenMenuLeavesTheEditorAsItWasAndOffersItsCommands) {
+  edit("A");
+  QPlainTextEdit* text = editor_widget();
+  t::run_for(0.2);
+  const QImage before = window_outside_bar_and_caret(window(), text);
+  QMenuBar* bar = ak::MenuBar::widget();
+  ASSERT_TRUE(bar);
+  const auto menu_of = [&](const char* title) -> QPointer<QMenu> {
+    QAction* a = action_titled(bar, title);
+    return a ? a->menu() : nullptr;
+  };
+  const auto closed = [&] {
+    if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window().widget());
+    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+    focus(text);
+  };
+  // The editor's own commands in each menu, which only the editor offers.
+  const std::map<std::string, std::vector<QString>> editors_commands = {
+      {"File", {}},
+      {"Edit", {"Select All", "Select Line", "Move Line Up"}},
+      {"Format", {"Strong", "Insert Table", "# Heading"}},
+      {"View", {}}};
+  const std::map<std::string, std::string> before_it = {
+      {"Edit", "File"}, {"Format", "Edit"}, {"View", "Format"}};
+  for (const auto& [title, commands] : editors_commands) {
+    for (const bool by_keys : {false, true}) {
+      if (by_keys && !before_it.contains(title)) continue;
+      SCOPED_TRACE(title + (by_keys ? " reached by the Right key" : " clicked"));
+      QPointer<QMenu> menu = menu_of(title.c_str());
+      ASSERT_TRUE(menu);
+      if (by_keys) {
+        QPointer<QMenu> beside = open_bar_menu(QString::fromStdString(before_it.at(title)));
+        ASSERT_TRUE(beside);
+        QTest::keyClick(beside, Qt::Key_Right);
+        ASSERT_TRUE(t::run_until([&] { return menu && menu->isVisible(); }));
+      } else {
+        ASSERT_TRUE(open_bar_menu(QString::fromStdString(title)));
+      }
+      t::run_for(0.3);
+      for (const QString& command : commands) {
+        QAction* a = action_titled(menu, command);
+        ASSERT_TRUE(a) << command.toStdString();
+        EXPECT_TRUE(a->isEnabled()) << command.toStdString();
+      }
+      EXPECT_EQ(window_outside_bar_and_caret(window(), text), before);
+      closed();
+    }
+  }
+
+  // A command of the Format menu reached by the keys acts on the text.
+  QPointer<QMenu> edit_menu = open_bar_menu("Edit");
+  QTest::keyClick(edit_menu, Qt::Key_Right);
+  QPointer<QMenu> format = menu_of("Format");
+  ASSERT_TRUE(t::run_until([&] { return format && format->isVisible(); }));
+  QAction* heading = action_titled(format, "# Heading");
+  ASSERT_TRUE(heading && heading->isEnabled());
+  editor().edit_field()->set_selected_range({0, 0});
+  QTest::mouseClick(format, Qt::LeftButton, {}, format->actionGeometry(heading).center());
+  ASSERT_TRUE(t::run_until([&] { return !format || !format->isVisible(); }));
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(editor().content().substr(0, 14), "# alpha line 1");
+}
+
 // With the keyboard focus in the find bar (its find field or one of its buttons) the Find items
 // act on the text the bar searches, as they do from the text: enabled by the finder's rules, Find
 // Next chosen from the bar and its key move the selection to the next match, and Hide Find Banner
@@ -1161,8 +1338,8 @@ TEST_F(MenuBarTest, SendFeedbackSaysSoWhenNoMailProgramTakesTheLink) {
     ASSERT_EQ(alerts.size(), answers ? 0u : 1u);
     if (answers) continue;
     EXPECT_EQ(alerts[0].message, "No mail program could open the feedback message");
-    EXPECT_NE(alerts[0].informative.find("To: (no address)\nSubject: " +
-                                         App::name().value_or("") + ": Feedback..."),
+    EXPECT_NE(alerts[0].informative.find("To: (no address)\nSubject: " + App::name().value_or("") +
+                                         ": Feedback..."),
               std::string::npos)
         << alerts[0].informative;
   }

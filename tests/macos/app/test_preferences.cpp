@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QToolButton>
 
@@ -188,9 +189,8 @@ TEST_F(Preferences_, GeneralPaneRowsAndWidth) {
   Hosted pane(std::make_shared<PreferencesGeneralController>());
   // The labels end on one line: 150 from the left edge, or as far right as the widest label
   // needs to keep the margin of 20 on its left.
-  const char* const labels[] = {"behaviors_label",  "html_theme_label",
-                                "editor_theme_label", "font_panel_label",
-                                "editor_max_width_label", "media_access_label"};
+  const char* const labels[] = {"behaviors_label",  "html_theme_label",       "editor_theme_label",
+                                "font_panel_label", "editor_max_width_label", "media_access_label"};
   double widest_label = 0;
   for (const char* label : labels)
     widest_label = std::max(widest_label, pane.frame_of(label).size.width);
@@ -475,6 +475,52 @@ TEST_F(Preferences_, FontExampleAndPanelChanges) {
   manager.panel_picked(pf::Font("DejaVu Sans", 15));
   EXPECT_EQ(Preferences::editor_font(), pf::Font("DejaVu Sans", 15));
   EXPECT_EQ(posts.names(), std::vector<std::string>(2, "PrefEditorFontChanged"));
+  manager.font_panel()->hide();
+}
+
+// A face picked in the real font panel's list of styles is stored by the name that names it, shown
+// in the example label as family and face, in that face, and announced; the regular face again
+// stores the family's name.
+TEST_F(Preferences_, AFacePickedInTheFontPanelIsStoredAndShownWithItsFace) {
+  Preferences::set_editor_font(pf::Font("DejaVu Sans Mono", 13));
+  Hosted pane(std::make_shared<PreferencesGeneralController>());
+  auto example = pane.get<ak::TextField>("font_panel_example_label");
+  ASSERT_EQ(example->string_value(), "DejaVu Sans Mono (13.0)");
+  pane.get<ak::Button>("font_panel_button")->perform_click();
+  auto& manager = ak::FontManager::shared();
+  ASSERT_TRUE(manager.is_font_panel_visible());
+  // The panel's list of the family's styles, and a click on one of them.
+  QListView* styles = nullptr;
+  for (QListView* list : manager.font_panel()->findChildren<QListView*>())
+    if (list->model() && !list->model()
+                              ->match(list->model()->index(0, 0), Qt::DisplayRole, "Bold Oblique",
+                                      1, Qt::MatchExactly)
+                              .isEmpty())
+      styles = list;
+  ASSERT_TRUE(styles);
+  const auto pick = [&](const char* style) {
+    const auto found = styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole, style,
+                                              1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << style;
+    styles->scrollTo(found.front());
+    QTest::mouseClick(styles->viewport(), Qt::LeftButton, {},
+                      styles->visualRect(found.front()).center());
+    QApplication::processEvents();
+  };
+  Posts posts;
+  pick("Bold");
+  EXPECT_EQ(pf::UserDefaults::standard()->object_for_key("editor_font_name"),
+            pf::Value("DejaVuSansMono-Bold"));
+  EXPECT_EQ(Preferences::editor_font().face_name(), "Bold");
+  EXPECT_EQ(example->string_value(), "DejaVu Sans Mono Bold (13.0)");
+  EXPECT_EQ(QFontInfo(example->widget()->font()).styleName(), "Bold");
+  EXPECT_EQ(posts.names(), std::vector<std::string>{"PrefEditorFontChanged"});
+
+  pick("Book");
+  EXPECT_EQ(pf::UserDefaults::standard()->object_for_key("editor_font_name"),
+            pf::Value("DejaVu Sans Mono"));
+  EXPECT_EQ(example->string_value(), "DejaVu Sans Mono (13.0)");
+  EXPECT_EQ(QFontInfo(example->widget()->font()).styleName(), "Book");
   manager.font_panel()->hide();
 }
 
@@ -786,6 +832,35 @@ TEST_F(Preferences_, TheTabbedWindowsKeysMoveBetweenThePanes) {
   ak::AnimationContext::set_manual_clock_for_testing(false);
   EXPECT_EQ(tabs->selected_tab_view_item_index(), 0);
   EXPECT_EQ(field->text(), width_text) << "a key reached the width field";
+  window->close();
+}
+
+// A font whose name is longer than the one the window was sized for (a face's name adds its
+// style) widens the real window at once, its top-left corner kept, so the example stays whole.
+TEST_F(Preferences_, TheWindowFollowsTheFontExamplesNewWidth) {
+  Preferences::set_editor_font(pf::Font("DejaVu Sans Mono", 13));
+  auto controller = PreferencesController::shared_instance();
+  controller->show_window();
+  auto window = PreferencesController::window();
+  auto item = PreferencesController::tab_controller()->tab_view_items()[0];
+  auto pane = std::dynamic_pointer_cast<PreferencesGeneralController>(item->view_controller());
+  ASSERT_TRUE(pane);
+  auto example = std::dynamic_pointer_cast<DiruziRev::Layout>(pane->layout())
+                     ->get(sym("font_panel_example_label"))
+                     .object_as<ak::View>();
+  ASSERT_TRUE(example);
+  const ak::Rect before = window->frame();
+  pane->font_panel_clicked();
+  auto& manager = ak::FontManager::shared();
+  const auto face = pf::Font::with_face("DejaVu Sans Mono", "Bold Oblique", 18);
+  ASSERT_TRUE(face);
+  manager.panel_picked(*face);
+  const ak::Rect after = window->frame();
+  EXPECT_GT(after.size.width, before.size.width);
+  EXPECT_DOUBLE_EQ(after.origin.x, before.origin.x);
+  EXPECT_DOUBLE_EQ(after.origin.y + after.size.height, before.origin.y + before.size.height);
+  EXPECT_LE(right_of(example->frame()) + 20, after.size.width + 0.5);
+  manager.font_panel()->hide();
   window->close();
 }
 

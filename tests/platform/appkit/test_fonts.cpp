@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -41,6 +43,32 @@ TEST(SystemFonts, TheApplicationFontsFamilyAndSizes) {
   EXPECT_TRUE(qfont(slanted).italic());
   EXPECT_EQ(font_of(qfont(slanted)), slanted);
   EXPECT_NE(slanted, bold);
+}
+
+// A face goes to Qt by its style name and comes back as the same face, also from a font of the
+// font database's own names: a family's other name ("DejaVu Sans Condensed") with its style, a
+// family that two foundries make ("C059 [urw]"). Its drawn face is its own.
+TEST(SystemFonts, AFaceGoesThereAndBack) {
+  const auto bold = pf::Font::with_face("DejaVu Sans Mono", "Bold", 13);
+  ASSERT_TRUE(bold);
+  EXPECT_EQ(QFontInfo(qfont(*bold)).styleName(), "Bold");
+  EXPECT_EQ(font_of(qfont(*bold)), *bold);
+  const auto oblique = pf::Font::with_face("DejaVu Sans Mono", "Oblique", 13);
+  ASSERT_TRUE(oblique);
+  EXPECT_TRUE(qfont(*oblique).italic());
+  EXPECT_EQ(QFontInfo(qfont(*oblique)).styleName(), "Oblique");
+
+  const pf::Font condensed = font_of(QFontDatabase::font("DejaVu Sans Condensed", "Bold", 13));
+  EXPECT_EQ(condensed.font_name(), "DejaVuSansCondensed-Bold");
+  EXPECT_EQ(condensed.display_name(), "DejaVu Sans Condensed Bold");
+  EXPECT_EQ(pf::Font::with_name(condensed.font_name(), 13), condensed);
+  EXPECT_EQ(QFontInfo(qfont(condensed)).styleName(), "Condensed Bold");
+
+  QFont foundry(QStringLiteral("C059 [urw]"));
+  foundry.setStyleName(QStringLiteral("Bold"));
+  foundry.setPointSizeF(13);
+  EXPECT_EQ(font_of(foundry), pf::Font::with_face("C059", "Bold", 13));
+  EXPECT_EQ(font_of(foundry).font_name(), "C059-Bold");
 }
 
 TEST(SystemFonts, TheSizeOfATextHasNoMargin) {
