@@ -1076,10 +1076,6 @@ TEST_F(MenuBarTest, AnOpenMenuLeavesTheEditorAsItWasAndOffersItsCommands) {
   const QImage before = window_outside_bar_and_caret(window(), text);
   QMenuBar* bar = ak::MenuBar::widget();
   ASSERT_TRUE(bar);
-  const auto menu_of = [&](const char* title) -> QPointer<QMenu> {
-    QAction* a = action_titled(bar, title);
-    return a ? a->menu() : nullptr;
-  };
   const auto closed = [&] {
     if (QWidget* open = QApplication::activePopupWidget()) open->close();
     QApplication::processEvents();
@@ -1099,7 +1095,7 @@ TEST_F(MenuBarTest, AnOpenMenuLeavesTheEditorAsItWasAndOffersItsCommands) {
     for (const bool by_keys : {false, true}) {
       if (by_keys && !before_it.contains(title)) continue;
       SCOPED_TRACE(title + (by_keys ? " reached by the Right key" : " clicked"));
-      QPointer<QMenu> menu = menu_of(title.c_str());
+      QPointer<QMenu> menu = bar_menu(QString::fromStdString(title));
       ASSERT_TRUE(menu);
       if (by_keys) {
         QPointer<QMenu> beside = open_bar_menu(QString::fromStdString(before_it.at(title)));
@@ -1123,7 +1119,7 @@ TEST_F(MenuBarTest, AnOpenMenuLeavesTheEditorAsItWasAndOffersItsCommands) {
   // A command of the Format menu reached by the keys acts on the text.
   QPointer<QMenu> edit_menu = open_bar_menu("Edit");
   QTest::keyClick(edit_menu, Qt::Key_Right);
-  QPointer<QMenu> format = menu_of("Format");
+  QPointer<QMenu> format = bar_menu("Format");
   ASSERT_TRUE(t::run_until([&] { return format && format->isVisible(); }));
   QAction* heading = action_titled(format, "# Heading");
   ASSERT_TRUE(heading && heading->isEnabled());
@@ -1459,7 +1455,9 @@ TEST_F(MenuBarTest, EveryRowInSightIsDrawnAfterFullScreenThroughTheViewMenu) {
     ASSERT_LE(first, last);
     for (int64_t row = first; row <= last; ++row) {
       const int drawn = drawn_pixels_of_row(outline, row);
-      if (drawn >= 0) EXPECT_GT(drawn, 20) << "row " << row << " is blank";
+      if (drawn >= 0) {
+        EXPECT_GT(drawn, 20) << "row " << row << " is blank";
+      }
     }
   };
   const auto choose_in_view_menu = [&](const QString& title) {
