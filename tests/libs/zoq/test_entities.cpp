@@ -191,7 +191,7 @@ TEST_F(Entities, CreateWithAttributesAloneHoldsWhatCreateHolds) {
   static const ZOQ::AttributeWriters writers{"is_read", "title", "pages", "price"};
   const std::vector<std::vector<pf::Value>> cases = {
       {true, pf::Value("Plain"), 12, 2.5},
-      {false, pf::Value("\xc3\x9cn\xc3\xafc\xc3\xb6d\xc3\xa9"), 0, 0.0},
+      {false, pf::Value("\xc3\x9c" "n\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9"), 0, 0.0},
       {pf::Value(), pf::Value(), pf::Value(), pf::Value()},
   };
   for (const auto& c : cases) {
