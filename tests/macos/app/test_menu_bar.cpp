@@ -295,6 +295,31 @@ class MenuBarTest : public ContentAreaTest {
     return menu;
   }
   QPlainTextEdit* editor_widget() { return editor().edit_field()->text_edit(); }
+  // The editor's find bar, as its key shows it (Ctrl+F, or Ctrl+Alt+F with replace): its fields
+  // and its buttons by title.
+  struct FindBar {
+    ak::TextFinder* finder = nullptr;
+    QWidget* bar = nullptr;
+    QLineEdit* find_field = nullptr;
+    QLineEdit* replace_field = nullptr;
+    QPushButton* button(const QString& title) const {
+      for (auto* b : bar->findChildren<QPushButton*>())
+        if (b->text() == title) return b;
+      ADD_FAILURE() << "no button " << title.toStdString();
+      return nullptr;
+    }
+  };
+  FindBar show_find_bar(bool with_replace) {
+    press(Qt::Key_F, with_replace ? Qt::ControlModifier | Qt::AltModifier : Qt::ControlModifier);
+    FindBar found;
+    found.finder = &editor().edit_field()->text_finder();
+    found.bar = found.finder->find_bar_view()->widget();
+    for (auto* field : found.bar->findChildren<QLineEdit*>())
+      (field->placeholderText() == "Find" ? found.find_field : found.replace_field) = field;
+    EXPECT_TRUE(found.finder->is_find_bar_visible());
+    EXPECT_EQ(found.finder->is_replace_visible(), with_replace);
+    return found;
+  }
   // The web view of the shown note's page, or null.
   QWebEngineView* shown_engine_view() {
     auto child = std::dynamic_pointer_cast<NoteController>(
@@ -884,15 +909,11 @@ TEST_F(MenuBarTest, CtrlWTakesAnOpenedOutsideFileOutOfTheSidebar) {
 TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFindBar) {
   edit("A");
   const std::string original = editor().content();
-  press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);  // Find and Replace
-  auto& finder = editor().edit_field()->text_finder();
-  ASSERT_TRUE(finder.is_replace_visible());
-  QWidget* bar = finder.find_bar_view()->widget();
-  QLineEdit* find_field = nullptr;
-  QLineEdit* replace_field = nullptr;
-  for (auto* field : bar->findChildren<QLineEdit*>())
-    (field->placeholderText() == "Find" ? find_field : replace_field) = field;
-  ASSERT_TRUE(find_field && replace_field);
+  const FindBar find_bar = show_find_bar(true);
+  auto& finder = *find_bar.finder;
+  QLineEdit* find_field = find_bar.find_field;
+  QLineEdit* replace_field = find_bar.replace_field;
+  ASSERT_TRUE(finder.is_replace_visible() && find_field && replace_field);
   ASSERT_EQ(QApplication::focusWidget(), find_field);
   QTest::keyClicks(find_field, "line");
   // The field's own typing comes first while the text has not changed since.
@@ -902,9 +923,7 @@ TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFi
   QTest::keyClicks(find_field, "line");
   focus(replace_field);
   QTest::keyClicks(replace_field, "row");
-  QPushButton* all = nullptr;
-  for (auto* b : bar->findChildren<QPushButton*>())
-    if (b->text() == "All") all = b;
+  QPushButton* all = find_bar.button("All");
   ASSERT_TRUE(all);
   QTest::mouseClick(all, Qt::LeftButton);
   QApplication::processEvents();
@@ -966,15 +985,11 @@ TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFi
 TEST_F(MenuBarTest, AfterAClickOnReplaceOrAllTheFocusIsInTheFieldAndUndoTakesTheReplaceBack) {
   edit("A");
   const std::string original = editor().content();
-  press(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);  // Find and Replace
-  auto& finder = editor().edit_field()->text_finder();
-  ASSERT_TRUE(finder.is_replace_visible());
-  QWidget* bar = finder.find_bar_view()->widget();
-  QLineEdit* find_field = nullptr;
-  QLineEdit* replace_field = nullptr;
-  for (auto* field : bar->findChildren<QLineEdit*>())
-    (field->placeholderText() == "Find" ? find_field : replace_field) = field;
-  ASSERT_TRUE(find_field && replace_field);
+  const FindBar find_bar = show_find_bar(true);
+  auto& finder = *find_bar.finder;
+  QLineEdit* find_field = find_bar.find_field;
+  QLineEdit* replace_field = find_bar.replace_field;
+  ASSERT_TRUE(finder.is_replace_visible() && find_field && replace_field);
   QTest::keyClicks(find_field, "line");
   QTest::mouseClick(replace_field, Qt::LeftButton);
   ASSERT_EQ(QApplication::focusWidget(), replace_field);
@@ -986,12 +1001,7 @@ TEST_F(MenuBarTest, AfterAClickOnReplaceOrAllTheFocusIsInTheFieldAndUndoTakesThe
   const QImage unfocused = replace_field->grab().toImage();
   ASSERT_NE(focused, unfocused) << "the field is drawn alike with and without the focus";
   focus(replace_field);
-  auto button = [&](const QString& title) {
-    for (auto* b : bar->findChildren<QPushButton*>())
-      if (b->text() == title) return b;
-    ADD_FAILURE() << "no button " << title.toStdString();
-    return static_cast<QPushButton*>(nullptr);
-  };
+  const auto button = [&](const QString& title) { return find_bar.button(title); };
 
   struct Click {
     const char* button;
@@ -1138,14 +1148,10 @@ TEST_F(MenuBarTest, AnOpenMenuLeavesTheEditorAsItWasAndOffersItsCommands) {
 TEST_F(MenuBarTest, TheFindItemsActFromTheFindBar) {
   edit("A");
   editor().edit_field()->set_selected_range({0, 0});
-  press(Qt::Key_F, Qt::ControlModifier);  // Find...
-  auto& finder = editor().edit_field()->text_finder();
-  ASSERT_TRUE(finder.is_find_bar_visible());
-  QWidget* bar = finder.find_bar_view()->widget();
-  QLineEdit* find_field = nullptr;
-  for (auto* field : bar->findChildren<QLineEdit*>())
-    if (field->placeholderText() == "Find") find_field = field;
-  ASSERT_TRUE(find_field);
+  const FindBar find_bar = show_find_bar(false);
+  auto& finder = *find_bar.finder;
+  QLineEdit* find_field = find_bar.find_field;
+  ASSERT_TRUE(finder.is_find_bar_visible() && find_field);
   ASSERT_EQ(QApplication::focusWidget(), find_field);
   // The selection as where it starts and what it holds; the match "line 5" in the line of that
   // number.
@@ -1172,9 +1178,7 @@ TEST_F(MenuBarTest, TheFindItemsActFromTheFindBar) {
   QTest::keyClicks(find_field, "line 5");
   QApplication::processEvents();
   ASSERT_EQ(selected(), at_line(5));
-  QPushButton* done = nullptr;
-  for (auto* b : bar->findChildren<QPushButton*>())
-    if (b->text() == "Done") done = b;
+  QPushButton* done = find_bar.button("Done");
   ASSERT_TRUE(done);
   for (QWidget* w : {static_cast<QWidget*>(done), static_cast<QWidget*>(find_field)}) {
     SCOPED_TRACE(w == done ? "button" : "field");
@@ -1216,7 +1220,7 @@ TEST_F(MenuBarTest, TheFindItemsActFromTheFindBar) {
   // Hide Find Banner: the bar goes and the text has the focus again.
   press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_FALSE(finder.is_find_bar_visible());
-  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(find_bar.bar->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), editor_widget());
   EXPECT_EQ(selected(), at_line(50));
   refresh();
