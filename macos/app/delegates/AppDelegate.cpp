@@ -1,8 +1,5 @@
 #include "macos/app/delegates/AppDelegate.h"
 
-#include <QWidget>
-
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -25,7 +22,6 @@
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/models/Migration.h"
 #include "macos/app/views/MainWindow.h"
-#include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/Controls.h"
@@ -36,11 +32,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/PrintInfo.h"
-#include "platform/foundation/RunLoopTimer.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Workspace.h"
-#include "platform/web/DrawingContext.h"
 
 namespace pf = platform::foundation;
 
@@ -65,16 +59,10 @@ std::string path_or_empty(const std::optional<pf::Url>& url) {
   return url ? url->path() : "";
 }
 
-bool is_launch_probe_staying() {
-  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
-  return v && std::string(v) == "stay";
-}
-
 }  // namespace
 
 bool AppDelegate::is_launch_probe() {
-  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
-  return v && *v && std::string(v) != "0";
+  return LaunchProbe::is_active();
 }
 
 AppDelegate::AppDelegate() {
@@ -82,10 +70,6 @@ AppDelegate::AppDelegate() {
 }
 
 AppDelegate::~AppDelegate() {
-  // A restore still waiting for its turn of the event loop never reaches a delegate that is gone.
-  for (const auto& timer : {restore_timer_, probe_paint_timer_})
-    if (timer) timer->invalidate();
-  if (painted_observer_) App::notification_center().unobserve(painted_observer_);
   if (platform::appkit::ResponderChain::application_responder() == this)
     platform::appkit::ResponderChain::set_application_responder(nullptr);
 }
@@ -212,43 +196,15 @@ void AppDelegate::application_did_finish_launching() {
     urls_to_open_.clear();
     application_open_urls(early);
   }
-  if (is_launch_probe()) report_restored_page(0);
+  probe_.launch_ended();
 }
 
 void AppDelegate::refresh_sources() {
-  probe_line("refresh");
+  probe_.refresh_started();
   Categories::dlog("Start source refresh: " + local_time_now());
   document_package_->refresh_sources();
   Categories::dlog("            complete: " + local_time_now());
-  probe_line("refreshed");
-}
-
-void AppDelegate::probe_line(const char* what) {
-  if (!is_launch_probe()) return;
-  std::fprintf(stdout, "launch-probe: %s\n", what);
-  std::fflush(stdout);
-}
-
-void AppDelegate::quit_probe_when_done() {
-  if (!is_launch_probe() || is_launch_probe_staying() || !probe_load_reported_ ||
-      !(page_painted_ || probe_paint_wait_over_))
-    return;
-  if (auto* app = pf::Application::shared()) app->terminate();
-}
-
-// Where the content area lies in the window, in the window's pixels: what a launch probe's reader
-// looks at to see the restored page drawn.
-void AppDelegate::report_content_area() const {
-  const auto& content = main_controller_ ? main_controller_->content_controller() : nullptr;
-  QWidget* area = content ? content->view()->widget() : nullptr;
-  if (!area) return;
-  QWidget* window = area->window();
-  const QPoint at = area->mapTo(window, QPoint(0, 0));
-  const double ratio = window->devicePixelRatioF();
-  auto pixels = [ratio](int v) { return static_cast<long>(std::lround(v * ratio)); };
-  std::fprintf(stdout, "launch-probe: content %ld %ld %ld %ld\n", pixels(at.x()), pixels(at.y()),
-               pixels(area->width()), pixels(area->height()));
-  std::fflush(stdout);
+  probe_.refresh_ended();
 }
 
 void AppDelegate::build_window() {
@@ -284,17 +240,7 @@ void AppDelegate::build_window() {
     app->terminate();
     return app->is_terminating();
   });
-  if (is_launch_probe()) {
-    main_window_->set_first_display_handler([this] {
-      std::fprintf(stdout, "launch-probe: drawing %s\n",
-                   platform::web::is_drawing_in_software() ? "software" : "default");
-      std::fprintf(stdout, "launch-probe: window\n");
-      std::fflush(stdout);
-      report_content_area();
-    });
-    painted_observer_ = App::notification_center().observe(
-        NoteWebView::kPagePainted, [this](const pf::Notification&) { restored_page_painted(); });
-  }
+  probe_.window_built(main_window_, main_controller_);
   main_window_->order_front_regardless();
   // The keys start in the library, as a user sees it first: the arrows move through it and the
   // menu bar's commands reach the main window's controllers from the first key on.
@@ -302,61 +248,6 @@ void AppDelegate::build_window() {
   expand_previous_selection();
   // The files the launch's refresh left out are named in the window.
   main_controller_->show_left_out_notice();
-}
-
-bool AppDelegate::is_restored_page_pending() const {
-  const auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  return content && content->item() && !content->is_page_painted();
-}
-
-void AppDelegate::restored_page_painted() {
-  if (page_painted_ || is_restored_page_pending()) return;
-  page_painted_ = true;
-  if (painted_observer_) App::notification_center().unobserve(painted_observer_);
-  painted_observer_.reset();
-  probe_line("painted");
-  quit_probe_when_done();
-}
-
-// A launch probe reports when the restored selection's page has loaded (or that nothing was
-// restored).
-void AppDelegate::report_restored_page(int attempts) {
-  if (probe_load_reported_) return;
-  auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  if (!content || !content->item()) return report_page_load("none");
-  if (content->is_page_loaded()) return report_page_load("loaded");
-  if (attempts > 6000) return report_page_load("timeout");
-  restore_timer_ = pf::RunLoopTimer::scheduled(
-      0.01, [this, attempts](pf::RunLoopTimer&) { report_restored_page(attempts + 1); });
-}
-
-void AppDelegate::report_page_load(const char* what) {
-  if (probe_load_reported_) return;
-  probe_load_reported_ = true;
-  if (restore_timer_) restore_timer_->invalidate();
-  // What the launch restored: the selection, the window's frame and the sidebar's width.
-  if (main_controller_ && main_window_) {
-    const auto item = main_controller_->content_controller()->item();
-    const auto frame = main_window_->frame();
-    const auto& panes = main_controller_->split_view().arranged_subviews();
-    std::fprintf(stdout, "launch-probe: selection %s\n", item ? item->filename().c_str() : "");
-    std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n", frame.origin.x,
-                 frame.origin.y, frame.size.width, frame.size.height,
-                 panes.empty() ? 0.0 : panes.front()->frame().size.width);
-  }
-  std::fprintf(stdout, "launch-probe: page %s\n", what);
-  std::fflush(stdout);
-  // A loaded page's first painted frame is reported too before the probe quits, when it comes
-  // within `kProbePaintWait`.
-  if (std::string(what) == "loaded" && !page_painted_) {
-    probe_paint_timer_ = pf::RunLoopTimer::scheduled(kProbePaintWait, [this](pf::RunLoopTimer&) {
-      probe_paint_wait_over_ = true;
-      quit_probe_when_done();
-    });
-  } else {
-    probe_paint_wait_over_ = true;
-  }
-  quit_probe_when_done();
 }
 
 void AppDelegate::expand_previous_selection() {

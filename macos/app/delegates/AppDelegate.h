@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/kamuvet/core/NotificationBus.h"
+#include "macos/app/delegates/LaunchProbe.h"
 #include "platform/appkit/Responder.h"
 #include "platform/foundation/Application.h"
 
@@ -24,9 +24,6 @@ class MainWindow;
 namespace Concerns {
 class NoteFilesystem;
 }  // namespace Concerns
-namespace platform::foundation {
-class RunLoopTimer;
-}  // namespace platform::foundation
 class TUnifiedLogger;
 class WindowController;
 namespace platform::appkit {
@@ -75,9 +72,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // Launches driven by scripts (RADODORA_LAUNCH_PROBE: benchmarks, checks of the launch) answer
   // the launch's questions without asking (the privacy question "No Thank You"; an alert that
   // ends the launch is reported on standard output), restore the last selection in every build
-  // mode and report when the launch's refresh runs, when the window is drawn, where its content
-  // area lies and when the restored page has loaded and painted; they quit once the page is
-  // reported, unless the value is "stay".
+  // mode and report their steps through the launch probe (LaunchProbe.h).
   static bool is_launch_probe();
 
   // ---- Privacy question, alerts, version ----
@@ -227,19 +222,6 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   void expand_previous_selection();
   // Rescans every source, between the debug log's two lines.
   void refresh_sources();
-  // ---- The launch probe's reports
-  void report_restored_page(int attempts);
-  void report_page_load(const char* what);
-  // A launch probe's report line ("launch-probe: <what>"); nothing without a probe.
-  static void probe_line(const char* what);
-  void report_content_area() const;
-  // A launch probe that does not stay quits once its page is reported (and has painted, or
-  // `kProbePaintWait` passed since its load).
-  void quit_probe_when_done();
-  static constexpr double kProbePaintWait = 3.0;
-  // Whether a selection is shown whose page has not yet painted its first frame.
-  bool is_restored_page_pending() const;
-  void restored_page_painted();
 
  private:
   // The subtitle: the node's file time (kept following the file), or a text.
@@ -268,13 +250,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;
   std::shared_ptr<platform::appkit::Menu> display_themes_menu_;
   std::vector<std::string> urls_to_open_;
-  std::shared_ptr<platform::foundation::RunLoopTimer> restore_timer_;
+  LaunchProbe probe_;
   bool window_built_ = false;
   bool restores_selection_ = false;
   bool launch_failed_ = false;
-  Kamuvet::NotificationCenter::Token painted_observer_;
-  bool page_painted_ = false;
-  std::shared_ptr<platform::foundation::RunLoopTimer> probe_paint_timer_;
-  bool probe_load_reported_ = false;
-  bool probe_paint_wait_over_ = false;
 };
