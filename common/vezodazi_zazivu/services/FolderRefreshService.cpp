@@ -329,37 +329,33 @@ FolderRefreshService::KnownTree FolderRefreshService::load_tree(
   for (int64_t depth = 0; !collections.empty(); ++depth) {
     const auto folders =
         context_->related_values(collections, "note_collections", {"name", "row_order"});
-    const auto notes =
-        context_->related_values(collections, "notes", {"name", "file_ext", "row_order"});
+    const auto notes = context_->related_values(collections, "notes", {"name", "file_ext"});
     // A read the store refuses leaves those collections to be read where the scan meets them.
     if (!folders || !notes) break;
     std::vector<platform::store::ManagedObjectID> below;
     for (size_t i = 0; i < collections.size(); ++i) {
       auto& sub = (*folders)[i];
       auto& own = (*notes)[i];
-      // The sub-collections, then the notes, each in the relationship's order, then all of them
-      // by row order, equal orders kept as they come: the order of `NoteCollection::children`.
-      std::vector<std::pair<int64_t, Known>> children;
-      children.reserve(sub.ids.size() + own.ids.size());
-      for (size_t k = 0; k < sub.ids.size(); ++k) {
-        children.push_back(
-            {integer(sub.values[2 * k + 1]), Known{sub.ids[k], false, text(sub.values[2 * k])}});
+      // The sub-collections in the order `NoteCollection::children` has them (by row order,
+      // equal orders in the relationship's order), then the notes: the scan walks into the
+      // sub-collections in that order, and the order of the notes changes nothing it does.
+      std::vector<std::pair<int64_t, size_t>> order;
+      order.reserve(sub.ids.size());
+      for (size_t k = 0; k < sub.ids.size(); ++k)
+        order.emplace_back(integer(sub.values[2 * k + 1]), k);
+      std::stable_sort(order.begin(), order.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      auto& known = tree[collections[i].node()];
+      known.reserve(sub.ids.size() + own.ids.size());
+      for (const auto& [row_order, k] : order) {
+        known.push_back(Known{sub.ids[k], false, text(sub.values[2 * k])});
         below.push_back(std::move(sub.ids[k]));
       }
       for (size_t k = 0; k < own.ids.size(); ++k) {
-        const std::string extension = text(own.values[3 * k + 1]);
-        std::string filename = text(own.values[3 * k]) + extension;
-        children.push_back(
-            {integer(own.values[3 * k + 2]),
-             Known{std::move(own.ids[k]), true, std::move(filename), is_supported(extension)}});
+        const std::string extension = text(own.values[2 * k + 1]);
+        known.push_back(Known{std::move(own.ids[k]), true, text(own.values[2 * k]) + extension,
+                              is_supported(extension)});
       }
-      const auto by_order = [](const auto& a, const auto& b) { return a.first < b.first; };
-      if (!std::is_sorted(children.begin(), children.end(), by_order))
-        std::stable_sort(children.begin(), children.end(), by_order);
-      auto& known = tree[collections[i].node()];
-      known.reserve(children.size());
-      for (auto& [order, child] : children)
-        known.push_back(std::move(child));
     }
     if (level && *level >= 0 && depth >= *level) break;
     collections = std::move(below);
@@ -412,7 +408,8 @@ void FolderRefreshService::traverse(const platform::store::ManagedObjectID& id,
   };
 
   // The children as the index holds them: read with the tree, or (a collection the tree does
-  // not reach) from the collection's object.
+  // not reach) from the collection's object. The scan walks into the sub-collections in their
+  // order.
   std::vector<Known> children;
   if (auto found = known_.find(id.node()); found != known_.end()) {
     children = std::move(found->second);

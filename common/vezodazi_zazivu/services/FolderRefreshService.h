@@ -111,7 +111,8 @@ class FolderRefreshService {
     std::string filename;
     bool supported = true;  // not a note of an extension the library no longer takes
   };
-  // Each collection's children in the order of `NoteCollection::children`, by the collection's ID.
+  // Each collection's children, by the collection's ID: its sub-collections in the order of
+  // `NoteCollection::children`, then its notes.
   using KnownTree = std::unordered_map<const void*, std::vector<Known>>;
   // Reads the children of every collection the scan may walk from the index, a level of the tree
   // at a time, in a few statements a level.
