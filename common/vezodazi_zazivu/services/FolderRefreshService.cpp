@@ -72,11 +72,14 @@ FolderRefreshService::Order FolderRefreshService::order_of(const Entries& entrie
 // credentials), when it is to walk below its folder or first meets a new folder with folders in
 // it, and end with it. Whoever comes to a folder first lists it and queues the folders in it: when
 // the scan needs a listing no thread has started on, it lists the folder itself, so it never waits
-// for queued work. At most `kAhead` listings wait to be taken.
+// for queued work. While the scan reads the index, the threads may list up to `kAheadOfReading`
+// folders ahead of it; once it compares, at most `kAhead` listings wait to be taken (a scan that
+// makes every node keeps its memory to the nodes).
 class FolderRefreshService::ListingsAhead {
  public:
   using Result = std::optional<FolderRefreshService::Listing>;
-  static constexpr size_t kAhead = 4096;
+  static constexpr size_t kAheadOfReading = 4096;
+  static constexpr size_t kAhead = 256;
 
   ListingsAhead(const std::string& root, std::optional<std::string> source_folder,
                 std::optional<int64_t> levels)
@@ -109,10 +112,16 @@ class FolderRefreshService::ListingsAhead {
     }
     done_.wait(lock, [&] { return job->done; });
     Result result = std::move(job->result);
-    // A thread held back by the limit goes on once one listing is taken (a wake-up is a system
-    // call only while a thread waits).
-    if (jobs_.erase(path) && made_-- == kAhead && !queue_.empty()) wake_.notify_one();
+    // A thread held back by the limit goes on once the listings waiting fall below it (a wake-up
+    // is a system call only while a thread waits).
+    if (jobs_.erase(path) && --made_ + 1 == limit_ && !queue_.empty()) wake_.notify_one();
     return result;
+  }
+
+  // The scan has read the index and begins to compare.
+  void compare() {
+    std::lock_guard lock(mutex_);
+    limit_ = kAhead;
   }
 
   // The folder's listing, in the order the scan takes its entries, with its identity.
@@ -202,7 +211,7 @@ class FolderRefreshService::ListingsAhead {
       std::shared_ptr<Job> job;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && made_ < kAhead); });
+        wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && made_ < limit_); });
         if (stopping_) return;
         job = std::move(queue_.front());
         queue_.pop_front();
@@ -220,6 +229,7 @@ class FolderRefreshService::ListingsAhead {
   std::deque<std::shared_ptr<Job>> queue_;
   std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;
   size_t made_ = 0;  // listings made and not taken yet
+  size_t limit_ = kAheadOfReading;
   bool stopping_ = false;
   bool started_ = false;
   std::vector<std::thread> threads_;
@@ -251,6 +261,7 @@ std::vector<std::shared_ptr<Note>> FolderRefreshService::refresh(
   // The folders are listed on the listing threads while the index is read here.
   if (path) ahead_ = std::make_unique<ListingsAhead>(*path, source_folder_, level);
   known_ = load_tree(node, level);
+  if (ahead_) ahead_->compare();
   if (path) traverse(node->object_id(), *path, node, level, 0);
   known_.clear();
   ahead_.reset();
