@@ -125,6 +125,50 @@ void BM_RefreshFromEmptyIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshFromEmptyIndex)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// The launch's refresh of a library that did not change since the last launch: the index holds
+// every node, its store is opened anew (nothing of it loaded, as at a launch), and the refresh
+// finds everything where the index has it. Against the fair walk of the same tree alone
+// ("times_walk"), the least such a refresh must ask of the file system.
+void BM_RefreshUnchangedLibrary(benchmark::State& state) {
+  auto& lib = Lib::shared();
+  lib.new_source()->refresh_all_files();
+  if (!holds_library(lib)) return state.SkipWithError("the index does not hold the library");
+  Database::close();
+  const std::string store = lib.last_store();
+  std::vector<double> walks, refreshes, walk_cpus, refresh_cpus;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kWalksPerRefresh; ++i) {
+      const double cpu = bench_timing::process_cpu_seconds();
+      walks.push_back(
+          seconds_of([&] { benchmark::DoNotOptimize(bench_floor::walk(lib.folder())); }));
+      walk_cpus.push_back(bench_timing::process_cpu_seconds() - cpu);
+    }
+    ZOQ::ZOQObject::forget_all_for_testing();
+    Database::load_or_create(store);
+    const auto sources = CollectionSource::array();
+    state.ResumeTiming();
+    const double cpu = bench_timing::process_cpu_seconds();
+    refreshes.push_back(seconds_of([&] {
+      for (const auto& source : sources)
+        source->refresh_all_files();
+    }));
+    refresh_cpus.push_back(bench_timing::process_cpu_seconds() - cpu);
+    state.PauseTiming();
+    if (!holds_library(lib)) state.SkipWithError("the index does not hold the library");
+    Database::close();
+    state.ResumeTiming();
+  }
+  const double walk = minimum(walks), refresh = median(refreshes);
+  state.counters["nodes"] = lib.nodes();
+  state.counters["refresh_ms"] = refresh * 1000;
+  state.counters["walk_ms"] = walk * 1000;
+  state.counters["times_walk"] = walk > 0 ? refresh / walk : 0;
+  const double walk_cpu = minimum(walk_cpus);
+  state.counters["cpu_times_walk"] = walk_cpu > 0 ? median(refresh_cpus) / walk_cpu : 0;
+}
+BENCHMARK(BM_RefreshUnchangedLibrary)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
+
 bool large_wanted() {
   const char* v = std::getenv("RADODORA_BENCH_LARGE");
   return v && std::string(v) == "1";

@@ -31,12 +31,16 @@ BUILD = os.path.join(ROOT, os.environ.get("BUILD_DIR", "build"))
 at_most = lambda limit: (lambda v: v <= limit)
 
 PROGRAMS = [
-    ("bench_refresh", "BM_RefreshFromEmptyIndex/|BM_RefreshPeakMemory/", {}, False, [
+    ("bench_refresh", "BM_RefreshFromEmptyIndex/|BM_RefreshPeakMemory/|BM_RefreshUnchangedLibrary/",
+     {}, False, [
         (r"^BM_RefreshFromEmptyIndex/", "times_floor", "refresh of 10,000 notes over walk + inserts",
          "≤ 1.5", at_most(1.5)),
         (r"^BM_RefreshFromEmptyIndex/", "cpu_times_floor", "the same in processor time", "–", None),
         (r"^BM_RefreshPeakMemory/", "KiB_per_node", "refresh's peak, KiB a node", "≤ 1.5",
          at_most(1.5)),
+        (r"^BM_RefreshUnchangedLibrary/", "refresh_ms",
+         "refresh of the unchanged 10,000 notes at a relaunch, ms", "–", None),
+        (r"^BM_RefreshUnchangedLibrary/", "times_walk", "the same over the walk alone", "–", None),
     ]),
     ("bench_store", "BM_InsertTenThousandNodesInOneSave", {}, False, [
         (r"^BM_InsertTenThousandNodesInOneSave", "times_sqlite",

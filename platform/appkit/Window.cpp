@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QShortcut>
+#include <QThread>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -77,6 +80,7 @@ class WindowEvents : public QObject {
         window_.save_frame();
         break;
       case QEvent::Paint:
+        window_.drawn_ = true;
         if (window_.first_display_) {
           auto handler = std::move(window_.first_display_);
           window_.first_display_ = nullptr;
@@ -374,6 +378,17 @@ void Window::deminiaturize() {
 void Window::order_front() {
   widget_->show();
   widget_->raise();
+}
+
+void Window::order_front_regardless() {
+  order_front();
+  QElapsedTimer waited;
+  waited.start();
+  constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+  while (!drawn_ && widget_->isVisible() && waited.elapsed() < kDrawWait * 1000) {
+    QCoreApplication::processEvents(kFlags);
+    if (!drawn_) QThread::usleep(500);
+  }
 }
 
 void Window::order_out() {

@@ -130,6 +130,15 @@ class Window : public PlatformObject, public Responder {
   bool is_miniaturized() const;
   void deminiaturize();
   void order_front();
+  // Orders the window in front, whether or not the application is active, and draws it before
+  // answering, as the platform draws a window when it orders it in: it waits (at most
+  // `kDrawWait` seconds) until the display server shows the window and the window has painted.
+  // Meanwhile the window system's events and the work already queued for the main thread run;
+  // input and socket notifications wait for the event loop.
+  void order_front_regardless();
+  static constexpr double kDrawWait = 0.5;
+  // Whether the window has been drawn on screen at least once.
+  bool is_drawn() const { return drawn_; }
   void order_out();
   void close();
   bool is_visible() const;
@@ -294,6 +303,7 @@ class Window : public PlatformObject, public Responder {
   bool movable_by_background_ = false;
   std::function<bool()> should_close_;
   std::function<void()> first_display_;
+  bool drawn_ = false;
   std::shared_ptr<View> toolbar_view_;
   double toolbar_height_ = 0;
   std::shared_ptr<View> banner_view_;

@@ -1,6 +1,7 @@
 #include "platform/fsevents/EventStream.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,17 +13,23 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/foundation/FileWriter.h"
@@ -405,31 +412,103 @@ struct EventStream::Impl {
 
   enum class AddResult { Added, Skipped, Failed };
 
-  AddResult add_watch(const std::string& path, size_t root, bool follow, bool& out_of_space) {
-    const int wd =
-        ::inotify_add_watch(tree_fd, path.c_str(), kTreeMask | (follow ? 0u : IN_DONT_FOLLOW));
+  // A folder that could not be watched, for the walk's caller to report.
+  struct WatchFailure {
+    std::string path;
+    size_t root;
+    int error;
+  };
+
+  // Records the watch the kernel gave (or refused) for a folder; `identity` is the folder's.
+  // Failures go to `deferred` when given (a walk on several threads), else are reported at once.
+  AddResult add_watch(int wd, int err, const std::string& path, size_t root,
+                      const std::optional<Identity>& identity, bool& out_of_space,
+                      std::vector<WatchFailure>* deferred) {
     if (wd < 0) {
-      const int err = errno;
       if (err == ENOENT || err == ENOTDIR || err == ELOOP) return AddResult::Skipped;
       last_watch_error = err;
-      log().error(std::string("Cannot watch a folder: ") + std::strerror(err), path);
       if (err == ENOSPC) out_of_space = true;
-      // Changes below it will not be reported: the caller must look for itself.
-      enqueue(path, flags::kMustScanSubDirs | flags::kUserDropped, root, true);
+      if (deferred)
+        deferred->push_back({path, root, err});
+      else
+        report_watch_failure({path, root, err});
       return AddResult::Failed;
     }
     if (watches.count(wd)) return AddResult::Skipped;  // this folder is watched already
     if (auto stale = by_path.find(path); stale != by_path.end()) forget_watch(stale->second, true);
-    watches[wd] = {path, root, folder_identity(path)};
+    watches[wd] = {path, root, identity ? *identity : folder_identity(path)};
     by_path[path] = wd;
     return AddResult::Added;
   }
 
+  void report_watch_failure(const WatchFailure& failure) {
+    log().error(std::string("Cannot watch a folder: ") + std::strerror(failure.error),
+                failure.path);
+    // Changes below it will not be reported: the caller must look for itself.
+    enqueue(failure.path, flags::kMustScanSubDirs | flags::kUserDropped, failure.root, true);
+  }
+
+  // Watches one folder of a walk and lists what to walk next: its folders and its links to
+  // folders. The folder is opened once: its identity and its entries come from the open folder,
+  // and only the entries that are folders or links get a path of their own (unless the entries
+  // are reported). With `shared` (a walk on several threads) the watch tables are changed under
+  // it and failures go to `deferred`; the entries of a folder that just appeared are reported
+  // only by a walk on one thread.
+  void visit(const WalkItem& item, std::vector<WalkItem>& found_folders,
+             std::vector<WalkItem>& found_links, bool& out_of_space, std::mutex* shared = nullptr,
+             std::vector<WatchFailure>* deferred = nullptr) {
+    const int folder = ::open(item.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::optional<Identity> identity;
+    struct stat st;
+    if (folder >= 0 && ::fstat(folder, &st) == 0) identity = Identity{st.st_dev, st.st_ino, true};
+    const int wd = ::inotify_add_watch(tree_fd, item.path.c_str(),
+                                       kTreeMask | (item.follow ? 0u : IN_DONT_FOLLOW));
+    const int err = errno;
+    AddResult added;
+    {
+      std::unique_lock<std::mutex> lock;
+      if (shared) lock = std::unique_lock(*shared);
+      added = add_watch(wd, err, item.path, item.root, identity, out_of_space, deferred);
+      // A root lying inside another root is watched once, as part of the outer tree.
+      if (item.path == roots[item.root].path && by_path.count(item.path))
+        roots[item.root].wd = by_path[item.path];
+    }
+    DIR* dir = added == AddResult::Added && folder >= 0 ? ::fdopendir(folder) : nullptr;
+    if (!dir) {
+      if (folder >= 0) ::close(folder);
+      return;
+    }
+    while (dirent* e = ::readdir(dir)) {
+      const std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      unsigned char type = e->d_type;
+      if (type == DT_UNKNOWN) {
+        struct stat lst;
+        if (::fstatat(folder, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        type = S_ISDIR(lst.st_mode) ? DT_DIR : S_ISLNK(lst.st_mode) ? DT_LNK : DT_REG;
+      }
+      EventFlags kind = flags::kItemIsFile;
+      if (type == DT_DIR) {
+        kind = flags::kItemIsDir;
+        found_folders.push_back(
+            {join(item.path, std::string(name)), item.root, false, item.report_entries});
+      } else if (type == DT_LNK) {
+        kind = flags::kItemIsSymlink;
+        struct stat target;
+        if (::fstatat(folder, e->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+          found_links.push_back({join(item.path, std::string(name)), item.root, true, false});
+      }
+      if (item.report_entries && !shared)
+        enqueue(join(item.path, std::string(name)), flags::kItemCreated | kind, item.root);
+    }
+    ::closedir(dir);  // closes `folder` too
+  }
+
   // Watches folders breadth first, real folders before links, so that a folder reachable both
   // ways is watched under its real path and a link back into the tree adds nothing.
-  void walk(std::deque<WalkItem> folders) {
-    std::deque<WalkItem> links;
+  void walk(std::deque<WalkItem> folders, std::deque<WalkItem> links = {}) {
     bool out_of_space = false;
+    std::vector<WalkItem> found_folders, found_links;
     while (!out_of_space && (!folders.empty() || !links.empty())) {
       WalkItem item;
       if (!folders.empty()) {
@@ -440,37 +519,75 @@ struct EventStream::Impl {
         links.pop_front();
         if (leads_to_a_root(item.path)) continue;
       }
-      const AddResult added = add_watch(item.path, item.root, item.follow, out_of_space);
-      // A root lying inside another root is watched once, as part of the outer tree.
-      if (item.path == roots[item.root].path && by_path.count(item.path))
-        roots[item.root].wd = by_path[item.path];
-      if (added != AddResult::Added) continue;
-      DIR* dir = ::opendir(item.path.c_str());
-      if (!dir) continue;
-      while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string child = join(item.path, name);
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-          struct stat lst;
-          if (::lstat(child.c_str(), &lst) != 0) continue;
-          type = S_ISDIR(lst.st_mode) ? DT_DIR : S_ISLNK(lst.st_mode) ? DT_LNK : DT_REG;
-        }
-        EventFlags kind = flags::kItemIsFile;
-        if (type == DT_DIR) {
-          kind = flags::kItemIsDir;
-          folders.push_back({child, item.root, false, item.report_entries});
-        } else if (type == DT_LNK) {
-          kind = flags::kItemIsSymlink;
-          struct stat st;
-          if (::stat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            links.push_back({child, item.root, true, false});
-        }
-        if (item.report_entries) enqueue(child, flags::kItemCreated | kind, item.root);
-      }
-      ::closedir(dir);
+      found_folders.clear();
+      found_links.clear();
+      visit(item, found_folders, found_links, out_of_space);
+      for (auto& f : found_folders)
+        folders.push_back(std::move(f));
+      for (auto& l : found_links)
+        links.push_back(std::move(l));
     }
+  }
+
+  // The first walk of the roots' trees: the roots themselves first, then their real folders on a
+  // few threads (each folder watched and listed by whichever takes it), then the links found, in
+  // the order of their paths, as `walk` takes links. The entries are not reported.
+  void walk_trees(const std::vector<WalkItem>& tops) {
+    bool out_of_space = false;
+    std::deque<WalkItem> folders;
+    std::vector<WalkItem> links;
+    for (const auto& top : tops) {
+      std::vector<WalkItem> found_folders;
+      visit(top, found_folders, links, out_of_space);
+      for (auto& f : found_folders)
+        folders.push_back(std::move(f));
+    }
+    std::mutex mutex;
+    std::condition_variable more;
+    size_t busy = 0;
+    std::vector<WatchFailure> failures;
+    auto work = [&] {
+      std::unique_lock lock(mutex);
+      for (;;) {
+        more.wait(lock, [&] { return out_of_space || !folders.empty() || busy == 0; });
+        if (out_of_space || folders.empty()) return;
+        WalkItem item = std::move(folders.front());
+        folders.pop_front();
+        ++busy;
+        lock.unlock();
+        std::vector<WalkItem> found_folders, found_links;
+        bool full = false;
+        visit(item, found_folders, found_links, full, &mutex, &failures);
+        lock.lock();
+        out_of_space = out_of_space || full;
+        for (auto& f : found_folders)
+          folders.push_back(std::move(f));
+        for (auto& l : found_links)
+          links.push_back(std::move(l));
+        --busy;
+        more.notify_all();
+      }
+    };
+    std::vector<std::thread> threads;
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    if (!out_of_space && folders.size() > 1) {
+      for (unsigned i = 0; i < std::min(3u, cores - 1); ++i) {
+        try {
+          threads.emplace_back(work);
+        } catch (const std::system_error&) {
+          break;  // the walk goes on with fewer threads
+        }
+      }
+    }
+    work();
+    for (auto& t : threads)
+      t.join();
+    for (const auto& failure : failures)
+      report_watch_failure(failure);
+    if (out_of_space) return;
+    std::sort(links.begin(), links.end(),
+              [](const WalkItem& a, const WalkItem& b) { return a.path < b.path; });
+    walk({}, std::deque<WalkItem>(links.begin(), links.end()));
   }
 
   // ---- Roots and the folders above them --------------------------------------------------------
@@ -765,8 +882,8 @@ void EventStream::start() {
     throw StreamError("An event stream needs a thread with an event loop");
   impl.open_queues();
   impl.started = true;
-  // Every root's real folders first, then the links of all of them (see `walk`).
-  std::deque<Impl::WalkItem> folders;
+  // Every root's real folders first, then the links of all of them (see `walk_trees`).
+  std::vector<Impl::WalkItem> folders;
   for (size_t i = 0; i < impl.roots.size(); ++i) {
     impl.watch_ancestors(i);
     impl.roots[i].real_path = real_path_of(impl.roots[i].path);
@@ -774,7 +891,7 @@ void EventStream::start() {
     impl.roots[i].identity = now;
     if (now.present) folders.push_back({impl.roots[i].path, i, true, false});
   }
-  impl.walk(std::move(folders));
+  impl.walk_trees(folders);
   for (size_t i = 0; i < impl.roots.size(); ++i) {
     if (!impl.roots[i].identity.present || impl.watches.count(impl.roots[i].wd)) continue;
     const std::string path = impl.roots[i].path;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/store/ContextImpl.h"
@@ -205,6 +207,125 @@ const std::vector<ManagedObjectID>& ManagedObjectContext::Impl::load_to_many(
     object.to_many_[r.to_many_index] = std::move(related);
   }
   return object.to_many_[r.to_many_index]->ids;
+}
+
+std::vector<ManagedObjectContext::RelatedValues> ManagedObjectContext::Impl::related_values(
+    const std::vector<ManagedObjectID>& owners, const RelationshipDescription& r,
+    const std::vector<size_t>& attributes) {
+  std::vector<ManagedObjectContext::RelatedValues> out(owners.size());
+  const EntityDescription& destination = *r.destination;
+  auto add_object = [&](ManagedObjectContext::RelatedValues& related, const ManagedObject& o) {
+    related.ids.push_back(o.id_);
+    for (const size_t a : attributes)
+      related.values.push_back(o.values_[a]);
+  };
+  // The unsaved objects of the destination, up the chain: they answer from memory, their rows
+  // (if any) do not count.
+  FetchRequest probe;
+  probe.entity_name = destination.name();
+  probe.predicate = Predicate::comparison(r.inverse->name, Predicate::Op::Equal, pf::Value());
+  const Plan p = plan(probe);
+
+  // Owners whose relationship is in memory, that are not saved, or that read through a parent
+  // answer from their objects; the others from the store's rows, a group of them a statement.
+  std::unordered_map<int64_t, size_t> by_row;
+  for (size_t i = 0; i < owners.size(); ++i) {
+    const ManagedObjectID& id = owners[i];
+    if (id.is_null()) continue;
+    ManagedObjectPtr owner = registered_object(id);
+    if (!parent && !id.is_temporary_id() && !(owner && owner->loaded_to_many(r.to_many_index))) {
+      by_row.emplace(id.row_id(), i);
+      continue;
+    }
+    if (!owner) owner = object_for_id(id);
+    if (!owner) continue;
+    const std::vector<ManagedObjectID> members = load_to_many(*owner, r);
+    for (const auto& m : members)
+      if (auto o = object_for_id(m); o && !o->deleted_) add_object(out[i], *o);
+  }
+  if (by_row.empty()) return out;
+
+  std::vector<int64_t> rows;
+  rows.reserve(by_row.size());
+  for (const auto& [row, i] : by_row)
+    rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  std::string columns;
+  for (const size_t a : attributes)
+    columns += ", t0." + sql::quote(destination.attributes()[a].name);
+  const std::string owner_column = "t0." + sql::quote(r.inverse->column_name());
+  sql::Connection& c = root_connection();
+  PersistentStoreCoordinator& coordinator = store();
+  for (size_t at = 0; at < rows.size(); at += Predicate::kRowIdGroup) {
+    const size_t n = std::min(Predicate::kRowIdGroup, rows.size() - at);
+    // Filled up to a power of two with its last row, so that a few statement texts serve.
+    const size_t slots = std::bit_ceil(n);
+    std::string listed;
+    for (size_t k = 0; k < slots; ++k)
+      listed += k ? ", ?" : "?";
+    const std::string sql_text = "SELECT t0.Z_PK, " + owner_column + columns + " FROM " +
+                                 schema::table(destination) + " t0 WHERE " + owner_column +
+                                 " IN (" + listed + ")";
+    std::lock_guard lock(c.mutex());
+    sql::Statement& st = c.cached(sql_text);
+    for (size_t k = 0; k < slots; ++k)
+      st.bind_int(static_cast<int>(k + 1), rows[at + std::min(k, n - 1)]);
+    try {
+      // Rows of one owner come together: its group is looked up once.
+      int64_t last_owner = 0;
+      ManagedObjectContext::RelatedValues* related = nullptr;
+      while (st.step()) {
+        ManagedObjectID id = coordinator.permanent_id(destination, st.column_int(0));
+        if (p.pending_set.count(id.node())) continue;
+        if (const int64_t owner = st.column_int(1); !related || owner != last_owner) {
+          related = &out[by_row.at(owner)];
+          last_owner = owner;
+        }
+        if (const ManagedObjectPtr o = registered_object(id)) {
+          add_object(*related, *o);
+          continue;
+        }
+        related->ids.push_back(std::move(id));
+        for (size_t k = 0; k < attributes.size(); ++k)
+          related->values.push_back(decode_column(st, static_cast<int>(k + 2),
+                                                  destination.attributes()[attributes[k]].type));
+      }
+    } catch (...) {
+      st.reset();
+      throw;
+    }
+    st.reset();
+  }
+  for (const auto& pending : p.pending) {
+    const ManagedObjectPtr o = object_for_id(pending);
+    if (!o || o->deleted_) continue;
+    const ManagedObjectID& owner = o->to_one_[r.inverse->to_one_index];
+    if (owner.is_null() || owner.is_temporary_id() || &owner.entity() != r.inverse->destination)
+      continue;
+    if (auto found = by_row.find(owner.row_id()); found != by_row.end())
+      add_object(out[found->second], *o);
+  }
+  // In the relationship's order, by row (the store gives an owner's rows in that order as a rule).
+  for (const auto& [row, i] : by_row) {
+    auto& related = out[i];
+    if (std::is_sorted(related.ids.begin(), related.ids.end(), in_row_order)) continue;
+    std::vector<size_t> order(related.ids.size());
+    for (size_t k = 0; k < order.size(); ++k)
+      order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return in_row_order(related.ids[a], related.ids[b]);
+    });
+    ManagedObjectContext::RelatedValues sorted;
+    sorted.ids.reserve(order.size());
+    sorted.values.reserve(related.values.size());
+    for (const size_t k : order) {
+      sorted.ids.push_back(std::move(related.ids[k]));
+      for (size_t a = 0; a < attributes.size(); ++a)
+        sorted.values.push_back(std::move(related.values[k * attributes.size() + a]));
+    }
+    related = std::move(sorted);
+  }
+  return out;
 }
 
 void ManagedObjectContext::Impl::detach_from_inverses(ManagedObject& object) {
@@ -649,6 +770,12 @@ int64_t ManagedObjectContext::Impl::count(const FetchRequest& request) {
   return n;
 }
 
+bool ManagedObjectContext::Impl::in_row_order(const ManagedObjectID& a, const ManagedObjectID& b) {
+  if (a.is_temporary_id() != b.is_temporary_id()) return !a.is_temporary_id();
+  if (!a.is_temporary_id()) return a.row_id() < b.row_id();
+  return a.node()->provisional_tag < b.node()->provisional_tag;
+}
+
 std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchRequest& request) {
   Plan p = plan(request);
   const EntityDescription* entity = p.entity;
@@ -746,11 +873,7 @@ std::vector<ManagedObjectPtr> ManagedObjectContext::Impl::fetch(const FetchReque
       int c = compare_values(keys[a][k], keys[b][k], s.case_insensitive);
       if (c != 0) return s.ascending ? c < 0 : c > 0;
     }
-    const auto& ia = result[a]->id_;
-    const auto& ib = result[b]->id_;
-    if (ia.is_temporary_id() != ib.is_temporary_id()) return !ia.is_temporary_id();
-    if (!ia.is_temporary_id()) return ia.row_id() < ib.row_id();
-    return ia.node()->provisional_tag < ib.node()->provisional_tag;
+    return in_row_order(result[a]->id_, result[b]->id_);
   });
   std::vector<ManagedObjectPtr> sorted;
   const size_t from = static_cast<size_t>(std::max<int64_t>(0, request.fetch_offset));
@@ -1069,6 +1192,42 @@ std::optional<std::vector<ManagedObjectPtr>> ManagedObjectContext::execute_fetch
   std::lock_guard lock(d_->mutex);
   try {
     return d_->fetch(request);
+  } catch (const sql::SqliteFailure& f) {
+    report(error, StoreError::make(StoreErrorCode::FetchFailed, "The fetch failed.", f.message,
+                                   d_->store().store_path()));
+    return std::nullopt;
+  }
+}
+
+std::optional<std::vector<ManagedObjectContext::RelatedValues>>
+ManagedObjectContext::related_values(const std::vector<ManagedObjectID>& owners,
+                                     std::string_view relationship,
+                                     const std::vector<std::string>& attributes,
+                                     StoreError* error) {
+  std::lock_guard lock(d_->mutex);
+  const auto first = std::find_if(owners.begin(), owners.end(),
+                                  [](const ManagedObjectID& id) { return !id.is_null(); });
+  if (first == owners.end()) return std::vector<RelatedValues>(owners.size());
+  const EntityDescription& entity = first->entity();
+  const RelationshipDescription* r = entity.relationship(relationship);
+  if (!r || !r->to_many || !r->inverse)
+    throw std::invalid_argument("'" + std::string(relationship) +
+                                "' is no to-many relationship of " + entity.name());
+  for (const auto& id : owners)
+    if (!id.is_null() && id.entity().name() != entity.name())
+      throw std::invalid_argument("the owners of '" + std::string(relationship) +
+                                  "' must be of one entity");
+  std::vector<size_t> indexes;
+  for (const auto& name : attributes) {
+    const auto& all = r->destination->attributes();
+    const auto a = std::find_if(all.begin(), all.end(),
+                                [&](const AttributeDescription& d) { return d.name == name; });
+    if (a == all.end())
+      throw std::invalid_argument("'" + name + "' is no attribute of " + r->destination->name());
+    indexes.push_back(static_cast<size_t>(a - all.begin()));
+  }
+  try {
+    return d_->related_values(owners, *r, indexes);
   } catch (const sql::SqliteFailure& f) {
     report(error, StoreError::make(StoreErrorCode::FetchFailed, "The fetch failed.", f.message,
                                    d_->store().store_path()));

@@ -82,6 +82,22 @@ class ManagedObjectContext : public platform::foundation::Object {
                                                                      StoreError* error = nullptr);
   std::optional<int64_t> count_for_fetch_request(const FetchRequest& request,
                                                  StoreError* error = nullptr);
+  // For each owner (by ID, all of one entity), the objects of its to-many relationship in the
+  // relationship's order, each with the values of some of its attributes: what `to_many` of each
+  // owner and reading those attributes would answer, this context's unsaved changes included, but
+  // without making objects of rows that are not in memory yet (a few hundred owners a statement).
+  // For reading a large part of the tree of an index quickly, when only a few of its objects will
+  // be needed. An owner that does not exist has none. std::invalid_argument for a relationship
+  // that is no to-many relationship (with an inverse) of the owners' entity, or an attribute its
+  // destination lacks; nothing, with the error, when the store refuses.
+  struct RelatedValues {
+    std::vector<ManagedObjectID> ids;
+    // The attributes' values of each member in turn: `attributes.size()` values a member.
+    std::vector<platform::foundation::Value> values;
+  };
+  std::optional<std::vector<RelatedValues>> related_values(
+      const std::vector<ManagedObjectID>& owners, std::string_view relationship,
+      const std::vector<std::string>& attributes, StoreError* error = nullptr);
   // One aggregate of an attribute over exactly the objects the request fetches (its condition,
   // sort order, limit and offset): SQLite computes it without reading any object, unless unsaved
   // changes bear on the request, when it is computed over the fetched objects with the same

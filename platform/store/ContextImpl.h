@@ -51,6 +51,10 @@ struct ManagedObjectContext::Impl {
                   const ManagedObjectPtr& destination);
   const std::vector<ManagedObjectID>& load_to_many(ManagedObject& object,
                                                    const RelationshipDescription& r);
+  // See `ManagedObjectContext::related_values`; `attributes` are indexes of the destination's.
+  std::vector<ManagedObjectContext::RelatedValues> related_values(
+      const std::vector<ManagedObjectID>& owners, const RelationshipDescription& r,
+      const std::vector<size_t>& attributes);
   void delete_object(const ManagedObjectPtr& object, bool apply_rules);
   void detach_from_inverses(ManagedObject& object);
   void unregister(const ManagedObjectPtr& object);
@@ -68,6 +72,9 @@ struct ManagedObjectContext::Impl {
   // Whether a statement may bind these parameters and a limit and an offset.
   bool fits_one_statement(const std::vector<platform::foundation::Value>& params);
   std::vector<ManagedObjectPtr> fetch(const FetchRequest& request);
+  // Whether an object ID comes before another in the order of rows (unsaved objects last, in the
+  // order they were made): the order of a fetch without sort keys.
+  static bool in_row_order(const ManagedObjectID& a, const ManagedObjectID& b);
   int64_t count(const FetchRequest& request);
   platform::foundation::Value aggregate(const FetchRequest& request, AggregateFunction function,
                                         std::string_view attribute);

@@ -100,6 +100,16 @@ FileExtensions::FolderFilter::FolderFilter(std::string folder,
     if (parts[i][0] == '.') hidden_ = true;
 }
 
+FileExtensions::FolderFilter FileExtensions::FolderFilter::below(std::string_view name) const {
+  if (!inside_source_ || name.empty() || name.find('/') != std::string_view::npos)
+    return FolderFilter(Categories::appending_path_component(folder_, std::string(name)),
+                        source_folder_);
+  FolderFilter child = *this;
+  child.folder_ = Categories::appending_path_component(folder_, std::string(name));
+  child.hidden_ = hidden_ || name[0] == '.';
+  return child;
+}
+
 bool FileExtensions::FolderFilter::allows(std::string_view name) const {
   if (!inside_source_ || name.empty() || name.find('/') != std::string_view::npos)
     return is_allowed(Categories::appending_path_component(folder_, std::string(name)),

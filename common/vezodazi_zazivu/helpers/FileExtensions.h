@@ -31,6 +31,8 @@ class FileExtensions {
    public:
     FolderFilter(std::string folder, std::optional<std::string> source_folder);
     bool allows(std::string_view name) const;
+    // The filter of the folder `name` in this one, worked out from this one's.
+    FolderFilter below(std::string_view name) const;
 
    private:
     std::string folder_;

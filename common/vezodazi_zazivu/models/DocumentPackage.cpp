@@ -154,7 +154,7 @@ DocumentPackage* DocumentPackage::current() {
 
 // ---- Launch and quit ----------------------------------------------------------------------------
 
-void DocumentPackage::setup_data(bool replace_docs, Access access) {
+void DocumentPackage::setup_data(bool replace_docs) {
   copy_themes();
   validate_sources();
   validate_sources_root_collection();
@@ -169,7 +169,7 @@ void DocumentPackage::setup_data(bool replace_docs, Access access) {
   }
   create_documentation(replace_docs);
   create_open_files();
-  if (access == Access::Now) enable_access();
+  enable_access();
   report_kept_saves();
 }
 

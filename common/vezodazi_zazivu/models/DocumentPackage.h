@@ -65,11 +65,8 @@ class DocumentPackage {
   // Repairs and completes the start-up data, in this order: theme folders, invalid sources
   // (alert, removed), sources without a root collection (alert, repaired), orphan collections,
   // the local source, Inbox, Spark File, documentation (`replace_docs`: a fresh copy), Open Files,
-  // then access and monitoring for every source; last, `report_kept_saves`. With `Access::Later`
-  // the caller starts access and monitoring itself (`enable_access`), before it refreshes the
-  // sources.
-  enum class Access { Now, Later };
-  void setup_data(bool replace_docs = false, Access access = Access::Now);
+  // then access and monitoring for every source; last, `report_kept_saves`.
+  void setup_data(bool replace_docs = false);
   // The interrupted saves of this launch whose text was kept beside a note that had changed
   // since (or elsewhere), and the alert that tells the user where they are (none when there are
   // none).

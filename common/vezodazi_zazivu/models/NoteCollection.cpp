@@ -17,11 +17,25 @@ using Concerns::NodePtr;
 
 namespace {
 
+// The list in `row_order`, equal orders kept as they come. Each order is read once, not at every
+// comparison: a read goes through the object's lock.
 template <class List>
 List by_row_order(List list) {
-  std::stable_sort(list.begin(), list.end(),
-                   [](const auto& a, const auto& b) { return a->row_order() < b->row_order(); });
-  return list;
+  std::vector<std::pair<int64_t, size_t>> keys;
+  keys.reserve(list.size());
+  bool sorted = true;
+  for (size_t i = 0; i < list.size(); ++i) {
+    keys.emplace_back(list[i]->row_order(), i);
+    sorted = sorted && (i == 0 || keys[i - 1].first <= keys[i].first);
+  }
+  if (sorted) return list;
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  List out;
+  out.reserve(list.size());
+  for (const auto& [order, i] : keys)
+    out.push_back(std::move(list[i]));
+  return out;
 }
 
 std::shared_ptr<NoteCollection> as_collection(const NodePtr& node) {
@@ -143,15 +157,13 @@ std::shared_ptr<NoteCollection> NoteCollection::create_for_found_folder(
 }
 
 std::vector<NodePtr> NoteCollection::children() {
+  // The sub-collections, then the notes, each in the relationship's order, sorted once: the same
+  // as each sorted, then both together, since the sort keeps equal orders as they come.
   std::vector<NodePtr> out;
-  auto collections = note_collections();
-  if (collections.count() > 0)
-    for (auto& c : by_row_order(collections.array()))
-      out.push_back(std::move(c));
-  auto own_notes = notes();
-  if (own_notes.count() > 0)
-    for (auto& n : by_row_order(own_notes.array()))
-      out.push_back(std::move(n));
+  for (const char* relationship : {"note_collections", "notes"})
+    for (auto& member : to_many(relationship))
+      if (auto node = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(std::move(member)))
+        out.push_back(std::move(node));
   return by_row_order(std::move(out));
 }
 

@@ -36,12 +36,19 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "common/vezodazi_zazivu/helpers/FileExtensions.h"
 #include "common/vezodazi_zazivu/models/CollectionSource.h"
 #include "platform/foundation/FileOperations.h"
+#include "platform/store/ObjectID.h"
+
+namespace platform::store {
+class ManagedObjectContext;
+}  // namespace platform::store
 
 class Note;
 class NoteCollection;
@@ -65,24 +72,67 @@ class FolderRefreshService {
   using FolderId = std::pair<uint64_t, uint64_t>;  // device, inode
   // The order the scan takes a folder's entries in: each entry's sort key and index, by key.
   using Order = std::vector<std::pair<std::string, size_t>>;
-  // A new folder's entries with their order, made on the listing threads.
+  // A folder's entries with their order and the folder's own identity, made on the listing
+  // threads.
   struct Listing {
     Entries entries;
     Order order;
+    platform::foundation::FileOperations::FolderIdentity identity;
   };
   // The file names of a collection's children, lower-cased as the name check compares them, and
   // how many children it has: kept up to date while the scan adds to it, so that no sibling list
-  // is read again for every entry.
+  // is read again for every entry. A new folder whose names are all ASCII, taken in the order of
+  // their lower-cased names, needs only the last name taken (`in_order`): names equal in any
+  // letter case come one after the other.
   struct Siblings {
     std::unordered_set<std::string> names;
     int64_t count = 0;
+    bool in_order = false;
+    std::string last;
+    bool has(const std::string& folded) const {
+      return in_order ? count > 0 && folded == last : names.count(folded) > 0;
+    }
+    void add(std::string folded) {
+      ++count;
+      if (in_order)
+        last = std::move(folded);
+      else
+        names.insert(std::move(folded));
+    }
   };
 
   static Order order_of(const Entries& entries);
-  void traverse(const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level);
-  // Adds the entries of the collection's folder (at `path`) to it; `siblings` are its children.
+  class ListingsAhead;
+  // A child that the index holds in a collection the scan walks, as the index has it: no object
+  // is made of it unless the scan changes it (or adds to it, for a collection).
+  struct Known {
+    platform::store::ManagedObjectID id;
+    bool is_note = false;
+    std::string filename;
+    bool supported = true;  // not a note of an extension the library no longer takes
+  };
+  // Each collection's children, by the collection's ID: its sub-collections in the order of
+  // `NoteCollection::children`, then its notes.
+  using KnownTree = std::unordered_map<const void*, std::vector<Known>>;
+  // Reads the children of every collection the scan may walk from the index, a level of the tree
+  // at a time, in a few statements a level.
+  KnownTree load_tree(const std::shared_ptr<NoteCollection>& node, std::optional<int64_t> level);
+  // Compares the collection (at `path`, `depth` levels below the scanned one; its object when
+  // there is one already) with its folder's listing and walks on into its sub-collections.
+  void traverse(const platform::store::ManagedObjectID& id, const std::string& path,
+                std::shared_ptr<NoteCollection> node, std::optional<int64_t> level, int64_t depth);
+  // The folder's listing (made ahead, or here), in the order the scan takes its entries; `whole`
+  // for a folder new to the index, which comes in to its bottom.
+  std::optional<Listing> listing_of(const std::string& path, int64_t depth, bool whole);
+  template <class Node>
+  std::shared_ptr<Node> object_of(const platform::store::ManagedObjectID& id) const;
+  // Adds the entries of the collection's folder (at `path`, `depth` levels below the scanned one,
+  // whose names `filter` lets in) to it; `siblings` are its children.
   void add_folder(const std::shared_ptr<NoteCollection>& node, const std::string& path,
-                  Listing listing, Siblings siblings);
+                  int64_t depth, const FileExtensions::FolderFilter& filter, Listing listing,
+                  Siblings siblings);
+  // Whether a note's extension is one the library takes, asked once a scan for each.
+  bool is_supported(const std::string& extension);
   // Why the folder an entry leads to is not entered (for a log line); nothing when it may be.
   std::optional<std::string> why_not_entered(
       const platform::foundation::FileOperations::FolderEntry& entry,
@@ -98,8 +148,10 @@ class FolderRefreshService {
   void leave_out(const std::string& path, LeftOutItem::Reason reason);
   void link_aliases();
 
-  class ListingsAhead;
-  std::unique_ptr<ListingsAhead> ahead_;  // while a scan meets new folders
+  std::unique_ptr<ListingsAhead> ahead_;                            // while a scan meets folders
+  std::shared_ptr<platform::store::ManagedObjectContext> context_;  // the scanned node's
+  KnownTree known_;
+  std::unordered_map<std::string, bool> supported_;
   std::vector<std::shared_ptr<Note>> found_aliases_;
   // The folders being scanned, outermost first, and every folder entered in this scan.
   std::vector<FolderId> open_folders_;

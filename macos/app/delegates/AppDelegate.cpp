@@ -1,8 +1,5 @@
 #include "macos/app/delegates/AppDelegate.h"
 
-#include <QWidget>
-
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -25,7 +22,6 @@
 #include "macos/app/controllers/SidebarController.h"
 #include "macos/app/models/Migration.h"
 #include "macos/app/views/MainWindow.h"
-#include "macos/app/views/NoteWebView.h"
 #include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/Controls.h"
@@ -36,11 +32,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileOperations.h"
 #include "platform/foundation/PrintInfo.h"
-#include "platform/foundation/RunLoopTimer.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Workspace.h"
-#include "platform/web/DrawingContext.h"
 
 namespace pf = platform::foundation;
 
@@ -65,16 +59,10 @@ std::string path_or_empty(const std::optional<pf::Url>& url) {
   return url ? url->path() : "";
 }
 
-bool is_launch_probe_staying() {
-  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
-  return v && std::string(v) == "stay";
-}
-
 }  // namespace
 
 bool AppDelegate::is_launch_probe() {
-  const char* v = std::getenv("RADODORA_LAUNCH_PROBE");
-  return v && *v && std::string(v) != "0";
+  return LaunchProbe::is_active();
 }
 
 AppDelegate::AppDelegate() {
@@ -82,11 +70,6 @@ AppDelegate::AppDelegate() {
 }
 
 AppDelegate::~AppDelegate() {
-  // A restore still waiting for its turn of the event loop never reaches a delegate that is gone.
-  for (const auto& timer :
-       {restore_timer_, restore_fallback_timer_, refresh_timer_, probe_paint_timer_})
-    if (timer) timer->invalidate();
-  if (painted_observer_) App::notification_center().unobserve(painted_observer_);
   if (platform::appkit::ResponderChain::application_responder() == this)
     platform::appkit::ResponderChain::set_application_responder(nullptr);
 }
@@ -138,7 +121,6 @@ bool AppDelegate::open_document_package() {
         return false;
       }
       general_logger_->log_info("The unopenable index was moved aside", *aside);
-      index_made_anew_ = true;
     }
   }
   return false;
@@ -198,18 +180,8 @@ void AppDelegate::application_did_finish_launching() {
   for (const auto& line : banner_lines(upgraded_from))
     general_logger_->log_info(line);
 
-  // The library is shown from its stored index first: its folders' access and monitoring start,
-  // and its sources are refreshed, after the window's first display (see `schedule_restore` for
-  // the order with the last selection). A first launch too: its window shows the library's
-  // sections closed until then either way, and its first indexing does not hold the window
-  // back. An index rebuilt after a store that could not be opened and a launch handed files to
-  // open (they are looked up in the refreshed index) do it all before the window.
-  const bool refresh_first = index_made_anew_ || !urls_to_open_.empty();
-  document_package_->setup_data(
-      replace_docs, refresh_first ? DocumentPackage::Access::Now : DocumentPackage::Access::Later);
-  access_pending_ = !refresh_first;
-  sources_refresh_pending_ = true;
-  if (refresh_first) refresh_sources_if_pending();
+  document_package_->setup_data(replace_docs);
+  refresh_sources();
 
   if (const auto media = Preferences::media_access_folder())
     FileSystem::enable_scoped_access_to_url(*media);
@@ -219,60 +191,18 @@ void AppDelegate::application_did_finish_launching() {
   window_built_ = true;
   ask_usage_stats();
   pf::PrintInfo::set_shared(Preferences::print_settings());
-  if (!urls_to_open_.empty()) {
-    const std::vector<std::string> early = std::move(urls_to_open_);
-    urls_to_open_.clear();
-    application_open_urls(early);
-  }
+  // The window exists now, so the request kept during the launch goes straight to the window; the
+  // list is kept as it was, and nothing reads it again.
+  if (!urls_to_open_.empty()) application_open_urls(urls_to_open_);
+  probe_.launch_ended();
 }
 
-void AppDelegate::enable_access_if_pending() {
-  if (!access_pending_ || !document_package_) return;
-  access_pending_ = false;
-  document_package_->enable_access();
-}
-
-void AppDelegate::refresh_sources_if_pending() {
-  if (!sources_refresh_pending_ || !document_package_) return;
-  sources_refresh_pending_ = false;
-  enable_access_if_pending();
-  probe_line("refresh");
+void AppDelegate::refresh_sources() {
+  probe_.refresh_started();
   Categories::dlog("Start source refresh: " + local_time_now());
   document_package_->refresh_sources();
   Categories::dlog("            complete: " + local_time_now());
-  // The sidebar was filled from the stored index; folders it shows open already would otherwise
-  // keep their old rows until something else reloads them.
-  App::notification_center().post("FolderChanged");
-  probe_line("refreshed");
-  if (window_built_) quit_probe_when_done();
-}
-
-void AppDelegate::probe_line(const char* what) {
-  if (!is_launch_probe()) return;
-  std::fprintf(stdout, "launch-probe: %s\n", what);
-  std::fflush(stdout);
-}
-
-void AppDelegate::quit_probe_when_done() {
-  if (!is_launch_probe() || is_launch_probe_staying() || !probe_load_reported_ ||
-      sources_refresh_pending_ || !(page_painted_ || probe_paint_wait_over_))
-    return;
-  if (auto* app = pf::Application::shared()) app->terminate();
-}
-
-// Where the content area lies in the window, in the window's pixels: what a launch probe's reader
-// looks at to see the restored page drawn.
-void AppDelegate::report_content_area() const {
-  const auto& content = main_controller_ ? main_controller_->content_controller() : nullptr;
-  QWidget* area = content ? content->view()->widget() : nullptr;
-  if (!area) return;
-  QWidget* window = area->window();
-  const QPoint at = area->mapTo(window, QPoint(0, 0));
-  const double ratio = window->devicePixelRatioF();
-  auto pixels = [ratio](int v) { return static_cast<long>(std::lround(v * ratio)); };
-  std::fprintf(stdout, "launch-probe: content %ld %ld %ld %ld\n", pixels(at.x()), pixels(at.y()),
-               pixels(area->width()), pixels(area->height()));
-  std::fflush(stdout);
+  probe_.refresh_ended();
 }
 
 void AppDelegate::build_window() {
@@ -302,144 +232,22 @@ void AppDelegate::build_window() {
   ak::MenuBar::show_in_window(main_window_.get());
   // Its close button closes it alone while another window (Preferences) stays open; as the last
   // open window it asks to quit (`application_should_terminate_after_last_window_closed`).
-  // The last selection is restored once the window has been drawn: showing its page builds the
-  // page and starts the web engine, which must not hold back the window's first appearance. A
-  // window that is not drawn in time (no display to draw on) restores it all the same.
-  main_window_->set_first_display_handler([this] {
-    if (is_launch_probe()) {
-      std::fprintf(stdout, "launch-probe: drawing %s\n",
-                   platform::web::is_drawing_in_software() ? "software" : "default");
-      std::fprintf(stdout, "launch-probe: window\n");
-      std::fflush(stdout);
-      report_content_area();
-    }
-    schedule_restore(0);
-  });
-  main_window_->order_front();
+  probe_.window_built(main_window_, main_controller_);
+  main_window_->order_front_regardless();
   // The keys start in the library, as a user sees it first: the arrows move through it and the
   // menu bar's commands reach the main window's controllers from the first key on.
   main_window_->make_first_responder(main_controller_->sidebar_controller()->outline_view().get());
-  restore_fallback_timer_ = pf::RunLoopTimer::scheduled(
-      kRestoreWithoutDisplay, [this](pf::RunLoopTimer&) { schedule_restore(0); });
-}
-
-void AppDelegate::schedule_restore(double delay) {
-  if (restore_scheduled_) return;
-  restore_scheduled_ = true;
-  if (restore_fallback_timer_) restore_fallback_timer_->invalidate();
-  restore_timer_ = pf::RunLoopTimer::scheduled(delay, [this](pf::RunLoopTimer&) {
-    // A selection whose file is still where the stored index has it is restored before the
-    // sources' refresh, which waits for its page: the refresh would only hold the page back. A
-    // selection that may be gone is refreshed first, as is everything else.
-    const bool restore_first = sources_refresh_pending_ && is_saved_selection_on_disk();
-    if (restore_first || is_launch_probe())
-      painted_observer_ = App::notification_center().observe(
-          NoteWebView::kPagePainted, [this](const pf::Notification&) { restored_page_painted(); });
-    if (restore_first) {
-      enable_access_if_pending();
-      expand_previous_selection();
-      refresh_after_restored_page();
-    } else {
-      refresh_sources_if_pending();
-      expand_previous_selection();
-      main_controller_->show_left_out_notice();
-    }
-    if (is_launch_probe()) report_restored_page(0);
-  });
-}
-
-bool AppDelegate::is_saved_selection_on_disk() const {
-  if (Preferences::is_testing() && !is_launch_probe()) return false;
-  if (!document_package_ || document_package_->is_first_run()) return false;
-  const auto item = std::dynamic_pointer_cast<Concerns::NoteFilesystem>(Database::get_saved_item());
-  return item && item->is_source_valid() && item->is_exist();
-}
-
-bool AppDelegate::is_restored_page_pending() const {
-  const auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  return content && content->item() && !content->is_page_painted();
-}
-
-void AppDelegate::restored_page_painted() {
-  if (page_painted_ || is_restored_page_pending()) return;
-  page_painted_ = true;
-  if (painted_observer_) App::notification_center().unobserve(painted_observer_);
-  painted_observer_.reset();
-  probe_line("painted");
-  if (refresh_timer_ && refresh_timer_->is_valid()) refresh_launch_sources();
-  quit_probe_when_done();
-}
-
-void AppDelegate::refresh_after_restored_page() {
-  if (!is_restored_page_pending()) return refresh_launch_sources();
-  refresh_timer_ = pf::RunLoopTimer::scheduled(
-      kRefreshWaitForPage, [this](pf::RunLoopTimer&) { refresh_launch_sources(); });
-}
-
-void AppDelegate::refresh_launch_sources() {
-  if (refresh_timer_) refresh_timer_->invalidate();
-  // A launch probe reports the page's load before the refresh holds the main thread.
-  const auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  if (is_launch_probe() && content && content->item() && content->is_page_loaded())
-    report_page_load("loaded");
-  refresh_sources_if_pending();
-  if (main_controller_) main_controller_->show_left_out_notice();
-}
-
-// A launch probe reports when the restored selection's page has loaded (or that nothing was
-// restored).
-void AppDelegate::report_restored_page(int attempts) {
-  if (probe_load_reported_) return;
-  auto* content = main_controller_ ? main_controller_->content_controller().get() : nullptr;
-  if (!content || !content->item()) return report_page_load("none");
-  if (content->is_page_loaded()) return report_page_load("loaded");
-  if (attempts > 6000) return report_page_load("timeout");
-  restore_timer_ = pf::RunLoopTimer::scheduled(
-      0.01, [this, attempts](pf::RunLoopTimer&) { report_restored_page(attempts + 1); });
-}
-
-void AppDelegate::report_page_load(const char* what) {
-  if (probe_load_reported_) return;
-  probe_load_reported_ = true;
-  if (restore_timer_) restore_timer_->invalidate();
-  // What the launch restored: the selection, the window's frame and the sidebar's width.
-  if (main_controller_ && main_window_) {
-    const auto item = main_controller_->content_controller()->item();
-    const auto frame = main_window_->frame();
-    const auto& panes = main_controller_->split_view().arranged_subviews();
-    std::fprintf(stdout, "launch-probe: selection %s\n", item ? item->filename().c_str() : "");
-    std::fprintf(stdout, "launch-probe: frame %.0f %.0f %.0f %.0f sidebar %.0f\n", frame.origin.x,
-                 frame.origin.y, frame.size.width, frame.size.height,
-                 panes.empty() ? 0.0 : panes.front()->frame().size.width);
-  }
-  std::fprintf(stdout, "launch-probe: page %s\n", what);
-  std::fflush(stdout);
-  // A loaded page's first painted frame is reported too before the probe quits, when it comes
-  // within as long as the refresh would wait for it.
-  if (std::string(what) == "loaded" && !page_painted_) {
-    probe_paint_timer_ =
-        pf::RunLoopTimer::scheduled(kRefreshWaitForPage, [this](pf::RunLoopTimer&) {
-          probe_paint_wait_over_ = true;
-          quit_probe_when_done();
-        });
-  } else {
-    probe_paint_wait_over_ = true;
-  }
-  quit_probe_when_done();
+  expand_previous_selection();
+  // The files the launch's refresh left out are named in the window.
+  main_controller_->show_left_out_notice();
 }
 
 void AppDelegate::expand_previous_selection() {
-  if (Preferences::is_testing() && !is_launch_probe()) return;
+  if (Preferences::is_testing() && !is_launch_probe() && !restores_selection_) return;
   Concerns::NodePtr item;
   const bool first_run = document_package_ && document_package_->is_first_run();
-  if (first_run) Preferences::set_show_documentation(pf::Value(true));
-  // A file handed over at launch is shown already: its request is answered at the end of the
-  // launch, and this restore waits for the window's first display. It stays shown, as it does
-  // when the request comes after the restore.
-  if (const auto* content = main_controller_->content_controller().get();
-      content && content->item())
-    return;
   if (first_run) {
+    Preferences::set_show_documentation(pf::Value(true));
     if (auto docs = NoteCollection::documentation_folder()) {
       const auto children = docs->children();
       if (!children.empty()) item = children.front();

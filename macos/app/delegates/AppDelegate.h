@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/kamuvet/core/NotificationBus.h"
+#include "macos/app/delegates/LaunchProbe.h"
 #include "platform/appkit/Responder.h"
 #include "platform/foundation/Application.h"
 
@@ -24,9 +24,6 @@ class MainWindow;
 namespace Concerns {
 class NoteFilesystem;
 }  // namespace Concerns
-namespace platform::foundation {
-class RunLoopTimer;
-}  // namespace platform::foundation
 class TUnifiedLogger;
 class WindowController;
 namespace platform::appkit {
@@ -76,9 +73,7 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // Launches driven by scripts (RADODORA_LAUNCH_PROBE: benchmarks, checks of the launch) answer
   // the launch's questions without asking (the privacy question "No Thank You"; an alert that
   // ends the launch is reported on standard output), restore the last selection in every build
-  // mode and report when the window is drawn, where its content area lies, when the restored
-  // page has loaded and painted and when the launch's refresh runs; they quit once the page is
-  // reported and the refresh has run, unless the value is "stay".
+  // mode and report their steps through the launch probe (LaunchProbe.h).
   static bool is_launch_probe();
 
   // ---- Privacy question, alerts, version ----
@@ -92,8 +87,9 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   const TUnifiedLogger* general_logger() const { return general_logger_.get(); }
   // Whether the launch could not open the library and is ending.
   bool is_launch_failed() const { return launch_failed_; }
-  // Whether the sources' refresh of the launch is still to come (it follows the first display).
-  bool is_sources_refresh_pending() const { return sources_refresh_pending_; }
+  // Tests restore the last selection as a launch outside the test mode does (set before the
+  // launch).
+  void set_restores_selection_for_testing(bool restores) { restores_selection_ = restores; }
   // The start-up banner's twelve lines for the version upgraded from (nothing: no upgrade).
   std::vector<std::string> banner_lines(const std::optional<std::string>& upgraded_from) const;
 
@@ -225,35 +221,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // Selects the item last selected (a first run: the documentation's first entry). Nothing in
   // the test mode unless a launch probe asks for it.
   void expand_previous_selection();
-  void report_restored_page(int attempts);
-  void report_page_load(const char* what);
-  // A launch probe's report line ("launch-probe: <what>"); nothing without a probe.
-  static void probe_line(const char* what);
-  void report_content_area() const;
-  // A launch probe that does not stay quits once its page is reported and the refresh has run.
-  void quit_probe_when_done();
-  // Restores the last selection after `delay` seconds (once a launch). A sources' refresh that
-  // waits for the window runs before it, or once its page has loaded when the selection's file is
-  // still on disk.
-  void schedule_restore(double delay);
-  // The sources' folders get their access and monitoring, once, when they were left for later.
-  void enable_access_if_pending();
-  // The launch's refresh of the sources (after starting the folders' access and monitoring, when
-  // they wait too), when it has not run yet.
-  void refresh_sources_if_pending();
-  // Whether the selection to restore is a node of the stored index whose file is still on disk.
-  bool is_saved_selection_on_disk() const;
-  // The sources' refresh once the restored page has painted its first frame with its content
-  // (at most `kRefreshWaitForPage` later): the refresh holds the main thread, which must first
-  // put that frame on the screen.
-  void refresh_after_restored_page();
-  void refresh_launch_sources();
-  static constexpr double kRefreshWaitForPage = 3.0;
-  // Whether a selection is shown whose page has not yet painted its first frame.
-  bool is_restored_page_pending() const;
-  void restored_page_painted();
-  // How long a window that is not drawn holds back the restore (seconds).
-  static constexpr double kRestoreWithoutDisplay = 1.0;
+  // Rescans every source, between the debug log's two lines.
+  void refresh_sources();
 
  private:
   // The window's subtitle: a node's date, or "Edited".
@@ -277,19 +246,8 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   std::shared_ptr<platform::appkit::Menu> editor_themes_menu_;
   std::shared_ptr<platform::appkit::Menu> display_themes_menu_;
   std::vector<std::string> urls_to_open_;
-  std::shared_ptr<platform::foundation::RunLoopTimer> restore_timer_;
-  std::shared_ptr<platform::foundation::RunLoopTimer> restore_fallback_timer_;
-  // The launch's refresh waiting for the restored page's first frame, at the latest until it fires.
-  std::shared_ptr<platform::foundation::RunLoopTimer> refresh_timer_;
-  bool restore_scheduled_ = false;
+  LaunchProbe probe_;
   bool window_built_ = false;
-  bool sources_refresh_pending_ = false;
-  bool access_pending_ = false;
-  bool index_made_anew_ = false;
+  bool restores_selection_ = false;
   bool launch_failed_ = false;
-  Kamuvet::NotificationCenter::Token painted_observer_;
-  bool page_painted_ = false;
-  std::shared_ptr<platform::foundation::RunLoopTimer> probe_paint_timer_;
-  bool probe_load_reported_ = false;
-  bool probe_paint_wait_over_ = false;
 };

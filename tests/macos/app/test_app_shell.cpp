@@ -527,30 +527,33 @@ TEST_F(Executable, ARelaunchRestoresTheSelectionTheWindowFrameAndTheSidebarWidth
   EXPECT_EQ(gone.page, "none");
 }
 
-// A relaunch restores its selection before the sources' refresh, and the refresh, which holds the
-// main thread, starts only once the restored page has painted its first frame and the view has
-// drawn it: else the page would reach the screen only after the refresh. Offscreen, and on the
-// display of the run when there is one.
-TEST_F(Executable, ARelaunchsRefreshWaitsForTheRestoredPagesFirstFrame) {
+// A launch refreshes its sources to the end before its window exists, and restores its selection
+// while it builds the window: the refresh is over when the window is first drawn, and the
+// restored page loads and paints after it. Offscreen, and on the display of the run when there is
+// one; the first launch and a relaunch alike.
+TEST_F(Executable, ALaunchRefreshesItsSourcesBeforeItsWindowAndShowsTheRestoredPage) {
   std::vector<QString> platforms = {"offscreen"};
   if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms.push_back("xcb");
   for (const QString& platform : platforms) {
     SCOPED_TRACE(platform.toStdString());
     use_home("refresh-home-" + platform.toStdString());
     for (int launch = 0; launch < 2; ++launch) {  // the first launch makes the index
+      SCOPED_TRACE(launch);
       QProcess app;
       start(app, {}, "1", program(), platform);
       EXPECT_TRUE(app.waitForFinished(120000));
       EXPECT_EQ(app.exitCode(), 0);
-      if (launch == 0) continue;
       const QByteArray out = app.readAllStandardOutput();
+      const qsizetype refresh = out.indexOf("launch-probe: refresh\n");
+      const qsizetype refreshed = out.indexOf("launch-probe: refreshed\n");
+      const qsizetype window = out.indexOf("launch-probe: window\n");
       const qsizetype loaded = out.indexOf("launch-probe: page loaded\n");
       const qsizetype painted = out.indexOf("launch-probe: painted\n");
-      const qsizetype refresh = out.indexOf("launch-probe: refresh\n");
-      EXPECT_GE(loaded, 0) << out.toStdString();
-      EXPECT_GE(painted, 0) << out.toStdString();
-      EXPECT_GT(refresh, painted) << out.toStdString();
-      EXPECT_TRUE(out.contains("launch-probe: refreshed\n")) << out.toStdString();
+      EXPECT_GE(refresh, 0) << out.toStdString();
+      EXPECT_GT(refreshed, refresh) << out.toStdString();
+      EXPECT_GT(window, refreshed) << out.toStdString();
+      EXPECT_GT(loaded, window) << out.toStdString();
+      EXPECT_GT(painted, window) << out.toStdString();
     }
   }
 }

@@ -31,6 +31,7 @@
 #include "common/vezodazi_zazivu/models/NoteCollection.h"
 #include "common/vezodazi_zazivu/models/Preferences.h"
 #include "common/vezodazi_zazivu/services/AnalyticsService.h"
+#include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/NSUserDefaults.h"
 #include "macos/app/controllers/ContentSplitController.h"
 #include "macos/app/controllers/MainController.h"
@@ -41,6 +42,7 @@
 #include "macos/app/views/OutlineView.h"
 #include "macos/unified_logger/TUnifiedLogger.h"
 #include "platform/appkit/AlertPresenter.h"
+#include "platform/appkit/MenuBar.h"
 #include "platform/appkit/NextResponder.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Application.h"
@@ -101,8 +103,7 @@ class Launch : public ::testing::Test {
     AlertRecorder::install();  // a test that answered alerts its own way
   }
 
-  // A new launch of the application in this fixture's home (its sources' refresh follows the
-  // window's first display: `settle` waits for it).
+  // A new launch of the application in this fixture's home.
   // `early` runs between the two launch steps (files handed over before the window exists).
   AppDelegate& launch(const std::function<void(AppDelegate&)>& early = {}) {
     quit();
@@ -115,10 +116,6 @@ class Launch : public ::testing::Test {
     if (early) early(*delegate_);
     delegate_->application_did_finish_launching();
     return *delegate_;
-  }
-  void settle() {
-    EXPECT_TRUE(t::run_until([&] { return !delegate_->is_sources_refresh_pending(); }))
-        << "the launch's refresh";
   }
   void quit() {
     if (!delegate_) return;
@@ -146,8 +143,8 @@ class Launch : public ::testing::Test {
 };
 
 // Requests that arrive before the window exists wait for it, and the latest one wins: only its
-// list is opened, after the privacy question. A launch handed no files (it asks for the window
-// only) is no request and replaces nothing.
+// list is opened, after the privacy question, and the list is kept. A launch handed no files (it
+// asks for the window only) is no request and replaces nothing.
 TEST_F(Launch, OnlyTheLatestEarlyOpenRequestIsOpenedAfterThePrivacyQuestion) {
   std::vector<size_t> opened_at_question;
   pf::Alerts::set_interceptor([&](const pf::AlertRequest& r) {
@@ -170,9 +167,10 @@ TEST_F(Launch, OnlyTheLatestEarlyOpenRequestIsOpenedAfterThePrivacyQuestion) {
   EXPECT_EQ(d.main_controller()->opened_files(),
             (std::vector<std::string>{"/tmp/second.md", "/tmp/third"}));
   EXPECT_TRUE(log.contains("Opening requested urls: "));
-  // Later requests go straight to it.
+  // Later requests go straight to it; the kept list stays as the launch left it.
   d.application_open_urls({"/tmp/fourth.md"});
   EXPECT_EQ(d.main_controller()->opened_files().back(), "/tmp/fourth.md");
+  EXPECT_EQ(d.urls_to_open(), (std::vector<std::string>{"/tmp/second.md", "/tmp/third"}));
 }
 
 // A launch while the application runs (its request handed over, with files or none) brings the
@@ -265,7 +263,6 @@ TEST_F(Launch, AnOldSectionsFolderBecomesTheLocalLibrary) {
   EXPECT_EQ(t::read_file(local_folder() + "/Old.md"), "old note\n");
   EXPECT_EQ(t::read_file(local_folder() + "/Projects/Plan.md"), "plan\n");
   EXPECT_TRUE(FileOperations::is_folder(local_folder() + "/Inbox")) << "beside the start-up items";
-  settle();  // a first launch indexes its library after the window's first display
   const auto names = node_names();
   EXPECT_TRUE(names.count("Old.md"));
   EXPECT_TRUE(names.count("Plan.md"));
@@ -484,10 +481,11 @@ TEST_F(Launch, AStoreThatCannotBeOpenedIsReportedAndQuittingChangesNoFile) {
   EXPECT_EQ(t::read_file(elsewhere + "/Far.md"), "far away\n");
 }
 
-// A relaunch shows its window from the stored index and refreshes the sources on the turn after
-// the window's first display: a note added and one removed while the application was closed reach
-// the index and the sidebar then, before the last selection is restored.
-TEST_F(Launch, ARelaunchShowsTheStoredIndexFirstAndTheSidebarFollowsTheRefresh) {
+// The launch refreshes every source before it builds the menu bar and the window, on the main
+// thread and to its end: a note added and one removed while the application was closed are in
+// the index and in the sidebar when the window first shows. The refresh leaves out a fifo with a
+// note's name, so its announcement shows when the scan ran.
+TEST_F(Launch, ARelaunchRefreshesItsSourcesBeforeItsWindowExists) {
   launch();
   const std::string library = local_folder();
   t::write_file(library + "/Gone.md", "gone\n");
@@ -495,18 +493,27 @@ TEST_F(Launch, ARelaunchShowsTheStoredIndexFirstAndTheSidebarFollowsTheRefresh) 
   quit();
   FileOperations::remove(library + "/Gone.md");
   t::write_file(library + "/Added.md", "added\n");
+  ASSERT_EQ(::mkfifo((library + "/pipe.md").c_str(), 0644), 0);
+  platform::appkit::MenuBar::set_main_menu(nullptr);  // the first launch's
 
+  // What stood at the moment the scan announced what it left out.
+  bool announced = false, window_then = true, menu_then = true;
+  auto observer = App::notification_center().observe(
+      CollectionSource::kLeftOutNotification, [&](const pf::Notification&) {
+        announced = true;
+        window_then = delegate_ && delegate_->main_window() != nullptr;
+        menu_then = platform::appkit::MenuBar::main_menu() != nullptr;
+      });
   AppDelegate& d = launch();
+  App::notification_center().unobserve(observer);
+  EXPECT_TRUE(announced) << "the launch's refresh left the fifo out";
+  EXPECT_FALSE(window_then) << "the window comes after the refresh";
+  EXPECT_FALSE(menu_then) << "the menu bar comes after the refresh";
   ASSERT_NE(d.main_controller(), nullptr);
-  EXPECT_TRUE(node_names().count("Gone.md")) << "the window is made from the stored index";
-  EXPECT_FALSE(node_names().count("Added.md"));
-  const auto note_named = [](const std::string& name) -> std::shared_ptr<Note> {
-    for (const auto& n : Note::array())
-      if (n->filename() == name) return n;
-    return nullptr;
-  };
-  // The library's folder is opened in the sidebar before the refresh: its rows must follow the
-  // refresh without being opened again.
+  EXPECT_TRUE(node_names().count("Added.md")) << "refreshed before the launch returned";
+  EXPECT_FALSE(node_names().count("Gone.md"));
+  // The sidebar was made from the refreshed index: the library's folder shows the new note
+  // without anything reloading it.
   auto& outline = *d.main_controller()->sidebar_controller()->outline_view();
   const auto shown_rows = [&] {
     std::set<std::string> names;
@@ -515,12 +522,9 @@ TEST_F(Launch, ARelaunchShowsTheStoredIndexFirstAndTheSidebarFollowsTheRefresh) 
         names.insert(node->filename());
     return names;
   };
-  ASSERT_NE(note_named("Gone.md"), nullptr);
-  EXPECT_GE(outline.row_for_item_expand_parents(note_named("Gone.md")), 0);
-  EXPECT_TRUE(shown_rows().count("Gone.md"));
-  ASSERT_TRUE(t::run_until([&] { return note_named("Added.md") != nullptr; }));
-  EXPECT_FALSE(node_names().count("Gone.md"));
-  EXPECT_TRUE(t::run_until([&] { return shown_rows().count("Added.md") > 0; }));
+  for (const auto& n : Note::array())
+    if (n->filename() == "Added.md") outline.row_for_item_expand_parents(n);
+  EXPECT_TRUE(shown_rows().count("Added.md"));
   EXPECT_FALSE(shown_rows().count("Gone.md"));
   // The folders are watched from then on: a note written now reaches the index by itself.
   t::write_file(library + "/Later.md", "later\n");
@@ -535,6 +539,53 @@ TEST_F(Launch, ALaunchHandedFilesRefreshesBeforeItsWindow) {
   t::write_file(library + "/Opened.md", "opened\n");
   launch([&](AppDelegate& early) { early.application_open_urls({library + "/Opened.md"}); });
   EXPECT_TRUE(node_names().count("Opened.md"));
+}
+
+// The last selection is restored while the window is built; files handed over at launch are
+// opened after it, and their selection replaces the restored one, which the history keeps: the
+// window shows the file handed over, and Back shows the item restored. Without files, the
+// restored item is shown with nothing to go back to.
+TEST_F(Launch, AFileHandedOverAtLaunchIsShownAndBackShowsTheRestoredSelection) {
+  launch();
+  const std::string library = local_folder();
+  t::write_file(library + "/Restored.md", "# Restored\n");
+  delegate_->document_package()->refresh_sources();
+  std::shared_ptr<Note> restored;
+  for (const auto& n : Note::array())
+    if (n->filename() == "Restored.md") restored = n;
+  ASSERT_NE(restored, nullptr);
+  delegate_->main_controller()->sidebar_controller()->expand_select_item(restored);
+  ASSERT_TRUE(t::run_until(
+      [&] { return delegate_->main_controller()->content_controller()->item() == restored; }));
+  quit();
+  const std::string handed = t::fixture_folder("Outside") + "/Handed.md";
+  t::write_file(handed, "# Handed over\n");
+
+  const auto shown = [&] {
+    const auto item = delegate_->main_controller()->content_controller()->item();
+    return item ? item->filename() : std::string();
+  };
+  AppDelegate& with_file = launch([&](AppDelegate& early) {
+    early.set_restores_selection_for_testing(true);
+    early.application_open_urls({handed});
+  });
+  ASSERT_NE(with_file.main_controller(), nullptr);
+  EXPECT_EQ(shown(), "Handed.md");
+  EXPECT_EQ(with_file.window_title().rfind("Handed.md", 0), 0u) << with_file.window_title();
+  ASSERT_TRUE(with_file.main_controller()->enable_history_back()) << "the restored item is kept";
+  EXPECT_FALSE(with_file.main_controller()->enable_history_forward());
+  with_file.main_controller()->history_back_clicked(nullptr);
+  EXPECT_TRUE(t::run_until([&] { return shown() == "Restored.md"; })) << shown();
+  EXPECT_TRUE(with_file.main_controller()->enable_history_forward());
+  with_file.main_controller()->history_forward_clicked(nullptr);
+  EXPECT_TRUE(t::run_until([&] { return shown() == "Handed.md"; })) << shown();
+  quit();
+
+  // Quitting stored the file handed over as the selection: the next launch restores it, alone.
+  AppDelegate& alone =
+      launch([](AppDelegate& early) { early.set_restores_selection_for_testing(true); });
+  EXPECT_EQ(shown(), "Handed.md");
+  EXPECT_FALSE(alone.main_controller()->enable_history_back());
 }
 
 // ---- Files the library leaves out

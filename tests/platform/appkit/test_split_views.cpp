@@ -412,6 +412,26 @@ TEST(Window, TheLastOpenWindowsCloseAsksToQuitAndAnotherClosesAlone) {
   EXPECT_FALSE(hidden->is_visible());
 }
 
+// Ordered in as the launch orders its window: drawn once the call returns, its first display
+// reported by then; a window ordered in the usual way is drawn later, by the event loop.
+TEST(Window, OrderedInRegardlessTheWindowIsDrawnBeforeTheCallReturns) {
+  auto window = Window::make(Rect(0, 0, 400, 300));
+  int displays = 0;
+  window->set_first_display_handler([&] { ++displays; });
+  EXPECT_FALSE(window->is_drawn());
+  window->order_front_regardless();
+  EXPECT_TRUE(window->is_visible());
+  EXPECT_TRUE(window->is_drawn());
+  EXPECT_EQ(displays, 1);
+
+  auto later = Window::make(Rect(0, 0, 400, 300));
+  later->order_front();
+  EXPECT_FALSE(later->is_drawn()) << "nothing drew it yet";
+  EXPECT_TRUE(radodora::testing::run_until([&] { return later->is_drawn(); }));
+  later->close();
+  window->close();
+}
+
 // A window whose full screen hides the toolbar strip until the pointer comes to the top.
 class AutoHidingWindow : public Window {
  public:

@@ -596,6 +596,31 @@ TEST_F(EventStreamTest, SymbolicLinksAreFollowedButNoFolderIsWatchedTwice) {
   EXPECT_EQ(stream->watched_folders(), (std::vector<std::string>{root, root + "/a"}));
 }
 
+// A tree wide enough to be walked on several threads at the start: every real folder is watched
+// once under its own path, and then the links, taken in the order of their paths: of two links to
+// one folder outside the tree the first is watched, and a link back into the tree adds nothing.
+TEST_F(EventStreamTest, AWideTreeIsWatchedWholeAndItsLinksAfterItsFolders) {
+  std::vector<std::string> expected{root};
+  for (int i = 0; i < 40; ++i) {
+    const std::string folder = root + "/d" + std::to_string(10 + i);
+    make_folder(folder + "/s/t");
+    for (const std::string& f : {folder, folder + "/s", folder + "/s/t"})
+      expected.push_back(f);
+  }
+  make_folder(outside + "/shelf");
+  make_link(outside + "/shelf", root + "/d30/shelf-again");
+  make_link(outside + "/shelf", root + "/d12/shelf");
+  make_link(root + "/d40", root + "/d20/back-into-the-tree");
+  expected.push_back(root + "/d12/shelf");
+  std::sort(expected.begin(), expected.end());
+  start();
+  EXPECT_EQ(stream->watched_folders(), expected);
+  write(root + "/d49/s/t/x.md", "x");
+  write(outside + "/shelf/y.md", "y");
+  ASSERT_TRUE(arrives(root + "/d49/s/t/x.md", flags::kItemCreated));
+  ASSERT_TRUE(arrives(root + "/d12/shelf/y.md", flags::kItemCreated));  // under the link's path
+}
+
 TEST_F(EventStreamTest, StoppingDropsWhatWaitsAndStartingAgainWatchesSinceNow) {
   start(30.0);
   write(root + "/waiting.md", "x");

@@ -99,6 +99,58 @@ TEST_F(FolderRefresh, DepthDecidesWhichKnownFoldersAreEntered) {
   }
 }
 
+// A launch refreshes an index that is not in memory at all (a new store connection): the nodes
+// whose items are still there keep their identities and places, those whose items are gone
+// leave, and new items come in after the kept ones, exactly as a refresh over the objects does.
+TEST_F(FolderRefresh, ARefreshOfAnIndexNotInMemoryKeepsWhatStaysAndFollowsTheDisk) {
+  auto a = collection(root, "A");
+  note(a, "a");
+  note(a, "b");
+  auto b = collection(a, "B");
+  note(b, "c");
+  note(root, "e");
+  Note::create_item(pf::Dictionary{{"file_name", "keep.png"}, {"parent", pf::Value(root)}});
+  note(collection(root, "C"), "d");
+  root->refresh(std::nullopt);
+  const auto before = identities();
+  const std::string source_id = source->object_id_string();
+  a.reset();
+  b.reset();
+  root.reset();
+  source.reset();
+  Database::clean_up();
+  Database::load_or_create();
+  source = std::dynamic_pointer_cast<CollectionSource>(Database::find_by_unique_id(source_id));
+  ASSERT_TRUE(source);
+  root = source->root_collection();
+
+  ASSERT_TRUE(FileOperations::remove(dir + "/A/b.md").ok);
+  ASSERT_TRUE(FileOperations::remove(dir + "/C").ok);
+  make_file(dir + "/A/B/new.md", "new");
+  make_file(dir + "/D/f.md", "f");
+  source->refresh_all_files();
+
+  const auto after = identities();
+  for (const char* kept : {"A", "A/a.md", "A/B", "A/B/c.md", "e.md", "keep.png"}) {
+    ASSERT_TRUE(after.count(kept)) << kept;
+    EXPECT_EQ(after.at(kept), before.at(kept)) << kept << " keeps its identity";
+  }
+  for (const char* gone : {"A/b.md", "C", "C/d.md"})
+    EXPECT_FALSE(after.count(gone)) << gone;
+  for (const char* added : {"A/B/new.md", "D", "D/f.md"})
+    EXPECT_TRUE(after.count(added)) << added;
+  EXPECT_EQ(indexed(), (std::set<std::string>{"A/", "A/a.md", "A/B/", "A/B/c.md", "A/B/new.md",
+                                              "D/", "D/f.md", "e.md", "keep.png"}));
+  // The new note comes after the one its folder kept.
+  std::vector<std::string> in_b;
+  for (const auto& child :
+       std::dynamic_pointer_cast<NoteCollection>(Database::find_by_unique_id(after.at("A/B")))
+           ->children())
+    in_b.push_back(child->filename());
+  EXPECT_EQ(in_b, (std::vector<std::string>{"c.md", "new.md"}));
+  EXPECT_FALSE(root->has_changes()) << "the scan saved";
+}
+
 TEST_F(FolderRefresh, GoneItemsLeaveAndReplacedItemsFollowTheirKind) {
   auto gone = note(root, "gone");
   auto folder = collection(root, "Folder");
