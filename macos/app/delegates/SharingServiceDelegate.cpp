@@ -6,6 +6,7 @@
 #include "macos/app/controllers/PreviewChild.h"
 #include "macos/app/controllers/PreviewController.h"
 #include "macos/app/helpers/DesktopOpening.h"
+#include "platform/appkit/BusyCursor.h"
 #include "platform/foundation/Alerts.h"
 #include "platform/foundation/Url.h"
 
@@ -43,7 +44,13 @@ bool SharingServiceDelegate::sharing_service_will_share_items(
   const auto& content = main ? main->content_controller() : nullptr;
   const auto& preview = content ? content->preview_controller() : nullptr;
   const auto& child = preview ? preview->current_controller() : nullptr;
-  if (child && child->generate_html_temp_file(pf::Url::file_url(first.path))) return true;
+  bool written = false;
+  if (child) {
+    // The page is made and written on the main thread, as an export's is: the pointer says so.
+    const ak::BusyCursor busy;
+    written = child->generate_html_temp_file(pf::Url::file_url(first.path));
+  }
+  if (written) return true;
   alert("The page cannot be shared",
         "It could not be written to \u201C" + first.path + "\u201D, so nothing was sent.");
   return false;

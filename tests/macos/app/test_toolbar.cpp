@@ -30,6 +30,7 @@
 #include "macos/app/delegates/TouchbarEdit.h"
 #include "macos/app/delegates/TouchbarMain.h"
 #include "macos/app/delegates/TouchbarSidebar.h"
+#include "platform/appkit/BusyCursor.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Image.h"
 #include "platform/appkit/Menu.h"
@@ -734,7 +735,14 @@ TEST_F(ShareTest, AViewedNoteOrFolderSendsAFileHoldingItsCompletePage) {
   auto b = note("B");
   select(b);
   const std::string file = *b->shareable_cache_filename();
+  // The pointer is busy while the page is made, and given back before the mail program starts.
+  std::vector<bool> pointer;
+  ak::BusyCursor::set_observer_for_testing([&](bool busy) { pointer.push_back(busy); });
+  struct ObserverGone {
+    ~ObserverGone() { ak::BusyCursor::set_observer_for_testing(nullptr); }
+  } observer_gone;
   EXPECT_EQ(share_by("E-mail"), (std::vector<std::string>{"--attach", file}));
+  EXPECT_EQ(pointer, (std::vector<bool>{true, false}));
   EXPECT_EQ(offered, (std::vector<std::string>{"E-mail", "Copy"}));
   const std::string page = attached();
   EXPECT_NE(page.find("<html"), std::string::npos);
