@@ -71,7 +71,7 @@ function(radodora_test_code target)
   target_compile_options(${target} PRIVATE ${RADODORA_TEST_OPTIMIZATION})
 endfunction()
 
-# radodora_test(<name> LABEL <label> [GUI|WEB] SOURCES ... LIBS ...)
+# radodora_test(<name> LABEL <label> [GUI|WEB] [OFFSCREEN|PRIVATE_DISPLAY] SOURCES ... LIBS ...)
 #
 # One GoogleTest executable; every test in it becomes a CTest test carrying the label. The shared
 # test main sets the "test" build mode and a temporary HOME and XDG folders per fixture. GUI gives
@@ -79,9 +79,11 @@ endfunction()
 # layer's schemes registered first, on the display of the run (scripts/test.sh runs the suite
 # under Xvfb; without a display it falls back to offscreen). OFFSCREEN keeps a WEB executable
 # offscreen even under a display: tests that press keys need the keyboard focus, which parallel
-# tests on one shared display server would take from each other.
+# tests on one shared display server would take from each other. PRIVATE_DISPLAY runs a GUI or
+# WEB executable on an X server of its own (Xvfb, started by its main; offscreen, its tests
+# skipped, without one): tests of what passes between X clients, such as the clipboard.
 function(radodora_test name)
-  cmake_parse_arguments(ARG "GUI;WEB;OFFSCREEN" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WEB;OFFSCREEN;PRIVATE_DISPLAY" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "radodora_test(${name}) needs a LABEL")
   endif()
@@ -91,7 +93,11 @@ function(radodora_test name)
   radodora_registration_source(reg_src ${name} ${ARG_LIBS})
   add_executable(${name} ${ARG_SOURCES} ${reg_src})
   radodora_target_defaults(${name})
-  if(ARG_WEB AND ARG_OFFSCREEN)
+  if(ARG_WEB AND ARG_PRIVATE_DISPLAY)
+    set(main_lib radodora_test_main_web_private_display)
+  elseif(ARG_PRIVATE_DISPLAY)
+    set(main_lib radodora_test_main_gui_private_display)
+  elseif(ARG_WEB AND ARG_OFFSCREEN)
     set(main_lib radodora_test_main_web_offscreen)
   elseif(ARG_WEB)
     set(main_lib radodora_test_main_web)

@@ -35,7 +35,8 @@ need_file "/usr/lib/qt6/libexec/moc" qt6-base-dev-tools
 need_file "/usr/lib/*/cmake/Qt6WebEngineWidgets/Qt6WebEngineWidgetsConfig.cmake" qt6-webengine-dev
 need_file "/usr/lib/*/cmake/Qt6WebChannel/Qt6WebChannelConfig.cmake" qt6-webchannel-dev
 # Pages drawn in software on a display without direct rendering use Qt Quick's software renderer,
-# and the display is asked about its extensions on Qt's own connection.
+# and the display is asked about its extensions on Qt's own connection (what another program's
+# clipboard holds is asked on an X connection of our own).
 need_file "/usr/lib/*/cmake/Qt6Quick/Qt6QuickConfig.cmake" qt6-declarative-dev
 need_file "/usr/include/xcb/xcb.h" libxcb1-dev
 need_file "/usr/lib/*/cmake/Qt6OpenGLWidgets/Qt6OpenGLWidgetsConfig.cmake" libqt6opengl6-dev

@@ -19,6 +19,7 @@
 
 #include <map>
 
+#include "platform/appkit/ClipboardState.h"
 #include "platform/appkit/PlainText.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
@@ -88,6 +89,7 @@ struct BarState {
   QMetaObject::Connection focus_watch;
   QMetaObject::Connection window_watch;
   QPointer<KeyWatch> key_watch;
+  uint64_t clipboard_watch = 0;
   // The widget that last had the keyboard focus outside the bar and its menus: a closed menu gives
   // the focus back to it.
   QPointer<QWidget> focus_before_menu;
@@ -409,6 +411,45 @@ void schedule_refresh() {
   });
 }
 
+// Validates the items of an open menu again and shows their new states in its widget, which stays
+// as it is (the entries the pointer or the keys are on). The widget holds one entry for each item
+// not hidden, in order (a window list may follow).
+void revalidate_open(QMenu* widget, Menu& menu, const View* from) {
+  const QList<QAction*> actions = widget->actions();
+  qsizetype i = 0;
+  for (const auto& item : menu.item_array()) {
+    if (item->is_hidden()) continue;
+    if (i >= actions.size()) return;
+    QAction* action = actions[i++];
+    if (item->is_separator_item()) continue;
+    if (menu.autoenables_items() && !item->action().empty()) {
+      item->set_enabled(!is_operating_modally() &&
+                        ResponderChain::validate(*item, item->target(), from));
+      action->setEnabled(item->is_enabled());
+      if (item->state() != 0) {
+        action->setCheckable(true);
+        action->setChecked(item->state() == kOnState);
+      }
+    }
+    if (item->has_submenu() && action->menu() && action->menu()->isVisible())
+      revalidate_open(action->menu(), *item->submenu(), from);
+  }
+}
+
+// What Paste answers may have changed (a copy in another program, the owner's late answer): an
+// open menu of the bar shows it at once, the others at the next refresh.
+void clipboard_changed() {
+  auto& s = state();
+  bool open = false;
+  const View* from = ResponderChain::first_responder_view();
+  for (const auto& entry : s.entries)
+    if (auto menu = entry.menu.lock(); menu && entry.widget && entry.widget->isVisible()) {
+      revalidate_open(entry.widget, *menu, from);
+      open = true;
+    }
+  if (!open) schedule_refresh();
+}
+
 }  // namespace
 
 std::shared_ptr<Menu> MenuBar::main_menu() {
@@ -471,6 +512,7 @@ void MenuBar::show_in_window(Window* window) {
                                       [](QWindow*) { schedule_refresh(); });
     s.key_watch = new KeyWatch(qApp);
     qApp->installEventFilter(s.key_watch);
+    s.clipboard_watch = ClipboardState::add_observer(qApp, [] { clipboard_changed(); });
   }
   refresh();
 }
@@ -517,6 +559,7 @@ void MenuBar::reset() {
   if (s.focus_watch) QObject::disconnect(s.focus_watch);
   if (s.window_watch) QObject::disconnect(s.window_watch);
   delete s.key_watch.data();
+  ClipboardState::remove_observer(s.clipboard_watch);
   s = BarState{};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/appkit/Animation.h"
 #include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Bindings.h"
+#include "platform/appkit/ClipboardState.h"
 #include "platform/appkit/Controls.h"
 #include "platform/appkit/Fonts.h"
 #include "platform/appkit/Image.h"
@@ -600,6 +601,7 @@ extern "C" void radodora_register_platform_appkit() {
       AnimationContext::reset_for_testing();
       Menu::set_runner_for_testing(nullptr);
       MenuBar::reset();
+      ClipboardState::reset_for_testing();
       ApplicationActions::set_page_setup_runner_for_testing(nullptr);
       ResponderChain::set_application_object(nullptr);
       ResponderChain::set_application_responder(nullptr);

@@ -1,9 +1,7 @@
 #include "platform/appkit/Responder.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/appkit/Actions.h"
+#include "platform/appkit/ClipboardState.h"
 #include "platform/appkit/MenuBar.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
@@ -41,8 +40,6 @@ class TextWidgetResponder : public Responder {
   bool validate_user_interface_item(UserInterfaceItem& item) override {
     const std::string& a = item.action();
     QWidget* w = MenuBar::focus_outside_menus();
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    const bool can_paste = clip && clip->hasText();
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
       const bool writable = !line->isReadOnly();
       if (a == actions::kUndo) return writable && line->isUndoAvailable();
@@ -51,7 +48,7 @@ class TextWidgetResponder : public Responder {
         return writable && line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
       if (a == actions::kCopy)
         return line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
-      if (a == actions::kPaste) return writable && can_paste;
+      if (a == actions::kPaste) return writable && ClipboardState::has_text();
       if (a == actions::kSelectAll) return !line->text().isEmpty();
       return false;
     }
@@ -72,7 +69,7 @@ class TextWidgetResponder : public Responder {
     if (a == actions::kRedo) return writable && doc->isRedoAvailable();
     if (a == actions::kCut || a == actions::kDelete) return writable && selected;
     if (a == actions::kCopy) return selected;
-    if (a == actions::kPaste) return writable && can_paste;
+    if (a == actions::kPaste) return writable && ClipboardState::has_text();
     if (a == actions::kSelectAll) return !doc->isEmpty();
     return false;
   }

@@ -27,6 +27,7 @@
 
 #include "platform/appkit/Actions.h"
 #include "platform/appkit/Bindings.h"
+#include "platform/appkit/ClipboardState.h"
 #include "platform/appkit/EmojiText.h"
 #include "platform/appkit/Fonts.h"
 #include "platform/appkit/PlainText.h"
@@ -1003,10 +1004,7 @@ bool TextView::validate_user_interface_item(UserInterfaceItem& item) {
   if (action == actions::kRedo) return editable_ && allows_undo_ && undo_manager_->can_redo();
   if (action == actions::kCut || action == actions::kDelete) return editable_ && selected;
   if (action == actions::kCopy) return selected;
-  if (action == actions::kPaste) {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    return editable_ && data && data->hasText();
-  }
+  if (action == actions::kPaste) return editable_ && ClipboardState::has_text();
   if (action == actions::kSelectAll) return selectable_ && !text_edit()->document()->isEmpty();
   return true;
 }

@@ -1,16 +1,21 @@
 // The test main of web views: the web layer's schemes are registered before the application
 // object, which runs on the display of the run (Xvfb under scripts/test.sh) and offscreen when
-// there is none.
+// there is none, offscreen always (OFFSCREEN), or on an X server of its own (PRIVATE_DISPLAY).
 #include <QApplication>
 
 #include <cstdlib>
 #include <memory>
 
 #include "platform/web/Schemes.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/TestMain.h"
 
 int main(int argc, char** argv) {
-#ifdef RADODORA_TEST_OFFSCREEN
+#if defined(RADODORA_TEST_PRIVATE_DISPLAY)
+  // Tests of what passes between X clients (the clipboard and its owners): an X server of the
+  // process's own, where no other test takes the clipboard or the keyboard focus.
+  radodora::testing::use_private_display(argc, argv);
+#elif defined(RADODORA_TEST_OFFSCREEN)
   // Tests that press keys: on a display server shared by parallel tests the keyboard focus would
   // go to whichever window was activated last.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
