@@ -14,7 +14,14 @@ int main(int argc, char** argv) {
 #if defined(RADODORA_TEST_PRIVATE_DISPLAY)
   // Tests of what passes between X clients (the clipboard and its owners): an X server of the
   // process's own, where no other test takes the clipboard or the keyboard focus.
+#if defined(__SANITIZE_ADDRESS__)
+  // Not in the sanitizer build: on X the web engine draws through the GL driver, which is unloaded
+  // before the leak check runs, so what it keeps cannot be named or suppressed (that run keeps
+  // every web view offscreen).
+  radodora::testing::stay_offscreen("the sanitizer build keeps web views off X displays");
+#else
   radodora::testing::use_private_display(argc, argv);
+#endif
 #elif defined(RADODORA_TEST_OFFSCREEN)
   // Tests that press keys: on a display server shared by parallel tests the keyboard focus would
   // go to whichever window was activated last.

@@ -110,6 +110,11 @@ void use_private_display(int argc, char** argv) {
   std::atexit([] { process_display().reset(); });
 }
 
+void stay_offscreen(const std::string& why) {
+  process_display_problem() = why;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
 bool on_private_display(std::string* why_not) {
   if (process_display()) return true;
   if (why_not) *why_not = process_display_problem();

@@ -32,6 +32,8 @@ class PrivateDisplay {
 // server and points DISPLAY and Qt's platform at it; without Xvfb the executable runs offscreen
 // and its tests skip (`on_private_display`). Listing the tests starts no server.
 void use_private_display(int argc, char** argv);
+// Keeps the process offscreen instead, its tests skipping with the reason given.
+void stay_offscreen(const std::string& why);
 // Whether the process runs on its own X display; says why not otherwise, for a test to skip with.
 bool on_private_display(std::string* why_not = nullptr);
 
