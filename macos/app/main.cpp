@@ -22,10 +22,12 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/BuildMode.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Font.h"
 #include "platform/foundation/LibraryLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OpenRequests.h"
 #include "platform/foundation/Signals.h"
+#include "platform/foundation/Workspace.h"
 #include "platform/web/DrawingContext.h"
 #include "platform/web/Schemes.h"
 
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
   // The name the desktop shows in window titles (after a window's own title) and task lists.
   QApplication::setApplicationDisplayName(QString::fromStdString(App::name().value_or("")));
   QApplication::setQuitOnLastWindowClosed(false);
+  // Beside the library's opening and refresh, not in the window's first controls.
+  pf::Workspace::connect_session_bus_ahead();
+  pf::Font::read_configuration_ahead();
   const std::vector<std::string> paths = requested_paths();
   // One instance per user and library: another one running on it takes the files, and this
   // launch ends; one that holds the library and cannot take them keeps this launch off it.

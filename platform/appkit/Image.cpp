@@ -6,9 +6,13 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/appkit/View.h"
 #include "platform/foundation/Workspace.h"
@@ -39,18 +43,103 @@ QIcon standard_icon(pf::Workspace::FileIcon::Kind kind) {
   }
 }
 
+// Pictures read from files and icons found in the theme, each looked up once: reading an SVG or
+// searching the icon theme costs far more than drawing the result, and a sidebar asks for the same
+// few for every row it shows. Each is kept under what decides it (a file's identity and time; an
+// icon's names and kind with the theme, its search paths and the style), so a changed file or
+// theme is looked up afresh. Icons are shared values, so the images made from one share its
+// drawn pictures too.
+class LookedUp {
+ public:
+  struct Picture {
+    QIcon icon;
+    QSize natural;
+  };
+  static LookedUp& shared() {
+    static auto* cache = new LookedUp;
+    return *cache;
+  }
+  std::optional<Picture> picture(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) return std::nullopt;
+    return it->second;
+  }
+  void keep_picture(std::string key, Picture picture) {
+    std::lock_guard lock(mutex_);
+    if (pictures_.size() >= kMost) pictures_.clear();
+    pictures_.emplace(std::move(key), std::move(picture));
+  }
+  std::optional<QIcon> icon(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = icons_.find(key);
+    if (it == icons_.end()) return std::nullopt;
+    return it->second;
+  }
+  void keep_icon(std::string key, QIcon icon) {
+    std::lock_guard lock(mutex_);
+    if (icons_.size() >= kMost) icons_.clear();
+    icons_.emplace(std::move(key), std::move(icon));
+  }
+  void forget() {
+    std::lock_guard lock(mutex_);
+    pictures_.clear();
+    icons_.clear();
+  }
+
+ private:
+  static constexpr size_t kMost = 256;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Picture> pictures_;
+  std::unordered_map<std::string, QIcon> icons_;
+};
+
+// What a file's picture is kept under: its path, identity, size and modification time; nothing
+// for a file that cannot be examined (it is not kept).
+std::optional<std::string> picture_key(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  std::ostringstream key;
+  key << st.st_dev << ':' << st.st_ino << ':' << st.st_size << ':' << st.st_mtim.tv_sec << '.'
+      << st.st_mtim.tv_nsec << ':' << path;
+  return key.str();
+}
+
+// What a theme icon is kept under: the names asked for, the kind, and everything of the theme and
+// the style that the answer comes from.
+std::string icon_key(const std::string& names, pf::Workspace::FileIcon::Kind kind) {
+  const QStringList paths = QIcon::themeSearchPaths() + QIcon::fallbackSearchPaths();
+  std::ostringstream key;
+  key << static_cast<int>(kind) << ':' << names << ':' << QIcon::themeName().toStdString() << ':'
+      << QIcon::fallbackThemeName().toStdString() << ':'
+      << paths.join(QLatin1Char('\n')).toStdString() << ':'
+      << static_cast<const void*>(QApplication::style());
+  return key.str();
+}
+
 }  // namespace
+
+void Image::forget_looked_up_for_testing() {
+  LookedUp::shared().forget();
+}
 
 Image::Image() = default;
 
 std::shared_ptr<Image> Image::from_file(const std::string& path) {
-  const QString qpath = QString::fromStdString(path);
-  QImageReader reader(qpath);
-  const QSize natural = reader.size();
-  if (!reader.canRead() || !natural.isValid()) return nullptr;
+  const auto key = picture_key(path);
+  std::optional<LookedUp::Picture> picture = key ? LookedUp::shared().picture(*key) : std::nullopt;
+  if (!picture) {
+    const QString qpath = QString::fromStdString(path);
+    QImageReader reader(qpath);
+    const QSize natural = reader.size();
+    if (!reader.canRead() || !natural.isValid()) return nullptr;
+    picture = LookedUp::Picture{QIcon(qpath), natural};
+    if (key) LookedUp::shared().keep_picture(*key, *picture);
+  }
   auto image = std::make_shared<Image>();
-  image->icon_ = QIcon(qpath);
-  image->size_ = Size{static_cast<double>(natural.width()), static_cast<double>(natural.height())};
+  image->icon_ = picture->icon;
+  image->size_ = Size{static_cast<double>(picture->natural.width()),
+                      static_cast<double>(picture->natural.height())};
   image->source_name_ = path;
   return image;
 }
@@ -58,15 +147,21 @@ std::shared_ptr<Image> Image::from_file(const std::string& path) {
 std::shared_ptr<Image> Image::icon_for_file(const std::string& path) {
   use_fallback_icon_theme();
   const pf::Workspace::FileIcon described = pf::Workspace::icon_for_file(path);
-  QIcon icon;
   std::string names;
   for (const auto& name : described.names) {
     if (!names.empty()) names += ' ';
     names += name;
-    if (icon.isNull()) icon = QIcon::fromTheme(QString::fromStdString(name));
   }
-  if (icon.isNull()) icon = standard_icon(described.kind);
-  auto image = from_icon(icon, Size{16, 16});
+  const std::string key = icon_key(names, described.kind);
+  std::optional<QIcon> icon = LookedUp::shared().icon(key);
+  if (!icon) {
+    icon = QIcon();
+    for (const auto& name : described.names)
+      if (icon->isNull()) icon = QIcon::fromTheme(QString::fromStdString(name));
+    if (icon->isNull()) icon = standard_icon(described.kind);
+    LookedUp::shared().keep_icon(key, *icon);
+  }
+  auto image = from_icon(*icon, Size{16, 16});
   image->source_name_ = names;
   return image;
 }

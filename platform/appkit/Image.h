@@ -35,6 +35,9 @@ class Image : public PlatformObject {
   // An icon by its theme name, or the picture in an image file at an absolute path, 16 by 16
   // points; the generic program icon when neither is found.
   static std::shared_ptr<Image> icon_named(const std::string& name_or_path);
+  // Pictures and icons are looked up once for what decides them (a file's identity and time, the
+  // icon theme); this forgets them.
+  static void forget_looked_up_for_testing();
   static pf::ClassInfo& klass();
   pf::ClassInfo& object_class() const override { return klass(); }
   std::string description() const override;

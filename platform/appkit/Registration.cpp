@@ -595,10 +595,11 @@ extern "C" void radodora_register_platform_appkit() {
     register_layers();
     register_tab_views();
     register_control_values();
-    // No test's animation, menu runner, menu bar, page-setup answer or responder outlives its
-    // fixture.
+    // No test's animation, menu runner, menu bar, page-setup answer, responder or looked-up image
+    // outlives its fixture.
     pf::TestHooks::add_fixture_reset([] {
       AnimationContext::reset_for_testing();
+      Image::forget_looked_up_for_testing();
       Menu::set_runner_for_testing(nullptr);
       MenuBar::reset();
       ClipboardState::reset_for_testing();

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/foundation/Dispatch.h"
+
 namespace platform::foundation {
 
 namespace {
@@ -217,6 +219,13 @@ std::optional<Font> Font::with_face(std::string_view family, std::string_view st
   if (!face) return std::nullopt;
   return of_face(face->family, face->style, face->postscript_name, face->weight >= FC_WEIGHT_BOLD,
                  face->slant != FC_SLANT_ROMAN, point_size);
+}
+
+void Font::read_configuration_ahead() {
+  DispatchQueue::global()->async([] {
+    std::lock_guard lock(catalogue_mutex());
+    FcInit();
+  });
 }
 
 bool Font::is_installed(std::string_view name) {

@@ -57,6 +57,11 @@ class Font {
                                        double point_size);
   // Whether an installed font has that name (as `with_name` compares).
   static bool is_installed(std::string_view name);
+  // Reads the system's font configuration on a background queue and answers at once. The first
+  // font anything asks for (a window's first text) waits for that reading otherwise, about as
+  // long as a launch's settings take; read ahead of the window, it is there when the window is
+  // built.
+  static void read_configuration_ahead();
   // The user's fixed-pitch font at the size: what the font configuration picks for "monospace".
   // Answers the generic family "monospace" itself when no font at all is installed, so there is
   // always a font to show text in.

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/foundation/BuildMode.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
 namespace platform::foundation {
@@ -188,6 +189,10 @@ void Workspace::open_url(const Url& url, std::function<void()> not_opened) {
   open_url_watched(url, [not_opened](bool answered) {
     if (!answered && not_opened) not_opened();
   });
+}
+
+void Workspace::connect_session_bus_ahead() {
+  DispatchQueue::global()->async([] { QDBusConnection::sessionBus(); });
 }
 
 bool Workspace::select_file(const std::string& path, const std::string& /*root*/,

@@ -25,6 +25,11 @@ class Workspace {
   static void start_watched(const std::string& program, const std::vector<std::string>& arguments,
                             std::function<void(bool answered)> done);
   static void set_interceptor_for_testing(std::function<bool(const Url&)> interceptor);
+  // Connects the process to the desktop's session bus on a background queue and answers at once.
+  // The toolkit's accessibility bridge connects when a control first asks whether assistive
+  // technology listens, on the main thread while the main window is built, and waits for the
+  // connection (or for its failure, where there is no bus) there; made ahead, it is ready then.
+  static void connect_session_bus_ahead();
 
   // What a file's icon shows, told from its name and its own kind (`lstat`, a link's target's
   // kind by `stat`); the file is never opened or read.

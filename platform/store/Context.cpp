@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -17,6 +18,7 @@ namespace pf = platform::foundation;
 namespace {
 
 std::atomic<uint64_t> g_queue_counter{0};
+const ManagedObjectID kNoId;
 
 pf::Value decode_column(const sql::Statement& st, int col, AttributeType type) {
   if (st.column_is_null(col)) return {};
@@ -104,6 +106,12 @@ void ManagedObjectContext::Impl::track(const ManagedObjectPtr& object) {
   dirty.push_back(object);
 }
 
+void ManagedObjectContext::Impl::track(ManagedObject& object) {
+  if (object.tracked_) return;
+  object.tracked_ = true;
+  dirty.push_back(std::static_pointer_cast<ManagedObject>(object.shared_from_this()));
+}
+
 std::optional<RowState> ManagedObjectContext::Impl::load_row(const EntityDescription& entity,
                                                              int64_t row_id) {
   sql::Connection& c = root_connection();
@@ -156,11 +164,12 @@ ManagedObjectPtr ManagedObjectContext::Impl::object_for_id(const ManagedObjectID
 }
 
 void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const RelationshipDescription& r,
-                                            const ManagedObjectPtr& destination) {
-  const ManagedObjectID new_id = destination ? destination->id_ : ManagedObjectID();
-  const ManagedObjectID old_id = object.to_one_[r.to_one_index];
-  if (old_id == new_id && old_id.is_null() == new_id.is_null()) return;
-  auto self_ptr = std::static_pointer_cast<ManagedObject>(object.shared_from_this());
+                                            ManagedObject* destination) {
+  const ManagedObjectID& new_id = destination ? destination->id_ : kNoId;
+  const ManagedObjectID& current = object.to_one_[r.to_one_index];
+  if (current == new_id && current.is_null() == new_id.is_null()) return;
+  // A copy: the slot changes below while the old object is still looked for.
+  const ManagedObjectID old_id = current;
   if (r.inverse) {
     const RelationshipDescription& inv = *r.inverse;
     if (inv.to_many) {
@@ -185,13 +194,13 @@ void ManagedObjectContext::Impl::set_to_one(ManagedObject& object, const Relatio
         }
         destination->keep_committed();
         destination->to_one_[inv.to_one_index] = object.id_;
-        track(destination);
+        track(*destination);
       }
     }
   }
   object.keep_committed();
   object.to_one_[r.to_one_index] = new_id;
-  track(self_ptr);
+  track(object);
 }
 
 const std::vector<ManagedObjectID>& ManagedObjectContext::Impl::load_to_many(
@@ -485,7 +494,7 @@ bool ManagedObjectContext::Impl::save_to_parent(StoreError*) {
       if (!o->inserted_ && id == o->to_one_committed_at(r.to_one_index) &&
           id.is_null() == o->to_one_committed_at(r.to_one_index).is_null())
         continue;
-      p.set_to_one(*target, r, p.object_for_id(id));
+      p.set_to_one(*target, r, p.object_for_id(id).get());
     }
   }
   for (const auto& o : dirty) {
@@ -1128,24 +1137,89 @@ void ManagedObjectContext::perform_and_wait(const std::function<void()>& block) 
   d_->queue->sync(block);
 }
 
-ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity_name) {
-  std::lock_guard lock(d_->mutex);
-  PersistentStoreCoordinator& coordinator = d_->store();
-  const EntityDescription* entity = coordinator.managed_object_model()->entity(entity_name);
-  if (!entity) throw std::invalid_argument("no entity named '" + std::string(entity_name) + "'");
-  ManagedObjectPtr object = ManagedObject::make_for(*entity);
-  object->entity_ = entity;
-  object->id_ = coordinator.temporary_id(*entity);
-  object->context_ = d_->self;
-  object->values_.reserve(entity->attributes().size());
-  for (const auto& a : entity->attributes())
-    object->values_.push_back(a.default_value);
-  object->to_one_.assign(entity->to_one_count(), ManagedObjectID());
+ManagedObjectPtr ManagedObjectContext::Impl::insert(const EntityDescription& entity,
+                                                    const NewObjectValues* given) {
+  ManagedObjectPtr object = ManagedObject::make_for(entity);
+  object->entity_ = &entity;
+  object->id_ = store().temporary_id(entity);
+  object->context_ = self;
+  if (!given) {
+    object->values_ = entity.default_values();
+  } else {
+    // Each attribute's given value, or its default: the given values land in place, not over a
+    // copy of the defaults.
+    const auto& defaults = entity.default_values();
+    constexpr size_t kPlaces = 64;
+    int16_t place[kPlaces];
+    const bool placed = defaults.size() <= kPlaces && given->values.size() <= INT16_MAX;
+    if (placed) {
+      std::fill_n(place, defaults.size(), int16_t(-1));
+      for (size_t i = 0; i < given->attribute_indexes.size(); ++i)
+        place[given->attribute_indexes[i]] = static_cast<int16_t>(i);
+    }
+    auto& values = object->values_;
+    values.reserve(defaults.size());
+    for (size_t a = 0; a < defaults.size(); ++a) {
+      if (placed && place[a] >= 0)
+        values.push_back(
+            entity.attributes()[a].coerce(given->values[static_cast<size_t>(place[a])]));
+      else
+        values.push_back(defaults[a]);
+    }
+    if (!placed)
+      for (size_t i = 0; i < given->attribute_indexes.size(); ++i)
+        values[given->attribute_indexes[i]] =
+            entity.attributes()[given->attribute_indexes[i]].coerce(given->values[i]);
+  }
+  object->to_one_.assign(entity.to_one_count(), ManagedObjectID());
   object->reset_to_many(true);
   object->inserted_ = true;
-  d_->registered.emplace(object->id_.node(), object);
-  d_->track(object);
+  registered.emplace(object->id_.node(), object);
+  track(object);
   object->awake_from_insert();
+  return object;
+}
+
+ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity_name) {
+  std::lock_guard lock(d_->mutex);
+  const EntityDescription* entity = d_->store().managed_object_model()->entity(entity_name);
+  if (!entity) throw std::invalid_argument("no entity named '" + std::string(entity_name) + "'");
+  return d_->insert(*entity);
+}
+
+ManagedObjectPtr ManagedObjectContext::insert_new_object(const EntityDescription& entity,
+                                                         const NewObjectValues& values) {
+  std::lock_guard lock(d_->mutex);
+  const auto& entities = d_->store().managed_object_model()->entities();
+  if (entity.index() >= entities.size() || entities[entity.index()].get() != &entity)
+    throw std::invalid_argument("the entity " + entity.name() + " is not of this context's model");
+  if (values.attribute_indexes.size() != values.values.size() ||
+      values.to_ones.size() != values.destinations.size())
+    throw std::invalid_argument("a value is needed for each attribute and relationship");
+  // Everything is checked before the object is made.
+  for (size_t i = 0; i < values.values.size(); ++i) {
+    const AttributeDescription& a = entity.attributes().at(values.attribute_indexes[i]);
+    if (!a.accepts(values.values[i])) a.coerce(values.values[i]);  // throws its error
+  }
+  for (size_t i = 0; i < values.to_ones.size(); ++i) {
+    const RelationshipDescription* r = values.to_ones[i];
+    if (!r || r->index >= entity.relationships().size() || &entity.relationships()[r->index] != r ||
+        r->to_many)
+      throw std::invalid_argument("not a to-one relationship of " + entity.name());
+    if (const ManagedObject* destination = values.destinations[i]) {
+      const auto& theirs = destination->context_;
+      if (theirs.owner_before(d_->self) || d_->self.owner_before(theirs))
+        throw std::invalid_argument("relationship '" + r->name +
+                                    "' cannot point to an object of another context");
+      if (&destination->entity() != r->destination)
+        throw std::invalid_argument("relationship '" + r->name + "' takes " +
+                                    r->destination->name() + " objects, not " +
+                                    destination->entity().name());
+    }
+  }
+  ManagedObjectPtr object = d_->insert(entity, &values);
+  for (size_t i = 0; i < values.to_ones.size(); ++i)
+    d_->set_to_one(*object, *values.to_ones[i], values.destinations[i]);
   return object;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,21 @@ class ManagedObjectContext : public platform::foundation::Object {
   // A new object of the entity, inserted here with the attributes' defaults and a provisional ID.
   // Throws std::invalid_argument for an entity the model does not have.
   ManagedObjectPtr insert_new_object(std::string_view entity_name);
+  // What a new object holds beyond its entity's defaults: attributes by their places among the
+  // entity's, each with its value, and to-one relationships of the entity, each with its object
+  // (one of this context, or none).
+  struct NewObjectValues {
+    std::span<const size_t> attribute_indexes;
+    std::span<const platform::foundation::Value> values;
+    std::span<const RelationshipDescription* const> to_ones;
+    std::span<ManagedObject* const> destinations;
+  };
+  // `insert_new_object` of the entity (of this context's model), then the values set as
+  // `ManagedObject::set_attribute_values` and then `set_to_one` for each relationship in turn
+  // set them, all under one lock: for code that makes many objects at once. Throws what those
+  // throw, before anything is inserted.
+  ManagedObjectPtr insert_new_object(const EntityDescription& entity,
+                                     const NewObjectValues& values);
   // Marks the object deleted and applies its relationships' delete rules. The object must belong
   // to this context.
   void delete_object(const ManagedObjectPtr& object);

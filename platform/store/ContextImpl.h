@@ -19,6 +19,7 @@ struct RowState {
 };
 
 struct ManagedObjectContext::Impl {
+  using NewObjectValues = ManagedObjectContext::NewObjectValues;
   ConcurrencyType type = ConcurrencyType::MainQueue;
   std::shared_ptr<platform::foundation::DispatchQueue> queue;
   std::weak_ptr<ManagedObjectContext> self;
@@ -38,7 +39,12 @@ struct ManagedObjectContext::Impl {
   sql::Connection& root_connection();
 
   ManagedObjectPtr registered_object(const ManagedObjectID& id) const;
+  // A new object of the entity with its defaults, or the given values in their places (checked
+  // already), registered and tracked; the given relationships are not set.
+  ManagedObjectPtr insert(const EntityDescription& entity, const NewObjectValues* given = nullptr);
   void track(const ManagedObjectPtr& object);
+  // The same for an object at hand, whose pointer is made only when it is not tracked yet.
+  void track(ManagedObject& object);
   // The state of a row as a new instance here would see it; nothing when it does not exist
   // (deleted in a parent, or no row).
   std::optional<RowState> row_state(const ManagedObjectID& id);
@@ -48,7 +54,7 @@ struct ManagedObjectContext::Impl {
   ManagedObjectPtr object_for_id(const ManagedObjectID& id);
 
   void set_to_one(ManagedObject& object, const RelationshipDescription& r,
-                  const ManagedObjectPtr& destination);
+                  ManagedObject* destination);
   const std::vector<ManagedObjectID>& load_to_many(ManagedObject& object,
                                                    const RelationshipDescription& r);
   // See `ManagedObjectContext::related_values`; `attributes` are indexes of the destination's.

@@ -1,5 +1,6 @@
 #include "platform/store/ManagedObject.h"
 
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -17,6 +18,9 @@ std::unordered_map<std::string, ManagedObject::Factory>& factories() {
   static auto* map = new std::unordered_map<std::string, ManagedObject::Factory>;
   return *map;
 }
+// Moves (under the mutex) with every registration, so that what a thread keeps of the table
+// (`make_for`) is known to be current without the mutex.
+std::atomic<uint64_t> g_factories_version{1};
 
 [[noreturn]] void unknown_key(const EntityDescription& e, std::string_view key) {
   throw std::invalid_argument("entity " + e.name() + " has no property '" + std::string(key) + "'");
@@ -59,22 +63,45 @@ ManagedObject::Factory& default_factory() {
 void ManagedObject::set_default_factory(Factory factory) {
   std::lock_guard lock(g_factories_mutex);
   default_factory() = std::move(factory);
+  ++g_factories_version;
 }
 
 void ManagedObject::register_class(const std::string& class_name, Factory factory) {
   std::lock_guard lock(g_factories_mutex);
   factories()[class_name] = std::move(factory);
+  ++g_factories_version;
+}
+
+uint64_t ManagedObject::classes_version() {
+  return g_factories_version.load(std::memory_order_acquire);
 }
 
 ManagedObjectPtr ManagedObject::make_for(const EntityDescription& entity) {
-  Factory factory;
-  {
+  // The factories of the last few classes this thread made objects of (a scan makes thousands,
+  // of two classes), each good while no registration happened since it was looked up.
+  struct Known {
+    uint64_t version = 0;
+    std::string class_name;
+    Factory factory;
+  };
+  constexpr size_t kKnown = 4;
+  thread_local Known known[kKnown];
+  thread_local size_t next = 0;
+  const uint64_t version = g_factories_version.load(std::memory_order_acquire);
+  const std::string& name = entity.managed_object_class_name();
+  Known* found = nullptr;
+  for (auto& k : known)
+    if (k.version == version && k.class_name == name) found = &k;
+  if (!found) {
+    found = &known[next++ % kKnown];
     std::lock_guard lock(g_factories_mutex);
-    auto it = factories().find(entity.managed_object_class_name());
-    if (it != factories().end()) factory = it->second;
-    if (!factory) factory = default_factory();
+    auto it = factories().find(name);
+    found->factory = it != factories().end() && it->second ? it->second : default_factory();
+    found->class_name = name;
+    // Read again under the mutex: a registration since the first read must not be hidden.
+    found->version = g_factories_version.load(std::memory_order_relaxed);
   }
-  ManagedObjectPtr object = factory ? factory() : nullptr;
+  ManagedObjectPtr object = found->factory ? found->factory() : nullptr;
   return object ? object : std::make_shared<ManagedObject>();
 }
 
@@ -132,8 +159,7 @@ void ManagedObject::touch() {
   Guard g(*this, context_);
   if (deleted_ || !g) return;
   touched_ = true;
-  g.impl().track(
-      std::static_pointer_cast<ManagedObject>(std::const_pointer_cast<pf::Object>(shared_from_this())));
+  g.impl().track(*this);
 }
 
 void ManagedObject::set_value(std::string_view key, const pf::Value& value) {
@@ -145,9 +171,7 @@ void ManagedObject::set_value(std::string_view key, const pf::Value& value) {
     if (detail::is_same_value(slot, v)) return;
     keep_committed();
     slot = std::move(v);
-    if (g)
-      g.impl().track(std::static_pointer_cast<ManagedObject>(
-          std::const_pointer_cast<pf::Object>(shared_from_this())));
+    if (g) g.impl().track(*this);
     return;
   }
   const auto* r = entity_->relationship(key);
@@ -169,9 +193,7 @@ void ManagedObject::set_attribute_values(std::span<const size_t> attribute_index
     if (detail::is_same_value(slot, v)) continue;
     keep_committed();
     slot = std::move(v);
-    if (g && !tracked_)
-      g.impl().track(std::static_pointer_cast<ManagedObject>(
-          std::const_pointer_cast<pf::Object>(shared_from_this())));
+    if (g) g.impl().track(*this);
   }
 }
 
@@ -198,7 +220,7 @@ void ManagedObject::set_to_one(std::string_view relationship, const ManagedObjec
       throw std::invalid_argument("relationship '" + r->name + "' takes " + r->destination->name() +
                                   " objects, not " + object->entity().name());
   }
-  g.impl().set_to_one(*this, *r, object);
+  g.impl().set_to_one(*this, *r, object.get());
 }
 
 std::vector<ManagedObjectPtr> ManagedObject::to_many(std::string_view relationship) const {

@@ -45,6 +45,9 @@ class ManagedObject : public platform::foundation::Object {
   // The factory for entities whose class has none registered (plain ManagedObjects without one).
   static void set_default_factory(Factory factory);
   static ManagedObjectPtr make_for(const EntityDescription& entity);
+  // Moves with every `register_class` and `set_default_factory`: while it stays, `make_for` makes
+  // objects of the same classes.
+  static uint64_t classes_version();
 
   const EntityDescription& entity() const { return *entity_; }
   ManagedObjectID object_id() const;

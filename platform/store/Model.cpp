@@ -80,40 +80,47 @@ bool is_plain_identifier(std::string_view name) {
   return true;
 }
 
-pf::Value AttributeDescription::coerce(const pf::Value& v) const {
+bool AttributeDescription::accepts(const pf::Value& v) const {
   using K = pf::Value::Kind;
-  if (v.is_nil()) return v;
-  auto bad = [&]() -> pf::Value {
-    throw std::invalid_argument("attribute '" + name + "' (" + attribute_type_name(type) +
-                                ") cannot hold a value of kind " + v.kind_name());
-  };
+  if (v.is_nil()) return true;
   switch (type) {
     case AttributeType::String:
-      if (v.is_string()) return v;
-      if (v.is_symbol()) return pf::Value(v.as_symbol().name);
-      return bad();
+      return v.is_string() || v.is_symbol();
     case AttributeType::Integer:
-      if (v.is_integer()) return v;
-      if (v.is_bool()) return pf::Value(v.as_bool() ? 1 : 0);
-      if (v.is_float() && std::isfinite(v.as_float()))
-        return pf::Value(static_cast<int64_t>(v.as_float()));
-      return bad();
+      return v.is_integer() || v.is_bool() || (v.is_float() && std::isfinite(v.as_float()));
     case AttributeType::Double:
-      if (v.is_float()) return v;
-      if (v.is_integer()) return pf::Value(static_cast<double>(v.as_integer()));
-      return bad();
+      return v.is_float() || v.is_integer();
     case AttributeType::Boolean:
-      if (v.is_bool()) return v;
-      if (v.kind() == K::Integer) return pf::Value(v.as_integer() != 0);
-      return bad();
+      return v.is_bool() || v.kind() == K::Integer;
     case AttributeType::Date:
-      if (v.is_date()) return v;
-      return bad();
+      return v.is_date();
     case AttributeType::Binary:
-      if (v.is_data()) return v;
-      return bad();
+      return v.is_data();
   }
-  return bad();
+  return false;
+}
+
+pf::Value AttributeDescription::coerce(const pf::Value& v) const {
+  if (!accepts(v))
+    throw std::invalid_argument("attribute '" + name + "' (" + attribute_type_name(type) +
+                                ") cannot hold a value of kind " + v.kind_name());
+  if (v.is_nil()) return v;
+  switch (type) {
+    case AttributeType::String:
+      return v.is_symbol() ? pf::Value(v.as_symbol().name) : v;
+    case AttributeType::Integer:
+      if (v.is_bool()) return pf::Value(v.as_bool() ? 1 : 0);
+      if (v.is_float()) return pf::Value(static_cast<int64_t>(v.as_float()));
+      return v;
+    case AttributeType::Double:
+      return v.is_integer() ? pf::Value(static_cast<double>(v.as_integer())) : v;
+    case AttributeType::Boolean:
+      return v.is_bool() ? v : pf::Value(v.as_integer() != 0);
+    case AttributeType::Date:
+    case AttributeType::Binary:
+      return v;
+  }
+  return v;
 }
 
 const AttributeDescription* EntityDescription::attribute(std::string_view n) const {
@@ -204,6 +211,7 @@ std::shared_ptr<const ManagedObjectModel> ManagedObjectModel::from_json(std::str
           a.index = entity->attributes_.size();
           if (!columns.emplace(a.name, true).second) fail(where + "'" + a.name + "' twice");
           if (!a.optional) entity->required_attributes_.push_back(a.index);
+          entity->defaults_.push_back(a.default_value);
           entity->attributes_.push_back(std::move(a));
         }
       if (!ev["relationships"].is_nil() && !ev["relationships"].is_array())

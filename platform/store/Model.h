@@ -42,6 +42,8 @@ struct AttributeDescription {
   // The value converted to this attribute's type, or an invalid_argument for a value of a kind
   // that has no such reading. Nil stays nil.
   platform::foundation::Value coerce(const platform::foundation::Value& value) const;
+  // Whether `coerce` takes the value.
+  bool accepts(const platform::foundation::Value& value) const;
 };
 
 class EntityDescription;
@@ -78,6 +80,8 @@ class EntityDescription {
   size_t to_one_count() const { return relationships_.size() - to_many_count_; }
   // The positions of the attributes that are not optional, in order.
   const std::vector<size_t>& required_attributes() const { return required_attributes_; }
+  // Every attribute's default value, in order: what a new object holds.
+  const std::vector<platform::foundation::Value>& default_values() const { return defaults_; }
 
  private:
   friend class ManagedObjectModel;
@@ -87,6 +91,7 @@ class EntityDescription {
   size_t to_many_count_ = 0;
   std::vector<AttributeDescription> attributes_;
   std::vector<size_t> required_attributes_;
+  std::vector<platform::foundation::Value> defaults_;
   std::vector<RelationshipDescription> relationships_;
 };
 

@@ -156,9 +156,9 @@ std::shared_ptr<Note> Note::create_for_found_file(Concerns::FoundParent& parent,
                                                   std::optional<pf::FileReference> reference) {
   // The entries create_item's record ends up with, in its order.
   static const ZOQ::AttributeWriters writers{"name", "file_ext", "is_alias", "row_order"};
-  auto note = Note::create_with(
+  auto note = parent.make<Note>(
       writers, {pf::Value(name), pf::Value(ext), pf::Value(is_alias), pf::Value(row_order)});
-  note->place_found_object(parent, std::move(reference));
+  note->place_found_object(std::move(reference));
   return note;
 }
 

@@ -150,9 +150,10 @@ std::shared_ptr<NoteCollection> NoteCollection::create_for_found_folder(
   // The entries create_item's record ends up with, in its order.
   static const ZOQ::AttributeWriters writers{"is_expanded", "is_readonly", "special_type", "name",
                                              "row_order"};
-  auto collection = create_with(writers, {pf::Value(false), pf::Value(false), pf::Value(),
-                                          pf::Value(name), pf::Value(row_order)});
-  collection->place_found_object(parent, std::move(reference));
+  auto collection = parent.make<NoteCollection>(
+      writers,
+      {pf::Value(false), pf::Value(false), pf::Value(), pf::Value(name), pf::Value(row_order)});
+  collection->place_found_object(std::move(reference));
   return collection;
 }
 

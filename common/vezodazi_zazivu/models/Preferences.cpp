@@ -141,12 +141,14 @@ bool Preferences::set_defaults(const Dictionary& overrides) {
   for (const auto& [key, value] : overrides)
     merged.set(key, value);
   for (const auto& [key, launch_value] : merged) {
-    // The placeholder always gives way to the font this system has, whatever was passed.
+    // Any stored value counts, false and the empty text included: the user's choice stays.
+    if (!get(pf::Value(key)).is_nil()) continue;
+    // The placeholder always gives way to the font this system has, whatever was passed (looked
+    // up only when it is to be stored: finding a font is the slowest step of the launch's
+    // settings).
     const pf::Value value = key == "editor_font_name"
                                 ? pf::Value(font_specification(pf::Symbol("default")).name)
                                 : launch_value;
-    // Any stored value counts, false and the empty text included: the user's choice stays.
-    if (!get(pf::Value(key)).is_nil()) continue;
     if (value.is_nil()) continue;  // a nil launch value leaves the key absent
     // Stored as `set` stores it, and written once below: a first launch sets every default, and
     // a write of the file for each held the first window back by a sync apiece.

@@ -480,7 +480,7 @@ void FolderRefreshService::traverse(const platform::store::ManagedObjectID& id,
 void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& node,
                                       const std::string& path, int64_t depth,
                                       const FileExtensions::FolderFilter& filter, Listing listing,
-                                      Siblings siblings) {
+                                      Siblings siblings, const Concerns::FoundParent* outer) {
   Entries& entries = listing.entries;
   Order& sorted = listing.order;
   if (siblings.count == 0)
@@ -489,7 +489,8 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
   else
     siblings.names.reserve(siblings.names.size() + entries.size());
 
-  Concerns::FoundParent place(node);
+  Concerns::FoundParent place =
+      outer ? Concerns::FoundParent(node, *outer) : Concerns::FoundParent(node);
   for (auto& [key, index] : sorted) {
     auto& entry = entries[index];
     const std::string& name = entry.name;
@@ -524,7 +525,8 @@ void FolderRefreshService::add_folder(const std::shared_ptr<NoteCollection>& nod
       }
       enter(FolderId(entry.folder_device, entry.folder_inode));
       scanned_folders_.push_back(full);
-      add_folder(collection, full, depth + 1, filter.below(name), std::move(*listing), Siblings{});
+      add_folder(collection, full, depth + 1, filter.below(name), std::move(*listing), Siblings{},
+                 &place);
       leave();
       continue;
     }

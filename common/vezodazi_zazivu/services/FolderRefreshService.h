@@ -49,6 +49,9 @@
 namespace platform::store {
 class ManagedObjectContext;
 }  // namespace platform::store
+namespace Concerns {
+class FoundParent;
+}  // namespace Concerns
 
 class Note;
 class NoteCollection;
@@ -127,10 +130,11 @@ class FolderRefreshService {
   template <class Node>
   std::shared_ptr<Node> object_of(const platform::store::ManagedObjectID& id) const;
   // Adds the entries of the collection's folder (at `path`, `depth` levels below the scanned one,
-  // whose names `filter` lets in) to it; `siblings` are its children.
+  // whose names `filter` lets in) to it; `siblings` are its children. `outer` is the place of
+  // the collection the node was made in by this scan, if it was.
   void add_folder(const std::shared_ptr<NoteCollection>& node, const std::string& path,
                   int64_t depth, const FileExtensions::FolderFilter& filter, Listing listing,
-                  Siblings siblings);
+                  Siblings siblings, const Concerns::FoundParent* outer = nullptr);
   // Whether a note's extension is one the library takes, asked once a scan for each.
   bool is_supported(const std::string& extension);
   // Why the folder an entry leads to is not entered (for a log line); nothing when it may be.

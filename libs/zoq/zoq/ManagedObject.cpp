@@ -153,6 +153,62 @@ void AttributeWriters::assign(ps::ManagedObject& object, std::span<const pf::Val
     assign_to_property(object, keys_[i], values[i], cls);
 }
 
+ObjectMaker::ObjectMaker(const std::shared_ptr<ZOQTargetedQuery>& class_query,
+                         const AttributeWriters& writers,
+                         std::initializer_list<std::string_view> to_ones)
+    : query_(class_query->in_context(class_query->require_context())),
+      context_(query_->require_context()),
+      entity_(&query_->entity_description()),
+      writers_(writers) {
+  for (const auto name : to_ones) {
+    const auto* r = entity_->relationship(name);
+    if (!r || r->to_many)
+      throw std::invalid_argument("ObjectMaker: " + std::string(name) +
+                                  " is no to-one relationship of " + entity_->name());
+    to_one_names_.emplace_back(name);
+    to_ones_.push_back(r);
+  }
+  indexes_.resize(writers.keys().size());
+}
+
+ps::ManagedObjectPtr ObjectMaker::make(std::span<const pf::Value> values,
+                                       std::span<ps::ManagedObject* const> destinations) {
+  writers_.require_count(values.size());
+  if (destinations.size() != to_ones_.size())
+    throw std::invalid_argument("ObjectMaker: " + std::to_string(destinations.size()) +
+                                " objects for " + std::to_string(to_ones_.size()) +
+                                " relationships");
+  if (at_once_ && operations_version_ == pf::ClassInfo::instance_operations_version() &&
+      classes_version_ == ps::ManagedObject::classes_version())
+    return context_->insert_new_object(*entity_, {indexes_, values, to_ones_, destinations});
+  return make_one_by_one(values, destinations);
+}
+
+ps::ManagedObjectPtr ObjectMaker::make_one_by_one(
+    std::span<const pf::Value> values, std::span<ps::ManagedObject* const> destinations) {
+  // Read before the object is made: a change meanwhile leaves them behind.
+  const uint64_t operations = pf::ClassInfo::instance_operations_version();
+  const uint64_t classes = ps::ManagedObject::classes_version();
+  at_once_ = false;
+  ps::ManagedObjectPtr object = query_->new_with(writers_, values);
+  for (size_t i = 0; i < to_ones_.size(); ++i) {
+    ps::ManagedObjectPtr destination =
+        destinations[i]
+            ? std::static_pointer_cast<ps::ManagedObject>(destinations[i]->shared_from_this())
+            : nullptr;
+    object->set_to_one(to_one_names_[i], destination);
+  }
+  // The store makes the next objects of the entity of the same class while no class is
+  // registered with it, and the class has the same operations while none is added.
+  if (&object->entity() == entity_ && !writers_.has_class_writers(object->object_class()) &&
+      writers_.attribute_indexes(*entity_, indexes_)) {
+    at_once_ = true;
+    operations_version_ = operations;
+    classes_version_ = classes;
+  }
+  return object;
+}
+
 std::string boolean_reader_name(std::string_view attribute) {
   static const char* const kWords[] = {"is",       "has",      "can",     "should", "needs",
                                        "was",      "did",      "does",    "will",   "exists",

@@ -42,6 +42,7 @@ void assign_attribute(ps::ManagedObject& object, std::string_view key, const pf:
 // object. Safe to share between threads.
 class AttributeWriters {
  public:
+  friend class ObjectMaker;
   AttributeWriters(std::initializer_list<std::string_view> keys);
   const std::vector<std::string>& keys() const { return keys_; }
   // std::invalid_argument unless there are as many values as keys.
@@ -65,6 +66,54 @@ class AttributeWriters {
   mutable uint64_t version_ = 0;
   mutable bool class_writers_ = true;
   mutable std::vector<size_t> attribute_indexes_;  // empty: none known
+};
+
+// Makes many new objects of an entity class, each with values for the same keys and the same
+// to-one relationships set: what `new_with` of the class's query and then `set_to_one` of each
+// relationship in turn do, for code that makes thousands at once (a folder scan). The context
+// (the one current where the maker is made), the entity and the relationships are looked up once;
+// each object then takes one lock of the context and gets its attributes and relationships at
+// once wherever that comes to the same as assigning them one by one, that is when no operation
+// "<key>=" of the objects' class stands in for a key. That is found out on an object assigned one
+// by one: the first, and the first after an operation was added to some class or a class was
+// registered with the store. Belongs to the thread it was made on.
+class ObjectMaker {
+ public:
+  // std::invalid_argument for a name that is no to-one relationship of the query's entity.
+  ObjectMaker(const std::shared_ptr<ZOQTargetedQuery>& class_query, const AttributeWriters& writers,
+              std::initializer_list<std::string_view> to_ones);
+  // A new object with values[i] for the writers' i-th key and destinations[i] (an object of the
+  // maker's context, or nothing) for the i-th relationship. std::invalid_argument, with nothing
+  // inserted, when the numbers differ from the keys' or the relationships'.
+  ps::ManagedObjectPtr make(std::span<const pf::Value> values,
+                            std::span<ps::ManagedObject* const> destinations);
+  // The same as a T (a std::logic_error when the object is of another class; see Entity.h).
+  template <class T>
+  std::shared_ptr<T> make(std::span<const pf::Value> values,
+                          std::span<ps::ManagedObject* const> destinations) {
+    ps::ManagedObjectPtr object = make(values, destinations);
+    if (auto* typed = dynamic_cast<T*>(object.get()))
+      return std::shared_ptr<T>(std::move(object), typed);
+    return object_cast<T>(object);
+  }
+  const ps::ManagedObjectContextPtr& context() const { return context_; }
+
+ private:
+  ps::ManagedObjectPtr make_one_by_one(std::span<const pf::Value> values,
+                                       std::span<ps::ManagedObject* const> destinations);
+
+  std::shared_ptr<ZOQTargetedQuery> query_;  // bound to the context
+  ps::ManagedObjectContextPtr context_;
+  const ps::EntityDescription* entity_;
+  const AttributeWriters& writers_;
+  std::vector<std::string> to_one_names_;
+  std::vector<const ps::RelationshipDescription*> to_ones_;
+  std::vector<size_t> indexes_;
+  // Whether the last object made one by one showed that values may be set at once, and the
+  // versions of the class tables and of the store's classes then.
+  bool at_once_ = false;
+  uint64_t operations_version_ = 0;
+  uint64_t classes_version_ = 0;
 };
 
 // The name of the yes/no reader of an attribute, by the naming convention of the whole system:

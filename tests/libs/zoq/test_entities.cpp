@@ -228,6 +228,112 @@ TEST_F(Entities, CreateWithFollowsWritersDefinedLater) {
   EXPECT_EQ(Stamp::create({{"word", "w"}})->text("word"), "<w>");
 }
 
+// A maker's objects hold what `create_with` and then setting the relationships give, the first
+// one by one and the next at once; numbers that do not pair up insert nothing.
+TEST_F(Entities, AMakerMakesWhatCreateWithAndSettingTheRelationshipsMake) {
+  auto shelf = Shelf::create({{"name", "s"}});
+  auto author = Author::create({{"name", "a"}});
+  ASSERT_TRUE(ZOQ::zoq()->save());
+  auto new_shelf = Shelf::create({{"name", "unsaved"}});
+  static const ZOQ::AttributeWriters writers{"title", "pages", "is_read"};
+  ZOQ::ObjectMaker maker(Book::zoq().get(), writers, {"shelf", "author"});
+  EXPECT_EQ(maker.context(), context());
+  struct Case {
+    std::vector<pf::Value> values;
+    std::shared_ptr<ps::ManagedObject> shelf, author;
+  };
+  const std::vector<Case> cases = {
+      {{pf::Value("first"), 12, true}, shelf, author},
+      {{pf::Value("second"), 2.9, pf::Value(3)}, shelf, nullptr},
+      {{pf::Value::symbol("third"), pf::Value(), pf::Value()}, new_shelf, author},
+      {{pf::Value(), pf::Value(), pf::Value()}, nullptr, nullptr},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.values[0].inspect() + " round " + std::to_string(round));
+      ps::ManagedObject* destinations[] = {c.shelf.get(), c.author.get()};
+      std::shared_ptr<Book> made = maker.make<Book>(c.values, destinations);
+      auto general = Book::create_with(writers, {c.values[0], c.values[1], c.values[2]});
+      general->set_to_one("shelf", c.shelf);
+      general->set_to_one("author", c.author);
+      EXPECT_EQ(made->attributes(), general->attributes());
+      EXPECT_EQ(made->changed_values(), general->changed_values());
+      EXPECT_EQ(made->shelf(), general->shelf());
+      EXPECT_EQ(made->to_one("author"), general->to_one("author"));
+      if (c.shelf) {
+        EXPECT_TRUE(std::static_pointer_cast<Shelf>(c.shelf)->books().contains(made));
+      }
+      if (c.author) {
+        EXPECT_TRUE(std::static_pointer_cast<Author>(c.author)->books().contains(made));
+      }
+      EXPECT_TRUE(made->is_inserted());
+    }
+  ASSERT_TRUE(ZOQ::zoq()->save());
+  EXPECT_EQ(shelf->books().count(), 8);
+  EXPECT_EQ(Author::first()->books().count(), 8);
+
+  const int64_t books = Book::count();
+  ps::ManagedObject* two[] = {shelf.get(), nullptr};
+  ps::ManagedObject* one[] = {shelf.get()};
+  EXPECT_THROW(maker.make(std::vector{pf::Value("only")}, two), std::invalid_argument);
+  EXPECT_THROW(maker.make(std::vector{pf::Value("t"), pf::Value(1), pf::Value(true)}, one),
+               std::invalid_argument);
+  EXPECT_EQ(Book::count(), books);
+  // Only to-one relationships of the entity are made this way.
+  EXPECT_THROW(ZOQ::ObjectMaker(Book::zoq().get(), writers, {"sequels"}), std::invalid_argument);
+  EXPECT_THROW(ZOQ::ObjectMaker(Book::zoq().get(), writers, {"colour"}), std::invalid_argument);
+}
+
+TEST_F(Entities, AMakerFollowsWritersDefinedLater) {
+  static const ZOQ::AttributeWriters word{"word"};
+  ZOQ::ObjectMaker maker(Stamp::zoq().get(), word, {});
+  auto made = [&](const char* w) { return maker.make<Stamp>(std::vector{pf::Value(w)}, {}); };
+  EXPECT_EQ(made("a")->text("word"), "a");
+  EXPECT_EQ(made("b")->text("word"), "b") << "set at once";
+  {
+    const OwnWordWriter writer;
+    EXPECT_EQ(made("c")->text("word"), "<c>");
+    EXPECT_EQ(made("d")->text("word"), "<d>");
+  }
+  EXPECT_EQ(made("e")->text("word"), "e") << "the writer is gone";
+  EXPECT_EQ(made("f")->text("word"), "f");
+}
+
+// A class whose objects put their word in brackets, by a writer it has from the start; it takes
+// over the Stamp entity while it lives.
+class BracketStamp : public Stamp {
+ public:
+  static pf::ClassInfo& class_info() {
+    static pf::ClassInfo& info = pf::ClassRegistry::define("BracketStamp", &Stamp::class_info());
+    return info;
+  }
+  pf::ClassInfo& object_class() const override { return class_info(); }
+};
+
+TEST_F(Entities, AMakerFollowsClassesRegisteredLater) {
+  BracketStamp::class_info().define_method(
+      "word=", [](pf::Object& self, const pf::Args& args, const pf::Block&) {
+        dynamic_cast<Stamp&>(self).set_value("word", pf::Value("[" + args.at(0).as_string() + "]"));
+        return pf::Value();
+      });
+  struct Restore {
+    ~Restore() {
+      BracketStamp::class_info().remove_method_for_testing("word=");
+      Stamp::define();
+    }
+  } restore;
+  static const ZOQ::AttributeWriters word{"word"};
+  ZOQ::ObjectMaker maker(Stamp::zoq().get(), word, {});
+  auto made = [&](const char* w) { return maker.make<Stamp>(std::vector{pf::Value(w)}, {}); };
+  EXPECT_EQ(made("a")->text("word"), "a");
+  EXPECT_EQ(made("b")->text("word"), "b");
+  ps::ManagedObject::register_class("Stamp", [] { return std::make_shared<BracketStamp>(); });
+  auto c = made("c");
+  EXPECT_TRUE(dynamic_cast<BracketStamp*>(c.get()));
+  EXPECT_EQ(c->text("word"), "[c]");
+  EXPECT_EQ(made("d")->text("word"), "[d]");
+}
+
 TEST_F(Entities, YesNoReaders) {
   auto shelf = Shelf::create();
   EXPECT_FALSE(shelf->is_hidden()) << "never set";

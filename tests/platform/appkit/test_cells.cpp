@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -172,6 +174,56 @@ TEST(Cells, FileIconsComeFromNameAndKindWithoutReadingTheFile) {
   EXPECT_NE(Image::icon_for_file(dir + "/Note.md")->source_name().find("text-x-generic"),
             std::string::npos);
   EXPECT_EQ(Image::icon_for_file(dir)->source_name(), "folder");
+}
+
+// Pictures and icons are looked up once for what decides them: a picture rewritten in place, or
+// an icon theme switched, gives the new picture at once.
+TEST(Cells, PicturesAndIconsFollowTheirFileAndTheTheme) {
+  const std::string dir = radodora::testing::fixture_folder("looked-up");
+  const std::string path = dir + "/mark.svg";
+  auto svg = [](int side) {
+    const std::string n = std::to_string(side);
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='" + n + "' height='" + n +
+           "'><rect width='" + n + "' height='" + n + "' fill='black'/></svg>";
+  };
+  radodora::testing::write_file(path, svg(16));
+  EXPECT_EQ(Image::from_file(path)->size(), (Size{16, 16}));
+  EXPECT_EQ(Image::from_file(path)->size(), (Size{16, 16}));
+  radodora::testing::write_file(path, svg(24));
+  EXPECT_EQ(Image::from_file(path)->size(), (Size{24, 24}));
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_FALSE(Image::from_file(path));
+
+  // Two themes of one folder icon each, in colours of their own.
+  const std::string themes = dir + "/icons";
+  for (const auto& [name, colour] : {std::pair{"Reds", Qt::red}, std::pair{"Blues", Qt::blue}}) {
+    const std::string theme = themes + "/" + name;
+    QDir().mkpath(QString::fromStdString(theme + "/16x16/places"));
+    radodora::testing::write_file(theme + "/index.theme",
+                                  "[Icon Theme]\nName=" + std::string(name) +
+                                      "\nDirectories=16x16/places\n\n[16x16/places]\nSize=16\n"
+                                      "Type=Fixed\n");
+    QImage square(16, 16, QImage::Format_ARGB32);
+    square.fill(colour);
+    ASSERT_TRUE(square.save(QString::fromStdString(theme + "/16x16/places/folder.png")));
+  }
+  struct Restore {
+    QStringList paths = QIcon::themeSearchPaths();
+    QString name = QIcon::themeName();
+    ~Restore() {
+      QIcon::setThemeSearchPaths(paths);
+      QIcon::setThemeName(name);
+    }
+  } restore;
+  QIcon::setThemeSearchPaths({QString::fromStdString(themes)});
+  QIcon::setThemeName(QStringLiteral("Reds"));
+  EXPECT_EQ(middle(Image::icon_for_file(dir)->pixmap(QSize(16, 16), 1, Qt::black)),
+            QColor(Qt::red));
+  EXPECT_EQ(middle(Image::icon_for_file(dir)->pixmap(QSize(16, 16), 1, Qt::black)),
+            QColor(Qt::red));
+  QIcon::setThemeName(QStringLiteral("Blues"));
+  EXPECT_EQ(middle(Image::icon_for_file(dir)->pixmap(QSize(16, 16), 1, Qt::black)),
+            QColor(Qt::blue));
 }
 
 }  // namespace

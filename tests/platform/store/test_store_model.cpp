@@ -1,6 +1,8 @@
 // The model: the shipped schema of the library index, and schemas the store must refuse.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/store/Model.h"
 #include "tests/platform/store/StoreTestSupport.h"
@@ -121,14 +123,25 @@ TEST(StoreModel, AttributesConvertValuesOfTheirType) {
     const pf::Value v = folder.attribute(c.attribute)->coerce(c.in);
     EXPECT_EQ(v, c.out) << c.attribute << " " << c.in.inspect();
     EXPECT_EQ(v.kind(), c.out.kind()) << c.attribute << " " << c.in.inspect();
+    EXPECT_TRUE(folder.attribute(c.attribute)->accepts(c.in))
+        << c.attribute << " " << c.in.inspect();
   }
   const std::pair<const char*, pf::Value> refused[] = {
-      {"name", pf::Value(3)},    {"position", pf::Value("3")}, {"open", pf::Value("yes")},
-      {"stamp", pf::Value(5.0)}, {"blob", pf::Value("bytes")}, {"score", pf::Value(pf::Array{})},
+      {"name", pf::Value(3)},
+      {"position", pf::Value("3")},
+      {"open", pf::Value("yes")},
+      {"stamp", pf::Value(5.0)},
+      {"blob", pf::Value("bytes")},
+      {"score", pf::Value(pf::Array{})},
+      {"position", pf::Value(std::numeric_limits<double>::quiet_NaN())},
+      {"position", pf::Value(std::numeric_limits<double>::infinity())},
   };
-  for (const auto& [attribute, value] : refused)
+  for (const auto& [attribute, value] : refused) {
     EXPECT_THROW(folder.attribute(attribute)->coerce(value), std::invalid_argument)
         << attribute << " " << value.inspect();
+    EXPECT_FALSE(folder.attribute(attribute)->accepts(value))
+        << attribute << " " << value.inspect();
+  }
 }
 
 }  // namespace

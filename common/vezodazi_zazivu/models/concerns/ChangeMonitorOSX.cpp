@@ -90,6 +90,10 @@ void ChangeMonitorOSX::enable_file_monitoring(FSEventsCollection::Delegate* dele
     watcher_.reset();
     return;
   }
+  // The collection held before goes once the new one watches: the kernel letting its watches go
+  // while the new ones are added over the same folders slowed the new walk three- to fivefold (a
+  // first launch, whose new source watches before the launch's start-up data watches again).
+  const auto held = std::move(watcher_);
   watcher_ = FSEventsCollection::create();
   watched_folder_ = folder;
   queue_.clear();

@@ -177,17 +177,37 @@ std::optional<std::string> NoteFilesystem::prep_object() {
   return rendered_cache_filename();
 }
 
-void NoteFilesystem::place_found_object(FoundParent& parent,
-                                        std::optional<pf::FileReference> reference) {
-  set_note_collection(parent.collection());
-  set_to_one("collection_source", parent.source());
+void NoteFilesystem::place_found_object(std::optional<pf::FileReference> reference) {
   filereference_ = std::move(reference);
   Database::save_now();
 }
 
 FoundParent::FoundParent(std::shared_ptr<NoteCollection> collection)
     : collection_(std::move(collection)),
-      source_(collection_ ? collection_->collection_source() : nullptr) {}
+      source_(collection_ ? collection_->collection_source() : nullptr),
+      makers_(std::make_shared<Makers>()) {}
+
+FoundParent::FoundParent(std::shared_ptr<NoteCollection> collection, const FoundParent& outer)
+    : collection_(std::move(collection)), source_(outer.source_), makers_(outer.makers_) {}
+
+ZOQ::ObjectMaker& FoundParent::maker_for(const ZOQ::AttributeWriters& writers,
+                                         ClassQuery class_query) {
+  for (auto& [w, maker] : makers_->list)
+    if (w == &writers) return *maker;
+  auto maker = std::make_unique<ZOQ::ObjectMaker>(
+      class_query(), writers,
+      std::initializer_list<std::string_view>{"note_collection", "collection_source"});
+  makers_->list.emplace_back(&writers, std::move(maker));
+  return *makers_->list.back().second;
+}
+
+platform::store::ManagedObject* FoundParent::parent_object() const {
+  return collection_.get();
+}
+
+platform::store::ManagedObject* FoundParent::source_object() const {
+  return source_.get();
+}
 
 void NoteFilesystem::awake_from_fetch() {
   // Runs inside the store's fetch: a failure here must not break the fetch.

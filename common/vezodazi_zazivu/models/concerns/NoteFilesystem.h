@@ -53,17 +53,40 @@ class NoteFilesystem;
 using NodePtr = std::shared_ptr<NoteFilesystem>;
 
 // What the nodes a folder scan makes in one collection have in common, looked up once for all of
-// them instead of for each: the collection and its source. Belongs to the scan's thread; a scan
-// keeps one only while it adds to that collection.
+// them instead of for each: the collection and its source, and the makers of new nodes (made
+// when first used, and shared with the places made inside this one). Belongs to the scan's
+// thread; a scan keeps one only while it adds to that collection.
 class FoundParent {
  public:
   explicit FoundParent(std::shared_ptr<NoteCollection> collection);
+  // For a collection made in `outer`'s: the same source, and the same makers.
+  FoundParent(std::shared_ptr<NoteCollection> collection, const FoundParent& outer);
   const std::shared_ptr<NoteCollection>& collection() const { return collection_; }
   const std::shared_ptr<CollectionSource>& source() const { return source_; }
 
+  // A new node of the class T (Note or NoteCollection) with the values for the writers' keys,
+  // in the collection and its source: what `T::create_with(writers, values)` and then setting
+  // its "note_collection" and "collection_source" do. Not saved.
+  template <class T>
+  std::shared_ptr<T> make(const ZOQ::AttributeWriters& writers,
+                          std::initializer_list<pf::Value> values) {
+    ZOQ::ObjectMaker& maker = maker_for(writers, [] { return T::zoq().get(); });
+    platform::store::ManagedObject* const destinations[] = {parent_object(), source_object()};
+    return maker.make<T>(std::span<const pf::Value>(values.begin(), values.size()), destinations);
+  }
+
  private:
+  using ClassQuery = std::shared_ptr<ZOQ::ZOQTargetedQuery> (*)();
+  ZOQ::ObjectMaker& maker_for(const ZOQ::AttributeWriters& writers, ClassQuery class_query);
+  platform::store::ManagedObject* parent_object() const;
+  platform::store::ManagedObject* source_object() const;
+
+  struct Makers {
+    std::vector<std::pair<const ZOQ::AttributeWriters*, std::unique_ptr<ZOQ::ObjectMaker>>> list;
+  };
   std::shared_ptr<NoteCollection> collection_;
   std::shared_ptr<CollectionSource> source_;
+  std::shared_ptr<Makers> makers_;
 };
 
 class NoteFilesystem : public ZOQ::ZOQManagedObject {
@@ -149,12 +172,12 @@ class NoteFilesystem : public ZOQ::ZOQManagedObject {
   // ---- Names, renaming and file tracking
   // Fills the in-memory fields: the file reference, then the rendered-cache file name (answered).
   std::optional<std::string> prep_object();
-  // The last steps of making a node a scan found in `parent`, as `create_item` ends: the node
-  // joins the parent's collection and source, takes the reference of the item the scan examined
-  // and is saved. Its rendered-cache file name is made when first asked for: a name made from
-  // the new node's temporary identity would be made again once it is saved, and a scan makes
-  // every node of the library while few are shown.
-  void place_found_object(FoundParent& parent, std::optional<pf::FileReference> reference);
+  // The last steps of making a node a scan found (made in its collection and source by
+  // `FoundParent::make`), as `create_item` ends: the node takes the reference of the item the
+  // scan examined and is saved. Its rendered-cache file name is made when first asked for: a name
+  // made from the new node's temporary identity would be made again once it is saved, and a scan
+  // makes every node of the library while few are shown.
+  void place_found_object(std::optional<pf::FileReference> reference);
   // Takes the file reference of the node's item afresh.
   const std::optional<pf::FileReference>& cache_urls();
   const std::optional<pf::FileReference>& filereference_url() const { return filereference_; }

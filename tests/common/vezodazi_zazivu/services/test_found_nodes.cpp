@@ -119,6 +119,14 @@ TEST_F(FoundNodes, CollectionsHoldWhatTheGeneralCreationHolds) {
     EXPECT_EQ(note->note_collection(), found);
     EXPECT_EQ(note->collection_source(), source);
     EXPECT_EQ(note->rendered_cache_filename(), expected_cache_name(note));
+    // The place of a collection made inside another, as the scan makes it, gives the same.
+    FoundParent nested(found, place);
+    auto next = Note::create_for_found_file(nested, "Next", ".md", false, 1, std::nullopt);
+    EXPECT_EQ(stored(next).get("name"), pf::Value("Next"));
+    EXPECT_EQ(next->note_collection(), found);
+    EXPECT_EQ(next->collection_source(), source);
+    EXPECT_EQ(next->rendered_cache_filename(), expected_cache_name(next));
+    EXPECT_EQ(names(found->children()), (std::vector<std::string>{"Inside.md", "Next.md"}));
   }
   EXPECT_EQ(names(general->children()), names(scanned->children()));
   EXPECT_TRUE(batch.finish());
