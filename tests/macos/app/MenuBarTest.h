@@ -135,6 +135,27 @@ class MenuBarTest : public ContentAreaTest {
     EXPECT_TRUE(t::run_until([&] { return menu && menu->isVisible(); })) << title.toStdString();
     return menu;
   }
+  // Chooses an item of the bar's menu by clicks on the menu's title and then on the item, as a user
+  // does; false (with a failure) when the item is missing or disabled. Offscreen no window is
+  // active once the menu has gone (a window manager gives it back), so the window is made active
+  // again.
+  bool choose_from_bar(const QString& menu_title, const QString& item_title) {
+    QPointer<QMenu> menu = open_bar_menu(menu_title);
+    if (!menu) return false;
+    QAction* chosen = action_titled(menu, item_title);
+    if (!chosen || !chosen->isEnabled()) {
+      ADD_FAILURE() << item_title.toStdString() << (chosen ? " is disabled" : " is missing");
+      QTest::keyClick(menu, Qt::Key_Escape);
+      return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    const bool closed = t::run_until([&] { return !menu || !menu->isVisible(); });
+    EXPECT_TRUE(closed) << menu_title.toStdString() << " stays open";
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window().widget());
+    EXPECT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
+    return closed;
+  }
   QPlainTextEdit* editor_widget() { return editor().edit_field()->text_edit(); }
   // The editor's find bar, as its key shows it (Ctrl+F, or Ctrl+Alt+F with replace): its fields
   // and its buttons by title.

@@ -811,18 +811,8 @@ TEST_F(MenuBarTest, UndoRightAfterReplaceAllTakesItBackWhereverTheFocusIsInTheFi
   for (const char* title : {"Undo", "Redo"}) {
     SCOPED_TRACE(title);
     focus(find_field);
-    QPointer<QMenu> edit_menu = open_bar_menu("Edit");
-    ASSERT_TRUE(edit_menu && edit_menu->isVisible());
-    QAction* chosen = action_titled(edit_menu, title);
-    ASSERT_TRUE(chosen);
-    EXPECT_TRUE(chosen->isEnabled());
-    QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(chosen).center());
-    ASSERT_TRUE(t::run_until([&] { return !edit_menu || !edit_menu->isVisible(); }));
-    QApplication::processEvents();
+    ASSERT_TRUE(choose_from_bar("Edit", title));
     EXPECT_EQ(editor().content(), std::string(title) == "Undo" ? original : replaced);
-    // Offscreen no window is active once the menu's has gone (a window manager gives it back).
-    QApplication::setActiveWindow(window().widget());
-    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
   }
 
   // Typing into a field after the replace: Ctrl+Z takes that typing back, not the replace.
@@ -886,19 +876,9 @@ TEST_F(MenuBarTest, AfterAClickOnReplaceOrAllTheFocusIsInTheFieldAndUndoTakesThe
     EXPECT_EQ(editor().content(), replaced);
     EXPECT_EQ(finder.status(), std::string(click.button) == "All" ? "Not found" : "59 matches");
     // Edit › Undo chosen from the bar takes it back too.
-    QPointer<QMenu> edit_menu = open_bar_menu("Edit");
-    ASSERT_TRUE(edit_menu);
-    QAction* undo = action_titled(edit_menu, "Undo");
-    ASSERT_TRUE(undo);
-    EXPECT_TRUE(undo->isEnabled());
-    QTest::mouseClick(edit_menu, Qt::LeftButton, {}, edit_menu->actionGeometry(undo).center());
-    ASSERT_TRUE(t::run_until([&] { return !edit_menu || !edit_menu->isVisible(); }));
-    QApplication::processEvents();
+    ASSERT_TRUE(choose_from_bar("Edit", "Undo"));
     EXPECT_EQ(editor().content(), original);
     EXPECT_EQ(finder.status(), "60 matches");
-    // Offscreen no window is active once the menu's has gone (a window manager gives it back).
-    QApplication::setActiveWindow(window().widget());
-    ASSERT_TRUE(t::run_until([&] { return QApplication::activeWindow() == window().widget(); }));
     focus(replace_field);
   }
 
@@ -1251,23 +1231,13 @@ TEST_F(MenuBarTest, EveryRowInSightIsDrawnAfterFullScreenThroughTheViewMenu) {
       }
     }
   };
-  const auto choose_in_view_menu = [&](const QString& title) {
-    QPointer<QMenu> view_menu = open_bar_menu("View");
-    ASSERT_TRUE(view_menu);
-    QAction* chosen = action_titled(view_menu, title);
-    ASSERT_TRUE(chosen) << title.toStdString();
-    QTest::mouseClick(view_menu, Qt::LeftButton, {}, view_menu->actionGeometry(chosen).center());
-    ASSERT_TRUE(t::run_until([&] { return !view_menu || !view_menu->isVisible(); }));
-    QApplication::setActiveWindow(window().widget());
-  };
-
-  choose_in_view_menu("Enter Full Screen");
+  ASSERT_TRUE(choose_from_bar("View", "Enter Full Screen"));
   ASSERT_TRUE(t::run_until([&] { return window().is_full_screen(); }));
   ASSERT_TRUE(
       t::run_until([&] { return outline.rows_in_visible_rect().second > last_before + 4; }));
   check_rows("in full screen");
 
-  choose_in_view_menu("Exit Full Screen");
+  ASSERT_TRUE(choose_from_bar("View", "Exit Full Screen"));
   ASSERT_TRUE(t::run_until([&] { return !window().is_full_screen(); }));
   check_rows("back from full screen");
   window().widget()->showMaximized();
