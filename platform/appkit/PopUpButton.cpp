@@ -122,6 +122,14 @@ std::shared_ptr<MenuItem> PopUpButton::perform_click() {
   if (edge_ == RectEdge::MaxX) at = Point{size.width, 0};
   if (edge_ == RectEdge::MinY) at = Point{0, 0};
   std::shared_ptr<Menu> menu = menu_;
+  // A pop-up that shows its choice on its face marks that item in the open menu, as the desktop's
+  // choice lists do, so the list itself tells which one is current.
+  if (!pulls_down_ && uses_item_from_menu_) {
+    for (int64_t i = 0; i < menu->number_of_items(); ++i) {
+      const auto item = menu->item_at_index(i);
+      if (item && !item->is_separator_item()) item->set_state(i == selected_ ? kOnState : kOffState);
+    }
+  }
   auto chosen = menu->pop_up(at, this);
   if (chosen && !pulls_down_ && chosen->menu() == menu.get()) {
     selected_ = menu->index_of_item(chosen.get());

@@ -222,6 +222,61 @@ TEST(PopUpButtons, AFixedFaceStaysWhateverIsChosen) {
   ResponderChain::set_application_responder(nullptr);
 }
 
+// A pop-up that shows its choice opens with that item checked and no other, in the real menu as
+// drawn; a pull-down and a pop-up with a face of its own leave their items' states alone.
+TEST(PopUpButtons, TheOpenListChecksTheCurrentChoiceOnly) {
+  auto button = PopUpButton::make(Rect(0, 0, 80, 20));
+  auto menu = Menu::make();
+  menu->add_item_with_title("Dark");
+  menu->add_item(MenuItem::separator_item());
+  menu->add_item_with_title("Normal");
+  button->set_menu(menu);
+  button->select_item_at_index(2);
+  button->widget()->show();
+
+  std::vector<std::pair<std::string, bool>> shown;
+  const auto read_open_menu = [&] {
+    shown.clear();
+    QMenu* open = menu->open_widget();
+    ASSERT_TRUE(open);
+    for (QAction* action : open->actions())
+      if (!action->isSeparator()) shown.emplace_back(action->text().toStdString(), action->isChecked());
+    QTest::keyClick(open, Qt::Key_Escape);
+  };
+  QTimer::singleShot(50, read_open_menu);
+  EXPECT_EQ(button->perform_click(), nullptr);
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"Dark", false}, {"Normal", true}}));
+
+  // Choosing another moves the mark with it.
+  Menu::set_runner_for_testing([&](Menu& m) { return m.item_at_index(0); });
+  button->perform_click();
+  Menu::set_runner_for_testing(nullptr);
+  QTimer::singleShot(50, read_open_menu);
+  button->perform_click();
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"Dark", true}, {"Normal", false}}));
+
+  // With a face of its own, or pulled down, the items keep the states they were given.
+  for (const bool pulls_down : {false, true}) {
+    SCOPED_TRACE(pulls_down ? "pull-down" : "own face");
+    auto other = PopUpButton::make(Rect(0, 0, 80, 20), pulls_down);
+    auto items = Menu::make();
+    items->add_item_with_title("Title");
+    items->add_item_with_title("Action")->set_state(kOnState);
+    items->add_item_with_title("Other");
+    if (!pulls_down) {
+      other->set_uses_item_from_menu(false);
+      other->set_face_item(MenuItem::make("Face"));
+    }
+    other->set_menu(items);
+    Menu::set_runner_for_testing([](Menu&) { return nullptr; });
+    other->perform_click();
+    Menu::set_runner_for_testing(nullptr);
+    EXPECT_EQ(items->item_at_index(0)->state(), kOffState);
+    EXPECT_EQ(items->item_at_index(1)->state(), kOnState);
+    EXPECT_EQ(items->item_at_index(2)->state(), kOffState);
+  }
+}
+
 }  // namespace
 
 namespace {
