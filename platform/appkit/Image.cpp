@@ -43,6 +43,33 @@ QIcon standard_icon(pf::Workspace::FileIcon::Kind kind) {
   }
 }
 
+// Values kept under their keys, at most `kMost` of them (past that all are let go and looked up
+// anew: a sidebar needs only a few at once), shared by every thread.
+template <typename Value>
+class Kept {
+ public:
+  std::optional<Value> find(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+  }
+  void keep(std::string key, Value value) {
+    std::lock_guard lock(mutex_);
+    if (values_.size() >= kMost) values_.clear();
+    values_.emplace(std::move(key), std::move(value));
+  }
+  void forget() {
+    std::lock_guard lock(mutex_);
+    values_.clear();
+  }
+
+ private:
+  static constexpr size_t kMost = 256;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Value> values_;
+};
+
 // Pictures read from files and icons found in the theme, each looked up once: reading an SVG or
 // searching the icon theme costs far more than drawing the result, and a sidebar asks for the same
 // few for every row it shows. Each is kept under what decides it (a file's identity and time; an
@@ -59,39 +86,8 @@ class LookedUp {
     static auto* cache = new LookedUp;
     return *cache;
   }
-  std::optional<Picture> picture(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    auto it = pictures_.find(key);
-    if (it == pictures_.end()) return std::nullopt;
-    return it->second;
-  }
-  void keep_picture(std::string key, Picture picture) {
-    std::lock_guard lock(mutex_);
-    if (pictures_.size() >= kMost) pictures_.clear();
-    pictures_.emplace(std::move(key), std::move(picture));
-  }
-  std::optional<QIcon> icon(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    auto it = icons_.find(key);
-    if (it == icons_.end()) return std::nullopt;
-    return it->second;
-  }
-  void keep_icon(std::string key, QIcon icon) {
-    std::lock_guard lock(mutex_);
-    if (icons_.size() >= kMost) icons_.clear();
-    icons_.emplace(std::move(key), std::move(icon));
-  }
-  void forget() {
-    std::lock_guard lock(mutex_);
-    pictures_.clear();
-    icons_.clear();
-  }
-
- private:
-  static constexpr size_t kMost = 256;
-  std::mutex mutex_;
-  std::unordered_map<std::string, Picture> pictures_;
-  std::unordered_map<std::string, QIcon> icons_;
+  Kept<Picture> pictures;
+  Kept<QIcon> icons;
 };
 
 // What a file's picture is kept under: its path, identity, size and modification time; nothing
@@ -120,21 +116,22 @@ std::string icon_key(const std::string& names, pf::Workspace::FileIcon::Kind kin
 }  // namespace
 
 void Image::forget_looked_up_for_testing() {
-  LookedUp::shared().forget();
+  LookedUp::shared().pictures.forget();
+  LookedUp::shared().icons.forget();
 }
 
 Image::Image() = default;
 
 std::shared_ptr<Image> Image::from_file(const std::string& path) {
   const auto key = picture_key(path);
-  std::optional<LookedUp::Picture> picture = key ? LookedUp::shared().picture(*key) : std::nullopt;
+  std::optional<LookedUp::Picture> picture = key ? LookedUp::shared().pictures.find(*key) : std::nullopt;
   if (!picture) {
     const QString qpath = QString::fromStdString(path);
     QImageReader reader(qpath);
     const QSize natural = reader.size();
     if (!reader.canRead() || !natural.isValid()) return nullptr;
     picture = LookedUp::Picture{QIcon(qpath), natural};
-    if (key) LookedUp::shared().keep_picture(*key, *picture);
+    if (key) LookedUp::shared().pictures.keep(*key, *picture);
   }
   auto image = std::make_shared<Image>();
   image->icon_ = picture->icon;
@@ -153,13 +150,13 @@ std::shared_ptr<Image> Image::icon_for_file(const std::string& path) {
     names += name;
   }
   const std::string key = icon_key(names, described.kind);
-  std::optional<QIcon> icon = LookedUp::shared().icon(key);
+  std::optional<QIcon> icon = LookedUp::shared().icons.find(key);
   if (!icon) {
     icon = QIcon();
     for (const auto& name : described.names)
       if (icon->isNull()) icon = QIcon::fromTheme(QString::fromStdString(name));
     if (icon->isNull()) icon = standard_icon(described.kind);
-    LookedUp::shared().keep_icon(key, *icon);
+    LookedUp::shared().icons.keep(key, *icon);
   }
   auto image = from_icon(*icon, Size{16, 16});
   image->source_name_ = names;
