@@ -8,7 +8,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <exception>
 #include <map>
 #include <memory>
@@ -20,11 +20,14 @@ namespace platform::web {
 
 namespace {
 
-// A number as a content stream takes it: plain decimals, no exponent.
+// A number as a content stream takes it: plain decimals with a point, no exponent, whatever the
+// process's locale (the application runs under the user's, where printf may write a comma).
 std::string number_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", value);
-  return text;
+  char text[64];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+  if (error != std::errc()) return "0";
+  return std::string(text, end);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/foundation/Posix.h"
@@ -70,6 +72,27 @@ ScopedVariable::~ScopedVariable() {
     ::setenv(name_, old_->c_str(), 1);
   else
     ::unsetenv(name_);
+}
+
+GermanLocale::GermanLocale()
+    : old_locale_(std::setlocale(LC_ALL, nullptr)), lang_("LANG", std::string("de_DE.UTF-8")) {
+  if (!std::setlocale(LC_ALL, "")) {
+    // The test's own temporary folder (the shared test main gives each test one).
+    const std::string folder = (std::filesystem::temp_directory_path() / "radodora-locales").string();
+    std::filesystem::create_directories(folder);
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) locpath_.emplace("LOCPATH", folder);
+  }
+  if (std::setlocale(LC_ALL, "")) {
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    active_ = std::string(probe) == "0,5";
+  }
+}
+
+GermanLocale::~GermanLocale() {
+  std::setlocale(LC_ALL, old_locale_.c_str());
 }
 
 std::string source_dir() {

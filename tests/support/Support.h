@@ -77,6 +77,24 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
+// The process under a German locale while it exists (LANG "de_DE.UTF-8", made into a folder of the
+// test's own where the machine has none installed), where printf's decimal point is a comma; the
+// locale and the variables come back as they were. `active()` is false where none could be made.
+class GermanLocale {
+ public:
+  GermanLocale();
+  ~GermanLocale();
+  GermanLocale(const GermanLocale&) = delete;
+  GermanLocale& operator=(const GermanLocale&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::string old_locale_;
+  ScopedVariable lang_;
+  std::optional<ScopedVariable> locpath_;
+  bool active_ = false;
+};
+
 // Captures every log record while it exists.
 class LogCapture {
  public:

@@ -2,13 +2,11 @@
 // (20, 30, 100, 50) in a 300 x 200 superview unless a case says otherwise.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 #include "libs/diruzirev/Calculator.h"
 #include "tests/libs/diruzirev/Amounts.h"
+#include "tests/support/Support.h"
 
 namespace {
 
@@ -279,29 +277,21 @@ TEST(SizeCalculator, ScaleFollowsTheNaturalProportions) {
 
 TEST(Calculator, NumbersAreReadTheSameUnderAGermanLocale) {
   // The process takes its locale from LANG, as the application object makes it do.
-  const char* name = "de_DE.UTF-8";
-  std::string old_lang = std::getenv("LANG") ? std::getenv("LANG") : "";
-  setenv("LANG", name, 1);
-  if (!std::setlocale(LC_ALL, "")) {
-    // Not installed: build it into a folder of the test's own.
-    const auto dir = std::filesystem::temp_directory_path() / "radodora-locales";
-    std::filesystem::create_directories(dir);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (dir / name).string() +
-                                "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) setenv("LOCPATH", dir.c_str(), 1);
+  V factor;
+  double constant = 0;
+  double read = 0;
+  std::string text;
+  bool active = false;
+  {
+    const radodora::testing::GermanLocale german;
+    active = german.active();
+    auto parsed = Calculator::scan("12.5%   - 0.5");
+    factor = parsed->factor();
+    constant = parsed->constant();
+    read = Calculator::read_number("3.25e1px");
+    text = inspect(V(50.0)) + " " + inspect(V(0.125));
   }
-  const bool active = std::setlocale(LC_ALL, "") != nullptr;
-  char probe[16];
-  std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-  const bool comma = std::string(probe) == "0,5";
-  auto parsed = Calculator::scan("12.5%   - 0.5");
-  const V factor = parsed->factor();
-  const double constant = parsed->constant();
-  const double read = Calculator::read_number("3.25e1px");
-  const std::string text = inspect(V(50.0)) + " " + inspect(V(0.125));
-  std::setlocale(LC_ALL, "C");
-  setenv("LANG", old_lang.c_str(), 1);
-  if (!active || !comma) GTEST_SKIP() << "no German locale on this machine";
+  if (!active) GTEST_SKIP() << "no German locale on this machine";
   EXPECT_EQ(factor, V(0.125));
   EXPECT_EQ(constant, -0.5);
   EXPECT_EQ(read, 32.5);

@@ -79,9 +79,8 @@ std::vector<QImage> render(const std::string& pdf) {
   return pages;
 }
 
-TEST(PdfSheets, EveryPageIsFilledUnderItsOwnDrawing) {
-  const std::string original = three_pages();
-  ASSERT_EQ(render(original).size(), 3u) << "the fixture is a PDF";
+// The three pages filled with the colour (0.2, 0.4, 0.6) under their own drawing.
+void expect_every_page_filled(const std::string& original) {
   const auto filled = pw::pdf_with_sheet_color(original, {0.2, 0.4, 0.6});
   ASSERT_TRUE(filled);
   const auto pages = render(*filled);
@@ -102,6 +101,21 @@ TEST(PdfSheets, EveryPageIsFilledUnderItsOwnDrawing) {
     else
       EXPECT_NE(corner, QColor(Qt::black));
   }
+}
+
+TEST(PdfSheets, EveryPageIsFilledUnderItsOwnDrawing) {
+  const std::string original = three_pages();
+  ASSERT_EQ(render(original).size(), 3u) << "the fixture is a PDF";
+  expect_every_page_filled(original);
+}
+
+// The application runs under the user's locale, where printf writes decimal commas; the fill's
+// numbers are written with points all the same.
+TEST(PdfSheets, TheFillIsTheSameUnderALocaleWithDecimalCommas) {
+  const std::string original = three_pages();
+  const t::GermanLocale german;
+  if (!german.active()) GTEST_SKIP() << "no German locale on this machine";
+  expect_every_page_filled(original);
 }
 
 // What poppler's pdfinfo says of the file: its "Key: value" lines.
