@@ -89,12 +89,8 @@ class OpenMenu {
         action = widget->addAction(indented(item->indentation_level()) +
                                    plain_action_text(item->title()));
       }
-      action->setEnabled(item->is_enabled());
+      show_item_state(*action, *item);
       action->setToolTip(plain_tool_tip(item->tool_tip()));
-      if (item->state() != 0) {
-        action->setCheckable(true);
-        action->setChecked(item->state() == kOnState);
-      }
       if (item->image()) {
         const QColor text = widget->palette().color(QPalette::Text);
         action->setIcon(
@@ -357,6 +353,14 @@ void Menu::update(const View* from) {
                          std::any_of(item->submenu_->items_.begin(), item->submenu_->items_.end(),
                                      [](const auto& i) { return !i->hidden_; });
     }
+  }
+}
+
+void show_item_state(QAction& action, const MenuItem& item) {
+  action.setEnabled(item.is_enabled());
+  if (item.state() != 0 || action.isCheckable()) {
+    action.setCheckable(true);
+    action.setChecked(item.state() == kOnState);
   }
 }
 

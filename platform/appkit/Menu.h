@@ -22,6 +22,7 @@
 #include "platform/appkit/Responder.h"
 #include "platform/foundation/AttributedString.h"
 
+class QAction;
 class QMenu;
 
 namespace platform::appkit {
@@ -198,5 +199,9 @@ class Menu : public PlatformObject {
   std::weak_ptr<MenuDelegate> delegate_;
   QMenu* open_widget_ = nullptr;
 };
+
+// Shows the item's enabling and check mark on the toolkit's action that draws it (a check mark
+// once shown follows the item's state from then on).
+void show_item_state(QAction& action, const MenuItem& item);
 
 }  // namespace platform::appkit

@@ -208,12 +208,8 @@ QAction* make_action(QMenu* widget, const std::shared_ptr<MenuItem>& item) {
     QObject::connect(action, &QAction::triggered, action,
                      [weak] { QTimer::singleShot(0, [weak] { choose(weak); }); });
   }
-  action->setEnabled(item->is_enabled());
+  show_item_state(*action, *item);
   action->setToolTip(plain_tool_tip(item->tool_tip()));
-  if (item->state() != 0) {
-    action->setCheckable(true);
-    action->setChecked(item->state() == kOnState);
-  }
   return action;
 }
 
@@ -425,11 +421,7 @@ void revalidate_open(QMenu* widget, Menu& menu, const View* from) {
     if (menu.autoenables_items() && !item->action().empty()) {
       item->set_enabled(!is_operating_modally() &&
                         ResponderChain::validate(*item, item->target(), from));
-      action->setEnabled(item->is_enabled());
-      if (item->state() != 0) {
-        action->setCheckable(true);
-        action->setChecked(item->state() == kOnState);
-      }
+      show_item_state(*action, *item);
     }
     if (item->has_submenu() && action->menu() && action->menu()->isVisible())
       revalidate_open(action->menu(), *item->submenu(), from);
