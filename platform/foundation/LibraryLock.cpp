@@ -129,9 +129,8 @@ std::optional<int> error_named(const std::string& name) {
   return it->second;
 }
 
-}  // namespace
-
-FileLock::Failure LibraryLock::simulated_failure() {
+// The failure RADODORA_TEST_LOCK_FAILURE asks for (nothing when unset).
+FileLock::Failure simulated_failure() {
   FileLock::Failure failure;
   const char* text = std::getenv("RADODORA_TEST_LOCK_FAILURE");
   if (!text || !*text) return failure;
@@ -150,9 +149,15 @@ FileLock::Failure LibraryLock::simulated_failure() {
   return failure;
 }
 
+// The abstract socket's name for the library of that digest.
+std::string arbiter_name_for(const std::string& digest) {
+  return PrivateFolders::identifier() + "-" + std::to_string(::getuid()) + "-" + digest + ".lock";
+}
+
+}  // namespace
+
 std::string LibraryLock::arbiter_name(const std::string& library) {
-  return PrivateFolders::identifier() + "-" + std::to_string(::getuid()) + "-" +
-         PrivateFolders::library_digest(library) + ".lock";
+  return arbiter_name_for(PrivateFolders::library_digest(library));
 }
 
 LibraryLock LibraryLock::take(const std::string& library) {
@@ -164,16 +169,12 @@ LibraryLock LibraryLock::take(const std::string& library) {
     FileLock::Failure failure;
     std::string missing;
   };
-  std::vector<Place> places{{library + ".lock", simulated_failure(), {}}};
-  if (const auto runtime = PrivateFolders::runtime_folder())
-    places.push_back(
-        {*runtime + "/" + PrivateFolders::identifier() + "-" + digest + ".lock", {}, {}});
-  else
-    places.push_back({{}, {}, "no private runtime folder"});
-  if (const auto fallback = PrivateFolders::fallback_folder(digest))
-    places.push_back({*fallback + "/" + digest + ".lock", {}, {}});
-  else
-    places.push_back({{}, {}, "no private fallback folder"});
+  const auto files = PrivateFolders::library_files(digest, ".lock");
+  const std::vector<Place> places{
+      {library + ".lock", simulated_failure(), {}},
+      {files.in_runtime.value_or(""), {}, files.in_runtime ? "" : "no private runtime folder"},
+      {files.in_fallback.value_or(""), {}, files.in_fallback ? "" : "no private fallback folder"},
+  };
 
   const auto held_by_another = [&lock](int64_t holder) {
     lock.release();
@@ -199,7 +200,7 @@ LibraryLock LibraryLock::take(const std::string& library) {
         break;
     }
   }
-  const std::string name = arbiter_name(library);
+  const std::string name = arbiter_name_for(digest);
   Arbiter arbiter = take_arbiter(name);
   switch (arbiter.kind) {
     case Arbiter::Kind::Held:

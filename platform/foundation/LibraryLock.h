@@ -56,8 +56,6 @@ class LibraryLock {
 
   // The abstract socket's name for the library (without the leading NUL).
   static std::string arbiter_name(const std::string& library);
-  // The failure RADODORA_TEST_LOCK_FAILURE asks for (nothing when unset).
-  static FileLock::Failure simulated_failure();
 
  private:
   void release();

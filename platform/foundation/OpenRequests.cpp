@@ -182,16 +182,12 @@ int connect_to(const std::string& path) {
 
 std::vector<std::string> OpenRequests::socket_paths(const std::string& library) {
   const std::string digest = PrivateFolders::library_digest(library);
+  const auto files = PrivateFolders::library_files(digest, ".open");
   std::vector<std::string> paths;
-  if (const auto runtime = PrivateFolders::runtime_folder()) {
-    const std::string socket =
-        *runtime + "/" + PrivateFolders::identifier() + "-" + digest + ".open";
-    if (fits_address(socket)) paths.push_back(socket);
-  }
+  if (files.in_runtime && fits_address(*files.in_runtime)) paths.push_back(*files.in_runtime);
   // The one place where launches with a runtime folder and launches without one (su, a
   // container) meet.
-  if (const auto fallback = PrivateFolders::fallback_folder(digest))
-    paths.push_back(*fallback + "/" + digest + ".open");
+  if (files.in_fallback) paths.push_back(*files.in_fallback);
   return paths;
 }
 

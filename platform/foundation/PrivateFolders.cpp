@@ -91,6 +91,16 @@ std::optional<std::string> PrivateFolders::fallback_folder(const std::string& di
   return folder;
 }
 
+PrivateFolders::LibraryFiles PrivateFolders::library_files(const std::string& digest,
+                                                           const std::string& extension) {
+  LibraryFiles files;
+  if (const auto runtime = runtime_folder())
+    files.in_runtime = *runtime + "/" + identifier() + "-" + digest + extension;
+  if (const auto fallback = fallback_folder(digest))
+    files.in_fallback = *fallback + "/" + digest + extension;
+  return files;
+}
+
 std::string PrivateFolders::system_temporary_folder() {
   auto& s = system_temporary();
   std::lock_guard lock(s.mutex);

@@ -23,6 +23,13 @@ class PrivateFolders {
   // The private fallback folder for the library's digest (made when missing); nothing (logged)
   // when it cannot be made or is refused.
   static std::optional<std::string> fallback_folder(const std::string& digest);
+  // A file of the library's in each of the two folders, "<runtime folder>/<identifier>-<digest>
+  // <extension>" and "<fallback folder>/<digest><extension>", each nothing where its folder is.
+  struct LibraryFiles {
+    std::optional<std::string> in_runtime;
+    std::optional<std::string> in_fallback;
+  };
+  static LibraryFiles library_files(const std::string& digest, const std::string& extension);
   // Whether the path fits in a socket's address, its closing NUL included.
   static bool fits_socket_address(const std::string& path);
 
