@@ -1187,6 +1187,17 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity
   return d_->insert(*entity);
 }
 
+void check_destination(const RelationshipDescription& relationship, const ManagedObject& destination,
+                       bool same_context) {
+  if (!same_context)
+    throw std::invalid_argument("relationship '" + relationship.name +
+                                "' cannot point to an object of another context");
+  if (&destination.entity() != relationship.destination)
+    throw std::invalid_argument("relationship '" + relationship.name + "' takes " +
+                                relationship.destination->name() + " objects, not " +
+                                destination.entity().name());
+}
+
 ManagedObjectPtr ManagedObjectContext::insert_new_object(const EntityDescription& entity,
                                                          const NewObjectValues& values) {
   std::lock_guard lock(d_->mutex);
@@ -1208,13 +1219,8 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(const EntityDescription
       throw std::invalid_argument("not a to-one relationship of " + entity.name());
     if (const ManagedObject* destination = values.destinations[i]) {
       const auto& theirs = destination->context_;
-      if (theirs.owner_before(d_->self) || d_->self.owner_before(theirs))
-        throw std::invalid_argument("relationship '" + r->name +
-                                    "' cannot point to an object of another context");
-      if (&destination->entity() != r->destination)
-        throw std::invalid_argument("relationship '" + r->name + "' takes " +
-                                    r->destination->name() + " objects, not " +
-                                    destination->entity().name());
+      check_destination(*r, *destination,
+                        !theirs.owner_before(d_->self) && !d_->self.owner_before(theirs));
     }
   }
   ManagedObjectPtr object = d_->insert(entity, &values);

@@ -212,14 +212,7 @@ void ManagedObject::set_to_one(std::string_view relationship, const ManagedObjec
   if (!r || r->to_many) unknown_key(*entity_, relationship);
   if (!g) throw std::logic_error("the object has no context");
   if (deleted_) throw std::logic_error("cannot change a deleted object");
-  if (object) {
-    if (object->context_.lock().get() != context_.lock().get())
-      throw std::invalid_argument("relationship '" + r->name +
-                                  "' cannot point to an object of another context");
-    if (&object->entity() != r->destination)
-      throw std::invalid_argument("relationship '" + r->name + "' takes " + r->destination->name() +
-                                  " objects, not " + object->entity().name());
-  }
+  if (object) check_destination(*r, *object, object->context_.lock() == context_.lock());
   g.impl().set_to_one(*this, *r, object.get());
 }
 
