@@ -7,13 +7,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QShortcut>
-#include <QThread>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -28,6 +26,7 @@
 #include "platform/appkit/Toolbar.h"
 #include "platform/appkit/View.h"
 #include "platform/foundation/Application.h"
+#include "platform/foundation/EventWait.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -81,6 +80,7 @@ class WindowEvents : public QObject {
         break;
       case QEvent::Paint:
         window_.drawn_ = true;
+        if (window_.draw_wait_) window_.draw_wait_->end();
         if (window_.first_display_) {
           auto handler = std::move(window_.first_display_);
           window_.first_display_ = nullptr;
@@ -91,6 +91,9 @@ class WindowEvents : public QObject {
                 .error(std::string("A display handler failed: ") + e.what());
           }
         }
+        break;
+      case QEvent::Hide:
+        if (window_.draw_wait_) window_.draw_wait_->end();
         break;
       case QEvent::Close:
         if (!window_.should_close()) {
@@ -382,13 +385,12 @@ void Window::order_front() {
 
 void Window::order_front_regardless() {
   order_front();
-  QElapsedTimer waited;
-  waited.start();
-  constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
-  while (!drawn_ && widget_->isVisible() && waited.elapsed() < kDrawWait * 1000) {
-    QCoreApplication::processEvents(kFlags);
-    if (!drawn_) QThread::usleep(500);
-  }
+  if (drawn_ || !widget_->isVisible()) return;
+  // Ended by the first paint, or by the window's hiding.
+  pf::EventWait wait;
+  draw_wait_ = &wait;
+  wait.run(kDrawWait, QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  draw_wait_ = nullptr;
 }
 
 void Window::order_out() {

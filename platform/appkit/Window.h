@@ -20,6 +20,10 @@
 
 class QWidget;
 
+namespace platform::foundation {
+class EventWait;
+}
+
 namespace platform::appkit {
 
 class Screen;
@@ -304,6 +308,7 @@ class Window : public PlatformObject, public Responder {
   std::function<bool()> should_close_;
   std::function<void()> first_display_;
   bool drawn_ = false;
+  platform::foundation::EventWait* draw_wait_ = nullptr;  // while order_front_regardless waits
   std::shared_ptr<View> toolbar_view_;
   double toolbar_height_ = 0;
   std::shared_ptr<View> banner_view_;

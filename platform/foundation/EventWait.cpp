@@ -13,7 +13,7 @@ void EventWait::end() {
   if (loop_) loop_->quit();
 }
 
-bool EventWait::run(double limit_seconds) {
+bool EventWait::run(double limit_seconds, QEventLoop::ProcessEventsFlags flags) {
   QDeadlineTimer deadline(static_cast<qint64>(limit_seconds * 1000));
   while (!ended_) {
     if (deadline.hasExpired()) return false;
@@ -23,7 +23,7 @@ bool EventWait::run(double limit_seconds) {
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(flags);
     loop_ = nullptr;
   }
   return true;
