@@ -285,8 +285,6 @@ struct WebView::State {
   bool loading = false;
   std::optional<LoadOutcome> outcome;
   std::vector<QPointer<QEventLoop>> waits;
-  // Those told when the current load has ended (`when_loaded`).
-  std::vector<std::function<void(LoadOutcome)>> load_watchers;
 
   bool discards_when_hidden = false;
   bool shown_off_screen = false;
@@ -364,11 +362,6 @@ struct WebView::State {
   // waited on the load.
   void report(const LoadEvent& event) {
     if (load_handler) guarded("The load handler", [&] { load_handler(event); });
-    if (!loading && !load_watchers.empty()) {
-      const LoadOutcome result = outcome.value_or(LoadOutcome::Finished);
-      for (auto& watcher : std::exchange(load_watchers, {}))
-        guarded("A load's watcher", [&] { watcher(result); });
-    }
   }
 
   bool is_current_url(const QUrl& url) const {
@@ -621,7 +614,6 @@ WebView::~WebView() {
   if (!state_->current_token.empty()) PageServer::shared().withdraw(state_->current_token);
   state_->owner = nullptr;
   state_->loading = false;
-  state_->load_watchers.clear();
   state_->wake_waits();
 }
 
@@ -743,23 +735,6 @@ LoadOutcome WebView::wait_for_load(std::optional<double> limit_seconds) {
     std::erase_if(state->waits, [&](const QPointer<QEventLoop>& l) { return l == &loop || !l; });
   }
   return state->outcome.value_or(LoadOutcome::Finished);
-}
-
-void WebView::when_loaded(std::function<void(LoadOutcome)> done,
-                          std::optional<double> limit_seconds) {
-  if (!state_->loading) {
-    done(state_->outcome.value_or(LoadOutcome::Finished));
-    return;
-  }
-  auto once = std::make_shared<std::function<void(LoadOutcome)>>(std::move(done));
-  auto give = [once](LoadOutcome result) {
-    if (*once) std::exchange(*once, nullptr)(result);
-  };
-  state_->load_watchers.push_back(give);
-  // The page goes with the view, and the limit with it.
-  const double limit = limit_seconds.value_or(load_wait_limit());
-  QTimer::singleShot(static_cast<int>(limit * 1000), state_->page,
-                     [give] { give(LoadOutcome::TimedOut); });
 }
 
 namespace {

@@ -156,11 +156,6 @@ class WebView : public ak::View, public ak::Responder {
   // Runs the event loop, without user input (which stays queued for afterwards), until the
   // current load has ended or the limit has passed; answers at once when nothing loads.
   LoadOutcome wait_for_load(std::optional<double> limit_seconds = std::nullopt);
-  // The same without waiting: `done` gets how the current load ended once it has (a load that
-  // replaces it is waited for in its place), or `TimedOut` once the limit has passed, on the main
-  // thread; at once, before this returns, when nothing loads. Never after the view has gone.
-  void when_loaded(std::function<void(LoadOutcome)> done,
-                   std::optional<double> limit_seconds = std::nullopt);
   static constexpr double kDefaultLoadWaitSeconds = 30;
   // The limit of waits that give none.
   static double load_wait_limit();
@@ -168,10 +163,8 @@ class WebView : public ak::View, public ak::Responder {
   static void set_load_wait_limit_for_testing(std::optional<double> seconds);
 
   // ---- Output of the loaded page ----
-  // Each answers once the engine has answered or the limit has passed; nothing is written
-  // anywhere. The waiting forms run the event loop without user input meanwhile; the `request_`
-  // forms return at once and hand the outcome to `done` on the main thread, once, and never after
-  // the view has gone (before they return when there is nothing to wait for).
+  // Each answers once the engine has answered or the limit has passed, running the event loop
+  // without user input meanwhile; nothing is written anywhere.
   //
   // The page paginated as PDF on the print information's paper, orientation and margins (its
   // pages only, when the job settings name a range). The engine lays the page out anew at the
@@ -181,9 +174,6 @@ class WebView : public ak::View, public ak::Responder {
   // so that a page of a dark theme is dark to the sheet's edges while its text keeps the margins.
   PageOutput pdf_data(const platform::foundation::PrintInfo& info,
                       std::optional<double> limit_seconds = std::nullopt);
-  void request_pdf_data(const platform::foundation::PrintInfo& info,
-                        std::function<void(PageOutput)> done,
-                        std::optional<double> limit_seconds = std::nullopt);
   // The page as a web archive (MHTML): the page and what it loaded from the page server.
   PageOutput web_archive(std::optional<double> limit_seconds = std::nullopt);
   // The page printed on the printer that the print information names (the default printer
@@ -192,9 +182,6 @@ class WebView : public ak::View, public ak::Responder {
   // engine has begun, the job cannot be called back.
   PageOutput print(const platform::foundation::PrintInfo& info,
                    std::optional<double> limit_seconds = std::nullopt);
-  void request_print(const platform::foundation::PrintInfo& info,
-                     std::function<void(PageOutput)> done,
-                     std::optional<double> limit_seconds = std::nullopt);
   static constexpr double kDefaultOutputWaitSeconds = 120;
 
   // ---- Handlers ----
@@ -265,6 +252,15 @@ class WebView : public ak::View, public ak::Responder {
 
  private:
   explicit WebView(std::shared_ptr<State> state);
+  // What `pdf_data` and `print` wait for: they return at once and hand the outcome to `done` on
+  // the main thread, once, and never after the view has gone (before they return when there is
+  // nothing to wait for).
+  void request_pdf_data(const platform::foundation::PrintInfo& info,
+                        std::function<void(PageOutput)> done,
+                        std::optional<double> limit_seconds = std::nullopt);
+  void request_print(const platform::foundation::PrintInfo& info,
+                     std::function<void(PageOutput)> done,
+                     std::optional<double> limit_seconds = std::nullopt);
   std::shared_ptr<State> state_;
 };
 
