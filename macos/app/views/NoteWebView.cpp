@@ -283,31 +283,23 @@ void NoteWebView::start_request(const Data& data, const NodePtr& base_item, bool
     return;
   }
 
+  // Off the main thread: on a serial queue of its own, inside a background store context, with
+  // the data's nodes looked up there again by their identities (a note that is gone fails the
+  // build); the page, or the reason, comes back on the main thread.
   auto latest = latest_request_;
   auto weak = weak_self();
-  build_in_background(
-      data, build,
-      [=](std::optional<BuiltPage> page, std::string error) {
-        if (auto self = weak.lock())
-          self->build_finished(number, std::move(page), base_path, cursor_line, error);
-      },
-      // A later request of this view has come: its page is the one to show.
-      [latest, number] { return latest->load() == number; });
-}
-
-void NoteWebView::build_in_background(
-    const Data& data, std::function<BuiltPage(const Data&)> build,
-    std::function<void(std::optional<BuiltPage>, std::string)> done,
-    std::function<bool()> still_wanted) {
   const DataIdentity identity = identity_of(data);
   pf::DispatchQueue::create(kQueueLabel)->async([=] {
     auto deliver = [=](std::optional<BuiltPage> page, std::string error) {
-      pf::DispatchQueue::main()->async(
-          [=, page = std::move(page)]() mutable { done(std::move(page), error); });
+      pf::DispatchQueue::main()->async([=, page = std::move(page)]() mutable {
+        if (auto self = weak.lock())
+          self->build_finished(number, std::move(page), base_path, cursor_line, error);
+      });
     };
     try {
       ZOQ::zoq()->background([=] {
-        if (still_wanted && !still_wanted()) return;
+        // A later request of this view has come: its page is the one to show.
+        if (latest->load() != number) return;
         std::optional<BuiltPage> page;
         std::string error;
         try {

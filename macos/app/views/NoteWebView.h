@@ -105,14 +105,6 @@ class NoteWebView : public platform::web::WebView {
   // The page of the data, built on the calling thread with the calling thread's nodes, with what
   // it was built from.
   static BuiltPage create_html(const Data& data);
-  // Builds a page off the main thread, as display requests do: `build` runs on a new serial queue
-  // inside a background store context, with the data's nodes looked up there again by their
-  // identities (a note that is gone fails the build); `done` gets its page, or nothing and the
-  // reason, on the main thread. `still_wanted`, asked on the queue before the build, may skip it
-  // (then `done` is not called).
-  static void build_in_background(const Data& data, std::function<BuiltPage(const Data&)> build,
-                                  std::function<void(std::optional<BuiltPage>, std::string)> done,
-                                  std::function<bool()> still_wanted = {});
   // The page alone, in the preview's format (the off-screen view's too).
   static std::string build_page(const Data& data);
   // The folder a request's page is loaded against: the base item's when one is given, else the
