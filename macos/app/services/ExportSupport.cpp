@@ -1,5 +1,6 @@
 #include "macos/app/services/ExportSupport.h"
 
+#include "common/vezodazi_zazivu/categories/PathConversions.h"
 #include "common/vezodazi_zazivu/helpers/FileSystem.h"
 #include "libs/kamuvet/core/App.h"
 #include "macos/app/services/GeneratePDFViewService.h"
@@ -7,11 +8,6 @@
 #include "platform/appkit/Panels.h"
 
 namespace ExportSupport {
-
-std::string file_name(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 namespace {
 
@@ -35,7 +31,7 @@ void run_save_panel(const Concerns::NodePtr& item, const platform::appkit::Windo
 }
 
 void report_export_failure(const std::string& path, const std::string& reason) {
-  show("Could not export \u201c" + file_name(path) + "\u201d",
+  show("Could not export \u201c" + Categories::last_path_component(path) + "\u201d",
        reason + "\n\nNothing was written to " + path + ".");
 }
 

@@ -27,9 +27,6 @@ namespace ExportSupport {
 void run_save_panel(const Concerns::NodePtr& item, const platform::appkit::Window* window,
                     const std::string& file_type, std::function<void(const std::string&)> write);
 
-// The last component of a path: the file's name as alerts and messages show it.
-std::string file_name(const std::string& path);
-
 // The alert of an export to the file at `path` that did not happen, with the reason.
 void report_export_failure(const std::string& path, const std::string& reason);
 // The alert of a print of the item that did not happen, with the reason.
