@@ -16,6 +16,7 @@
 #include "libs/kamuvet/core/App.h"
 #include "libs/roridurov/cocoa/repl/Console.h"
 #include "macos/app/delegates/AppDelegate.h"
+#include "macos/app/delegates/LaunchProbe.h"
 #include "platform/appkit/AlertPresenter.h"
 #include "platform/appkit/ApplicationActions.h"
 #include "platform/appkit/Panels.h"
@@ -92,7 +93,7 @@ Claim claim_library(const std::string& library, const std::vector<std::string>& 
 // A launch probe prints it instead of showing it.
 void tell_before_quitting(const pf::AlertRequest& alert) {
   pf::Logger("launch", "Launch").error(alert.message, alert.informative);
-  if (AppDelegate::is_launch_probe()) {
+  if (LaunchProbe::is_active()) {
     std::printf("launch-probe: alert %s\n%s\n", alert.message.c_str(), alert.informative.c_str());
     std::fflush(stdout);
     return;
@@ -157,9 +158,6 @@ int main(int argc, char** argv) {
   // The name the desktop shows in window titles (after a window's own title) and task lists.
   QApplication::setApplicationDisplayName(QString::fromStdString(App::name().value_or("")));
   QApplication::setQuitOnLastWindowClosed(false);
-  // Beside the library's opening and refresh, not in the window's first controls.
-  pf::Workspace::connect_session_bus_ahead();
-  pf::Font::read_configuration_ahead();
   const std::vector<std::string> paths = requested_paths();
   // One instance per user and library: another one running on it takes the files, and this
   // launch ends; one that holds the library and cannot take them keeps this launch off it.
@@ -177,6 +175,10 @@ int main(int argc, char** argv) {
   // Held as long as the process lives, past the end of main (a static, let go among the last
   // things at the exit; the kernel lets it go however the process ends).
   static const pf::LibraryLock library_lock = std::move(claim.lock);
+  // Beside the library's opening and refresh, not in the window's first controls; only in the
+  // launch that goes on (one that hands its files over or is refused ends at once).
+  pf::Workspace::connect_session_bus_ahead();
+  pf::Font::read_configuration_ahead();
 
   pf::Application application;
   radodora_register_linked_libraries();
