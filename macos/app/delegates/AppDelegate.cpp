@@ -1,7 +1,6 @@
 #include "macos/app/delegates/AppDelegate.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -60,10 +59,6 @@ std::string path_or_empty(const std::optional<pf::Url>& url) {
 }
 
 }  // namespace
-
-bool AppDelegate::is_launch_probe() {
-  return LaunchProbe::is_active();
-}
 
 AppDelegate::AppDelegate() {
   platform::appkit::ResponderChain::set_application_responder(this);
@@ -243,7 +238,7 @@ void AppDelegate::build_window() {
 }
 
 void AppDelegate::expand_previous_selection() {
-  if (Preferences::is_testing() && !is_launch_probe() && !restores_selection_) return;
+  if (Preferences::is_testing() && !LaunchProbe::is_active() && !restores_selection_) return;
   Concerns::NodePtr item;
   const bool first_run = document_package_ && document_package_->is_first_run();
   if (first_run) {
@@ -332,7 +327,7 @@ void AppDelegate::ask_usage_stats() {
   if (Preferences::is_privacy_asked()) return;
   // Stored first: the question is never asked again, however this one ends.
   Preferences::set_privacy_asked(pf::Value(true));
-  if (is_launch_probe()) {
+  if (LaunchProbe::is_active()) {
     Preferences::set_anonymous_system_profile(pf::Value(false));
     return;
   }

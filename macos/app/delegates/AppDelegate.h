@@ -21,9 +21,6 @@
 #include "platform/foundation/Application.h"
 
 class MainWindow;
-namespace Concerns {
-class NoteFilesystem;
-}  // namespace Concerns
 class TUnifiedLogger;
 class WindowController;
 namespace platform::appkit {
@@ -69,12 +66,6 @@ class AppDelegate : public platform::foundation::ApplicationDelegate,
   // replaces the list; a launch without files is no request).
   void application_open_urls(const std::vector<std::string>& paths);
   const std::vector<std::string>& urls_to_open() const { return urls_to_open_; }
-
-  // Launches driven by scripts (RADODORA_LAUNCH_PROBE: benchmarks, checks of the launch) answer
-  // the launch's questions without asking (the privacy question "No Thank You"; an alert that
-  // ends the launch is reported on standard output), restore the last selection in every build
-  // mode and report their steps through the launch probe (LaunchProbe.h).
-  static bool is_launch_probe();
 
   // ---- Privacy question, alerts, version ----
   // Asks once whether crash reports and anonymous statistics may be sent.

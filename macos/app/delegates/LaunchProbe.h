@@ -15,7 +15,9 @@
 // bench/bench_launch and the launch tests read these lines: their words and their order stay as
 // they are. A probe that does not stay (any value but "stay", "0" or nothing) quits the
 // application once the page is reported and has painted, or `kPaintWait` seconds after its load.
-// Without the variable every call does nothing.
+// Without the variable every call does nothing. A probe's launch also answers its questions
+// without asking (the privacy question "No Thank You"; an alert that ends the launch is printed
+// instead), and restores the last selection in every build mode.
 
 #include <memory>
 

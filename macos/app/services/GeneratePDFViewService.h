@@ -30,7 +30,6 @@ class GeneratePDFViewService {
   const platform::foundation::Size& content_size() const { return content_size_; }
   void set_content_size(platform::foundation::Size size) { content_size_ = size; }
   // Whether the page goes on paper (printing and the PDF export); false by default.
-  bool is_for_paper() const { return for_paper_; }
   void set_for_paper(bool for_paper) { for_paper_ = for_paper; }
 
   // Builds the page on the calling (main) thread and waits, the event loop running without user

@@ -30,7 +30,6 @@ class NoteLegacyWebView : public platform::web::WebView {
   // then shown whole, without the links to the application's commands (`HtmlTemplate::
   // standalone_page`); otherwise (the web archive) the page is the preview's as built. False by
   // default.
-  bool is_for_paper() const { return for_paper_; }
   void set_for_paper(bool for_paper) { for_paper_ = for_paper; }
 
   // Builds the page on the calling thread and starts its load (base path from the base item when
