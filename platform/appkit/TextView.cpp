@@ -80,10 +80,6 @@ bool same_formats(const QList<QTextLayout::FormatRange>& a,
   return true;
 }
 
-bool is_line_end(char16_t c) {
-  return c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 }  // namespace
 
 // ---- The widget --------------------------------------------------------------------------------
@@ -355,7 +351,7 @@ std::u16string TextView::with_line_feeds(std::u16string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (!is_line_end(c)) {
+    if (!pf::text::is_line_terminator(c)) {
       out.push_back(c);
       continue;
     }

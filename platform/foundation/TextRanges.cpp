@@ -29,11 +29,11 @@ icu::BreakIterator* character_breaks(std::u16string_view s, icu::UnicodeString& 
   return it.get();
 }
 
+}  // namespace
+
 bool is_line_terminator(char16_t c) {
   return c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
-
-}  // namespace
 
 std::u16string utf16(std::string_view s) {
   auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));

@@ -110,6 +110,9 @@ Utf16Range composed_character_ranges_for(std::u16string_view s, Utf16Range range
 // The whole lines that the range touches, terminators included. A line ends after a line feed,
 // a carriage return, CR LF, U+0085, U+2028 or U+2029.
 Utf16Range line_range_for(std::u16string_view s, Utf16Range range);
+// Whether the code unit ends a line by those rules (a line feed, a carriage return, U+0085,
+// U+2028 or U+2029; CR LF is the carriage return and the line feed after it).
+bool is_line_terminator(char16_t c);
 // White space of the editor's rules: tab, line feed, form feed, carriage return and the Unicode
 // separators (\p{Z}: spaces, no-break spaces, line and paragraph separators).
 bool is_white_space(char32_t c);
