@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,12 @@ int main(int argc, char** argv) {
   bool released = mode != Mode::Hold;
   std::string input;
   for (;;) {
+    // Before the events are read: answering asks the server for a name, and what comes while it
+    // waits for the reply is queued inside the connection, where poll() below cannot see it.
+    while (released && !held.empty() && held.front().due <= Clock::now()) {
+      answer(held.front().request);
+      held.pop_front();
+    }
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
       const uint8_t type = e->response_type & 0x7f;
       if (type == XCB_SELECTION_REQUEST) {
@@ -168,16 +175,12 @@ int main(int argc, char** argv) {
       std::free(e);
     }
     if (xcb_connection_has_error(c)) return 1;
-    while (released && !held.empty() && held.front().due <= Clock::now()) {
-      answer(held.front().request);
-      held.pop_front();
-    }
     int wait_ms = -1;
     if (released && !held.empty())
-      wait_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     held.front().due - Clock::now())
-                                     .count()) +
-                1;
+      wait_ms = std::max(0, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 held.front().due - Clock::now())
+                                                 .count()) +
+                                1);
     pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     if (::poll(fds, 2, wait_ms) < 0) continue;
     if (fds[1].revents & (POLLIN | POLLHUP)) {
