@@ -124,7 +124,8 @@ Image::Image() = default;
 
 std::shared_ptr<Image> Image::from_file(const std::string& path) {
   const auto key = picture_key(path);
-  std::optional<LookedUp::Picture> picture = key ? LookedUp::shared().pictures.find(*key) : std::nullopt;
+  std::optional<LookedUp::Picture> picture =
+      key ? LookedUp::shared().pictures.find(*key) : std::nullopt;
   if (!picture) {
     const QString qpath = QString::fromStdString(path);
     QImageReader reader(qpath);

@@ -1187,8 +1187,8 @@ ManagedObjectPtr ManagedObjectContext::insert_new_object(std::string_view entity
   return d_->insert(*entity);
 }
 
-void check_destination(const RelationshipDescription& relationship, const ManagedObject& destination,
-                       bool same_context) {
+void check_destination(const RelationshipDescription& relationship,
+                       const ManagedObject& destination, bool same_context) {
   if (!same_context)
     throw std::invalid_argument("relationship '" + relationship.name +
                                 "' cannot point to an object of another context");

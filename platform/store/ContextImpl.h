@@ -97,8 +97,8 @@ struct ManagedObjectContext::Impl {
 
 // std::invalid_argument when the object cannot be the relationship's destination: it lives in
 // another context, or is of another entity than the relationship takes.
-void check_destination(const RelationshipDescription& relationship, const ManagedObject& destination,
-                       bool same_context);
+void check_destination(const RelationshipDescription& relationship,
+                       const ManagedObject& destination, bool same_context);
 
 // Decodes a row read with schema::select_list (column 0 is Z_PK).
 RowState decode_row(const PersistentStoreCoordinator& store, const EntityDescription& entity,

@@ -78,7 +78,8 @@ GermanLocale::GermanLocale()
     : old_locale_(std::setlocale(LC_ALL, nullptr)), lang_("LANG", std::string("de_DE.UTF-8")) {
   if (!std::setlocale(LC_ALL, "")) {
     // The test's own temporary folder (the shared test main gives each test one).
-    const std::string folder = (std::filesystem::temp_directory_path() / "radodora-locales").string();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "radodora-locales").string();
     std::filesystem::create_directories(folder);
     const std::string command =
         "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
