@@ -127,7 +127,8 @@ std::shared_ptr<MenuItem> PopUpButton::perform_click() {
   if (!pulls_down_ && uses_item_from_menu_) {
     for (int64_t i = 0; i < menu->number_of_items(); ++i) {
       const auto item = menu->item_at_index(i);
-      if (item && !item->is_separator_item()) item->set_state(i == selected_ ? kOnState : kOffState);
+      if (item && !item->is_separator_item())
+        item->set_state(i == selected_ ? kOnState : kOffState);
     }
   }
   auto chosen = menu->pop_up(at, this);

@@ -240,7 +240,8 @@ TEST(PopUpButtons, TheOpenListChecksTheCurrentChoiceOnly) {
     QMenu* open = menu->open_widget();
     ASSERT_TRUE(open);
     for (QAction* action : open->actions())
-      if (!action->isSeparator()) shown.emplace_back(action->text().toStdString(), action->isChecked());
+      if (!action->isSeparator())
+        shown.emplace_back(action->text().toStdString(), action->isChecked());
     QTest::keyClick(open, Qt::Key_Escape);
   };
   QTimer::singleShot(50, read_open_menu);
